@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds, and runs every test under Xvfb.
+#   ZORVEL_BUILD_DIR   build folder (default: build)
+#   ZORVEL_CMAKE_ARGS  extra arguments for the configure step
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+source tools/build.sh
+
+export ZORVEL_MESSAGE_BOX=stderr
+# OpenAL Soft plays into nothing: tests never need a sound card.
+export ALSOFT_CONF="$PWD/tools/alsoft-null.conf"
+# Mesa's software renderer under Xvfb.
+export LIBGL_ALWAYS_SOFTWARE=1
+
+jobs=$(nproc)
+ctest_cmd=(ctest --test-dir "$ZORVEL_BUILD_DIR" --output-on-failure --timeout 300 -j "$jobs")
+if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+  "${ctest_cmd[@]}"
+else
+  xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
+fi

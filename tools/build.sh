@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the project into $ZORVEL_BUILD_DIR (default: build).
+set -euo pipefail
+ZORVEL_BUILD_DIR=${ZORVEL_BUILD_DIR:-build}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+if [ ! -f "$ZORVEL_BUILD_DIR/build.ninja" ]; then
+  # shellcheck disable=SC2086
+  cmake -S . -B "$ZORVEL_BUILD_DIR" -G Ninja ${ZORVEL_CMAKE_ARGS:-}
+fi
+cmake --build "$ZORVEL_BUILD_DIR" -j "$(nproc)"
