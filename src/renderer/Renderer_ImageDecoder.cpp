@@ -91,8 +91,7 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     // The header alone first, so that no huge image is ever allocated.
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)
-        || !FitsDecoderLimits(width, height))
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || !FitsDecoderLimits(width, height))
         return false;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels)
@@ -124,17 +123,15 @@ Bitmap ScaleBitmap(const Bitmap& source, int width, int height)
         return result;
     }
     result.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-    stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, 0,
-                               result.pixels.data(), width, height, 0,
-                               4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
+    stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, 0, result.pixels.data(),
+                               width, height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
                                STBIR_COLORSPACE_LINEAR, nullptr);
     return result;
 }
 
 BitmapPixel BleedTransparentPixel(const Bitmap& bitmap, int x, int y)
 {
-    static const int offsets[8][2] = {
-        {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    static const int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
     int red = 0, green = 0, blue = 0, count = 0;
     for (const auto& offset : offsets) {
         const BitmapPixel neighbour = ReadBitmapPixel(bitmap, x + offset[0], y + offset[1]);

@@ -49,8 +49,7 @@ int32_t NearestPowerOfTwo(int32_t v)
     const int64_t lower = static_cast<uint32_t>(PreviousPowerOfTwo(v));
     const int64_t upper = static_cast<uint32_t>(NextPowerOfTwo(v));
     const int64_t value = v;
-    return value - lower < upper - value ? static_cast<int32_t>(lower)
-                                         : static_cast<int32_t>(upper);
+    return value - lower < upper - value ? static_cast<int32_t>(lower) : static_cast<int32_t>(upper);
 }
 
 } // namespace Renderer

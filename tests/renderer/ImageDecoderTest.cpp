@@ -16,8 +16,7 @@ namespace {
 // Six pixels of distinct colours and alphas (none fully transparent), top
 // row first.
 const std::vector<uint8_t> kSample = {
-    255, 0, 0, 255,    0, 255, 0, 128,    0, 0, 255, 1,
-    10, 20, 30, 40,    200, 100, 50, 255, 1, 2, 3, 254,
+    255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 1, 10, 20, 30, 40, 200, 100, 50, 255, 1, 2, 3, 254,
 };
 
 Bitmap MakeBitmap(int width, int height, std::vector<uint8_t> pixels)
@@ -137,10 +136,10 @@ TEST(ImageDecoder, RefusesHugeImagesBeforeAllocating)
 TEST(ImageDecoder, RowsAreStoredBottomUp)
 {
     // Top row black, bottom row white: the converted rows start with white.
-    const Bitmap bitmap = MakeBitmap(2, 2, {0, 0, 0, 255, 0, 0, 0, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255});
-    const std::vector<uint8_t> expected = {255, 255, 255, 255, 255, 255, 255, 255,
-                                           0, 0, 0, 255, 0, 0, 0, 255};
+    const Bitmap bitmap
+        = MakeBitmap(2, 2, {0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255});
+    const std::vector<uint8_t> expected
+        = {255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     EXPECT_EQ(Converted(bitmap), expected);
 }
 
@@ -160,13 +159,17 @@ TEST(ImageDecoder, TransparentPixelsBleedFromOpaqueNeighbours)
     };
     const std::vector<uint8_t> red = {255, 0, 0, 255}, blue = {0, 0, 255, 128};
     const Case cases[] = {
-        {"one red neighbour", grid({clear, clear, clear, clear, {50, 60, 70, 0}, red, clear, clear, clear}),
+        {"one red neighbour",
+         grid({clear, clear, clear, clear, {50, 60, 70, 0}, red, clear, clear, clear}),
          {255, 0, 0, 0}},
-        {"red and blue neighbours", grid({blue, clear, clear, clear, {50, 60, 70, 0}, clear, clear, clear, red}),
+        {"red and blue neighbours",
+         grid({blue, clear, clear, clear, {50, 60, 70, 0}, clear, clear, clear, red}),
          {127, 0, 127, 0}},
-        {"no opaque neighbour", grid({clear, clear, clear, clear, {50, 60, 70, 0}, clear, clear, clear, clear}),
+        {"no opaque neighbour",
+         grid({clear, clear, clear, clear, {50, 60, 70, 0}, clear, clear, clear, clear}),
          {50, 60, 70, 0}},
-        {"opaque pixel untouched", grid({red, red, red, red, {50, 60, 70, 1}, red, red, red, red}),
+        {"opaque pixel untouched",
+         grid({red, red, red, red, {50, 60, 70, 1}, red, red, red, red}),
          {50, 60, 70, 1}},
     };
     for (const Case& c : cases) {
@@ -189,8 +192,7 @@ TEST(ImageDecoder, EdgePixelsCountOutsideAsTransparent)
 {
     // Corner pixel of a 2 x 2 image with its three neighbours opaque: only
     // they count, outside positions add nothing to the mean.
-    const Bitmap bitmap = MakeBitmap(2, 2, {0, 0, 0, 0, 30, 0, 0, 255,
-                                            0, 60, 0, 255, 0, 0, 90, 255});
+    const Bitmap bitmap = MakeBitmap(2, 2, {0, 0, 0, 0, 30, 0, 0, 255, 0, 60, 0, 255, 0, 0, 90, 255});
     const BitmapPixel pixel = Renderer::BleedTransparentPixel(bitmap, 0, 0);
     EXPECT_EQ(pixel.red, 10);
     EXPECT_EQ(pixel.green, 20);
@@ -260,9 +262,17 @@ TEST(TextureLevels, SizesFollowTheRoundingAndHalvingRules)
     };
     const Case cases[] = {
         {300, 200, false, false, 2048, {{256, 256}}},
-        {300, 200, false, true, 2048,
+        {300,
+         200,
+         false,
+         true,
+         2048,
          {{256, 256}, {128, 128}, {64, 64}, {32, 32}, {16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}}},
-        {300, 200, true, true, 2048,
+        {300,
+         200,
+         true,
+         true,
+         2048,
          {{300, 200}, {150, 100}, {75, 50}, {37, 25}, {18, 12}, {9, 6}, {4, 3}, {2, 1}, {1, 1}}},
         {4096, 64, false, false, 2048, {{2048, 64}}},
         {8, 2, true, true, 2048, {{8, 2}, {4, 1}, {2, 1}, {1, 1}}},

@@ -42,9 +42,15 @@ void ImageTestFolder::WriteImage(const std::string& name, Kind kind, int width, 
     const std::string path = Path(name);
     int ok = 0;
     switch (kind) {
-    case Kind::Png: ok = stbi_write_png(path.c_str(), width, height, channels, data.data(), width * channels); break;
-    case Kind::Bmp: ok = stbi_write_bmp(path.c_str(), width, height, channels, data.data()); break;
-    case Kind::Jpeg: ok = stbi_write_jpg(path.c_str(), width, height, channels, data.data(), 100); break;
+    case Kind::Png:
+        ok = stbi_write_png(path.c_str(), width, height, channels, data.data(), width * channels);
+        break;
+    case Kind::Bmp:
+        ok = stbi_write_bmp(path.c_str(), width, height, channels, data.data());
+        break;
+    case Kind::Jpeg:
+        ok = stbi_write_jpg(path.c_str(), width, height, channels, data.data(), 100);
+        break;
     }
     ASSERT_NE(ok, 0) << "could not write " << path;
 }
