@@ -1,0 +1,196 @@
+#include "Renderer_ImageDecoder.h"
+
+#include "Renderer_PowerOfTwo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+// The image library is compiled here, and only here, with its symbols kept
+// private to this file and only the three formats the engine reads. Its
+// entry points this file does not call are of no concern.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+#pragma GCC diagnostic pop
+
+namespace Renderer {
+
+static_assert(STBI_MAX_DIMENSIONS == MaxImageSide);
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* ending)
+{
+    const size_t length = std::strlen(ending);
+    return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+// Reads a whole file; false when it does not open or a read fails.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = true;
+    uint8_t block[65536];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + count);
+    if (std::ferror(file))
+        ok = false;
+    std::fclose(file);
+    return ok;
+}
+
+bool FitsDecoderLimits(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide
+        && int64_t{width} * height <= MaxImagePixels;
+}
+
+float Mean(int sum, int count)
+{
+    return static_cast<float>(sum) / static_cast<float>(count);
+}
+
+} // namespace
+
+bool HasImageFileEnding(std::string_view fileName)
+{
+    std::string upper(fileName);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return EndsWith(upper, ".PNG") || EndsWith(upper, ".BMP") || EndsWith(upper, ".JPG");
+}
+
+std::string PlatformPath(std::string_view fileName)
+{
+    std::string path(fileName);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
+{
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    const int length = static_cast<int>(size);
+    int width = 0, height = 0, channels = 0;
+    // The header alone first, so that no huge image is ever allocated.
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || !FitsDecoderLimits(width, height))
+        return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    if (!pixels)
+        return false;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
+{
+    if (!HasImageFileEnding(fileName))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(PlatformPath(fileName), bytes))
+        return false;
+    return DecodeImage(bytes.data(), bytes.size(), bitmap);
+}
+
+Bitmap ScaleBitmap(const Bitmap& source, int width, int height)
+{
+    Bitmap result;
+    result.width = width;
+    result.height = height;
+    if (width == source.width && height == source.height) {
+        result.pixels = source.pixels;
+        return result;
+    }
+    result.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    stbir_resize_uint8_generic(source.pixels.data(), source.width, source.height, 0, result.pixels.data(),
+                               width, height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
+    return result;
+}
+
+BitmapPixel BleedTransparentPixel(const Bitmap& bitmap, int x, int y)
+{
+    static const int offsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    int red = 0, green = 0, blue = 0, count = 0;
+    for (const auto& offset : offsets) {
+        const BitmapPixel neighbour = ReadBitmapPixel(bitmap, x + offset[0], y + offset[1]);
+        if (neighbour.alpha == 0)
+            continue;
+        red += neighbour.red;
+        green += neighbour.green;
+        blue += neighbour.blue;
+        ++count;
+    }
+    BitmapPixel pixel = ReadBitmapPixel(bitmap, x, y);
+    if (count == 0)
+        return pixel;
+    pixel.red = static_cast<uint8_t>(Mean(red, count));
+    pixel.green = static_cast<uint8_t>(Mean(green, count));
+    pixel.blue = static_cast<uint8_t>(Mean(blue, count));
+    return pixel;
+}
+
+void ConvertBitmapRows(const Bitmap& bitmap, uint8_t* out)
+{
+    for (int y = bitmap.height - 1; y >= 0; --y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            BitmapPixel pixel = ReadBitmapPixel(bitmap, x, y);
+            if (pixel.alpha == 0)
+                pixel = BleedTransparentPixel(bitmap, x, y);
+            *out++ = pixel.red;
+            *out++ = pixel.green;
+            *out++ = pixel.blue;
+            *out++ = pixel.alpha;
+        }
+    }
+}
+
+LevelSize ComputeLevelZeroSize(int width, int height, bool npot, int maxSize)
+{
+    LevelSize size{width, height};
+    if (!npot) {
+        size.width = NearestPowerOfTwo(size.width);
+        size.height = NearestPowerOfTwo(size.height);
+    }
+    size.width = std::min(size.width, maxSize);
+    size.height = std::min(size.height, maxSize);
+    return size;
+}
+
+std::vector<LevelSize> ComputeLevelSizes(LevelSize levelZero, bool mipmaps)
+{
+    std::vector<LevelSize> levels;
+    for (int level = 0;; ++level) {
+        const float divisor = static_cast<float>(int64_t{1} << level);
+        LevelSize size;
+        size.width = std::max(1, static_cast<int>(static_cast<float>(levelZero.width) / divisor));
+        size.height = std::max(1, static_cast<int>(static_cast<float>(levelZero.height) / divisor));
+        levels.push_back(size);
+        if (!mipmaps || (size.width == 1 && size.height == 1))
+            break;
+    }
+    return levels;
+}
+
+} // namespace Renderer
