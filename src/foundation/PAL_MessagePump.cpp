@@ -45,7 +45,10 @@ bool TranslateWindowEvent(const SDL_WindowEvent& event, Message& message)
 }
 
 // Moves SDL's pending events into the engine's queue. Keyboard and mouse
-// events only update SDL's device state, which the input devices poll.
+// events only update SDL's device state, which the input devices poll. SDL's
+// own quit event (sent on a termination signal when SDL was started with its
+// signal handlers by other code) becomes the quit message, so that the
+// program then still ends, and in order.
 void TranslatePendingEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
@@ -53,7 +56,9 @@ void TranslatePendingEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         Message message;
-        if (event.type == SDL_WINDOWEVENT && TranslateWindowEvent(event.window, message))
+        if (event.type == SDL_QUIT)
+            Queue().push_back({MessageKind::Quit, 0, 0, 0});
+        else if (event.type == SDL_WINDOWEVENT && TranslateWindowEvent(event.window, message))
             Queue().push_back(message);
     }
 }

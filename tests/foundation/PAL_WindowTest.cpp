@@ -141,6 +141,17 @@ TEST_F(PALWindow, QuitEndsThePumpAfterTheMessagesBeforeIt)
     EXPECT_EQ(closeRequests, 2);
 }
 
+TEST_F(PALWindow, SdlQuitEventBecomesTheQuitMessage)
+{
+    PAL::Window window(64, 64);
+    Drain();
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_TRUE(PAL::PumpMessages());
+}
+
 TEST(PALMessagePump, QuitWorksBeforeAnyWindowExists)
 {
     PAL::PostQuit();
