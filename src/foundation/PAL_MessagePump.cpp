@@ -89,12 +89,7 @@ bool PumpMessages()
 void PostQuit()
 {
     TranslatePendingEvents();
-    PostMessage({MessageKind::Quit, 0, 0, 0});
-}
-
-void PostMessage(const Message& message)
-{
-    Queue().push_back(message);
+    Queue().push_back({MessageKind::Quit, 0, 0, 0});
 }
 
 } // namespace PAL

@@ -13,7 +13,4 @@ bool PumpMessages();
 /// the main thread, before any window exists too.
 void PostQuit();
 
-/// Appends a message to the engine's queue.
-void PostMessage(const Message& message);
-
 } // namespace PAL
