@@ -2,6 +2,7 @@
 #include "Core_Object.h"
 #include "Input_KeyState.h"
 #include "Input_MouseFrameInput.h"
+#include "Math_Point2D.h"
 
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 
     /// Moves the cursor to a client position, origin at the bottom-left.
     virtual void SetPosition(int x, int y) = 0;
+
+    /// The client position of the next form as a point of two floats.
+    virtual Math::Point2D GetPosition() const = 0;
 
     /// The cursor's client position: x from the left edge, y from the bottom
     /// edge, each clamped to the client area; (0, 0) without a window.

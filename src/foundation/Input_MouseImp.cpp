@@ -118,6 +118,13 @@ void MouseImp::SetPosition(int x, int y)
     GetDevices().SetCursorPosition(currentX_, currentY_);
 }
 
+Math::Point2D MouseImp::GetPosition() const
+{
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    return Math::Point2D(static_cast<float>(x), static_cast<float>(y));
+}
+
 void MouseImp::GetPosition(int& x, int& y) const
 {
     if (networked_) {

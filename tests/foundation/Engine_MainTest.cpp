@@ -1,5 +1,6 @@
 #include "Engine_Application.h"
 #include "Engine_Main.h"
+#include "Math_BoundingBox.h"
 #include "PAL_MessagePump.h"
 #include "PAL_Window.h"
 
@@ -20,6 +21,7 @@ struct Counts {
     int shutdowns = 0;
     int destroyed = 0;
     bool hooksInOrder = true;
+    bool scratchWhileRunning = true;
 };
 
 Counts counts;
@@ -54,6 +56,7 @@ public:
     void Frame() override
     {
         ++counts.frames;
+        counts.scratchWhileRunning &= Math::BoundingBox::GetScratch() != nullptr;
         counts.hooksInOrder &= counts.frames == counts.beginFrames;
         if (counts.frames == closeAtFrame)
             PushClose();
@@ -67,7 +70,11 @@ public:
         counts.hooksInOrder &= counts.endFrames == counts.frames;
     }
 
-    void Shutdown() override { ++counts.shutdowns; }
+    void Shutdown() override
+    {
+        ++counts.shutdowns;
+        counts.scratchWhileRunning &= Math::BoundingBox::GetScratch() != nullptr;
+    }
 
     const PAL::Window& GetWindow() const { return window_; }
 
@@ -90,9 +97,10 @@ private:
 void RunProgram()
 {
     const int result = EngineMain("");
-    std::fprintf(stderr, "frames=%d ends=%d shutdowns=%d destroyed=%d ordered=%d\n", counts.frames,
-                 counts.endFrames, counts.shutdowns,
-                 counts.destroyed, counts.hooksInOrder ? 1 : 0);
+    const bool scratchFreed = Math::BoundingBox::GetScratch() == nullptr;
+    std::fprintf(stderr, "frames=%d ends=%d shutdowns=%d destroyed=%d ordered=%d scratch=%d\n", counts.frames,
+                 counts.endFrames, counts.shutdowns, counts.destroyed, counts.hooksInOrder ? 1 : 0,
+                 (counts.scratchWhileRunning && scratchFreed) ? 1 : 0);
     std::exit(result);
 }
 
@@ -124,17 +132,17 @@ TEST_F(EngineMainDeathTest, ClosingTheWindowEndsTheLoopWithCodeZero)
 {
     closeAtFrame = 3;
     EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0),
-                "window=1280x720\nframes=3 ends=3 shutdowns=1 destroyed=1 ordered=1");
+                "window=1280x720\nframes=3 ends=3 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }
 
 TEST_F(EngineMainDeathTest, QuitBeforeTheFirstFrameRunsNoFrame)
 {
     quitInFactory = true;
-    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=0 ends=0 shutdowns=1 destroyed=1 ordered=1");
+    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=0 ends=0 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }
 
 TEST_F(EngineMainDeathTest, ExitFinishesTheCurrentPass)
 {
     exitAtFrame = 2;
-    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=2 ends=2 shutdowns=1 destroyed=1 ordered=1");
+    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=2 ends=2 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }

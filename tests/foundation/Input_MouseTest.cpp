@@ -136,6 +136,7 @@ TEST_F(InputMouse, PositionIsClientPixelsFromTheBottomLeftClamped)
         EXPECT_EQ(y, c.y) << "client " << c.clientX << "," << c.clientY;
         EXPECT_EQ(mouse->GetPositionX(), c.x);
         EXPECT_EQ(mouse->GetPositionY(), c.y);
+        EXPECT_EQ(mouse->GetPosition(), Math::Point2D(static_cast<float>(c.x), static_cast<float>(c.y)));
         EXPECT_EQ(mouse->IsInWindow(), c.inWindow);
     }
 }
