@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <memory_resource>
 #include <new>
 #include <vector>
@@ -42,7 +43,8 @@ void EnginePool(benchmark::State& state)
 
 void EnginePoolUnlocked(benchmark::State& state)
 {
-    Core::MemoryPool pool;
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
     RunBatches(state, [&pool](size_t size) { return pool.Allocate(size); },
                [&pool](void* block, size_t size) { pool.Free(block, size); });
 }

@@ -55,12 +55,17 @@ void UnlockAllocator()
         mutex->unlock();
 }
 
+// The pool paths run for every object and string: the mutex is looked up
+// once and the very mutex taken is the one released.
 void* AllocateFromPool(std::size_t size)
 {
-    LockAllocator();
+    std::mutex* mutex = GetAllocatorMutex();
+    if (mutex)
+        mutex->lock();
     MemoryPool* pool = MemoryPool::Instance();
     void* address = pool ? pool->Allocate(size) : nullptr;
-    UnlockAllocator();
+    if (mutex)
+        mutex->unlock();
     if (!address)
         throw BadAllocation();
     return address;
@@ -70,10 +75,13 @@ void ReleaseToPool(void* address, std::size_t size) noexcept
 {
     if (!address)
         return;
-    LockAllocator();
+    std::mutex* mutex = GetAllocatorMutex();
+    if (mutex)
+        mutex->lock();
     if (MemoryPool* pool = MemoryPool::Instance())
         pool->Free(address, size);
-    UnlockAllocator();
+    if (mutex)
+        mutex->unlock();
 }
 
 } // namespace Core

@@ -1,13 +1,15 @@
 #pragma once
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
 namespace Core {
 
 /// Small-object pool with one size class per exact byte size below 4096.
 /// Each class hands out fixed blocks carved from chunks of 256 blocks and
 /// keeps released blocks on a last-in, first-out free list; blocks are never
-/// returned to the heap before the pool is torn down. Requests of 4096
-/// bytes or more go straight to the heap.
+/// returned to the heap before the pool is destroyed. Requests of 4096 bytes
+/// or more go straight to the heap.
 ///
 /// The pool takes no lock: callers serialise it (see Core_Allocation.h,
 /// whose helpers hold the allocator mutex around every pool call).
@@ -25,14 +27,37 @@ public:
 
     /// The process-wide pool, created on the first call and kept until the
     /// process ends; null only when the heap cannot supply it.
-    static MemoryPool* Instance();
+    static MemoryPool* Instance() { return instance_ ? instance_ : CreateInstance(); }
 
     /// A block of at least size bytes, or null when the heap is exhausted.
-    void* Allocate(size_t size);
+    void* Allocate(size_t size)
+    {
+        if (size >= LargeSize)
+            return std::malloc(size);
+        SizeClass& sizeClass = classes_[size];
+        void* block = sizeClass.freeList;
+        if (!block)
+            return AllocateFromNewChunk(size);
+        sizeClass.freeList = NextFree(block);
+        return block;
+    }
 
     /// Returns a block; size must be the size it was allocated with. Null is
     /// ignored.
-    void Free(void* address, size_t size);
+    void Free(void* address, size_t size)
+    {
+        if (!address)
+            return;
+        if (size >= LargeSize) {
+            std::free(address);
+            return;
+        }
+        SizeClass& sizeClass = classes_[size];
+        if (sizeClass.objectSize == 0)
+            return; // never handed out by this pool
+        SetNextFree(address, sizeClass.freeList);
+        sizeClass.freeList = address;
+    }
 
     /// Number of chunks the size class of this request size holds (0 for a
     /// class never used or for sizes served by the heap).
@@ -40,12 +65,32 @@ public:
 
 private:
     struct Chunk;
-    struct SizeClass;
+    // A size class exists once its block size is set (at its first request).
+    struct SizeClass {
+        void* freeList;
+        Chunk* chunks;
+        size_t objectSize;
+    };
 
-    SizeClass* GetOrCreateClass(size_t size);
-    static bool Refill(SizeClass& sizeClass);
+    // A free block starts with the address of the next free block. Blocks of
+    // odd sizes are not pointer-aligned, so the link is copied bytewise.
+    static void* NextFree(void* block)
+    {
+        void* next;
+        std::memcpy(&next, block, sizeof next);
+        return next;
+    }
+    static void SetNextFree(void* block, void* next) { std::memcpy(block, &next, sizeof next); }
 
-    SizeClass** classes_;
+    static MemoryPool* CreateInstance();
+    void* AllocateFromNewChunk(size_t size);
+
+    SizeClass classes_[LargeSize];
+
+    // The process-wide pool lives until the process ends: statics destroyed
+    // at exit may still release pool blocks or walk pool-backed containers,
+    // so its chunks are never freed before the system reclaims them.
+    static MemoryPool* instance_;
 };
 
 } // namespace Core

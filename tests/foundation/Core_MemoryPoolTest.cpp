@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 
 TEST(CoreMemoryPool, ChunksOf256BlocksAndLifoReuse)
 {
-    Core::MemoryPool pool;
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
     std::vector<void*> blocks;
     for (int i = 0; i < 256; ++i)
         blocks.push_back(pool.Allocate(100));
@@ -35,7 +37,8 @@ TEST(CoreMemoryPool, ChunksOf256BlocksAndLifoReuse)
 
 TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)
 {
-    Core::MemoryPool pool;
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
     void* twelve = pool.Allocate(12);
     pool.Free(twelve, 12);
     void* thirteen = pool.Allocate(13);
@@ -54,7 +57,8 @@ TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)
 
 TEST(CoreMemoryPool, LargestPooledSizeIs4095)
 {
-    Core::MemoryPool pool;
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
     void* pooled = pool.Allocate(4095);
     void* heap = pool.Allocate(4096);
     EXPECT_EQ(pool.GetChunkCount(4095), 1u);
