@@ -198,19 +198,23 @@ TEST_F(RenderingApplicationTest, LockedFramesLastTheFrameTimeAndSleepThroughTheW
     app_.BeginFrame();
     app_.Frame();
     app_.EndFrame();
-    // One sleep for the rest of the frame, not a spin of yields.
-    ASSERT_EQ(sleeps.size(), 1u);
-    EXPECT_NEAR(sleeps[0], 1000.0 / 60.0 - 5.0, 1e-9);
+    // The wait sleeps: first until a millisecond before the end, then in
+    // short slices; never a spin of zero-time yields.
+    ASSERT_FALSE(sleeps.empty());
+    EXPECT_NEAR(sleeps[0], 1000.0 / 60.0 - 5.0 - 1.0, 1e-9);
+    EXPECT_LE(sleeps.size(), 12u);
+    for (double slept : sleeps)
+        EXPECT_GT(slept, 0.0);
     EXPECT_GE(fakeNow - start, 1000.0 / 60.0);
     EXPECT_NEAR(app_.GetCurrentFrameRate(), 60.0, 1e-4);
 
-    // 600 frames take ten seconds and sleep once each.
+    // 600 frames take ten seconds.
     sleeps.clear();
     const double runStart = fakeNow;
     for (int i = 0; i < 600; ++i)
         RunFrame();
     EXPECT_NEAR(fakeNow - runStart, 10000.0, 1e-3);
-    EXPECT_EQ(sleeps.size(), 600u);
+    EXPECT_LE(sleeps.size(), 600u * 12u);
     EXPECT_NEAR(app_.GetCurrentFrameRate(), 60.0, 1e-4);
 
     // A frame whose work outlasts the frame time does not wait.
