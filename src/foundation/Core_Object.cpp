@@ -1,0 +1,95 @@
+#include "Core_Object.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+
+#include <atomic>
+
+namespace Core {
+
+namespace {
+
+std::atomic<int32_t> g_liveObjects{0};
+
+Object* NewPlainObject() { return CORE_NEW Object(); }
+
+// The base class is a registered class like any other.
+const ClassRegistration g_objectRegistration("Object", &NewPlainObject);
+
+} // namespace
+
+Object::Object() : referenceCount_(0)
+{
+    ++g_liveObjects;
+    RegisterLiveObject(this);
+}
+
+Object::Object(const Object& other) : Base(other), referenceCount_(0)
+{
+    ++g_liveObjects;
+    RegisterLiveObject(this);
+}
+
+Object::Object(lua_State*) : Object() {}
+
+Object& Object::operator=(const Object&) { return *this; }
+
+Object::~Object()
+{
+    UnregisterLiveObject(this);
+    --g_liveObjects;
+}
+
+int Object::PushToScript(lua_State* L) { return PushScriptHandle(L, this, "Object"); }
+
+Object* Object::Create() const { return CORE_NEW Object(); }
+
+void Object::Save(File*) {}
+
+void Object::Load(File*) {}
+
+const char* Object::GetClassName() const { return "Object"; }
+
+int Object::GetSize() const { return static_cast<int>(sizeof(Object)); }
+
+bool Object::ReleaseReference()
+{
+    // Only the release that brings the count from 1 to 0 deletes; releasing
+    // an object nobody took leaves it alone.
+    if (--referenceCount_ != 0)
+        return false;
+    delete this;
+    return true;
+}
+
+int32_t Object::GetLiveObjectCount() { return g_liveObjects.load(); }
+
+void* Object::operator new(std::size_t size)
+{
+    void* address = AllocateFromPool(size);
+    TrackAllocation(address, false, size, "unknown", -1);
+    return address;
+}
+
+void* Object::operator new(std::size_t size, const char* file, int line)
+{
+    void* address = AllocateFromPool(size);
+    TrackAllocation(address, false, size, file, line);
+    return address;
+}
+
+void Object::operator delete(void* address, std::size_t size) noexcept
+{
+    if (!address)
+        return;
+    TrackRelease(address, false);
+    ReleaseToPool(address, size);
+}
+
+void Object::operator delete(void*, const char*, int) noexcept
+{
+    LockAllocator();
+    UnlockAllocator();
+}
+
+} // namespace Core

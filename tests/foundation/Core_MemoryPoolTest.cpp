@@ -1,0 +1,156 @@
+#include "Core_Allocation.h"
+#include "Core_BadAllocation.h"
+#include "Core_MemoryPool.h"
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Core_Startup.h"
+#include "Core_String.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(CoreMemoryPool, ChunksOf256BlocksAndLifoReuse)
+{
+    Core::MemoryPool pool;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 256; ++i)
+        blocks.push_back(pool.Allocate(100));
+    EXPECT_EQ(pool.GetChunkCount(100), 1u);
+    // Blocks of one chunk come out in address order, one size apart.
+    EXPECT_EQ(static_cast<char*>(blocks[1]) - static_cast<char*>(blocks[0]), 100);
+    blocks.push_back(pool.Allocate(100)); // the 257th opens a second chunk
+    EXPECT_EQ(pool.GetChunkCount(100), 2u);
+
+    pool.Free(blocks[10], 100);
+    pool.Free(blocks[20], 100);
+    EXPECT_EQ(pool.Allocate(100), blocks[20]);
+    EXPECT_EQ(pool.Allocate(100), blocks[10]);
+}
+
+TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)
+{
+    Core::MemoryPool pool;
+    void* twelve = pool.Allocate(12);
+    pool.Free(twelve, 12);
+    void* thirteen = pool.Allocate(13);
+    EXPECT_NE(thirteen, twelve);
+    EXPECT_EQ(pool.GetChunkCount(12), 1u);
+    EXPECT_EQ(pool.GetChunkCount(13), 1u);
+
+    // Zero bytes is a request like any other: a block that can hold the
+    // free-list link, in a class of its own.
+    void* zero = pool.Allocate(0);
+    ASSERT_NE(zero, nullptr);
+    std::memset(zero, 0xAB, sizeof(void*));
+    EXPECT_EQ(pool.GetChunkCount(0), 1u);
+    EXPECT_EQ(pool.GetChunkCount(1), 0u);
+}
+
+TEST(CoreMemoryPool, LargestPooledSizeIs4095)
+{
+    Core::MemoryPool pool;
+    void* pooled = pool.Allocate(4095);
+    void* heap = pool.Allocate(4096);
+    EXPECT_EQ(pool.GetChunkCount(4095), 1u);
+    EXPECT_EQ(pool.GetChunkCount(4096), 0u);
+    std::memset(heap, 1, 4096);
+    pool.Free(pooled, 4095);
+    pool.Free(heap, 4096); // straight back to the heap (ASan checks the pairing)
+    EXPECT_EQ(pool.Allocate(4095), pooled);
+    pool.Free(nullptr, 8);
+}
+
+struct Thrower : Core::Object {
+    Thrower() { throw Core::BadAllocation(); }
+    char payload[200];
+};
+
+TEST(CoreMemoryPool, ConstructorThatRaisesLeavesItsBlockAllocated)
+{
+    // Find the block the next allocation of this size would get.
+    void* next = Core::AllocateFromPool(sizeof(Thrower));
+    Core::ReleaseToPool(next, sizeof(Thrower));
+    try {
+        delete CORE_NEW Thrower();
+        FAIL() << "the constructor raises";
+    } catch (const std::bad_alloc& error) {
+        EXPECT_STREQ(error.what(), "bad allocation");
+    }
+    void* after = Core::AllocateFromPool(sizeof(Thrower));
+    EXPECT_NE(after, next); // the thrower's block was not given back
+    Core::ReleaseToPool(after, sizeof(Thrower));
+}
+
+TEST(CoreAllocation, TrackedHeapFormsPairWithPlainDelete)
+{
+    int* one = new (__FILE__, __LINE__) int(7);
+    int* many = CORE_NEW int[5]{1, 2, 3, 4, 5};
+    EXPECT_EQ(*one, 7);
+    EXPECT_EQ(many[4], 5);
+    delete one;
+    delete[] many;
+}
+
+TEST(CoreAllocation, AllocatorMutexExistsOnlyWhileTheCoreRuns)
+{
+    EXPECT_EQ(Core::GetAllocatorMutex(), nullptr);
+    {
+        Core::StartupGuard guard;
+        EXPECT_NE(Core::GetAllocatorMutex(), nullptr);
+        Core::ObjectPtr object(CORE_NEW Core::Object());
+    }
+    EXPECT_EQ(Core::GetAllocatorMutex(), nullptr);
+    // Allocation still works afterwards, unlocked.
+    Core::ObjectPtr object(CORE_NEW Core::Object());
+    EXPECT_TRUE(object);
+}
+
+// Several threads allocate objects and pooled strings at once, as the sound
+// and network threads do alongside the main thread. Run under ThreadSanitizer
+// too (a build with -fsanitize=thread).
+TEST(CoreAllocation, PoolIsSafeFromSeveralThreads)
+{
+    Core::StartupGuard guard;
+    struct Small : Core::Object {
+        int values[4];
+    };
+    constexpr int Threads = 4;
+    constexpr int Rounds = 2000;
+    std::vector<std::thread> workers;
+    std::vector<int> failures(Threads, 0);
+    for (int t = 0; t < Threads; ++t) {
+        workers.emplace_back([t, &failures] {
+            std::vector<Small*> objects;
+            std::vector<Core::String> texts;
+            for (int i = 0; i < Rounds; ++i) {
+                Small* object = CORE_NEW Small();
+                object->values[0] = t;
+                object->values[3] = i;
+                objects.push_back(object);
+                texts.push_back(Core::String("a text long enough to need a pool block #") + Core::IntToString(i));
+                if (i % 3 == 0) {
+                    delete objects.back();
+                    objects.pop_back();
+                    texts.erase(texts.begin());
+                }
+            }
+            for (Small* object : objects) {
+                if (object->values[0] != t)
+                    ++failures[t];
+                delete object;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int failure : failures)
+        EXPECT_EQ(failure, 0);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "Core_ClassRegistry.h"
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Core_ScriptHandle.h"
+
+#include <gtest/gtest.h>
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+
+namespace {
+
+// Counts its destructions so tests can see exactly when a pointer deletes.
+class Probe : public Core::Object {
+public:
+    explicit Probe(int* deletions = nullptr) : deletions_(deletions) {}
+    ~Probe() override
+    {
+        if (deletions_)
+            ++*deletions_;
+    }
+    int payload[6] = {};
+
+private:
+    int* deletions_;
+};
+
+TEST(CoreObjectPtr, LastReleaseDeletesExactlyOnce)
+{
+    int deletions = 0;
+    Probe* probe = CORE_NEW Probe(&deletions);
+    EXPECT_EQ(probe->GetReferenceCount(), 0);
+    {
+        Core::ObjectPtr first(probe);
+        Core::ObjectPtr second(first);
+        EXPECT_EQ(probe->GetReferenceCount(), 2);
+        first.Reset();
+        EXPECT_EQ(deletions, 0);
+        EXPECT_EQ(probe->GetReferenceCount(), 1);
+    }
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(CoreObjectPtr, SelfAssignmentAndNullAssignment)
+{
+    int deletions = 0;
+    Core::ObjectPtr pointer(CORE_NEW Probe(&deletions));
+    Core::Object* raw = pointer.Get();
+    pointer = raw;
+    pointer = pointer;
+    EXPECT_EQ(raw->GetReferenceCount(), 1);
+    EXPECT_EQ(deletions, 0);
+    pointer = nullptr;
+    EXPECT_EQ(deletions, 1);
+    EXPECT_FALSE(pointer);
+}
+
+TEST(CoreObjectPtr, AssigningAnotherObjectReleasesTheOldOne)
+{
+    int deletionsA = 0, deletionsB = 0;
+    Core::ObjectPtr pointer(CORE_NEW Probe(&deletionsA));
+    Core::ObjectPtr other(CORE_NEW Probe(&deletionsB));
+    pointer = other;
+    EXPECT_EQ(deletionsA, 1);
+    EXPECT_EQ(other->GetReferenceCount(), 2);
+    EXPECT_EQ(deletionsB, 0);
+}
+
+TEST(CoreObjectPtr, ReleasingAnObjectNobodyTookDoesNotDeleteIt)
+{
+    int deletions = 0;
+    Probe* probe = CORE_NEW Probe(&deletions);
+    EXPECT_FALSE(probe->ReleaseReference());
+    EXPECT_EQ(deletions, 0);
+    delete probe;
+}
+
+TEST(CoreObject, CopyStartsWithCountZeroAndCountsAsLive)
+{
+    const int32_t liveBefore = Core::Object::GetLiveObjectCount();
+    Core::ObjectPtr source(CORE_NEW Probe());
+    Core::ObjectPtr again(source);
+    Probe* copy = CORE_NEW Probe(*source.GetAs<Probe>());
+    EXPECT_EQ(copy->GetReferenceCount(), 0);
+    EXPECT_EQ(Core::Object::GetLiveObjectCount(), liveBefore + 2);
+    *copy = *source.GetAs<Probe>();
+    EXPECT_EQ(copy->GetReferenceCount(), 0);
+    delete copy;
+    source.Reset();
+    again.Reset();
+    EXPECT_EQ(Core::Object::GetLiveObjectCount(), liveBefore);
+}
+
+TEST(CoreObject, BaseClassDefaults)
+{
+    Core::ObjectPtr object(CORE_NEW Core::Object());
+    EXPECT_STREQ(object->GetClassName(), "Object");
+    EXPECT_EQ(object->GetScript(), nullptr);
+    EXPECT_EQ(object->GetSize(), static_cast<int>(sizeof(Core::Object)));
+    Core::ObjectPtr clone(object->Create());
+    EXPECT_STREQ(clone->GetClassName(), "Object");
+    EXPECT_NE(clone.Get(), object.Get());
+    EXPECT_EQ(clone->GetReferenceCount(), 1);
+}
+
+TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
+{
+    Probe* first = CORE_NEW Probe();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(first);
+    delete first;
+    Probe* second = CORE_NEW Probe();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second), address);
+    delete second;
+}
+
+// Reuse of an address by a new object must not revive an old script handle.
+TEST(CoreScriptHandle, SerialTellsAReusedAddressApart)
+{
+    Probe* first = CORE_NEW Probe();
+    const uint64_t firstSerial = Core::GetLiveSerial(first);
+    EXPECT_NE(firstSerial, 0u);
+    // Kept opaque: the address is only compared, never dereferenced.
+    const volatile uintptr_t address = reinterpret_cast<uintptr_t>(first);
+    delete first;
+    EXPECT_EQ(Core::GetLiveSerial(reinterpret_cast<void*>(address)), 0u);
+    Probe* second = CORE_NEW Probe();
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(second), address);
+    EXPECT_NE(Core::GetLiveSerial(second), 0u);
+    EXPECT_NE(Core::GetLiveSerial(second), firstSerial);
+    delete second;
+}
+
+TEST(CoreScriptHandle, PushToScriptMakesAFreshHandleWithTheClassMetatable)
+{
+    lua_State* L = luaL_newstate();
+    luaL_newmetatable(L, "Object");
+    lua_pop(L, 1);
+    Core::ObjectPtr object(CORE_NEW Core::Object());
+
+    EXPECT_EQ(object->PushToScript(L), 1);
+    EXPECT_EQ(object->PushToScript(L), 1);
+    ASSERT_TRUE(lua_isuserdata(L, -1));
+    EXPECT_NE(lua_touserdata(L, -1), lua_touserdata(L, -2)); // a fresh userdata per push
+    auto* handle = static_cast<Core::ScriptHandle*>(lua_touserdata(L, -1));
+    EXPECT_EQ(handle->object, object.Get());
+    EXPECT_EQ(handle->serial, Core::GetLiveSerial(object.Get()));
+    ASSERT_TRUE(lua_getmetatable(L, -1));
+    luaL_getmetatable(L, "Object");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+
+    object.Reset();
+    EXPECT_NE(handle->serial, Core::GetLiveSerial(handle->object));
+    lua_close(L);
+}
+
+TEST(CoreScriptHandle, UnknownClassNamePushesAHandleWithoutMetatable)
+{
+    lua_State* L = luaL_newstate();
+    int dummy = 0;
+    EXPECT_EQ(Core::PushScriptHandle(L, &dummy, "NoSuchClass"), 1);
+    EXPECT_EQ(lua_getmetatable(L, -1), 0);
+    EXPECT_EQ(static_cast<Core::ScriptHandle*>(lua_touserdata(L, -1))->serial, 0u);
+    lua_close(L);
+}
+
+} // namespace
