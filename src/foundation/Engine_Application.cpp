@@ -1,0 +1,46 @@
+#include "Engine_Application.h"
+
+#include "PAL_MessagePump.h"
+
+namespace Engine {
+
+namespace {
+
+Application* instance = nullptr;
+
+} // namespace
+
+Application::Application()
+{
+    instance = this;
+}
+
+Application::~Application() = default;
+
+void Application::BeginFrame()
+{
+}
+
+void Application::Frame()
+{
+}
+
+void Application::EndFrame()
+{
+}
+
+void Application::Shutdown()
+{
+}
+
+Application* Application::GetInstance()
+{
+    return instance;
+}
+
+void Application::Exit()
+{
+    PAL::PostQuit();
+}
+
+} // namespace Engine

@@ -1,0 +1,312 @@
+#include "Input_MouseImp.h"
+
+#include "Core_ScriptHandle.h"
+#include "Input_Devices.h"
+#include "Input_KeyCodeTable.h"
+
+namespace Input {
+
+namespace {
+
+constexpr int ButtonKeys[3] = {VirtualKey::LButton, VirtualKey::MButton, VirtualKey::RButton};
+
+// The wait check's cursor memory, shared by every mouse of the process.
+struct RememberedCursor {
+    bool set = false;
+    int x = 0;
+    int y = 0;
+};
+
+RememberedCursor remembered;
+
+int Clamp(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+} // namespace
+
+MouseImp::MouseImp(int networked) : networked_(networked)
+{
+    GetDevices().GetCursorPosition(currentX_, currentY_);
+    previousX_ = currentX_;
+    previousY_ = currentY_;
+}
+
+MouseImp::MouseImp(lua_State*)
+{
+}
+
+int MouseImp::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "MouseImp");
+}
+
+void MouseImp::Update()
+{
+    if (networked_)
+        return;
+    if (wait_) {
+        if (IsInputPending())
+            return;
+        wait_ = 0;
+    }
+    frameIndices_.clear();
+    frameStates_.clear();
+    GetDevices().GetCursorPosition(currentX_, currentY_);
+    moved_ = (currentX_ != previousX_ || currentY_ != previousY_) ? 1 : 0;
+    previousX_ = currentX_;
+    previousY_ = currentY_;
+    PollButtons();
+}
+
+// Buttons held or released in this update go into the frame lists; once one
+// has gone in, every later button goes in too.
+void MouseImp::PollButtons()
+{
+    Devices& devices = GetDevices();
+    bool appending = false;
+    for (int i = 0; i < 3; ++i) {
+        const bool held = devices.IsButtonHeld(ButtonKeys[i]);
+        buttons_[i].Update(held);
+        appending = appending || held || buttons_[i].up;
+        if (appending) {
+            frameIndices_.push_back(static_cast<unsigned char>(i));
+            frameStates_.push_back(buttons_[i]);
+        }
+    }
+}
+
+// Input counts as pending while the cursor has moved since the last check or
+// any button is held.
+bool MouseImp::IsInputPending() const
+{
+    if (!remembered.set) {
+        remembered = {true, currentX_, currentY_};
+    }
+    if (currentX_ != remembered.x || currentY_ != remembered.y) {
+        remembered.x = currentX_;
+        remembered.y = currentY_;
+        return true;
+    }
+    Devices& devices = GetDevices();
+    for (int key : ButtonKeys) {
+        if (devices.IsButtonHeld(key))
+            return true;
+    }
+    return false;
+}
+
+// The stored cursor position relative to the client area, with its size.
+bool MouseImp::ToClient(int& x, int& y, int& width, int& height) const
+{
+    int left = 0, top = 0;
+    if (!window_ || !GetDevices().GetClientArea(window_, left, top, width, height))
+        return false;
+    x = currentX_ - left;
+    y = currentY_ - top;
+    return true;
+}
+
+void MouseImp::SetPosition(int x, int y)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (networked_ || !window_ || !GetDevices().GetClientArea(window_, left, top, width, height))
+        return;
+    currentX_ = left + x;
+    currentY_ = top + (height - y - 1);
+    GetDevices().SetCursorPosition(currentX_, currentY_);
+}
+
+void MouseImp::GetPosition(int& x, int& y) const
+{
+    if (networked_) {
+        x = networkRecord_.x;
+        y = networkRecord_.y;
+        return;
+    }
+    int width = 0, height = 0;
+    if (!ToClient(x, y, width, height)) {
+        x = y = 0;
+        return;
+    }
+    x = Clamp(x, 0, width - 1);
+    y = Clamp(height - 1 - y, 0, height - 1);
+}
+
+int MouseImp::GetPositionX() const
+{
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    return x;
+}
+
+int MouseImp::GetPositionY() const
+{
+    int x = 0, y = 0;
+    GetPosition(x, y);
+    return y;
+}
+
+bool MouseImp::IsInWindow() const
+{
+    if (networked_)
+        return networkRecord_.inWindow != 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!ToClient(x, y, width, height))
+        return false;
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+bool MouseImp::IsMoved() const
+{
+    return moved_ != 0;
+}
+
+const KeyState* MouseImp::Button(int button) const
+{
+    return (button >= 0 && button < 3) ? &buttons_[button] : nullptr;
+}
+
+bool MouseImp::IsPressed(int button) const
+{
+    const KeyState* state = Button(button);
+    return state && state->pressed;
+}
+
+bool MouseImp::IsTriggered(int button) const
+{
+    const KeyState* state = Button(button);
+    return state && state->triggered;
+}
+
+bool MouseImp::IsDown(int button) const
+{
+    const KeyState* state = Button(button);
+    return state && state->down;
+}
+
+bool MouseImp::IsUp(int button) const
+{
+    const KeyState* state = Button(button);
+    return state && state->up;
+}
+
+// The system keeps a display counter: the cursor shows while it is 0 or more.
+void MouseImp::ShowCursor(bool show)
+{
+    if (networked_)
+        return;
+    Devices& devices = GetDevices();
+    if (show) {
+        while (devices.ShowCursor(true) < 0) {
+        }
+    } else {
+        while (devices.ShowCursor(false) >= 0) {
+        }
+    }
+}
+
+bool MouseImp::IsCursorVisible() const
+{
+    if (networked_)
+        return networkRecord_.cursorVisible != 0;
+    return GetDevices().IsCursorShowing();
+}
+
+void MouseImp::SetWindow(SDL_Window* window)
+{
+    if (!networked_)
+        window_ = window;
+}
+
+SDL_Window* MouseImp::GetWindow() const
+{
+    return networked_ ? nullptr : window_;
+}
+
+void MouseImp::Reset()
+{
+    if (networked_)
+        return;
+    moved_ = 0;
+    GetDevices().GetCursorPosition(currentX_, currentY_);
+    previousX_ = currentX_;
+    previousY_ = currentY_;
+    for (KeyState& button : buttons_)
+        button.Clear();
+    wait_ = 1;
+}
+
+void MouseImp::SetNetworkState(const void* data, unsigned size)
+{
+    if (!networked_ || !data || size != MouseNetworkRecord::Size)
+        return;
+    networkRecord_.Read(static_cast<const unsigned char*>(data));
+    moved_ = networkRecord_.moved;
+    for (int i = 0; i < 3; ++i)
+        buttons_[i] = networkRecord_.buttons[i];
+}
+
+void MouseImp::GetNetworkState(const void*& data, unsigned& size)
+{
+    data = nullptr;
+    size = 0;
+    if (networked_)
+        return;
+    for (int i = 0; i < 3; ++i)
+        networkRecord_.buttons[i] = buttons_[i];
+    networkRecord_.cursorVisible = IsCursorVisible() ? 1 : 0;
+    networkRecord_.inWindow = IsInWindow() ? 1 : 0;
+    networkRecord_.moved = IsMoved() ? 1 : 0;
+    GetPosition(networkRecord_.x, networkRecord_.y);
+    networkRecord_.Write(wireRecord_);
+    data = wireRecord_;
+    size = MouseNetworkRecord::Size;
+}
+
+bool MouseImp::GetFrameInput(MouseFrameInput& record, std::vector<unsigned char>& indices,
+                             std::vector<KeyState>& states)
+{
+    record.previousX = previousX_;
+    record.previousY = previousY_;
+    record.moved = moved_;
+    record.x = currentX_;
+    record.y = currentY_;
+    if (frameIndices_.empty())
+        return moved_ != 0;
+    indices = frameIndices_;
+    states = frameStates_;
+    return true;
+}
+
+void MouseImp::SetFrameInput(const MouseFrameInput& record, const std::vector<unsigned char>& indices,
+                             const std::vector<KeyState>& states)
+{
+    currentX_ = record.x;
+    currentY_ = record.y;
+    moved_ = (currentX_ != previousX_ || currentY_ != previousY_) ? 1 : 0;
+    previousX_ = currentX_;
+    previousY_ = currentY_;
+    for (KeyState& button : buttons_)
+        button.Clear();
+    const size_t count = indices.size() < states.size() ? indices.size() : states.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (indices[i] < 3)
+            buttons_[indices[i]] = states[i];
+    }
+}
+
+Core::ObjectPtr CreateMouse()
+{
+    Core::ObjectPtr mouse(CORE_NEW MouseImp(0));
+    Mouse::SetInstance(mouse.GetAs<Mouse>());
+    return mouse;
+}
+
+Core::ObjectPtr CreateNetworkMouse()
+{
+    return Core::ObjectPtr(CORE_NEW MouseImp(1));
+}
+
+} // namespace Input

@@ -1,0 +1,211 @@
+#include "PAL_IconFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace PAL {
+
+namespace {
+
+// Icons are at most 256 pixels a side; anything far beyond is not an icon.
+constexpr int MaxSide = 1024;
+constexpr size_t DirectoryHeaderSize = 6;
+constexpr size_t DirectoryEntrySize = 16;
+constexpr size_t BitmapHeaderSize = 40;
+// Far more than any icon file needs; larger files are refused unread.
+constexpr std::streamoff MaxFileSize = 64 * 1024 * 1024;
+
+uint32_t ReadU32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint16_t ReadU16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t ReadU32BigEndian(const unsigned char* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+/// Where one image of the file lies, and what kind it is.
+struct Candidate {
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    bool png = false;
+    int width = 0;
+    int height = 0;
+};
+
+bool IsPng(const unsigned char* p, size_t size)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(p, signature, 8) == 0;
+}
+
+// A PNG counts as 32-bit when its header says 8-bit RGBA.
+bool ProbePng(Candidate& c)
+{
+    if (c.size < 33 || std::memcmp(c.bytes + 12, "IHDR", 4) != 0)
+        return false;
+    const uint32_t w = ReadU32BigEndian(c.bytes + 16);
+    const uint32_t h = ReadU32BigEndian(c.bytes + 20);
+    const unsigned bitDepth = c.bytes[24];
+    const unsigned colourType = c.bytes[25];
+    if (w == 0 || h == 0 || w > MaxSide || h > MaxSide || bitDepth != 8 || colourType != 6)
+        return false;
+    c.width = static_cast<int>(w);
+    c.height = static_cast<int>(h);
+    return true;
+}
+
+size_t MaskRowBytes(int width)
+{
+    return ((static_cast<size_t>(width) + 31) / 32) * 4;
+}
+
+// A bitmap counts as 32-bit when its header says 32 bits, uncompressed; the
+// stored height covers the colour rows and the mask rows.
+bool ProbeBitmap(Candidate& c)
+{
+    if (c.size < BitmapHeaderSize)
+        return false;
+    const uint32_t headerSize = ReadU32(c.bytes);
+    const int32_t w = static_cast<int32_t>(ReadU32(c.bytes + 4));
+    const int32_t h2 = static_cast<int32_t>(ReadU32(c.bytes + 8));
+    const uint16_t bits = ReadU16(c.bytes + 14);
+    const uint32_t compression = ReadU32(c.bytes + 16);
+    if (headerSize < BitmapHeaderSize || headerSize > c.size || bits != 32 || compression != 0)
+        return false;
+    if (w <= 0 || w > MaxSide || h2 <= 0 || h2 / 2 > MaxSide || h2 % 2 != 0)
+        return false;
+    const size_t pixelBytes = static_cast<size_t>(w) * static_cast<size_t>(h2 / 2) * 4;
+    if (headerSize + pixelBytes > c.size)
+        return false;
+    c.width = w;
+    c.height = h2 / 2;
+    return true;
+}
+
+bool ReadEntry(const unsigned char* data, size_t size, size_t index, Candidate& c)
+{
+    const unsigned char* entry = data + DirectoryHeaderSize + index * DirectoryEntrySize;
+    const uint64_t length = ReadU32(entry + 8);
+    const uint64_t offset = ReadU32(entry + 12);
+    if (length == 0 || offset + length > size)
+        return false;
+    c.bytes = data + offset;
+    c.size = static_cast<size_t>(length);
+    c.png = IsPng(c.bytes, c.size);
+    return c.png ? ProbePng(c) : ProbeBitmap(c);
+}
+
+bool DecodePng(const Candidate& c, IconImage& out)
+{
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(c.bytes, static_cast<int>(c.size), &w, &h, &channels, 4);
+    if (!pixels)
+        return false;
+    const bool sizeMatches = (w == c.width && h == c.height);
+    if (sizeMatches) {
+        out.width = w;
+        out.height = h;
+        out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    }
+    stbi_image_free(pixels);
+    return sizeMatches;
+}
+
+// Old icons leave alpha at zero and carry transparency in the 1-bit mask
+// that follows the colour rows.
+void ApplyMask(const Candidate& c, size_t maskOffset, IconImage& image)
+{
+    const size_t rowBytes = MaskRowBytes(c.width);
+    const bool maskPresent = maskOffset + rowBytes * c.height <= c.size;
+    for (int y = 0; y < c.height; ++y) {
+        const unsigned char* maskRow = c.bytes + maskOffset + rowBytes * (c.height - 1 - y);
+        for (int x = 0; x < c.width; ++x) {
+            const bool transparent = maskPresent && ((maskRow[x / 8] >> (7 - x % 8)) & 1);
+            image.rgba[(static_cast<size_t>(y) * c.width + x) * 4 + 3] = transparent ? 0 : 255;
+        }
+    }
+}
+
+void DecodeBitmap(const Candidate& c, IconImage& out)
+{
+    const size_t headerSize = ReadU32(c.bytes);
+    IconImage image;
+    image.width = c.width;
+    image.height = c.height;
+    image.rgba.resize(static_cast<size_t>(c.width) * c.height * 4);
+    bool anyAlpha = false;
+    for (int y = 0; y < c.height; ++y) {
+        const unsigned char* row = c.bytes + headerSize + static_cast<size_t>(c.height - 1 - y) * c.width * 4;
+        unsigned char* target = image.rgba.data() + static_cast<size_t>(y) * c.width * 4;
+        for (int x = 0; x < c.width; ++x) {
+            target[4 * x + 0] = row[4 * x + 2];
+            target[4 * x + 1] = row[4 * x + 1];
+            target[4 * x + 2] = row[4 * x + 0];
+            target[4 * x + 3] = row[4 * x + 3];
+            anyAlpha = anyAlpha || row[4 * x + 3] != 0;
+        }
+    }
+    if (!anyAlpha)
+        ApplyMask(c, headerSize + static_cast<size_t>(c.width) * c.height * 4, image);
+    out = std::move(image);
+}
+
+} // namespace
+
+bool DecodeIconFile(const unsigned char* data, size_t size, IconImage& out)
+{
+    if (!data || size < DirectoryHeaderSize || ReadU16(data) != 0 || ReadU16(data + 2) != 1)
+        return false;
+    const size_t count = ReadU16(data + 4);
+    if (count == 0 || DirectoryHeaderSize + count * DirectoryEntrySize > size)
+        return false;
+    Candidate best;
+    for (size_t i = 0; i < count; ++i) {
+        Candidate c;
+        if (!ReadEntry(data, size, i, c))
+            continue;
+        if (static_cast<long>(c.width) * c.height > static_cast<long>(best.width) * best.height)
+            best = c;
+    }
+    if (!best.bytes)
+        return false;
+    if (best.png)
+        return DecodePng(best, out);
+    DecodeBitmap(best, out);
+    return true;
+}
+
+bool LoadIconFile(const std::string& path, IconImage& out)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff length = file.tellg();
+    if (length <= 0 || length > MaxFileSize)
+        return false;
+    file.seekg(0);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return DecodeIconFile(bytes.data(), bytes.size(), out);
+}
+
+} // namespace PAL

@@ -1,0 +1,95 @@
+#include "PAL_MessagePump.h"
+
+#include "PAL_Window.h"
+
+#include <SDL.h>
+#include <deque>
+
+namespace PAL {
+
+namespace {
+
+std::deque<Message>& Queue()
+{
+    static std::deque<Message> queue;
+    return queue;
+}
+
+// The engine message for an SDL window event; false for events the window
+// procedure does not handle.
+bool TranslateWindowEvent(const SDL_WindowEvent& event, Message& message)
+{
+    message.windowId = event.windowID;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: message.kind = MessageKind::Close; return true;
+    case SDL_WINDOWEVENT_EXPOSED: message.kind = MessageKind::Paint; return true;
+    case SDL_WINDOWEVENT_SHOWN: message = {MessageKind::ShowWindow, event.windowID, 1, 0}; return true;
+    case SDL_WINDOWEVENT_HIDDEN: message = {MessageKind::ShowWindow, event.windowID, 0, 0}; return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: message = {MessageKind::Activate, event.windowID, 1, 0}; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: message = {MessageKind::Activate, event.windowID, 0, 0}; return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        message = {MessageKind::Sizing, event.windowID, event.data1, event.data2};
+        return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        message = {MessageKind::Size, event.windowID, static_cast<int>(SizeKind::Minimized), 0};
+        return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        message = {MessageKind::Size, event.windowID, static_cast<int>(SizeKind::Maximized), 0};
+        return true;
+    case SDL_WINDOWEVENT_RESTORED:
+        message = {MessageKind::Size, event.windowID, static_cast<int>(SizeKind::Restored), 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Moves SDL's pending events into the engine's queue. Keyboard and mouse
+// events only update SDL's device state, which the input devices poll.
+void TranslatePendingEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Message message;
+        if (event.type == SDL_WINDOWEVENT && TranslateWindowEvent(event.window, message))
+            Queue().push_back(message);
+    }
+}
+
+void Dispatch(const Message& message)
+{
+    Window* window = Window::FromId(message.windowId);
+    if (window)
+        window->HandleMessage(message);
+}
+
+} // namespace
+
+bool PumpMessages()
+{
+    TranslatePendingEvents();
+    std::deque<Message>& queue = Queue();
+    while (!queue.empty()) {
+        const Message message = queue.front();
+        queue.pop_front();
+        if (message.kind == MessageKind::Quit)
+            return false;
+        Dispatch(message);
+    }
+    return true;
+}
+
+void PostQuit()
+{
+    TranslatePendingEvents();
+    PostMessage({MessageKind::Quit, 0, 0, 0});
+}
+
+void PostMessage(const Message& message)
+{
+    Queue().push_back(message);
+}
+
+} // namespace PAL

@@ -1,0 +1,19 @@
+#pragma once
+#include "PAL_Message.h"
+
+namespace PAL {
+
+/// Dispatches every pending message to its window, in order. Returns false
+/// when it meets the quit message (the messages behind it stay queued) and
+/// true once the queue is empty.
+bool PumpMessages();
+
+/// Posts the quit message (exit code 0) behind every message already pending,
+/// so that the main loop ends after the current pass. Callable at any time on
+/// the main thread, before any window exists too.
+void PostQuit();
+
+/// Appends a message to the engine's queue.
+void PostMessage(const Message& message);
+
+} // namespace PAL
