@@ -82,19 +82,15 @@ void File::WriteObject(Object* object)
         return;
     }
     WriteByte(*this, uint8_t{1});
-    const auto found = idsByObject_.find(object);
-    if (found != idsByObject_.end()) {
-        WriteText(*this, object->GetClassName());
-        WriteInt32(*this, found->second);
-        return;
-    }
     // Entered before Save runs, so references back to the object inside its
     // own data are written as references.
-    const uint32_t id = ++lastId_;
-    idsByObject_[object] = id;
-    objectsById_[id] = object;
+    const auto [entry, isNew] = idsByObject_.try_emplace(object, lastId_ + 1);
     WriteText(*this, object->GetClassName());
-    WriteInt32(*this, id);
+    WriteInt32(*this, entry->second);
+    if (!isNew)
+        return; // written before: the reference alone
+    lastId_ = entry->second;
+    objectsById_[lastId_] = object;
     object->Save(this);
 }
 
@@ -111,9 +107,9 @@ Object* File::ReadObject()
     ReadInt32(*this, id);
     if (readFailed_)
         return nullptr;
-    const auto found = objectsById_.find(id);
-    if (found != objectsById_.end())
-        return found->second;
+    const auto [entry, isNew] = objectsById_.try_emplace(id, nullptr);
+    if (!isNew)
+        return entry->second;
     // Each nested object costs stack; a hostile file could nest without end.
     if (readDepth_ >= MaxReadDepth) {
         MarkReadFailed();
@@ -121,7 +117,7 @@ Object* File::ReadObject()
     }
     // Entered before Load runs, so back-references resolve to the object.
     Object* object = CreateObject(className.c_str());
-    objectsById_[id] = object;
+    entry->second = object;
     if (!object)
         return nullptr;
     idsByObject_[object] = id;

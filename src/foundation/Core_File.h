@@ -9,6 +9,7 @@
 namespace Math {
 class Vector2D;
 class Color;
+class Matrix4x4;
 } // namespace Math
 
 namespace Core {
@@ -127,6 +128,10 @@ public:
     /// types).
     static File& WriteColor(File& file, const Math::Color& value);
     static File& ReadColor(File& file, Math::Color& value);
+    /// The sixteen elements of a 4x4 matrix as one 64-byte block, m0 first,
+    /// each a little-endian float (defined with the math types).
+    static File& WriteMatrix4x4(File& file, const Math::Matrix4x4& value);
+    static File& ReadMatrix4x4(File& file, Math::Matrix4x4& value);
 
     /// Deepest nesting of objects read inside other objects' data.
     static constexpr int MaxReadDepth = 1000;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +247,9 @@ TEST(CoreFile, SharedAndCyclicGraphRoundTripsThroughDisk)
         out.WriteObject(a.Get());
     }
     a.GetAs<TestNode>()->Unlink();
+    std::ifstream raw((dir / "graph").c_str(), std::ios::binary);
+    const Bytes onDisk((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, Contents(reference));
 
     Core::DiskFile in(dir / "graph", Core::DiskFile::ReadMode);
     ASSERT_FALSE(in.HasFailed());

@@ -1,0 +1,111 @@
+#include "Math_Matrix3x3.h"
+
+#include "Core_File.h"
+#include "Math_Functions.h"
+
+#include <cmath>
+
+namespace Math {
+
+Matrix3x3 Matrix3x3::Identity()
+{
+    return Matrix3x3();
+}
+
+void Matrix3x3::SetIdentity()
+{
+    *this = Matrix3x3();
+}
+
+void Matrix3x3::SetTranslation(float tx, float ty)
+{
+    SetIdentity();
+    m[2] = tx;
+    m[5] = ty;
+}
+
+void Matrix3x3::SetTranslation(const Vector2D& t)
+{
+    SetTranslation(t.x, t.y);
+}
+
+void Matrix3x3::SetRotation(float degrees)
+{
+    const float a = degrees * 0.017453292f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    m[0] = c;    m[1] = -s;   m[2] = 0.0f;
+    m[3] = s;    m[4] = c;    m[5] = 0.0f;
+    m[6] = 0.0f; m[7] = 0.0f; m[8] = 1.0f;
+}
+
+void Matrix3x3::Multiply(const Matrix3x3& other, Matrix3x3& out) const
+{
+    Matrix3x3 product;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 3; ++k)
+                sum += m[3 * r + k] * other.m[3 * k + c];
+            product.m[3 * r + c] = sum;
+        }
+    }
+    out = product;
+}
+
+void Matrix3x3::MultiplyScalar(const Matrix3x3& matrix, float s, Matrix3x3& out)
+{
+    for (int i = 0; i < 9; ++i)
+        out.m[i] = s * matrix.m[i];
+}
+
+void Matrix3x3::MultiplyScalar(float s, const Matrix3x3& matrix, Matrix3x3& out)
+{
+    MultiplyScalar(matrix, s, out);
+}
+
+void Matrix3x3::Inverse(const Matrix3x3& source, Matrix3x3& destination)
+{
+    const float* a = source.m;
+    const float det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                      a[2] * (a[3] * a[7] - a[4] * a[6]);
+    if (det > -Tolerance && det < Tolerance)
+        return;
+    Matrix3x3 adjugate;
+    adjugate.m[0] = a[4] * a[8] - a[5] * a[7];
+    adjugate.m[1] = a[2] * a[7] - a[1] * a[8];
+    adjugate.m[2] = a[1] * a[5] - a[2] * a[4];
+    adjugate.m[3] = a[5] * a[6] - a[3] * a[8];
+    adjugate.m[4] = a[0] * a[8] - a[2] * a[6];
+    adjugate.m[5] = a[2] * a[3] - a[0] * a[5];
+    adjugate.m[6] = a[3] * a[7] - a[4] * a[6];
+    adjugate.m[7] = a[1] * a[6] - a[0] * a[7];
+    adjugate.m[8] = a[0] * a[4] - a[1] * a[3];
+    MultiplyScalar(adjugate, 1.0f / det, destination);
+}
+
+Vector2D Matrix3x3::TransformPoint(const Matrix3x3& matrix, const Vector2D& p)
+{
+    const float* a = matrix.m;
+    return Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
+}
+
+Vector2D Matrix3x3::TransformPointAlt(const Matrix3x3& matrix, const Vector2D& p)
+{
+    const float* a = matrix.m;
+    return Vector2D(a[0] * p.x + a[1] * p.y + a[6], a[3] * p.x + a[4] * p.y + a[7]);
+}
+
+void Matrix3x3::Save(Core::File* file) const
+{
+    for (float element : m)
+        Core::File::WriteInt32(*file, element);
+}
+
+void Matrix3x3::Load(Core::File* file)
+{
+    for (float& element : m)
+        Core::File::ReadInt32(*file, element);
+}
+
+} // namespace Math

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Math_Vector2D.h"
+
+namespace Math {
+
+/// Row-major 3x3 matrix acting on column vectors (x, y, 1): element of row r
+/// and column c is m[3r + c]. The 2D affine transform of the physics and
+/// collision code: linear part in m0, m1, m3, m4, translation in m2 and m5.
+class Matrix3x3 {
+public:
+    float m[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+    /// The identity.
+    Matrix3x3() = default;
+
+    /// A new identity matrix.
+    static Matrix3x3 Identity();
+    /// Sets the identity.
+    void SetIdentity();
+    /// Identity with m2 = tx and m5 = ty.
+    void SetTranslation(float tx, float ty);
+    /// Identity with m2 = t.x and m5 = t.y.
+    void SetTranslation(const Vector2D& t);
+    /// Counter-clockwise turn of column vectors by the angle in degrees.
+    void SetRotation(float degrees);
+
+    /// out = this x other: a point transformed by out is transformed by other
+    /// first. out may be this matrix or other.
+    void Multiply(const Matrix3x3& other, Matrix3x3& out) const;
+    /// out(i) = s x matrix(i).
+    static void MultiplyScalar(const Matrix3x3& matrix, float s, Matrix3x3& out);
+    /// The same with the scalar first.
+    static void MultiplyScalar(float s, const Matrix3x3& matrix, Matrix3x3& out);
+    /// destination = adjugate / determinant; when the determinant lies
+    /// strictly between -0.0005 and 0.0005 destination keeps its contents.
+    static void Inverse(const Matrix3x3& source, Matrix3x3& destination);
+
+    /// (m0 x + m1 y + m2, m3 x + m4 y + m5): moves a point.
+    static Vector2D TransformPoint(const Matrix3x3& matrix, const Vector2D& p);
+    /// (m0 x + m1 y + m6, m3 x + m4 y + m7): on an affine matrix, whose bottom
+    /// row is (0, 0, 1), the linear part alone, for directions and offsets.
+    static Vector2D TransformPointAlt(const Matrix3x3& matrix, const Vector2D& p);
+
+    /// Writes the nine elements, m0 first, as 4-byte floats (36 bytes).
+    void Save(Core::File* file) const;
+    /// Reads what Save writes.
+    void Load(Core::File* file);
+};
+
+} // namespace Math

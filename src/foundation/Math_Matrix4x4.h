@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Math_Vector3.h"
+#include "Math_Vector4.h"
+
+namespace Math {
+
+/// Sixteen floats in OpenGL column order: the element of row r and column c
+/// is m[4c + r]; an affine matrix keeps its translation in m12..m14.
+class Matrix4x4 {
+public:
+    float m[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                   0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+
+    /// The identity.
+    Matrix4x4() = default;
+
+    /// A new identity matrix.
+    static Matrix4x4 Identity();
+    /// Sets the identity.
+    void SetIdentity();
+    /// Identity with m12 = x, m13 = y, m14 = z.
+    void SetTranslation(float x, float y, float z);
+    /// Scale matrix diag(sx, sy, sz, 1).
+    void SetScale(float sx, float sy, float sz);
+    /// Counter-clockwise rotation about z by the angle in degrees.
+    void SetRotationZ(float degrees);
+    /// Perspective projection: vertical field of view in degrees, aspect
+    /// ratio (width / height), near and far distances; m15 = 0.
+    void SetPerspective(float fovY, float aspect, float zNear, float zFar);
+    /// Orthographic projection of the box left..right, bottom..top with a
+    /// fixed depth range of -1 to 1.
+    void SetOrthographic(float left, float right, float bottom, float top);
+
+    /// out = this x other: a point transformed by out is transformed by other
+    /// first, then by this. out may be this matrix or other.
+    void Multiply(const Matrix4x4& other, Matrix4x4& out) const;
+    /// Transposes in place.
+    void Transpose();
+    /// The determinant, by expansion along the first row.
+    float Determinant() const;
+    /// out(i) = s x matrix(i).
+    static void MultiplyScalar(const Matrix4x4& matrix, float s, Matrix4x4& out);
+    /// In place: the adjugate divided by the determinant; a determinant of
+    /// exactly 0 leaves the matrix unchanged.
+    void Invert();
+    /// out = the adjugate divided by the determinant when that is at least
+    /// 0.0005 in size; otherwise out becomes an unchanged copy of matrix.
+    static void Inverse(const Matrix4x4& matrix, Matrix4x4& out);
+
+    /// matrix x (x, y, z, 1) without the division by w.
+    static Vector3 TransformPoint(const Matrix4x4& matrix, const Vector3& point);
+    /// matrix x v.
+    static Vector4 TransformVector4(const Matrix4x4& matrix, const Vector4& v);
+};
+
+} // namespace Math
