@@ -37,6 +37,12 @@ public:
         return 1;
     }
     int RunOutOfMemory(lua_State*) { throw std::bad_alloc(); }
+    // Takes another actor as its argument.
+    int CopyValueFrom(lua_State* L)
+    {
+        value = Script::ClassBinding<TestActor>::CheckObject(L, 1)->value;
+        return 0;
+    }
 
     static const char* const ScriptClassName;
     static const Script::MethodEntry<TestActor> ScriptMethods[];
@@ -54,6 +60,7 @@ const Script::MethodEntry<TestActor> TestActor::ScriptMethods[] = {
     {"SetValue", &TestActor::SetValue},
     {"CountArguments", &TestActor::CountArguments},
     {"RunOutOfMemory", &TestActor::RunOutOfMemory},
+    {"CopyValueFrom", &TestActor::CopyValueFrom},
     {"speed", &TestActor::GetValue}, // hidden by the property of the same name
     {nullptr, nullptr},
 };
@@ -244,6 +251,12 @@ TEST_F(BindingTest, MethodsAcceptOnlyTheirExactClass)
         EXPECT_NE(message.find("expected"), std::string::npos) << call << ": " << message;
     }
     EXPECT_NE(ErrorOf(L, "TestActor.GetValue(hero)").find("TestActor expected"), std::string::npos);
+    // Object arguments are checked the same way.
+    EXPECT_EQ(ErrorOf(L, "actor:CopyValueFrom(TestActor(9)); assert(actor:GetValue() == 9)"), "(no error)");
+    for (const char* argument : {"hero", "rect", "nil", "{}"}) {
+        const std::string message = ErrorOf(L, std::string("actor:CopyValueFrom(") + argument + ")");
+        EXPECT_NE(message.find("TestActor expected"), std::string::npos) << argument << ": " << message;
+    }
     EXPECT_NE(ErrorOf(L, "hero:SetValue(1)").find("nil value"), std::string::npos);
 }
 
