@@ -12,6 +12,8 @@ export ZORVEL_MESSAGE_BOX=stderr
 export ALSOFT_CONF="$PWD/tools/alsoft-null.conf"
 # Mesa's software renderer under Xvfb.
 export LIBGL_ALWAYS_SOFTWARE=1
+# Sanitizer builds: leaks inside system libraries are suppressed by name.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
 
 jobs=$(nproc)
 ctest_cmd=(ctest --test-dir "$ZORVEL_BUILD_DIR" --output-on-failure --timeout 300 -j "$jobs")

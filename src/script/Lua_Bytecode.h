@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include <lua.hpp>
+
+namespace Script {
+
+/// Copies a Lua 5.1 binary chunk into out without its debug information: the
+/// source name, the line table, the names of locals and the names of upvalues
+/// are dropped from the main function and from every nested function. The
+/// field sizes are taken from the chunk's own header. Returns false, with out
+/// empty, when the chunk is not a well-formed little-endian Lua 5.1 chunk.
+bool StripBytecode(const unsigned char* chunk, size_t size, std::vector<unsigned char>& out);
+
+/// Dumps the Lua function on top of L's stack as a binary chunk without debug
+/// information into out (replacing its contents); the function stays on the
+/// stack. Returns false, with out empty, when the value is not a Lua function.
+bool DumpStripped(lua_State* L, std::vector<unsigned char>& out);
+
+} // namespace Script

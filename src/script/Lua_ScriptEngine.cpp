@@ -1,0 +1,215 @@
+#include "Lua_ScriptEngine.h"
+
+#include "Lua_Bytecode.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptLibrary.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Script {
+
+namespace {
+
+lua_State* mainState = nullptr;
+
+// Live scripts in creation order. While UpdateScripts walks the list, a
+// destroyed script's entry is set to null and removed after the walk.
+std::vector<LuaScript*> liveScripts;
+bool walkingScripts = false;
+
+// Threads of discarded scripts that were still executing when discarded.
+struct PendingRelease {
+    lua_State* thread;
+    int reference;
+};
+std::vector<PendingRelease> pendingReleases;
+
+// A thread may lose its anchor unless it is running or waiting for a call it
+// made to return: then it has active frames and is not suspended in a yield.
+bool IsThreadIdle(lua_State* thread)
+{
+    if (lua_status(thread) != 0)
+        return true;
+    lua_Debug frame;
+    return lua_getstack(thread, 0, &frame) == 0;
+}
+
+void ReleasePendingThreads()
+{
+    if (mainState == nullptr)
+        return;
+    size_t kept = 0;
+    for (const PendingRelease& pending : pendingReleases) {
+        if (IsThreadIdle(pending.thread))
+            luaL_unref(mainState, LUA_REGISTRYINDEX, pending.reference);
+        else
+            pendingReleases[kept++] = pending;
+    }
+    pendingReleases.resize(kept);
+}
+
+void DiscardScript(LuaScript* script)
+{
+    script->MarkDead();
+    script->ReleaseThread();
+    delete script;
+}
+
+void RemoveEmptyEntries()
+{
+    size_t kept = 0;
+    for (LuaScript* script : liveScripts) {
+        if (script != nullptr)
+            liveScripts[kept++] = script;
+    }
+    liveScripts.resize(kept);
+}
+
+} // namespace
+
+void InitEngine()
+{
+    if (mainState != nullptr)
+        ShutdownEngine();
+    mainState = luaL_newstate();
+    if (mainState == nullptr)
+        return;
+    luaopen_base(mainState);
+    lua_settop(mainState, 0);
+    luaL_openlibs(mainState);
+    OpenScriptLibrary(mainState);
+    lua_settop(mainState, 0);
+}
+
+void ShutdownEngine()
+{
+    if (mainState != nullptr) {
+        lua_close(mainState);
+        mainState = nullptr;
+    }
+    pendingReleases.clear();
+    // The threads went with the state: the scripts are deleted without
+    // touching it.
+    std::vector<LuaScript*> scripts;
+    scripts.swap(liveScripts);
+    for (LuaScript* script : scripts) {
+        if (script != nullptr) {
+            script->MarkDead();
+            delete script;
+        }
+    }
+}
+
+lua_State* MainState()
+{
+    return mainState;
+}
+
+LuaScript* CreateScript()
+{
+    if (mainState == nullptr)
+        return nullptr;
+    ReleasePendingThreads();
+    LuaScript* script = new ("Lua_ScriptEngine", __LINE__) LuaScript();
+    liveScripts.push_back(script);
+    return script;
+}
+
+void DestroyScript(LuaScript* script)
+{
+    if (script == nullptr)
+        return;
+    for (size_t i = 0; i < liveScripts.size(); ++i) {
+        if (liveScripts[i] != script)
+            continue;
+        if (walkingScripts)
+            liveScripts[i] = nullptr;
+        else
+            liveScripts.erase(liveScripts.begin() + static_cast<std::ptrdiff_t>(i));
+        DiscardScript(script);
+        ReleasePendingThreads();
+        return;
+    }
+}
+
+void DestroyAllScripts()
+{
+    std::vector<LuaScript*> scripts;
+    scripts.swap(liveScripts);
+    for (LuaScript* script : scripts) {
+        if (script != nullptr)
+            DiscardScript(script);
+    }
+    ReleasePendingThreads();
+}
+
+LuaScript* FindScript(const Core::String& path)
+{
+    for (LuaScript* script : liveScripts) {
+        if (script != nullptr && script->GetName() == path)
+            return script;
+    }
+    return nullptr;
+}
+
+void UpdateScripts(float dt)
+{
+    ReleasePendingThreads();
+    const bool outerWalk = walkingScripts;
+    walkingScripts = true;
+    // Scripts created during the walk wait for the next update.
+    const size_t count = liveScripts.size();
+    for (size_t i = 0; i < count && i < liveScripts.size(); ++i) {
+        LuaScript* script = liveScripts[i];
+        if (script == nullptr)
+            continue;
+        script->UpdateScript(dt);
+        // The entry is null when the script was destroyed while it ran.
+        script = i < liveScripts.size() ? liveScripts[i] : nullptr;
+        if (script != nullptr && script->IsDead()) {
+            liveScripts[i] = nullptr;
+            DiscardScript(script);
+        }
+    }
+    walkingScripts = outerWalk;
+    if (!walkingScripts)
+        RemoveEmptyEntries();
+}
+
+int GetScriptCount()
+{
+    int count = 0;
+    for (LuaScript* script : liveScripts)
+        count += script != nullptr ? 1 : 0;
+    return count;
+}
+
+void CompileFile(const char* source, const char* destination)
+{
+    if (source == nullptr || destination == nullptr || mainState == nullptr)
+        return;
+    const int top = lua_gettop(mainState);
+    std::vector<unsigned char> stripped;
+    const bool compiled = luaL_loadfile(mainState, source) == 0 && DumpStripped(mainState, stripped);
+    lua_settop(mainState, top);
+    if (!compiled)
+        return;
+    std::FILE* file = std::fopen(destination, "wb");
+    if (file == nullptr)
+        return;
+    std::fwrite(stripped.data(), 1, stripped.size(), file);
+    std::fclose(file);
+}
+
+void ReleaseThreadReference(lua_State* thread, int reference)
+{
+    if (mainState == nullptr || reference == LUA_NOREF)
+        return;
+    if (IsThreadIdle(thread))
+        luaL_unref(mainState, LUA_REGISTRYINDEX, reference);
+    else
+        pendingReleases.push_back({thread, reference});
+}
+
+} // namespace Script

@@ -1,0 +1,76 @@
+#include "Lua_ScriptHandles.h"
+
+#include "Core_Object.h"
+
+#include <cstdlib>
+
+namespace Script {
+
+namespace {
+
+// The private key: the address of this variable, as a light userdata. Scripts
+// cannot make this value, so they never reach the entry.
+const char bindingInfoKey = 0;
+
+} // namespace
+
+void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info)
+{
+    const int metatable = metatableIndex > 0 ? metatableIndex : lua_gettop(L) + metatableIndex + 1;
+    lua_pushlightuserdata(L, const_cast<char*>(&bindingInfoKey));
+    lua_pushlightuserdata(L, const_cast<BindingInfo*>(info));
+    lua_rawset(L, metatable);
+}
+
+const BindingInfo* GetBindingInfo(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(Core::ScriptHandle))
+        return nullptr;
+    if (!lua_checkstack(L, 2) || !lua_getmetatable(L, index))
+        return nullptr;
+    lua_pushlightuserdata(L, const_cast<char*>(&bindingInfoKey));
+    lua_rawget(L, -2);
+    const BindingInfo* info = static_cast<const BindingInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return info;
+}
+
+bool IsLive(const Core::ScriptHandle& handle)
+{
+    return handle.object != nullptr && handle.serial != 0 && Core::GetLiveSerial(handle.object) == handle.serial;
+}
+
+bool IsOwningHandle(lua_State* L, int index)
+{
+    return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(OwningHandle);
+}
+
+void RaiseDeadHandle(lua_State* L, int index, const char* className)
+{
+    luaL_error(L, "bad argument #%d (the %s object has been deleted)", index, className);
+    // luaL_error never returns: it raises the script error.
+    std::abort();
+}
+
+void* ToObject(lua_State* L, int index)
+{
+    const BindingInfo* info = GetBindingInfo(L, index);
+    if (info == nullptr)
+        return nullptr;
+    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, index));
+    if (handle->object == nullptr)
+        return nullptr;
+    if (!IsLive(*handle))
+        RaiseDeadHandle(L, index, info->className);
+    return handle->object;
+}
+
+Core::Object* ToCoreObject(lua_State* L, int index)
+{
+    const BindingInfo* info = GetBindingInfo(L, index);
+    if (info == nullptr || !info->isCoreObject)
+        return nullptr;
+    return static_cast<Core::Object*>(ToObject(L, index));
+}
+
+} // namespace Script

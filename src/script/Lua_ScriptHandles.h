@@ -1,0 +1,62 @@
+#pragma once
+#include "Core_ScriptHandle.h"
+
+#include <lua.hpp>
+
+namespace Core { class Object; }
+
+namespace Script {
+
+/// What every handle metatable made by Script::ClassBinding carries under a
+/// private key: the class it serves and how to push one of its objects again.
+struct BindingInfo {
+    /// The script class name.
+    const char* className;
+    /// True when the class derives from Core::Object: its handles then hold
+    /// the object's Core::Object address.
+    bool isCoreObject;
+    /// Pushes a fresh handle for the object held by a handle of the class
+    /// (through the object's own PushToScript where it has one); returns the
+    /// number of values pushed.
+    int (*pushAgain)(lua_State* L, void* object);
+};
+
+/// A handle that owns its object: made by New and PushCopy for classes that
+/// are not Core::Objects. Collecting the handle deletes the object. Its first
+/// part is an ordinary Core::ScriptHandle.
+struct OwningHandle {
+    Core::ScriptHandle handle;
+    /// True when the binding, not the object itself, registered it as live.
+    bool registeredHere;
+};
+
+/// Stores info in the metatable at metatableIndex under the private key.
+void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info);
+
+/// The binding record of the full userdata at index, or null when the value
+/// is not a handle made by a class binding (any other userdata, or no
+/// userdata at all). Runs no script code and raises nothing.
+const BindingInfo* GetBindingInfo(lua_State* L, int index);
+
+/// True while the handle's object is alive: the object's live serial is still
+/// the one the handle was made with. A null object is never alive.
+bool IsLive(const Core::ScriptHandle& handle);
+
+/// True when the handle at index is an owning handle.
+bool IsOwningHandle(lua_State* L, int index);
+
+/// Raises the script error for a handle whose object has been deleted.
+[[noreturn]] void RaiseDeadHandle(lua_State* L, int index, const char* className);
+
+/// The object held by the binding handle at index: null for any value that is
+/// not such a handle or holds a null object; a script error when the handle's
+/// object has been deleted. For classes derived from Core::Object the pointer
+/// is the object's Core::Object address.
+void* ToObject(lua_State* L, int index);
+
+/// The engine object held by the handle at index when its class derives from
+/// Core::Object, whatever that class is; null for anything else; a script
+/// error for a deleted object. Callers check the kind with dynamic_cast.
+Core::Object* ToCoreObject(lua_State* L, int index);
+
+} // namespace Script

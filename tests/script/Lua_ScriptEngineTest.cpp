@@ -1,0 +1,314 @@
+#include "Lua_LibraryScripts.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_MessagePump.h"
+#include "ScriptTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using ScriptTest::EngineTest;
+
+TEST_F(EngineTest, ScriptGlobalsAreOwnAndFallBackToSharedOnes)
+{
+    DoMain("shared = 'main'; hidden = 'main'");
+    LuaScript* a = Run("a.lua", "mine = 1; hidden = 'a'; seenShared = shared");
+    LuaScript* b = Run("b.lua", "seenMine = mine; seenHidden = hidden");
+
+    EXPECT_EQ(Number(a->GetThread(), "mine"), 1);
+    EXPECT_TRUE(IsNil(b->GetThread(), "seenMine"));
+    EXPECT_TRUE(IsNil(main_, "mine"));
+    lua_getfield(b->GetThread(), LUA_GLOBALSINDEX, "seenHidden");
+    EXPECT_STREQ(lua_tostring(b->GetThread(), -1), "main");
+    lua_getfield(a->GetThread(), LUA_GLOBALSINDEX, "seenShared");
+    EXPECT_STREQ(lua_tostring(a->GetThread(), -1), "main");
+    lua_settop(a->GetThread(), 0);
+    lua_settop(b->GetThread(), 0);
+}
+
+TEST_F(EngineTest, ScriptIsWaitingUntilItFirstRuns)
+{
+    LuaScript* script = Script::CreateScript();
+    EXPECT_TRUE(script->IsWaiting());
+    EXPECT_EQ(script->GetState(), LuaScript::NotStarted);
+    script->RunScriptFile(WriteScript("run.lua", "x = 1").c_str());
+    EXPECT_FALSE(script->IsWaiting());
+    EXPECT_EQ(script->GetState(), LuaScript::Running);
+}
+
+struct WaitCase {
+    const char* waits;
+    float dt;
+    int resumesAtUpdate; // -1: not within the updates run
+};
+
+class WaitTest : public EngineTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTest, ResumesAtTheExpectedUpdate)
+{
+    const WaitCase& c = GetParam();
+    LuaScript* script = Run("wait.lua", std::string(c.waits) + "\nresumed = true");
+    EXPECT_TRUE(script->IsWaiting());
+    int resumedAt = -1;
+    for (int update = 1; update <= 12 && resumedAt < 0; ++update) {
+        Script::UpdateScripts(c.dt);
+        if (!IsNil(script->GetThread(), "resumed"))
+            resumedAt = update;
+    }
+    EXPECT_EQ(resumedAt, c.resumesAtUpdate) << c.waits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, WaitTest,
+    ::testing::Values(WaitCase{"Script.WaitFrame(1)", 1.0f, 1}, WaitCase{"Script.WaitFrame(0)", 1.0f, 1},
+                      WaitCase{"Script.WaitFrame(-3)", 1.0f, 1}, WaitCase{"Script.WaitFrame(2.9)", 1.0f, 2},
+                      WaitCase{"Script.WaitFrame(3)", 0.0f, 3}, WaitCase{"Script.WaitFrame(1e300)", 1.0f, -1},
+                      WaitCase{"Script.WaitFrame(0/0)", 1.0f, 1}, WaitCase{"Script.WaitSeconds(0)", 1.0f, 1},
+                      WaitCase{"Script.WaitSeconds(2.5)", 1.0f, 3}, WaitCase{"Script.WaitSeconds(0.1)", 0.0f, -1},
+                      WaitCase{"Script.WaitTime(0)", 1.0f, 1},
+                      // The clock runs in every state: 3 s pass before the second wait.
+                      WaitCase{"Script.WaitSeconds(3) Script.WaitTime(5)", 1.0f, 5},
+                      WaitCase{"Script.WaitSeconds(3) Script.WaitTime(1)", 1.0f, 4},
+                      WaitCase{"Script.WaitSeconds(3) Script.WaitSeconds(5)", 1.0f, 8},
+                      WaitCase{"Script.WaitFrame(2) Script.WaitSeconds(1)", 0.5f, 4}));
+
+TEST_F(EngineTest, WaitInsideAnEventFunctionFailsWithoutLeavingTheScriptWaiting)
+{
+    LuaScript* script = Run("event.lua", "calls = 0\n"
+                                         "function Update() calls = calls + 1; Script.WaitFrame(1) end\n"
+                                         "function Count() calls = calls + 10 end\n");
+    const int top = lua_gettop(script->GetThread());
+    lua_getfield(script->GetThread(), LUA_GLOBALSINDEX, "Update");
+    ASSERT_NE(lua_pcall(script->GetThread(), 0, 0, 0), 0);
+    EXPECT_NE(std::string(lua_tostring(script->GetThread(), -1)).find("yield"), std::string::npos);
+    lua_settop(script->GetThread(), top);
+
+    EXPECT_FALSE(script->IsWaiting());
+    Script::UpdateScripts(1.0f);
+    EXPECT_EQ(CallEvent(script, "Count"), 0);
+    EXPECT_EQ(Number(script->GetThread(), "calls"), 11);
+}
+
+TEST_F(EngineTest, WaitFailsOutsideAScriptBody)
+{
+    LuaScript* script = Run("inner.lua",
+                            "okPcall = pcall(Script.WaitFrame, 1)\n"
+                            "okCoroutine = pcall(coroutine.wrap(function() Script.WaitFrame(1) end))\n"
+                            "okArgument, message = pcall(Script.WaitFrame, 'x')\n");
+    EXPECT_FALSE(script->IsWaiting());
+    for (const char* name : {"okPcall", "okCoroutine", "okArgument"}) {
+        lua_getfield(script->GetThread(), LUA_GLOBALSINDEX, name);
+        EXPECT_FALSE(lua_toboolean(script->GetThread(), -1)) << name;
+        lua_pop(script->GetThread(), 1);
+    }
+    lua_getfield(script->GetThread(), LUA_GLOBALSINDEX, "message");
+    EXPECT_NE(std::string(lua_tostring(script->GetThread(), -1)).find("number expected"), std::string::npos);
+    lua_pop(script->GetThread(), 1);
+
+    // The main state is no script.
+    EXPECT_NE(luaL_dostring(main_, "Script.WaitSeconds(1)"), 0);
+    lua_settop(main_, 0);
+}
+
+TEST_F(EngineTest, FindScriptFindsTheScriptRunFromTheFileNotItsCopies)
+{
+    const std::string path = WriteScript("shared.lua", "runs = (runs or 0) + 1; Script.WaitFrame(1); after = true");
+    LuaScript* first = Script::CreateScript();
+    first->RunScriptFile(path.c_str());
+    EXPECT_EQ(Script::FindScript(Core::String(path.c_str())), first);
+    EXPECT_EQ(Script::FindScript(Core::String("other.lua")), nullptr);
+
+    LuaScript* copy = Script::CreateScript();
+    copy->LoadScriptFrom(first);
+    EXPECT_TRUE(copy->GetName().empty());
+    EXPECT_EQ(copy->GetBytecode(), first->GetBytecode());
+    EXPECT_EQ(Number(copy->GetThread(), "runs"), 1);
+    EXPECT_TRUE(copy->IsWaiting());
+    Script::UpdateScripts(0.0f);
+    EXPECT_FALSE(IsNil(copy->GetThread(), "after"));
+
+    // Loading a script from itself keeps its bytes.
+    const std::vector<unsigned char> bytes = copy->GetBytecode();
+    copy->LoadScriptFrom(copy);
+    EXPECT_EQ(copy->GetBytecode(), bytes);
+    EXPECT_EQ(Number(copy->GetThread(), "runs"), 2);
+
+    Script::DestroyScript(first);
+    EXPECT_EQ(Script::FindScript(Core::String(path.c_str())), nullptr);
+}
+
+TEST_F(EngineTest, DestroyScriptIgnoresUnknownAndRepeatedPointers)
+{
+    LuaScript* a = Script::CreateScript();
+    LuaScript* b = Script::CreateScript();
+    ASSERT_EQ(Script::GetScriptCount(), 2);
+    Script::DestroyScript(a);
+    EXPECT_EQ(Script::GetScriptCount(), 1);
+    Script::DestroyScript(a);
+    Script::DestroyScript(nullptr);
+    int notAScript = 0;
+    Script::DestroyScript(reinterpret_cast<LuaScript*>(&notAScript));
+    EXPECT_EQ(Script::GetScriptCount(), 1);
+    b->MarkDead();
+    Script::UpdateScripts(0.0f);
+    EXPECT_EQ(Script::GetScriptCount(), 0);
+}
+
+// Destroys the script given as a light userdata, as an object releasing its
+// script does when the object ends from inside its own script.
+int DestroyFromScript(lua_State* L)
+{
+    Script::DestroyScript(static_cast<LuaScript*>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+TEST_F(EngineTest, AScriptCanBeDestroyedWhileItRuns)
+{
+    lua_register(main_, "DestroyMe", DestroyFromScript);
+    const std::string path = WriteScript("self.lua", "Script.WaitFrame(1)\n"
+                                                     "DestroyMe(me)\n"
+                                                     "collectgarbage()\n"
+                                                     "stillRunning = true\n"
+                                                     "Script.WaitFrame(1)\n");
+    LuaScript* first = Script::CreateScript();
+    LuaScript* second = Script::CreateScript();
+    for (LuaScript* script : {first, second}) {
+        lua_pushlightuserdata(script->GetThread(), script);
+        lua_setfield(script->GetThread(), LUA_GLOBALSINDEX, "me");
+        script->RunScriptFile(path.c_str());
+    }
+    Script::UpdateScripts(1.0f);
+    EXPECT_EQ(Script::GetScriptCount(), 0);
+    lua_gc(main_, LUA_GCCOLLECT, 0);
+    Script::UpdateScripts(1.0f);
+    EXPECT_EQ(Script::GetScriptCount(), 0);
+}
+
+// Counts the light userdata keys in the shared globals: the registrations.
+int CountRegistrations(lua_State* main)
+{
+    int count = 0;
+    lua_pushnil(main);
+    while (lua_next(main, LUA_GLOBALSINDEX) != 0) {
+        lua_pop(main, 1);
+        count += lua_islightuserdata(main, -1) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(EngineTest, DestroyedScriptsLeaveNothingBehind)
+{
+    auto cycle = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            LuaScript* script = Script::CreateScript();
+            lua_pushstring(script->GetThread(), "payload");
+            Script::DestroyScript(script);
+        }
+    };
+    cycle(200);
+    lua_gc(main_, LUA_GCCOLLECT, 0);
+    const int kilobytes = lua_gc(main_, LUA_GCCOUNT, 0);
+    cycle(20000);
+    lua_gc(main_, LUA_GCCOLLECT, 0);
+    EXPECT_LT(lua_gc(main_, LUA_GCCOUNT, 0), kilobytes + 16);
+    EXPECT_EQ(CountRegistrations(main_), 0);
+    EXPECT_EQ(lua_gettop(main_), 0);
+}
+
+TEST_F(EngineTest, RestartGivesAFreshState)
+{
+    Run("a.lua", "Script.WaitFrame(1)");
+    DoMain("SomeClass = {className = 'SomeClass'}");
+    Script::ShutdownEngine();
+    EXPECT_EQ(Script::MainState(), nullptr);
+    EXPECT_EQ(Script::CreateScript(), nullptr);
+    Script::InitEngine();
+    main_ = Script::MainState();
+    ASSERT_NE(main_, nullptr);
+    EXPECT_EQ(Script::GetScriptCount(), 0);
+    EXPECT_TRUE(IsNil(main_, "SomeClass"));
+    EXPECT_FALSE(IsNil(main_, "Script"));
+    EXPECT_EQ(lua_gettop(main_), 0);
+}
+
+TEST_F(EngineTest, ScriptFileThatFailsToLoadShowsTheScriptErrorBox)
+{
+    for (const char* code : std::initializer_list<const char*>{"this is not Lua", nullptr}) {
+        testing::internal::CaptureStderr();
+        LuaScript* script = Script::CreateScript();
+        const std::string path =
+            code ? WriteScript("broken.lua", code) : folder_.Path() + "/Resources/Scripts/missing.lua";
+        script->RunScriptFile(path.c_str());
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find("Script Error"), std::string::npos);
+        EXPECT_NE(output.find(code ? "broken.lua" : "missing.lua"), std::string::npos) << output;
+        EXPECT_FALSE(script->IsWaiting());
+        EXPECT_TRUE(script->GetBytecode().empty());
+        // The program is asked to quit after the current frame.
+        EXPECT_FALSE(PAL::PumpMessages());
+        EXPECT_TRUE(PAL::PumpMessages());
+    }
+}
+
+TEST_F(EngineTest, LibraryScriptsRunInOrderAndBrokenOnesAreSkipped)
+{
+    folder_.Write("Resources/Scripts/Library/Vector2D.lua", "order = 'V'");
+    folder_.Write("Resources/Scripts/Library/Color.lua", "order = order .. 'C' +");
+    folder_.Write("Resources/Scripts/Library/Input.lua", "order = order .. 'I'; error('boom')");
+    folder_.Write("Resources/Scripts/Library/Physics.lua", "order = order .. 'P'; return 1, 2, 3");
+    folder_.Write("Resources/Scripts/Library/GUI.lua", "order = order .. 'G'");
+    Script::RunLibraryScripts(main_);
+    lua_getglobal(main_, "order");
+    EXPECT_STREQ(lua_tostring(main_, -1), "VIPG");
+    lua_pop(main_, 1);
+    EXPECT_EQ(lua_gettop(main_), 0);
+}
+
+TEST_F(EngineTest, CompileWritesAStrippedChunkThatRunLoads)
+{
+    const std::string source = WriteScript("source.lua", "answer = 6 * 7\nline = debug.getinfo(1, 'l').currentline\n");
+    const std::string compiled = folder_.Path() + "/Resources/Scripts/compiled.out";
+    const std::string broken = WriteScript("broken.lua", "answer = = 1");
+    LuaScript* script = Run("compile.lua", "Script.Compile('" + source + "', '" + compiled + "')\n"
+                                           "Script.Compile('" + broken + "', '" + compiled + ".bad')\n"
+                                           "Script.Compile('" + source + "')\n"
+                                           "Script.Run()\n"
+                                           "Script.Run('compiled.out')\n"
+                                           "Script.Run('missing.lua')\n"
+                                           "nothing = select('#', Script.ObjectFunction(self, 'name'))\n");
+    EXPECT_TRUE(std::filesystem::exists(compiled));
+    EXPECT_FALSE(std::filesystem::exists(compiled + ".bad"));
+    // Run defines shared globals, visible to every script.
+    EXPECT_EQ(Number(main_, "answer"), 42);
+    EXPECT_EQ(Number(script->GetThread(), "answer"), 42);
+    EXPECT_LE(Number(main_, "line"), 0);
+    EXPECT_EQ(Number(script->GetThread(), "nothing"), 0);
+    EXPECT_EQ(lua_gettop(main_), 0);
+
+    // A compiled chunk runs as a script file too.
+    LuaScript* fromCompiled = Script::CreateScript();
+    fromCompiled->RunScriptFile(compiled.c_str());
+    EXPECT_FALSE(fromCompiled->GetBytecode().empty());
+}
+
+TEST_F(EngineTest, ScriptsCreatedDuringAnUpdateWaitForTheNextOne)
+{
+    lua_register(main_, "CreateWaitingScript", [](lua_State* L) {
+        LuaScript* script = Script::CreateScript();
+        script->RunScriptFile(lua_tostring(L, 1));
+        return 0;
+    });
+    const std::string child = WriteScript("child.lua", "Script.WaitFrame(1); childDone = true");
+    LuaScript* parent = Run("parent.lua", "Script.WaitFrame(1); CreateWaitingScript('" + child + "')");
+    Script::UpdateScripts(1.0f);
+    ASSERT_EQ(Script::GetScriptCount(), 2);
+    EXPECT_FALSE(parent->IsWaiting());
+    Script::UpdateScripts(1.0f);
+    EXPECT_EQ(Script::GetScriptCount(), 2);
+}
+
+} // namespace
