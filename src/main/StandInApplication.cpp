@@ -1,11 +1,14 @@
 // A plain windowed application that stands in for the game's factory until
-// the game exists: it opens the game's window, polls mouse and keyboard once
-// per frame and quits when the window is closed. The game's own
-// CreateApplication replaces this file.
+// the game exists: it starts the script engine with the game's script
+// start-up, opens the game's window, polls mouse and keyboard once per frame
+// and quits when the window is closed. The game's own CreateApplication
+// replaces this file.
 #include "Engine_Application.h"
 #include "Engine_Main.h"
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
+#include "Lua_ScriptEngine.h"
+#include "Nocterra_MyGame.h"
 #include "PAL_Window.h"
 
 #include <SDL.h>
@@ -35,6 +38,9 @@ public:
         keyboard_ = Input::CreateKeyboard();
     }
 
+    // The script engine closes before the window and the devices go.
+    ~StandInApplication() override { Script::ShutdownEngine(); }
+
     void Frame() override
     {
         mouse_.GetAs<Input::Mouse>()->Update();
@@ -53,5 +59,7 @@ private:
 
 void CreateApplication(Core::ObjectPtr& application, const char*)
 {
+    Script::InitEngine();
+    GameScriptStartup();
     application = CORE_NEW StandInApplication;
 }
