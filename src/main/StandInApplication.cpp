@@ -1,12 +1,15 @@
 // A rendering application that stands in for the game's factory until the
-// game exists: it opens the game's 1280 x 720 window with its OpenGL
-// renderer, polls mouse and keyboard, clears and presents every frame at a
-// locked 60 frames per second, and quits when the window is closed. The
-// game's own CreateApplication replaces this file.
+// game exists: it starts the script engine with the game's script start-up,
+// opens the game's 1280 x 720 window with its OpenGL renderer, polls mouse
+// and keyboard, clears and presents every frame at a locked 60 frames per
+// second, and quits when the window is closed. The game's own
+// CreateApplication replaces this file.
 #include "Engine_Main.h"
 #include "Engine_RenderingApplication.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "Lua_ScriptEngine.h"
+#include "Nocterra_MyGame.h"
 #include "Renderer_IRenderer.h"
 
 namespace {
@@ -21,6 +24,9 @@ public:
         LockFrameRate(true);
     }
 
+    // The script engine closes before the window and the devices go.
+    ~StandInApplication() override { Script::ShutdownEngine(); }
+
     void Frame() override
     {
         GetMouse()->Update();
@@ -33,5 +39,7 @@ public:
 
 void CreateApplication(Core::ObjectPtr& application, const char*)
 {
+    Script::InitEngine();
+    GameScriptStartup();
     application = CORE_NEW StandInApplication;
 }
