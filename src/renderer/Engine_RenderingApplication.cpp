@@ -8,9 +8,17 @@
 #include "Renderer_PixelFormat.h"
 #include "Renderer_RendererSettings.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 namespace {
+
+// A sleep can end up to about a millisecond late on a busy machine, so a
+// locked frame sleeps until this long (milliseconds) before its end, then in
+// short slices: the frame ends on time without spinning.
+constexpr double WakeMargin = 1.0;
+constexpr double FinalSlice = 0.1;
 
 RenderingApplication* instance = nullptr;
 RenderingApplication::FontCache* fontCache = nullptr;
@@ -88,7 +96,8 @@ void RenderingApplication::EndFrame()
 
 void RenderingApplication::Idle()
 {
-    PAL::Sleep(frameTime_ - frameStopwatch_.GetElapsed());
+    const double remaining = frameTime_ - frameStopwatch_.GetElapsed();
+    PAL::Sleep(remaining > WakeMargin ? remaining - WakeMargin : std::min(remaining, FinalSlice));
 }
 
 RenderingApplication* RenderingApplication::GetInstance()

@@ -44,8 +44,9 @@ public:
     /// Presents the frame; with the lock on, waits until the frame has
     /// lasted the frame time; then measures the frame rate.
     void EndFrame() override;
-    /// Gives the processor away while the locked frame waits: sleeps for
-    /// what is left of the frame time (a yield when nothing is left).
+    /// Gives the processor away while the locked frame waits: sleeps until a
+    /// millisecond before the frame time is up, then in slices of a tenth of
+    /// a millisecond (a yield when nothing is left).
     virtual void Idle();
 
     /// The rendering-application singleton: the last one constructed.

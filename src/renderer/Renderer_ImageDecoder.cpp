@@ -1,5 +1,7 @@
 #include "Renderer_ImageDecoder.h"
 
+#include "PAL_Paths.h"
+
 #include "Renderer_PowerOfTwo.h"
 
 #include <algorithm>
@@ -40,9 +42,9 @@ bool EndsWith(const std::string& text, const char* ending)
 }
 
 // Reads a whole file; false when it does not open or a read fails.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
     bool ok = true;
@@ -77,13 +79,6 @@ bool HasImageFileEnding(std::string_view fileName)
     return EndsWith(upper, ".PNG") || EndsWith(upper, ".BMP") || EndsWith(upper, ".JPG");
 }
 
-std::string PlatformPath(std::string_view fileName)
-{
-    std::string path(fileName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
@@ -108,7 +103,7 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     if (!HasImageFileEnding(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(PlatformPath(fileName), bytes))
+    if (!ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
         return false;
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
 }

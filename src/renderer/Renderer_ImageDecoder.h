@@ -21,9 +21,6 @@ constexpr int64_t MaxImagePixels = int64_t{1} << 26;
 /// Only the ending counts; the file's content is not looked at.
 bool HasImageFileEnding(std::string_view fileName);
 
-/// The name with every '\' turned into '/', as the file system expects.
-std::string PlatformPath(std::string_view fileName);
-
 /// Decodes a PNG, BMP or JPEG image held in memory into 32-bit RGBA,
 /// top-down. False (bitmap untouched) when the data is not a decodable
 /// image or the image is larger than the limits above.

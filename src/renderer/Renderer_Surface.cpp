@@ -1,5 +1,7 @@
 #include "Renderer_Surface.h"
 
+#include "PAL_Paths.h"
+
 #include "Renderer_ImageDecoder.h"
 
 #include <algorithm>
@@ -91,7 +93,7 @@ void Surface::SetFromBitmap(const Bitmap& bitmap)
 
 bool Surface::LoadRawSurface(const Core::String& fileName)
 {
-    FILE* file = std::fopen(PlatformPath(std::string_view(fileName.data(), fileName.size())).c_str(), "rb");
+    FILE* file = std::fopen(PAL::ToNativePath(fileName.c_str()).c_str(), "rb");
     if (!file)
         return false;
     uint8_t header[RawHeaderSize];

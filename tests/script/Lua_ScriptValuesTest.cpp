@@ -222,6 +222,9 @@ struct AccessorCase {
     const char* readBack;
 };
 
+// Names each case after its values, so test names stay the same from run to run.
+void PrintTo(const AccessorCase& c, std::ostream* os) { *os << c.assigned << " as " << c.readBack; }
+
 class AccessorTest : public ValuesTest, public ::testing::WithParamInterface<AccessorCase> {};
 
 TEST_P(AccessorTest, StoresAndReadsBack)
