@@ -62,6 +62,11 @@ void ChoosePosition(int width, int height, int& x, int& y)
 
 } // namespace
 
+void StartVideo()
+{
+    StartVideoOnce();
+}
+
 Window::Window(int clientWidth, int clientHeight)
 {
     self_ = this;

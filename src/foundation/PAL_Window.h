@@ -8,6 +8,11 @@ struct SDL_Window;
 
 namespace PAL {
 
+/// Starts SDL's video once per process (the first window does it too); it
+/// stays up for the process's life. OpenGL attributes can be set only after
+/// it, and must be set before the window they are meant for is created.
+void StartVideo();
+
 /// One top-level window over SDL, created hidden and centred on the usable
 /// area of the first display, with its style flags and event callbacks. The
 /// window is made for OpenGL drawing: GL attributes must be set before the

@@ -153,4 +153,30 @@ GLenum MinificationFilterToGL(int code, bool hasMipmaps)
     }
 }
 
+bool PrimitiveModeToGL(int code, GLenum& mode)
+{
+    switch (code) {
+    case 0: mode = GL_POINTS; return true;
+    case 1: mode = GL_LINES; return true;
+    case 2: mode = GL_LINE_STRIP; return true;
+    case 4: mode = GL_TRIANGLES; return true;
+    case 5: mode = GL_TRIANGLE_STRIP; return true;
+    case 6: mode = GL_TRIANGLE_FAN; return true;
+    default: return false;
+    }
+}
+
+int VertexCountForPrimitives(int code, int count)
+{
+    switch (code) {
+    case 0: return count;
+    case 1: return 2 * count;
+    case 2: return count + 1;
+    case 4: return 3 * count;
+    case 5:
+    case 6: return count + 2;
+    default: return 0;
+    }
+}
+
 } // namespace Renderer

@@ -48,4 +48,14 @@ GLenum MagnificationFilterToGL(int code);
 /// (linear-mipmap-linear with mipmaps), anything else nearest.
 GLenum MinificationFilterToGL(int code, bool hasMipmaps);
 
+/// OpenGL mode of a primitive type code (0 points, 1 lines, 2 line strip,
+/// 4 triangles, 5 triangle strip, 6 triangle fan); false for any other code,
+/// which has no mode and draws nothing.
+bool PrimitiveModeToGL(int code, GLenum& mode);
+
+/// The number of vertices (or indices) that count primitives of a type
+/// take: n points, 2n for lines, n + 1 for a line strip, 3n for triangles,
+/// n + 2 for a strip or fan; 0 for a type without a mode.
+int VertexCountForPrimitives(int code, int count);
+
 } // namespace Renderer

@@ -33,7 +33,22 @@
 #include "Renderer_TextureUnit7State.h"
 #include "Renderer_TriangleOffsetState.h"
 
+#include "PAL_Window.h"
+#include "Renderer_Adapter.h"
+#include "Renderer_Diagnostics.h"
+#include "Renderer_DrawSurfaceCommand.h"
+#include "Renderer_IndexBuffer.h"
+#include "Renderer_IntRect.h"
+#include "Renderer_OpenGLExtensions.h"
+#include "Renderer_PixelFormat.h"
+#include "Renderer_RenderingContext.h"
+#include "Renderer_Surface.h"
+#include "Renderer_TextureRegistry.h"
+#include "Renderer_VertexBuffer.h"
+
 #include <GL/glext.h>
+#include <algorithm>
+#include <cstdint>
 
 namespace Renderer {
 
@@ -111,6 +126,33 @@ bool FillLightParameters(const Core::Object* object, LightParameters& parameters
 } // namespace
 
 OGLRenderer::OGLRenderer()
+    : OGLRenderer(RendererSettings())
+{
+}
+
+OGLRenderer::OGLRenderer(const RendererSettings& settings)
+    : settings_(settings)
+{
+    viewport_ = ViewportParameters{0, 0, settings_.width, settings_.height, 0.0f, 1.0f};
+    errorLog_ = std::make_unique<ErrorLog>();
+    CreateDefaultStates();
+    if (settings_.window) {
+        EnterFullScreenAtStart();
+        SetupPixelFormat();
+        CreateRenderingContext();
+        renderingContext_.GetAs<RenderingContext>()->MakeCurrent(nullptr);
+        FillExtensions();
+        DetectCapabilities();
+        if (!ApplyVSync())
+            settings_.verticalSync = false;
+        SetFixedState();
+        SetStartMatrices();
+        SetViewport(ViewportParameters{0, 0, settings_.width, settings_.height, 0.0f, 1.0f});
+    }
+    ownsTextureRegistry_ = CreateTextureRegistry();
+}
+
+void OGLRenderer::CreateDefaultStates()
 {
     const Math::Color black(0.0f, 0.0f, 0.0f, 1.0f);
     material_ = CORE_NEW Material(Math::Color(0.2f, 0.2f, 0.2f, 1.0f), Math::Color(0.8f, 0.8f, 0.8f, 1.0f),
@@ -141,7 +183,18 @@ OGLRenderer::OGLRenderer()
     normalizeNormals_ = CORE_NEW NormalizeNormalsState();
 }
 
-OGLRenderer::~OGLRenderer() = default;
+OGLRenderer::~OGLRenderer()
+{
+    if (ownsTextureRegistry_)
+        DestroyTextureRegistry();
+    renderingContext_.Reset();
+    if (settings_.fullScreen && settings_.window) {
+        const Core::ObjectPtr adapter = GetAdapter();
+        if (adapter)
+            adapter.GetAs<Adapter>()->SetFullScreen(false, settings_.window->GetHandle());
+    }
+    errorLog_.reset();
+}
 
 // --- Setters ---------------------------------------------------------------
 
@@ -607,6 +660,678 @@ Math::Color OGLRenderer::GetCurrentColor()
 RendererInfo OGLRenderer::GetRendererInfo()
 {
     return RendererInfo{false, 1, false};
+}
+
+// --- Construction with a window ------------------------------------------------
+
+void OGLRenderer::EnterFullScreenAtStart()
+{
+    if (!settings_.fullScreen)
+        return;
+    const Core::ObjectPtr holder = GetAdapter();
+    Adapter* adapter = holder.GetAs<Adapter>();
+    bool entered = false;
+    if (adapter) {
+        adapter->SetFullScreenMode(
+            DisplayMode{settings_.width, settings_.height, settings_.colorBits, settings_.refreshRate});
+        entered = adapter->TestFullScreenMode() && adapter->SetFullScreen(true, settings_.window->GetHandle());
+    }
+    // A display that cannot take the mode keeps the renderer in the window.
+    if (!entered)
+        settings_.fullScreen = false;
+}
+
+void OGLRenderer::SetupPixelFormat()
+{
+    const Core::ObjectPtr holder = GetAdapter();
+    Adapter* adapter = holder.GetAs<Adapter>();
+    const int32_t index = adapter ? adapter->GetPixelFormat(MakePixelFormatRequest(settings_)) : 0;
+    settings_.window->SetPixelFormat(index);
+}
+
+void OGLRenderer::CreateRenderingContext()
+{
+    renderingContext_ = CORE_NEW RenderingContext(settings_.window);
+}
+
+void OGLRenderer::FillExtensions()
+{
+    FillExtensionList(reinterpret_cast<const char*>(GL().GetString(GL_EXTENSIONS)), glExtensions_);
+    FillExtensionList(reinterpret_cast<const char*>(GL().GetStringGLU(GLU_EXTENSIONS)), gluExtensions_);
+    FillWGLExtensions();
+    WriteInformationFile();
+}
+
+void OGLRenderer::FillWGLExtensions()
+{
+    FillExtensionList(GL().GetPlatformExtensionsString(), wglExtensions_);
+}
+
+void OGLRenderer::WriteInformationFile() const
+{
+    FILE* file = OpenDiagnosticFile("OpenGL Information.txt");
+    if (!file)
+        return;
+    auto text = [](const GLubyte* value) { return value ? reinterpret_cast<const char*>(value) : ""; };
+    auto list = [file](const std::vector<Core::String>& entries) {
+        for (const Core::String& entry : entries)
+            std::fprintf(file, "%s\n", entry.c_str());
+        std::fprintf(file, "\n");
+    };
+    std::fprintf(file, "Vendor\n------\n%s\n\n", text(GL().GetString(GL_VENDOR)));
+    std::fprintf(file, "Renderer\n--------\n%s\n\n", text(GL().GetString(GL_RENDERER)));
+    std::fprintf(file, "OpenGL Version\n--------------\n%s\n\n", text(GL().GetString(GL_VERSION)));
+    std::fprintf(file, "GL Extensions\n-------------\n");
+    list(glExtensions_);
+    std::fprintf(file, "GLU Version\n-----------\n%s\n\n", text(GL().GetStringGLU(GLU_VERSION)));
+    std::fprintf(file, "GLU Extensions\n--------------\n");
+    list(gluExtensions_);
+    std::fprintf(file, "WGL Extensions\n--------------\n");
+    list(wglExtensions_);
+    std::fclose(file);
+}
+
+void OGLRenderer::DetectCapabilities()
+{
+    multitextureSupported_ = HasGLExtension("GL_ARB_multitexture");
+    textureUnitCount_ = 1;
+    if (multitextureSupported_) {
+        GLint units = 1;
+        GL().GetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+        textureUnitCount_ = units;
+    }
+    // The window system's extension string names the swap-control extension
+    // differently from platform to platform; the driver's own answer is
+    // whether the context takes a swap interval.
+    swapControlSupported_ = GL().SwapInterval(0) == 0;
+}
+
+void OGLRenderer::SetFixedState()
+{
+    GL().LightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    GL().LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    GL().Hint(GL_FOG_HINT, GL_NICEST);
+    GL().Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    GL().Hint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    GL().Hint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+    GL().Enable(GL_LINE_SMOOTH);
+    GL().Enable(GL_POINT_SMOOTH);
+}
+
+void OGLRenderer::SetStartMatrices()
+{
+    const Math::Matrix4x4 identity;
+    SetWorldMatrix(identity);
+    SetViewMatrix(identity);
+    SetProjectionMatrix(identity);
+    SelectUnit(0);
+    SetTextureMatrix(0, identity);
+    SelectUnit(0);
+}
+
+bool OGLRenderer::HasGLExtension(const char* name) const
+{
+    return ListHasExtension(glExtensions_, name);
+}
+
+// --- Client arrays and draws ----------------------------------------------------
+
+namespace {
+
+// Switches a client array on with its pointer, or off.
+void SwitchClientState(GLenum array, bool on)
+{
+    if (on)
+        GL().EnableClientState(array);
+    else
+        GL().DisableClientState(array);
+}
+
+const void* AdvanceIndices(const void* indices, int32_t first, bool indices16)
+{
+    const size_t size = indices16 ? sizeof(uint16_t) : sizeof(uint32_t);
+    return static_cast<const uint8_t*>(indices) + static_cast<ptrdiff_t>(first) * static_cast<ptrdiff_t>(size);
+}
+
+} // namespace
+
+void OGLRenderer::SetVertexPointer(const float* positions)
+{
+    vertexPointer_ = positions;
+    SwitchClientState(GL_VERTEX_ARRAY, positions != nullptr);
+    if (positions)
+        GL().VertexPointer(3, GL_FLOAT, 0, positions);
+}
+
+void OGLRenderer::SetNormalPointer(const float* normals)
+{
+    normalPointer_ = normals;
+    SwitchClientState(GL_NORMAL_ARRAY, normals != nullptr);
+    if (normals)
+        GL().NormalPointer(GL_FLOAT, 0, normals);
+}
+
+void OGLRenderer::SetColorPointer(const float* colors)
+{
+    colorPointer_ = colors;
+    SwitchClientState(GL_COLOR_ARRAY, colors != nullptr);
+    if (colors)
+        GL().ColorPointer(4, GL_FLOAT, 0, colors);
+}
+
+void OGLRenderer::SetSecondaryColorPointer(const float* colors)
+{
+    secondaryColorPointer_ = colors;
+    if (!GL().SecondaryColorPointerEXT)
+        return;
+    SwitchClientState(GL_SECONDARY_COLOR_ARRAY, colors != nullptr);
+    if (colors)
+        GL().SecondaryColorPointerEXT(3, GL_FLOAT, 0, colors);
+}
+
+void OGLRenderer::SetTexCoordPointer(int32_t unit, const float* coordinates)
+{
+    texCoordPointer_ = coordinates;
+    if (multitextureSupported_ && GL().ClientActiveTextureARB && unit >= 0 && unit < TextureSlotCount)
+        GL().ClientActiveTextureARB(GL_TEXTURE0_ARB + static_cast<GLenum>(unit));
+    SwitchClientState(GL_TEXTURE_COORD_ARRAY, coordinates != nullptr);
+    if (coordinates)
+        GL().TexCoordPointer(2, GL_FLOAT, 0, coordinates);
+}
+
+void OGLRenderer::SetIndexPointer32(const uint32_t* indices)
+{
+    indexPointer_ = indices;
+    indices16_ = false;
+}
+
+void OGLRenderer::SetIndexPointer16(const uint16_t* indices)
+{
+    indexPointer_ = indices;
+    indices16_ = true;
+}
+
+void OGLRenderer::SetPrimitiveType(int32_t type)
+{
+    primitiveType_ = type;
+}
+
+int32_t OGLRenderer::GetPrimitiveType()
+{
+    return primitiveType_;
+}
+
+void OGLRenderer::Draw(int32_t count)
+{
+    pendingCount_ = count;
+    if (vertexPointer_ && pendingCount_ > 0)
+        RunPendingDraw();
+    pendingCount_ = 0;
+}
+
+void OGLRenderer::DrawRange(int32_t first, int32_t last)
+{
+    pendingFirst_ = first;
+    pendingLast_ = last;
+    const int64_t count = int64_t{last} - first + 1;
+    pendingCount_ = count > 0 && count <= INT32_MAX ? static_cast<int32_t>(count) : 0;
+    if (vertexPointer_ && pendingCount_ > 0)
+        RunPendingDraw();
+    pendingCount_ = 0;
+    pendingFirst_ = 0;
+    pendingLast_ = 0;
+}
+
+void OGLRenderer::RunPendingDraw()
+{
+    GLenum mode;
+    if (!PrimitiveModeToGL(primitiveType_, mode))
+        return;
+    if (indexPointer_) {
+        GL().DrawElements(mode, pendingCount_, indices16_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                          AdvanceIndices(indexPointer_, pendingFirst_, indices16_));
+    } else {
+        GL().DrawArrays(mode, pendingFirst_, pendingCount_);
+    }
+}
+
+void OGLRenderer::DrawPrimitives(int32_t type, int32_t start, int32_t count)
+{
+    GLenum mode;
+    if (!PrimitiveModeToGL(type, mode))
+        return;
+    GL().DrawArrays(mode, start, VertexCountForPrimitives(type, count));
+}
+
+void OGLRenderer::DrawIndexedPrimitives(int32_t type, int32_t startIndex, int32_t count)
+{
+    const IndexBuffer* buffer = indexBuffer_.GetAs<IndexBuffer>();
+    GLenum mode;
+    if (!buffer || !PrimitiveModeToGL(type, mode))
+        return;
+    const bool indices16 = !buffer->Is32Bit();
+    GL().DrawElements(mode, VertexCountForPrimitives(type, count), indices16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                      AdvanceIndices(buffer->GetIndexData(), startIndex, indices16));
+}
+
+void OGLRenderer::SetVertexBuffer(int32_t stream, const Core::ObjectPtr& buffer)
+{
+    if (stream < 0 || stream >= StreamCount)
+        return;
+    const Core::ObjectPtr previous = vertexBuffers_[stream];
+    if (previous)
+        previous.GetAs<VertexBuffer>()->Unbind();
+    vertexBuffers_[stream] = dynamic_cast<VertexBuffer*>(buffer.Get());
+    if (vertexBuffers_[stream])
+        vertexBuffers_[stream].GetAs<VertexBuffer>()->Bind();
+}
+
+void OGLRenderer::SetIndexBuffer(const Core::ObjectPtr& buffer)
+{
+    const Core::ObjectPtr previous = indexBuffer_;
+    if (previous)
+        previous.GetAs<IndexBuffer>()->Unbind();
+    indexBuffer_ = dynamic_cast<IndexBuffer*>(buffer.Get());
+    if (indexBuffer_)
+        indexBuffer_.GetAs<IndexBuffer>()->Bind();
+}
+
+void OGLRenderer::DrawRect(float x1, float y1, float x2, float y2)
+{
+    GL().Rectf(x1, y1, x2, y2);
+}
+
+void OGLRenderer::SetLineStipple(bool enabled)
+{
+    lineStipple_ = enabled;
+    Switch(GL_LINE_STIPPLE, enabled);
+}
+
+bool OGLRenderer::IsLineStipple()
+{
+    return lineStipple_;
+}
+
+void OGLRenderer::SetLineStipplePattern(uint16_t pattern)
+{
+    lineStipplePattern_ = pattern;
+    GL().LineStipple(lineStippleFactor_, lineStipplePattern_);
+}
+
+uint16_t OGLRenderer::GetLineStipplePattern()
+{
+    return lineStipplePattern_;
+}
+
+void OGLRenderer::SetLineStippleFactor(int32_t factor)
+{
+    lineStippleFactor_ = factor;
+    GL().LineStipple(lineStippleFactor_, lineStipplePattern_);
+}
+
+int32_t OGLRenderer::GetLineStippleFactor()
+{
+    return lineStippleFactor_;
+}
+
+// --- Blits and present ------------------------------------------------------------
+
+void OGLRenderer::DrawSurface(const Core::ObjectPtr& surface, int32_t x, int32_t y, int32_t sourceX,
+                              int32_t sourceY, int32_t width, int32_t height, bool horizontalFlip,
+                              bool verticalFlip)
+{
+    rasterQueue_.emplace_back(CORE_NEW DrawSurfaceCommand(surface, x, y, sourceX, sourceY, width, height,
+                                                          horizontalFlip, verticalFlip));
+}
+
+void OGLRenderer::Present()
+{
+    RunRasterQueue();
+    if (settings_.window && settings_.window->GetHandle())
+        GL().SwapBuffers(settings_.window->GetHandle());
+}
+
+void OGLRenderer::RunRasterQueue()
+{
+    if (rasterQueue_.empty())
+        return;
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().PushMatrix();
+    GL().LoadIdentity();
+    GL().MatrixMode(GL_PROJECTION);
+    GL().PushMatrix();
+    GL().LoadIdentity();
+    GL().Ortho2D(0.0, static_cast<GLdouble>(viewport_.width), 0.0, static_cast<GLdouble>(viewport_.height));
+    DepthBufferState saved;
+    GetDepthBuffer(saved);
+    DepthBufferState off;
+    off.function = 1;
+    off.test = false;
+    off.writes = false;
+    SetDepthBuffer(off);
+    for (const Core::ObjectPtr& command : rasterQueue_)
+        command.GetAs<RasterCommand>()->Execute(*this);
+    SetDepthBuffer(saved);
+    GL().MatrixMode(GL_PROJECTION);
+    GL().PopMatrix();
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().PopMatrix();
+    rasterQueue_.clear();
+}
+
+void OGLRenderer::BlitSurface(const Core::ObjectPtr& object, int32_t x, int32_t y, int32_t sourceX,
+                              int32_t sourceY, int32_t width, int32_t height, bool horizontalFlip,
+                              bool verticalFlip)
+{
+    const Surface* surface = dynamic_cast<const Surface*>(object.Get());
+    if (!surface)
+        return;
+    // Columns and rows left of or below the surface do not exist: they are
+    // clipped like those outside the viewport.
+    if (sourceX < 0) {
+        x -= sourceX;
+        width += sourceX;
+        sourceX = 0;
+    }
+    if (sourceY < 0) {
+        y -= sourceY;
+        height += sourceY;
+        sourceY = 0;
+    }
+    width = std::min(width, surface->GetWidth() - sourceX);
+    height = std::min(height, surface->GetHeight() - sourceY);
+    const IntRect destination{x, y, x + width, y + height};
+    const IntRect clipped = IntersectRects(destination, IntRect{0, 0, viewport_.width, viewport_.height});
+    if (width <= 0 || height <= 0 || clipped.IsEmpty())
+        return;
+    sourceX += clipped.left - x;
+    sourceY += clipped.bottom - y;
+    const GLint rasterX = horizontalFlip ? clipped.right : clipped.left;
+    const GLint rasterY = verticalFlip ? clipped.top : clipped.bottom;
+    const GLfloat zoomX = horizontalFlip ? -1.0f : 1.0f;
+    const GLfloat zoomY = verticalFlip ? -1.0f : 1.0f;
+
+    GLint alignment = 4, rowLength = 0, skipPixels = 0, skipRows = 0;
+    GL().GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    GL().GetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    GL().GetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    GL().GetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    GL().PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GL().PixelStorei(GL_UNPACK_ROW_LENGTH, surface->GetWidth());
+    GL().PixelStorei(GL_UNPACK_SKIP_PIXELS, sourceX);
+    GL().PixelStorei(GL_UNPACK_SKIP_ROWS, sourceY);
+    GLfloat savedZoomX = 1.0f, savedZoomY = 1.0f;
+    GL().GetFloatv(GL_ZOOM_X, &savedZoomX);
+    GL().GetFloatv(GL_ZOOM_Y, &savedZoomY);
+    GL().PixelZoom(zoomX, zoomY);
+    GL().RasterPos2i(rasterX, rasterY);
+    GL().DrawPixels(clipped.GetWidth(), clipped.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, surface->GetPixels());
+    GL().PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    GL().PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    GL().PixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    GL().PixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    GL().PixelZoom(savedZoomX, savedZoomY);
+    GL().RasterPos2i(0, 0);
+}
+
+// --- Viewport, matrices and projection ---------------------------------------------
+
+void OGLRenderer::SetViewport(const ViewportParameters& viewport)
+{
+    viewport_ = viewport;
+    GL().Viewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    GL().DepthRange(viewport.minimumDepth, viewport.maximumDepth);
+}
+
+ViewportParameters OGLRenderer::GetViewport()
+{
+    GLint values[4] = {0, 0, 0, 0};
+    GLfloat depth[2] = {0.0f, 1.0f};
+    GL().GetIntegerv(GL_VIEWPORT, values);
+    GL().GetFloatv(GL_DEPTH_RANGE, depth);
+    return ViewportParameters{values[0], values[1], values[2], values[3], depth[0], depth[1]};
+}
+
+void OGLRenderer::LoadWorldView()
+{
+    viewMatrix_.Multiply(worldMatrix_, worldViewMatrix_);
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().LoadMatrixf(worldViewMatrix_.m);
+}
+
+void OGLRenderer::SetWorldMatrix(const Math::Matrix4x4& matrix)
+{
+    worldMatrix_ = matrix;
+    LoadWorldView();
+}
+
+Math::Matrix4x4 OGLRenderer::GetWorldMatrix()
+{
+    return worldMatrix_;
+}
+
+void OGLRenderer::SetViewMatrix(const Math::Matrix4x4& matrix)
+{
+    viewMatrix_ = matrix;
+    LoadWorldView();
+}
+
+Math::Matrix4x4 OGLRenderer::GetViewMatrix()
+{
+    return viewMatrix_;
+}
+
+void OGLRenderer::SetProjectionMatrix(const Math::Matrix4x4& matrix)
+{
+    projectionMatrix_ = matrix;
+    GL().MatrixMode(GL_PROJECTION);
+    GL().LoadMatrixf(projectionMatrix_.m);
+}
+
+Math::Matrix4x4 OGLRenderer::GetProjectionMatrix()
+{
+    return projectionMatrix_;
+}
+
+void OGLRenderer::SetTextureMatrix(int32_t unit, const Math::Matrix4x4& matrix)
+{
+    if (unit < 0 || unit >= TextureMatrixCount)
+        return;
+    SelectUnit(unit);
+    textureMatrices_[unit] = matrix;
+    GL().MatrixMode(GL_TEXTURE);
+    GL().LoadMatrixf(textureMatrices_[unit].m);
+}
+
+Math::Matrix4x4 OGLRenderer::GetTextureMatrix(int32_t unit)
+{
+    if (unit < 0 || unit >= TextureMatrixCount)
+        return Math::Matrix4x4();
+    return textureMatrices_[unit];
+}
+
+namespace {
+
+struct DoubleMatrix {
+    GLdouble m[16];
+};
+
+DoubleMatrix ToDoubles(const Math::Matrix4x4& matrix)
+{
+    DoubleMatrix result;
+    for (int i = 0; i < 16; ++i)
+        result.m[i] = matrix.m[i];
+    return result;
+}
+
+} // namespace
+
+bool OGLRenderer::Project(Math::Vector3& windowPoint, const Math::Vector3& objectPoint)
+{
+    const DoubleMatrix modelview = ToDoubles(worldViewMatrix_), projection = ToDoubles(projectionMatrix_);
+    const GLint viewport[4] = {viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    GLdouble x = 0.0, y = 0.0, z = 0.0;
+    if (GL().Project(objectPoint.x, objectPoint.y, objectPoint.z, modelview.m, projection.m, viewport, &x, &y, &z)
+        != GL_TRUE)
+        return false;
+    windowPoint = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
+bool OGLRenderer::Unproject(Math::Vector3& objectPoint, const Math::Vector3& windowPoint)
+{
+    const DoubleMatrix modelview = ToDoubles(worldViewMatrix_), projection = ToDoubles(projectionMatrix_);
+    const GLint viewport[4] = {viewport_.x, viewport_.y, viewport_.width, viewport_.height};
+    GLdouble x = 0.0, y = 0.0, z = 0.0;
+    if (GL().UnProject(windowPoint.x, windowPoint.y, windowPoint.z, modelview.m, projection.m, viewport, &x, &y,
+                       &z)
+        != GL_TRUE)
+        return false;
+    objectPoint = Math::Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
+// --- Clears and read-back -------------------------------------------------------------
+
+void OGLRenderer::ClearColorBuffer(const Math::Color& color)
+{
+    GL().ClearColor(color.r, color.g, color.b, color.a);
+    GL().Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearDepthBuffer(float depth)
+{
+    GL().ClearDepth(depth);
+    GL().Clear(GL_DEPTH_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearStencilBuffer(int32_t value)
+{
+    GL().ClearStencil(value);
+    GL().Clear(GL_STENCIL_BUFFER_BIT);
+}
+
+void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, int32_t stencil)
+{
+    GL().ClearColor(color.r, color.g, color.b, color.a);
+    GL().ClearDepth(depth);
+    GL().ClearStencil(stencil);
+    GL().Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void OGLRenderer::ReadPixels(std::vector<uint8_t>& pixels)
+{
+    if (pixels.empty() || settings_.width <= 0 || settings_.height <= 0)
+        return;
+    // Rows of width x 3 bytes, each padded to a multiple of 4 bytes.
+    const size_t row = (static_cast<size_t>(settings_.width) * 3 + 3) / 4 * 4;
+    if (pixels.size() < row * static_cast<size_t>(settings_.height))
+        return;
+    GL().ReadBuffer(GL_BACK);
+    GL().ReadPixels(0, 0, settings_.width, settings_.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+}
+
+// --- Settings, full screen and vertical sync -------------------------------------------
+
+void OGLRenderer::SetSettings(const RendererSettings& settings)
+{
+    settings_ = settings;
+}
+
+RendererSettings OGLRenderer::GetSettings()
+{
+    return settings_;
+}
+
+void OGLRenderer::ToggleFullScreen()
+{
+    if (settings_.fullScreen)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+    ApplyVSync();
+}
+
+bool OGLRenderer::EnterFullScreen()
+{
+    const Core::ObjectPtr holder = GetAdapter();
+    Adapter* adapter = holder.GetAs<Adapter>();
+    PAL::Window* window = settings_.window;
+    if (!adapter || !window)
+        return false;
+    adapter->SetFullScreenMode(
+        DisplayMode{settings_.width, settings_.height, settings_.colorBits, settings_.refreshRate});
+    if (!adapter->TestFullScreenMode())
+        return false;
+    GL().Finish();
+    int x = 0, y = 0;
+    window->GetPosition(x, y);
+    // The window stays shown while the display switches, so that a switch
+    // the display refuses is seen at once and leaves the window as it was.
+    if (!adapter->SetFullScreen(true, window->GetHandle()))
+        return false;
+    savedWindowX_ = x;
+    savedWindowY_ = y;
+    window->SetBorder(false);
+    window->SetPosition(0, 0);
+    window->SetClientSize(settings_.width, settings_.height);
+    window->SetVisible(true);
+    window->SetTopMost(true);
+    settings_.fullScreen = true;
+    return true;
+}
+
+bool OGLRenderer::LeaveFullScreen()
+{
+    const Core::ObjectPtr holder = GetAdapter();
+    Adapter* adapter = holder.GetAs<Adapter>();
+    PAL::Window* window = settings_.window;
+    if (!adapter || !window)
+        return false;
+    GL().Finish();
+    if (!adapter->SetFullScreen(false, window->GetHandle()))
+        return false;
+    window->SetBorder(true);
+    window->SetClientSize(settings_.width, settings_.height);
+    window->SetPosition(savedWindowX_, savedWindowY_);
+    window->SetVisible(true);
+    window->SetTopMost(false);
+    settings_.fullScreen = false;
+    return true;
+}
+
+void OGLRenderer::SetVSync(bool enabled)
+{
+    const bool previous = settings_.verticalSync;
+    settings_.verticalSync = enabled;
+    if (!ApplyVSync())
+        settings_.verticalSync = previous;
+}
+
+bool OGLRenderer::IsVSync()
+{
+    return settings_.verticalSync;
+}
+
+bool OGLRenderer::ApplyVSync()
+{
+    if (!swapControlSupported_)
+        return true;
+    return GL().SwapInterval(settings_.verticalSync ? 1 : 0) == 0;
+}
+
+Core::ObjectPtr CreateRenderer(const RendererSettings& settings)
+{
+    OGLRenderer* renderer = CORE_NEW OGLRenderer(settings);
+    SetCurrentRenderer(renderer);
+    return Core::ObjectPtr(renderer);
+}
+
+bool IsGLExtensionSupported(const char* name)
+{
+    const Core::ObjectPtr current = GetRenderer();
+    const OGLRenderer* renderer = dynamic_cast<const OGLRenderer*>(current.Get());
+    return renderer && renderer->HasGLExtension(name);
 }
 
 } // namespace Renderer

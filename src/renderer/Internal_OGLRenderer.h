@@ -1,9 +1,15 @@
 #pragma once
 #include "Core_ObjectPtr.h"
+#include "Core_String.h"
 #include "Math_Color.h"
+#include "Math_Matrix4x4.h"
+#include "Renderer_ErrorLog.h"
 #include "Renderer_IRenderer.h"
 
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
 
 namespace Renderer {
 
@@ -15,16 +21,36 @@ struct LightParameters;
 /// a setter copies the given values into that record and re-issues all of
 /// the kind's OpenGL calls, a getter copies the record out. The recorded
 /// defaults are not sent at construction: they reach OpenGL when a
-/// technique restores them after drawing.
+/// technique restores them after drawing. It also keeps its own copy of
+/// every matrix and of the viewport, the client arrays of the next draw,
+/// the queued blits and the settings it was made from.
 class OGLRenderer : public IRenderer {
 public:
     /// Number of texture slots.
     static constexpr int32_t TextureSlotCount = 32;
     /// Number of light slots.
     static constexpr int32_t LightSlotCount = 8;
+    /// Number of vertex-buffer streams.
+    static constexpr int32_t StreamCount = 16;
+    /// Number of texture matrices.
+    static constexpr int32_t TextureMatrixCount = 8;
 
-    /// A renderer whose every current state holds the default values.
+    /// A renderer without a window or context (zero-sized settings): every
+    /// OpenGL call goes to the installed table and nothing is sent at
+    /// construction.
     OGLRenderer();
+
+    /// The renderer of the settings' window: enters full screen when asked
+    /// (falling back to the window when the display cannot), chooses the
+    /// pixel format, creates and makes current the context, reads the
+    /// driver's extensions and capabilities, applies vertical sync, sets the
+    /// fixed OpenGL state, identity matrices and the full-window viewport,
+    /// and creates the texture cache. Without a window it is the renderer
+    /// above with these settings.
+    explicit OGLRenderer(const RendererSettings& settings);
+
+    /// Frees the texture cache, deletes the context, leaves full screen and
+    /// closes the error log. OpenGL state is not reset.
     ~OGLRenderer() override;
 
     void SetMaterial(const Material& state) override;
@@ -88,18 +114,120 @@ public:
     void SetTextureGenerationPlane(float a, float b, float c, float d) override;
     void SetCurrentColor(const Math::Color& color) override;
     Math::Color GetCurrentColor() override;
+
+    void SetVertexPointer(const float* positions) override;
+    void SetNormalPointer(const float* normals) override;
+    void SetColorPointer(const float* colors) override;
+    void SetSecondaryColorPointer(const float* colors) override;
+    void SetTexCoordPointer(int32_t unit, const float* coordinates) override;
+    void SetIndexPointer32(const uint32_t* indices) override;
+    void SetIndexPointer16(const uint16_t* indices) override;
+    void SetPrimitiveType(int32_t type) override;
+    int32_t GetPrimitiveType() override;
+    void DrawRange(int32_t first, int32_t last) override;
+    void Draw(int32_t count) override;
+    void DrawPrimitives(int32_t type, int32_t start, int32_t count) override;
+    void DrawIndexedPrimitives(int32_t type, int32_t startIndex, int32_t count) override;
+    /// Streams outside 0-15 are ignored.
+    void SetVertexBuffer(int32_t stream, const Core::ObjectPtr& buffer) override;
+    void SetIndexBuffer(const Core::ObjectPtr& buffer) override;
+    void DrawSurface(const Core::ObjectPtr& surface, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                     int32_t width, int32_t height, bool horizontalFlip, bool verticalFlip) override;
+    void DrawRect(float x1, float y1, float x2, float y2) override;
+    void SetLineStipple(bool enabled) override;
+    bool IsLineStipple() override;
+    void SetLineStipplePattern(uint16_t pattern) override;
+    uint16_t GetLineStipplePattern() override;
+    void SetLineStippleFactor(int32_t factor) override;
+    int32_t GetLineStippleFactor() override;
+    void Present() override;
+    void SetViewport(const ViewportParameters& viewport) override;
+    ViewportParameters GetViewport() override;
+    void SetWorldMatrix(const Math::Matrix4x4& matrix) override;
+    Math::Matrix4x4 GetWorldMatrix() override;
+    void SetViewMatrix(const Math::Matrix4x4& matrix) override;
+    Math::Matrix4x4 GetViewMatrix() override;
+    void SetProjectionMatrix(const Math::Matrix4x4& matrix) override;
+    Math::Matrix4x4 GetProjectionMatrix() override;
+    /// Units outside 0-7 are ignored.
+    void SetTextureMatrix(int32_t unit, const Math::Matrix4x4& matrix) override;
+    /// The identity for units outside 0-7.
+    Math::Matrix4x4 GetTextureMatrix(int32_t unit) override;
+    bool Project(Math::Vector3& windowPoint, const Math::Vector3& objectPoint) override;
+    bool Unproject(Math::Vector3& objectPoint, const Math::Vector3& windowPoint) override;
+    void ClearColorBuffer(const Math::Color& color) override;
+    void ClearDepthBuffer(float depth) override;
+    void ClearStencilBuffer(int32_t value) override;
+    void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
+    /// A vector too small for the whole window receives nothing.
+    void ReadPixels(std::vector<uint8_t>& pixels) override;
+    void SetSettings(const RendererSettings& settings) override;
+    RendererSettings GetSettings() override;
     /// Always (false, 1, false).
     RendererInfo GetRendererInfo() override;
+    /// A switch the display cannot make leaves the window as it was and the
+    /// full-screen flag as it was.
+    void ToggleFullScreen() override;
+    /// Without swap control the flag is only stored; a swap interval the
+    /// driver refuses leaves the flag as it was.
+    void SetVSync(bool enabled) override;
+    bool IsVSync() override;
+
+    /// Draws part of a surface (a Renderer::Surface) at window position
+    /// (x, y), clipped to the viewport, mirrored when asked: the work of a
+    /// queued blit.
+    void BlitSurface(const Core::ObjectPtr& surface, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                     int32_t width, int32_t height, bool horizontalFlip, bool verticalFlip);
+
+    /// True when the driver's OpenGL extension list holds exactly the name.
+    bool HasGLExtension(const char* name) const;
+    /// The OpenGL, GLU and window-system extension lists.
+    const std::vector<Core::String>& GetGLExtensions() const { return glExtensions_; }
+    const std::vector<Core::String>& GetGLUExtensions() const { return gluExtensions_; }
+    const std::vector<Core::String>& GetWGLExtensions() const { return wglExtensions_; }
 
     /// The unit that texture operations act on.
     int32_t GetActiveUnit() const { return activeUnit_; }
+    /// Whether the driver offers multitexture, and with how many units.
+    bool IsMultitextureSupported() const { return multitextureSupported_; }
+    int32_t GetTextureUnitCount() const { return textureUnitCount_; }
+    /// Whether the driver can set the swap interval.
+    bool IsSwapControlSupported() const { return swapControlSupported_; }
 
 protected:
     // Capabilities, detected from the driver once a context is current.
     bool multitextureSupported_ = false;
     int32_t textureUnitCount_ = 1;
+    bool swapControlSupported_ = false;
 
 private:
+    // Creates the current state of every kind with its default values.
+    void CreateDefaultStates();
+    // Construction steps that need the window and its context.
+    void EnterFullScreenAtStart();
+    void SetupPixelFormat();
+    void CreateRenderingContext();
+    void FillExtensions();
+    void FillWGLExtensions();
+    void WriteInformationFile() const;
+    void DetectCapabilities();
+    void SetFixedState();
+    void SetStartMatrices();
+
+    // Full-screen switching in each direction; false when nothing changed.
+    bool EnterFullScreen();
+    bool LeaveFullScreen();
+    // Sends the v-sync flag as the swap interval when the driver has swap
+    // control; false when the driver refused it.
+    bool ApplyVSync();
+
+    // Runs the pending draw with the stored primitive type.
+    void RunPendingDraw();
+    // Runs and empties the raster queue.
+    void RunRasterQueue();
+    // Loads view x world into OpenGL's modelview matrix.
+    void LoadWorldView();
+
     // Selects unit for a texture operation: it becomes the active unit and
     // is selected in OpenGL when multitexture covers it; otherwise unit 0
     // is active and OpenGL is left alone.
@@ -138,6 +266,52 @@ private:
     Core::ObjectPtr textureUnits_[8];
     Core::ObjectPtr lighting_;
     Core::ObjectPtr normalizeNormals_;
+
+    RendererSettings settings_;
+    bool ownsTextureRegistry_ = false;
+
+    // Matrices and viewport.
+    Math::Matrix4x4 worldMatrix_;
+    Math::Matrix4x4 viewMatrix_;
+    Math::Matrix4x4 worldViewMatrix_;
+    Math::Matrix4x4 projectionMatrix_;
+    Math::Matrix4x4 textureMatrices_[TextureMatrixCount];
+    ViewportParameters viewport_;
+
+    // Vertex input.
+    Core::ObjectPtr vertexBuffers_[StreamCount];
+    Core::ObjectPtr indexBuffer_;
+    const float* vertexPointer_ = nullptr;
+    const float* colorPointer_ = nullptr;
+    const float* secondaryColorPointer_ = nullptr;
+    const float* texCoordPointer_ = nullptr;
+    const float* normalPointer_ = nullptr;
+    const void* indexPointer_ = nullptr;
+    bool indices16_ = false;
+    int32_t pendingCount_ = 0;
+    int32_t pendingFirst_ = 0;
+    int32_t pendingLast_ = 0;
+    int32_t primitiveType_ = 4;
+
+    // Queued blits, run by Present.
+    std::list<Core::ObjectPtr> rasterQueue_;
+
+    // Full-screen switching: the window's screen position to return to.
+    int32_t savedWindowX_ = 0;
+    int32_t savedWindowY_ = 0;
+
+    // Line stipple.
+    bool lineStipple_ = false;
+    uint16_t lineStipplePattern_ = 0xAAAA;
+    int32_t lineStippleFactor_ = 1;
+
+    // The driver's extension lists.
+    std::vector<Core::String> glExtensions_;
+    std::vector<Core::String> gluExtensions_;
+    std::vector<Core::String> wglExtensions_;
+
+    Core::ObjectPtr renderingContext_;
+    std::unique_ptr<ErrorLog> errorLog_;
 };
 
 } // namespace Renderer

@@ -1,15 +1,61 @@
 #include "Renderer_GLFunctions.h"
 
+#include <SDL.h>
+
 namespace Renderer {
 
 namespace {
+
+// The window system's calls behind the platform extension string, loaded
+// with the other entry points; empty on a platform without them.
+using GetCurrentDisplayFunction = void* (*)();
+using GetCurrentContextFunction = void* (*)();
+using QueryContextFunction = int (*)(void* display, void* context, int attribute, int* value);
+using QueryExtensionsStringFunction = const char* (*)(void* display, int screen);
+
+struct PlatformEntryPoints {
+    GetCurrentDisplayFunction getCurrentDisplay = nullptr;
+    GetCurrentContextFunction getCurrentContext = nullptr;
+    QueryContextFunction queryContext = nullptr;
+    QueryExtensionsStringFunction queryExtensionsString = nullptr;
+};
+
+PlatformEntryPoints& Platform()
+{
+    static PlatformEntryPoints entryPoints;
+    return entryPoints;
+}
+
+// The screen attribute of a context.
+constexpr int ContextScreenAttribute = 0x800C;
+
+const char* PlatformExtensionsString()
+{
+    const PlatformEntryPoints& platform = Platform();
+    if (!platform.getCurrentDisplay || !platform.queryExtensionsString)
+        return nullptr;
+    void* display = platform.getCurrentDisplay();
+    if (!display)
+        return nullptr;
+    int screen = 0;
+    if (platform.getCurrentContext && platform.queryContext) {
+        void* context = platform.getCurrentContext();
+        if (context)
+            platform.queryContext(display, context, ContextScreenAttribute, &screen);
+    }
+    return platform.queryExtensionsString(display, screen);
+}
 
 GLFunctions MakeDefaultTable()
 {
     GLFunctions gl{};
     gl.Enable = glEnable;
     gl.Disable = glDisable;
-    gl.ActiveTextureARB = nullptr;
+    gl.Hint = glHint;
+    gl.Finish = glFinish;
+    gl.GetIntegerv = glGetIntegerv;
+    gl.GetFloatv = glGetFloatv;
+    gl.GetString = glGetString;
     gl.Materialfv = glMaterialfv;
     gl.Lightf = glLightf;
     gl.Lightfv = glLightfv;
@@ -22,6 +68,7 @@ GLFunctions MakeDefaultTable()
     gl.PolygonMode = glPolygonMode;
     gl.ShadeModel = glShadeModel;
     gl.CullFace = glCullFace;
+    gl.LineStipple = glLineStipple;
     gl.StencilMask = glStencilMask;
     gl.StencilFunc = glStencilFunc;
     gl.StencilOp = glStencilOp;
@@ -39,22 +86,101 @@ GLFunctions MakeDefaultTable()
     gl.TexEnvi = glTexEnvi;
     gl.TexGeni = glTexGeni;
     gl.TexGenfv = glTexGenfv;
+    gl.GenTextures = glGenTextures;
+    gl.DeleteTextures = glDeleteTextures;
+    gl.TexImage2D = glTexImage2D;
     gl.Color4f = glColor4f;
+    gl.Clear = glClear;
+    gl.ClearColor = glClearColor;
+    gl.ClearDepth = glClearDepth;
+    gl.ClearStencil = glClearStencil;
+    gl.Viewport = glViewport;
+    gl.DepthRange = glDepthRange;
+    gl.ReadBuffer = glReadBuffer;
+    gl.ReadPixels = glReadPixels;
+    gl.PixelStorei = glPixelStorei;
+    gl.PixelZoom = glPixelZoom;
+    gl.RasterPos2i = glRasterPos2i;
+    gl.DrawPixels = glDrawPixels;
+    gl.MatrixMode = glMatrixMode;
+    gl.LoadMatrixf = glLoadMatrixf;
+    gl.LoadIdentity = glLoadIdentity;
+    gl.PushMatrix = glPushMatrix;
+    gl.PopMatrix = glPopMatrix;
+    gl.EnableClientState = glEnableClientState;
+    gl.DisableClientState = glDisableClientState;
+    gl.VertexPointer = glVertexPointer;
+    gl.NormalPointer = glNormalPointer;
+    gl.ColorPointer = glColorPointer;
+    gl.TexCoordPointer = glTexCoordPointer;
+    gl.DrawArrays = glDrawArrays;
+    gl.DrawElements = glDrawElements;
+    gl.Rectf = glRectf;
+    gl.Ortho2D = gluOrtho2D;
+    gl.Project = gluProject;
+    gl.UnProject = gluUnProject;
+    gl.ScaleImage = gluScaleImage;
+    gl.Build2DMipmaps = gluBuild2DMipmaps;
+    gl.GetStringGLU = gluGetString;
+    gl.SwapBuffers = SDL_GL_SwapWindow;
+    gl.SwapInterval = SDL_GL_SetSwapInterval;
+    gl.GetPlatformExtensionsString = PlatformExtensionsString;
     return gl;
+}
+
+GLFunctions& DefaultTable()
+{
+    static GLFunctions table = MakeDefaultTable();
+    return table;
 }
 
 GLFunctions& InstalledTable()
 {
-    static GLFunctions table = GetDefaultGLFunctions();
+    static GLFunctions table = DefaultTable();
     return table;
+}
+
+// Whether the installed table is the table of real functions.
+bool& InstalledIsDefault()
+{
+    static bool isDefault = true;
+    return isDefault;
+}
+
+template <class Function> void Load(Function& entry, const char* name)
+{
+    entry = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+}
+
+template <class Function> void FillIfEmpty(Function& entry, Function loaded, bool replace)
+{
+    if (replace || !entry)
+        entry = loaded;
+}
+
+// Copies the extension entry points of from into to: all of them, or only
+// where to has none.
+void CopyExtensionEntries(const GLFunctions& from, GLFunctions& to, bool replace)
+{
+    FillIfEmpty(to.ActiveTextureARB, from.ActiveTextureARB, replace);
+    FillIfEmpty(to.ClientActiveTextureARB, from.ClientActiveTextureARB, replace);
+    FillIfEmpty(to.SecondaryColorPointer, from.SecondaryColorPointer, replace);
+    FillIfEmpty(to.FogCoordPointer, from.FogCoordPointer, replace);
+    FillIfEmpty(to.SecondaryColorPointerEXT, from.SecondaryColorPointerEXT, replace);
+    FillIfEmpty(to.BindBufferARB, from.BindBufferARB, replace);
+    FillIfEmpty(to.BufferDataARB, from.BufferDataARB, replace);
+    FillIfEmpty(to.BufferSubDataARB, from.BufferSubDataARB, replace);
+    FillIfEmpty(to.DeleteBuffersARB, from.DeleteBuffersARB, replace);
+    FillIfEmpty(to.GenBuffersARB, from.GenBuffersARB, replace);
+    FillIfEmpty(to.MapBufferARB, from.MapBufferARB, replace);
+    FillIfEmpty(to.UnmapBufferARB, from.UnmapBufferARB, replace);
 }
 
 } // namespace
 
 const GLFunctions& GetDefaultGLFunctions()
 {
-    static const GLFunctions table = MakeDefaultTable();
-    return table;
+    return DefaultTable();
 }
 
 const GLFunctions& GetGLFunctions()
@@ -65,11 +191,135 @@ const GLFunctions& GetGLFunctions()
 void InstallGLFunctions(const GLFunctions& table)
 {
     InstalledTable() = table;
+    InstalledIsDefault() = false;
 }
 
 void RestoreDefaultGLFunctions()
 {
-    InstalledTable() = GetDefaultGLFunctions();
+    InstalledTable() = DefaultTable();
+    InstalledIsDefault() = true;
+}
+
+void LoadGLExtensionEntryPoints()
+{
+    GLFunctions& gl = DefaultTable();
+    Load(gl.ActiveTextureARB, "glActiveTextureARB");
+    Load(gl.ClientActiveTextureARB, "glClientActiveTextureARB");
+    Load(gl.SecondaryColorPointer, "glSecondaryColorPointer");
+    Load(gl.FogCoordPointer, "glFogCoordPointer");
+    Load(gl.SecondaryColorPointerEXT, "glSecondaryColorPointerEXT");
+    Load(gl.BindBufferARB, "glBindBufferARB");
+    Load(gl.BufferDataARB, "glBufferDataARB");
+    Load(gl.BufferSubDataARB, "glBufferSubDataARB");
+    Load(gl.DeleteBuffersARB, "glDeleteBuffersARB");
+    Load(gl.GenBuffersARB, "glGenBuffersARB");
+    Load(gl.MapBufferARB, "glMapBufferARB");
+    Load(gl.UnmapBufferARB, "glUnmapBufferARB");
+    PlatformEntryPoints& platform = Platform();
+    Load(platform.getCurrentDisplay, "glXGetCurrentDisplay");
+    Load(platform.getCurrentContext, "glXGetCurrentContext");
+    Load(platform.queryContext, "glXQueryContext");
+    Load(platform.queryExtensionsString, "glXQueryExtensionsString");
+    CopyExtensionEntries(gl, InstalledTable(), InstalledIsDefault());
+}
+
+GLFunctions MakeNoOpGLFunctions()
+{
+    GLFunctions gl{};
+    gl.Enable = [](GLenum) {};
+    gl.Disable = [](GLenum) {};
+    gl.Hint = [](GLenum, GLenum) {};
+    gl.Finish = []() {};
+    gl.GetIntegerv = [](GLenum, GLint*) {};
+    gl.GetFloatv = [](GLenum, GLfloat*) {};
+    gl.GetString = [](GLenum) -> const GLubyte* { return nullptr; };
+    gl.Materialfv = [](GLenum, GLenum, const GLfloat*) {};
+    gl.Lightf = [](GLenum, GLenum, GLfloat) {};
+    gl.Lightfv = [](GLenum, GLenum, const GLfloat*) {};
+    gl.LightModelf = [](GLenum, GLfloat) {};
+    gl.LightModelfv = [](GLenum, const GLfloat*) {};
+    gl.LightModeli = [](GLenum, GLint) {};
+    gl.LineWidth = [](GLfloat) {};
+    gl.PointSize = [](GLfloat) {};
+    gl.PolygonOffset = [](GLfloat, GLfloat) {};
+    gl.PolygonMode = [](GLenum, GLenum) {};
+    gl.ShadeModel = [](GLenum) {};
+    gl.CullFace = [](GLenum) {};
+    gl.LineStipple = [](GLint, GLushort) {};
+    gl.StencilMask = [](GLuint) {};
+    gl.StencilFunc = [](GLenum, GLint, GLuint) {};
+    gl.StencilOp = [](GLenum, GLenum, GLenum) {};
+    gl.DepthMask = [](GLboolean) {};
+    gl.DepthFunc = [](GLenum) {};
+    gl.AlphaFunc = [](GLenum, GLclampf) {};
+    gl.BlendFunc = [](GLenum, GLenum) {};
+    gl.Scissor = [](GLint, GLint, GLsizei, GLsizei) {};
+    gl.ColorMask = [](GLboolean, GLboolean, GLboolean, GLboolean) {};
+    gl.Fogi = [](GLenum, GLint) {};
+    gl.Fogf = [](GLenum, GLfloat) {};
+    gl.Fogfv = [](GLenum, const GLfloat*) {};
+    gl.BindTexture = [](GLenum, GLuint) {};
+    gl.TexParameteri = [](GLenum, GLenum, GLint) {};
+    gl.TexEnvi = [](GLenum, GLenum, GLint) {};
+    gl.TexGeni = [](GLenum, GLenum, GLint) {};
+    gl.TexGenfv = [](GLenum, GLenum, const GLfloat*) {};
+    gl.GenTextures = [](GLsizei, GLuint*) {};
+    gl.DeleteTextures = [](GLsizei, const GLuint*) {};
+    gl.TexImage2D = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) {};
+    gl.Color4f = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
+    gl.Clear = [](GLbitfield) {};
+    gl.ClearColor = [](GLclampf, GLclampf, GLclampf, GLclampf) {};
+    gl.ClearDepth = [](GLclampd) {};
+    gl.ClearStencil = [](GLint) {};
+    gl.Viewport = [](GLint, GLint, GLsizei, GLsizei) {};
+    gl.DepthRange = [](GLclampd, GLclampd) {};
+    gl.ReadBuffer = [](GLenum) {};
+    gl.ReadPixels = [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) {};
+    gl.PixelStorei = [](GLenum, GLint) {};
+    gl.PixelZoom = [](GLfloat, GLfloat) {};
+    gl.RasterPos2i = [](GLint, GLint) {};
+    gl.DrawPixels = [](GLsizei, GLsizei, GLenum, GLenum, const void*) {};
+    gl.MatrixMode = [](GLenum) {};
+    gl.LoadMatrixf = [](const GLfloat*) {};
+    gl.LoadIdentity = []() {};
+    gl.PushMatrix = []() {};
+    gl.PopMatrix = []() {};
+    gl.EnableClientState = [](GLenum) {};
+    gl.DisableClientState = [](GLenum) {};
+    gl.VertexPointer = [](GLint, GLenum, GLsizei, const void*) {};
+    gl.NormalPointer = [](GLenum, GLsizei, const void*) {};
+    gl.ColorPointer = [](GLint, GLenum, GLsizei, const void*) {};
+    gl.TexCoordPointer = [](GLint, GLenum, GLsizei, const void*) {};
+    gl.DrawArrays = [](GLenum, GLint, GLsizei) {};
+    gl.DrawElements = [](GLenum, GLsizei, GLenum, const void*) {};
+    gl.Rectf = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
+    gl.ActiveTextureARB = [](GLenum) {};
+    gl.ClientActiveTextureARB = [](GLenum) {};
+    gl.SecondaryColorPointer = [](GLint, GLenum, GLsizei, const void*) {};
+    gl.FogCoordPointer = [](GLenum, GLsizei, const void*) {};
+    gl.SecondaryColorPointerEXT = [](GLint, GLenum, GLsizei, const void*) {};
+    gl.BindBufferARB = [](GLenum, GLuint) {};
+    gl.BufferDataARB = [](GLenum, ptrdiff_t, const void*, GLenum) {};
+    gl.BufferSubDataARB = [](GLenum, ptrdiff_t, ptrdiff_t, const void*) {};
+    gl.DeleteBuffersARB = [](GLsizei, const GLuint*) {};
+    gl.GenBuffersARB = [](GLsizei, GLuint*) {};
+    gl.MapBufferARB = [](GLenum, GLenum) -> void* { return nullptr; };
+    gl.UnmapBufferARB = [](GLenum) -> GLboolean { return GL_FALSE; };
+    gl.Ortho2D = [](GLdouble, GLdouble, GLdouble, GLdouble) {};
+    gl.Project = [](GLdouble, GLdouble, GLdouble, const GLdouble*, const GLdouble*, const GLint*, GLdouble*,
+                    GLdouble*, GLdouble*) -> GLint { return GL_FALSE; };
+    gl.UnProject = [](GLdouble, GLdouble, GLdouble, const GLdouble*, const GLdouble*, const GLint*, GLdouble*,
+                      GLdouble*, GLdouble*) -> GLint { return GL_FALSE; };
+    gl.ScaleImage = [](GLenum, GLsizei, GLsizei, GLenum, const void*, GLsizei, GLsizei, GLenum, void*) -> GLint {
+        return 0;
+    };
+    gl.Build2DMipmaps
+        = [](GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) -> GLint { return 0; };
+    gl.GetStringGLU = [](GLenum) -> const GLubyte* { return nullptr; };
+    gl.SwapBuffers = [](SDL_Window*) {};
+    gl.SwapInterval = [](int) { return 0; };
+    gl.GetPlatformExtensionsString = []() -> const char* { return nullptr; };
+    return gl;
 }
 
 } // namespace Renderer

@@ -1,17 +1,28 @@
 #pragma once
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstddef>
+
+struct SDL_Window;
 
 namespace Renderer {
 
-/// The OpenGL entry points the renderer calls. Every OpenGL call of the
-/// renderer goes through the installed table, so that another table (a
-/// recorder, a no-op) can stand in for the driver without a context.
+/// The OpenGL, GLU and context entry points the renderer calls. Every such
+/// call of the renderer goes through the installed table, so that another
+/// table (a recorder, a no-op) can stand in for the driver without a
+/// context.
 struct GLFunctions {
     // Capabilities and selection.
     void (*Enable)(GLenum cap);
     void (*Disable)(GLenum cap);
-    /// Extension entry point; empty until loaded from a current context.
-    void (*ActiveTextureARB)(GLenum texture);
+    void (*Hint)(GLenum target, GLenum mode);
+    void (*Finish)();
+
+    // Queries.
+    void (*GetIntegerv)(GLenum pname, GLint* params);
+    void (*GetFloatv)(GLenum pname, GLfloat* params);
+    const GLubyte* (*GetString)(GLenum name);
 
     // Materials, lights and the light model.
     void (*Materialfv)(GLenum face, GLenum pname, const GLfloat* params);
@@ -28,6 +39,7 @@ struct GLFunctions {
     void (*PolygonMode)(GLenum face, GLenum mode);
     void (*ShadeModel)(GLenum mode);
     void (*CullFace)(GLenum mode);
+    void (*LineStipple)(GLint factor, GLushort pattern);
 
     // Per-fragment operations.
     void (*StencilMask)(GLuint mask);
@@ -51,21 +63,108 @@ struct GLFunctions {
     void (*TexEnvi)(GLenum target, GLenum pname, GLint param);
     void (*TexGeni)(GLenum coord, GLenum pname, GLint param);
     void (*TexGenfv)(GLenum coord, GLenum pname, const GLfloat* params);
+    void (*GenTextures)(GLsizei n, GLuint* textures);
+    void (*DeleteTextures)(GLsizei n, const GLuint* textures);
+    void (*TexImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                       GLint border, GLenum format, GLenum type, const void* pixels);
 
     // Current vertex colour.
     void (*Color4f)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+
+    // Frame buffer: clears, viewport, read-back and pixel drawing.
+    void (*Clear)(GLbitfield mask);
+    void (*ClearColor)(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+    void (*ClearDepth)(GLclampd depth);
+    void (*ClearStencil)(GLint s);
+    void (*Viewport)(GLint x, GLint y, GLsizei width, GLsizei height);
+    void (*DepthRange)(GLclampd nearValue, GLclampd farValue);
+    void (*ReadBuffer)(GLenum mode);
+    void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       void* pixels);
+    void (*PixelStorei)(GLenum pname, GLint param);
+    void (*PixelZoom)(GLfloat xfactor, GLfloat yfactor);
+    void (*RasterPos2i)(GLint x, GLint y);
+    void (*DrawPixels)(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels);
+
+    // Matrices.
+    void (*MatrixMode)(GLenum mode);
+    void (*LoadMatrixf)(const GLfloat* m);
+    void (*LoadIdentity)();
+    void (*PushMatrix)();
+    void (*PopMatrix)();
+
+    // Client arrays and draws.
+    void (*EnableClientState)(GLenum array);
+    void (*DisableClientState)(GLenum array);
+    void (*VertexPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (*NormalPointer)(GLenum type, GLsizei stride, const void* pointer);
+    void (*ColorPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (*TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
+    void (*DrawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    void (*Rectf)(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2);
+
+    // Extension entry points: empty until loaded from a current context
+    // (LoadGLExtensionEntryPoints), and empty when the driver lacks them.
+    void (*ActiveTextureARB)(GLenum texture);
+    void (*ClientActiveTextureARB)(GLenum texture);
+    void (*SecondaryColorPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (*FogCoordPointer)(GLenum type, GLsizei stride, const void* pointer);
+    void (*SecondaryColorPointerEXT)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (*BindBufferARB)(GLenum target, GLuint buffer);
+    void (*BufferDataARB)(GLenum target, ptrdiff_t size, const void* data, GLenum usage);
+    void (*BufferSubDataARB)(GLenum target, ptrdiff_t offset, ptrdiff_t size, const void* data);
+    void (*DeleteBuffersARB)(GLsizei n, const GLuint* buffers);
+    void (*GenBuffersARB)(GLsizei n, GLuint* buffers);
+    void* (*MapBufferARB)(GLenum target, GLenum access);
+    GLboolean (*UnmapBufferARB)(GLenum target);
+
+    // GLU.
+    void (*Ortho2D)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);
+    GLint (*Project)(GLdouble objX, GLdouble objY, GLdouble objZ, const GLdouble* model, const GLdouble* proj,
+                     const GLint* view, GLdouble* winX, GLdouble* winY, GLdouble* winZ);
+    GLint (*UnProject)(GLdouble winX, GLdouble winY, GLdouble winZ, const GLdouble* model,
+                       const GLdouble* proj, const GLint* view, GLdouble* objX, GLdouble* objY,
+                       GLdouble* objZ);
+    GLint (*ScaleImage)(GLenum format, GLsizei wIn, GLsizei hIn, GLenum typeIn, const void* dataIn,
+                        GLsizei wOut, GLsizei hOut, GLenum typeOut, void* dataOut);
+    GLint (*Build2DMipmaps)(GLenum target, GLint internalFormat, GLsizei width, GLsizei height, GLenum format,
+                            GLenum type, const void* data);
+    const GLubyte* (*GetStringGLU)(GLenum name);
+
+    // The rendering context's platform calls (through SDL).
+    /// Presents the back buffer of the window.
+    void (*SwapBuffers)(SDL_Window* window);
+    /// Sets the swap interval of the current context; 0 on success.
+    int (*SwapInterval)(int interval);
+    /// The window system's extension string of the current context, or
+    /// null when the platform offers none (loaded with the entry points).
+    const char* (*GetPlatformExtensionsString)();
 };
 
-/// The table of the real OpenGL functions (extension entry points empty).
+/// The table of the real functions (extension entry points as last loaded).
 const GLFunctions& GetDefaultGLFunctions();
 
 /// The table every OpenGL call goes through.
 const GLFunctions& GetGLFunctions();
 
 /// Makes a copy of the given table the one every OpenGL call goes through.
+/// Extension entry points the copy leaves empty are filled at the next
+/// LoadGLExtensionEntryPoints.
 void InstallGLFunctions(const GLFunctions& table);
 
-/// Puts the real OpenGL functions back in place.
+/// Puts the real functions back in place.
 void RestoreDefaultGLFunctions();
+
+/// A table whose every entry does nothing (queries leave their outputs
+/// alone, functions with a result return 0 or null): the renderer's CPU
+/// work without a driver.
+GLFunctions MakeNoOpGLFunctions();
+
+/// Loads the extension entry points of the current context into the table
+/// of real functions, and into the installed table where that leaves them
+/// empty. Runs each time a context has been made current, since entry
+/// points belong to the current context.
+void LoadGLExtensionEntryPoints();
 
 } // namespace Renderer

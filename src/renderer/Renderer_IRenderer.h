@@ -2,9 +2,14 @@
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Math_Color.h"
+#include "Math_Matrix4x4.h"
+#include "Math_Vector3.h"
 #include "Renderer_RendererInfo.h"
+#include "Renderer_RendererSettings.h"
+#include "Renderer_ViewportParameters.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Renderer {
 
@@ -114,8 +119,114 @@ public:
     /// The stored current vertex colour.
     virtual Math::Color GetCurrentColor() = 0;
 
+    /// Client arrays in the caller's memory, tightly packed floats: 3 per
+    /// position, 3 per normal, 4 per colour (red, green, blue, alpha), 3 per
+    /// secondary colour, 2 per texture coordinate. Each setter stores the
+    /// address and switches OpenGL's array on; null switches it off. The
+    /// memory must stay alive until the draw has run.
+    virtual void SetVertexPointer(const float* positions) = 0;
+    virtual void SetNormalPointer(const float* normals) = 0;
+    virtual void SetColorPointer(const float* colors) = 0;
+    virtual void SetSecondaryColorPointer(const float* colors) = 0;
+    /// Also selects the client unit first when multitexture is supported.
+    virtual void SetTexCoordPointer(int32_t unit, const float* coordinates) = 0;
+    /// Stores the address of 32-bit indices (null: draws use no indices).
+    virtual void SetIndexPointer32(const uint32_t* indices) = 0;
+    /// Stores the address of 16-bit indices (null: draws use no indices).
+    virtual void SetIndexPointer16(const uint16_t* indices) = 0;
+
+    /// Stores the primitive type code (0 points, 1 lines, 2 line strip,
+    /// 4 triangles, 5 triangle strip, 6 triangle fan; others draw nothing).
+    virtual void SetPrimitiveType(int32_t type) = 0;
+    virtual int32_t GetPrimitiveType() = 0;
+
+    /// Draws the vertices (or indices) first to last inclusive with the
+    /// stored type; nothing without a vertex array or when last < first.
+    virtual void DrawRange(int32_t first, int32_t last) = 0;
+    /// Draws count vertices (or indices) from the start of the arrays with
+    /// the stored type; nothing without a vertex array or for 0.
+    virtual void Draw(int32_t count) = 0;
+    /// Draws count primitives of a type from vertex start, without indices.
+    virtual void DrawPrimitives(int32_t type, int32_t start, int32_t count) = 0;
+    /// Draws count primitives of a type from the index buffer, beginning at
+    /// its index start; nothing without an index buffer.
+    virtual void DrawIndexedPrimitives(int32_t type, int32_t startIndex, int32_t count) = 0;
+
+    /// Puts a vertex buffer (a Renderer::VertexBuffer, or empty) into a
+    /// stream (0-15): the old one unbinds, the new one binds.
+    virtual void SetVertexBuffer(int32_t stream, const Core::ObjectPtr& buffer) = 0;
+    /// The same with the index buffer (a Renderer::IndexBuffer, or empty).
+    virtual void SetIndexBuffer(const Core::ObjectPtr& buffer) = 0;
+
+    /// Queues a blit of part of a surface (a Renderer::Surface) to window
+    /// position (x, y); it is drawn by the next Present.
+    virtual void DrawSurface(const Core::ObjectPtr& surface, int32_t x, int32_t y, int32_t sourceX,
+                             int32_t sourceY, int32_t width, int32_t height, bool horizontalFlip,
+                             bool verticalFlip)
+        = 0;
+
+    /// A filled rectangle between two opposite corners.
+    virtual void DrawRect(float x1, float y1, float x2, float y2) = 0;
+
+    /// Line stipple on or off, its 16-bit pattern and its repeat factor.
+    virtual void SetLineStipple(bool enabled) = 0;
+    virtual bool IsLineStipple() = 0;
+    virtual void SetLineStipplePattern(uint16_t pattern) = 0;
+    virtual uint16_t GetLineStipplePattern() = 0;
+    virtual void SetLineStippleFactor(int32_t factor) = 0;
+    virtual int32_t GetLineStippleFactor() = 0;
+
+    /// Runs the queued blits, then shows the back buffer.
+    virtual void Present() = 0;
+
+    /// Stores the viewport and sets OpenGL's viewport and depth range.
+    virtual void SetViewport(const ViewportParameters& viewport) = 0;
+    /// OpenGL's current viewport and depth range (not the stored record).
+    virtual ViewportParameters GetViewport() = 0;
+
+    /// The world, view, projection and per-unit texture matrices. The
+    /// modelview matrix OpenGL holds is view x world.
+    virtual void SetWorldMatrix(const Math::Matrix4x4& matrix) = 0;
+    virtual Math::Matrix4x4 GetWorldMatrix() = 0;
+    virtual void SetViewMatrix(const Math::Matrix4x4& matrix) = 0;
+    virtual Math::Matrix4x4 GetViewMatrix() = 0;
+    virtual void SetProjectionMatrix(const Math::Matrix4x4& matrix) = 0;
+    virtual Math::Matrix4x4 GetProjectionMatrix() = 0;
+    virtual void SetTextureMatrix(int32_t unit, const Math::Matrix4x4& matrix) = 0;
+    virtual Math::Matrix4x4 GetTextureMatrix(int32_t unit) = 0;
+
+    /// Window coordinates (x, y, depth) of an object point under the stored
+    /// matrices and viewport; false (output untouched) on failure.
+    virtual bool Project(Math::Vector3& windowPoint, const Math::Vector3& objectPoint) = 0;
+    /// The object point of window coordinates; false (output untouched) on
+    /// failure.
+    virtual bool Unproject(Math::Vector3& objectPoint, const Math::Vector3& windowPoint) = 0;
+
+    /// Clears the colour, depth or stencil buffer to a value, or all three.
+    virtual void ClearColorBuffer(const Math::Color& color) = 0;
+    virtual void ClearDepthBuffer(float depth) = 0;
+    virtual void ClearStencilBuffer(int32_t value) = 0;
+    virtual void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) = 0;
+
+    /// Reads the back buffer as RGB bytes, bottom row first, each row
+    /// padded to a multiple of 4 bytes, into the caller-sized vector.
+    virtual void ReadPixels(std::vector<uint8_t>& pixels) = 0;
+
+    /// Replaces the settings record; nothing else changes.
+    virtual void SetSettings(const RendererSettings& settings) = 0;
+    /// A copy of the settings; its full-screen flag tells whether the
+    /// renderer runs full screen now.
+    virtual RendererSettings GetSettings() = 0;
+
     /// A constant description of the renderer.
     virtual RendererInfo GetRendererInfo() = 0;
+
+    /// Switches between the window and full screen.
+    virtual void ToggleFullScreen() = 0;
+
+    /// Vertical sync of the buffer swap on or off.
+    virtual void SetVSync(bool enabled) = 0;
+    virtual bool IsVSync() = 0;
 };
 
 /// A new reference to the current renderer, empty when there is none.
@@ -126,5 +237,14 @@ Core::ObjectPtr GetRenderer();
 /// is taken); the renderer's creation calls it. A renderer that is
 /// destroyed while current stops being current.
 void SetCurrentRenderer(IRenderer* renderer);
+
+/// Creates the OpenGL renderer from the settings (its window gets a
+/// context; without a window it has none), makes it the current renderer
+/// and returns a reference to it.
+Core::ObjectPtr CreateRenderer(const RendererSettings& settings);
+
+/// True when the current renderer's OpenGL extension list holds exactly
+/// that name; false when there is no current renderer.
+bool IsGLExtensionSupported(const char* name);
 
 } // namespace Renderer

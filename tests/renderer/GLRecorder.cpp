@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -13,6 +14,24 @@ std::vector<std::string>& Log()
 {
     static std::vector<std::string> calls;
     return calls;
+}
+
+int& SwapIntervalResult()
+{
+    static int result = 0;
+    return result;
+}
+
+std::map<GLenum, GLint>& Integers()
+{
+    static std::map<GLenum, GLint> values;
+    return values;
+}
+
+std::map<GLenum, std::string>& Strings()
+{
+    static std::map<GLenum, std::string> values;
+    return values;
 }
 
 const std::map<GLenum, const char*>& EnumNames()
@@ -136,6 +155,39 @@ const std::map<GLenum, const char*>& EnumNames()
         NAME(GL_TEXTURE6_ARB),
         NAME(GL_TEXTURE7_ARB),
         NAME(GL_TEXTURE31_ARB),
+        NAME(GL_FLOAT),
+        NAME(GL_UNSIGNED_BYTE),
+        NAME(GL_UNSIGNED_SHORT),
+        NAME(GL_UNSIGNED_INT),
+        NAME(GL_VERTEX_ARRAY),
+        NAME(GL_NORMAL_ARRAY),
+        NAME(GL_COLOR_ARRAY),
+        NAME(GL_SECONDARY_COLOR_ARRAY),
+        NAME(GL_TEXTURE_COORD_ARRAY),
+        NAME(GL_LINE_STIPPLE),
+        NAME(GL_MODELVIEW),
+        NAME(GL_PROJECTION),
+        NAME(GL_TEXTURE),
+        NAME(GL_UNPACK_ALIGNMENT),
+        NAME(GL_UNPACK_ROW_LENGTH),
+        NAME(GL_UNPACK_SKIP_PIXELS),
+        NAME(GL_UNPACK_SKIP_ROWS),
+        NAME(GL_ZOOM_X),
+        NAME(GL_ZOOM_Y),
+        NAME(GL_VIEWPORT),
+        NAME(GL_DEPTH_RANGE),
+        NAME(GL_MAX_TEXTURE_SIZE),
+        NAME(GL_RGBA),
+        NAME(GL_RGB),
+        NAME(GL_BACK),
+        NAME(GL_NICEST),
+        NAME(GL_FOG_HINT),
+        NAME(GL_PERSPECTIVE_CORRECTION_HINT),
+        NAME(GL_LINE_SMOOTH_HINT),
+        NAME(GL_POINT_SMOOTH_HINT),
+        NAME(GL_LINE_SMOOTH),
+        NAME(GL_POINT_SMOOTH),
+        NAME(GL_SEPARATE_SPECULAR_COLOR),
     };
 #undef NAME
     return names;
@@ -166,6 +218,131 @@ Floats Values(GLenum pname, const GLfloat* params)
 template <class... Args> void Record(const char* name, const Args&... args)
 {
     Log().push_back(Call(name, args...));
+}
+
+// Queries, clears, viewport, pixels, matrices and textures.
+void AddFrameCalls(Renderer::GLFunctions& gl)
+{
+    gl.Hint = [](GLenum target, GLenum mode) { Record("glHint", E{target}, E{mode}); };
+    gl.Finish = []() { Record("glFinish"); };
+    gl.GetIntegerv = [](GLenum pname, GLint* params) {
+        Record("glGetIntegerv", E{pname});
+        const auto found = Integers().find(pname);
+        if (found != Integers().end())
+            *params = found->second;
+    };
+    gl.GetFloatv = [](GLenum pname, GLfloat*) { Record("glGetFloatv", E{pname}); };
+    gl.GetString = [](GLenum name) -> const GLubyte* {
+        const auto found = Strings().find(name);
+        return found != Strings().end() ? reinterpret_cast<const GLubyte*>(found->second.c_str()) : nullptr;
+    };
+    gl.LineStipple
+        = [](GLint factor, GLushort pattern) { Record("glLineStipple", int(factor), U{GLuint(pattern)}); };
+    gl.GenTextures = [](GLsizei n, GLuint* textures) {
+        static GLuint next = 1;
+        for (GLsizei i = 0; i < n; ++i)
+            textures[i] = next++;
+        Record("glGenTextures", int(n));
+    };
+    gl.DeleteTextures = [](GLsizei n, const GLuint* textures) {
+        Record("glDeleteTextures", int(n), U{n > 0 ? textures[0] : 0u});
+    };
+    gl.TexImage2D = [](GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint,
+                       GLenum format, GLenum type, const void*) {
+        Record("glTexImage2D", E{target}, int(level), E{GLenum(internalFormat)}, int(width), int(height),
+               E{format}, E{type});
+    };
+    gl.Clear = [](GLbitfield mask) { Record("glClear", U{mask}); };
+    gl.ClearColor = [](GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+        Record("glClearColor", double(r), double(g), double(b), double(a));
+    };
+    gl.ClearDepth = [](GLclampd depth) { Record("glClearDepth", double(depth)); };
+    gl.ClearStencil = [](GLint s) { Record("glClearStencil", int(s)); };
+    gl.Viewport = [](GLint x, GLint y, GLsizei w, GLsizei h) {
+        Record("glViewport", int(x), int(y), int(w), int(h));
+    };
+    gl.DepthRange = [](GLclampd n, GLclampd f) { Record("glDepthRange", double(n), double(f)); };
+    gl.ReadBuffer = [](GLenum mode) { Record("glReadBuffer", E{mode}); };
+    gl.ReadPixels = [](GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void*) {
+        Record("glReadPixels", int(x), int(y), int(w), int(h), E{format}, E{type});
+    };
+    gl.PixelStorei = [](GLenum pname, GLint param) { Record("glPixelStorei", E{pname}, int(param)); };
+    gl.PixelZoom = [](GLfloat x, GLfloat y) { Record("glPixelZoom", double(x), double(y)); };
+    gl.RasterPos2i = [](GLint x, GLint y) { Record("glRasterPos2i", int(x), int(y)); };
+    gl.DrawPixels = [](GLsizei w, GLsizei h, GLenum format, GLenum type, const void* pixels) {
+        Record("glDrawPixels", int(w), int(h), E{format}, E{type}, P{pixels});
+    };
+    gl.MatrixMode = [](GLenum mode) { Record("glMatrixMode", E{mode}); };
+    gl.LoadMatrixf = [](const GLfloat* m) { Record("glLoadMatrixf", Floats(m, m + 16)); };
+    gl.LoadIdentity = []() { Record("glLoadIdentity"); };
+    gl.PushMatrix = []() { Record("glPushMatrix"); };
+    gl.PopMatrix = []() { Record("glPopMatrix"); };
+}
+
+// Client arrays, draws and the loaded extension entry points.
+void AddArrayCalls(Renderer::GLFunctions& gl)
+{
+    gl.EnableClientState = [](GLenum array) { Record("glEnableClientState", E{array}); };
+    gl.DisableClientState = [](GLenum array) { Record("glDisableClientState", E{array}); };
+    gl.VertexPointer = [](GLint size, GLenum type, GLsizei stride, const void* pointer) {
+        Record("glVertexPointer", int(size), E{type}, int(stride), P{pointer});
+    };
+    gl.NormalPointer = [](GLenum type, GLsizei stride, const void* pointer) {
+        Record("glNormalPointer", E{type}, int(stride), P{pointer});
+    };
+    gl.ColorPointer = [](GLint size, GLenum type, GLsizei stride, const void* pointer) {
+        Record("glColorPointer", int(size), E{type}, int(stride), P{pointer});
+    };
+    gl.TexCoordPointer = [](GLint size, GLenum type, GLsizei stride, const void* pointer) {
+        Record("glTexCoordPointer", int(size), E{type}, int(stride), P{pointer});
+    };
+    gl.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+        Record("glDrawArrays", M{mode}, int(first), int(count));
+    };
+    gl.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+        Record("glDrawElements", M{mode}, int(count), E{type}, P{indices});
+    };
+    gl.Rectf = [](GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+        Record("glRectf", double(x1), double(y1), double(x2), double(y2));
+    };
+    gl.ClientActiveTextureARB = [](GLenum unit) { Record("glClientActiveTextureARB", E{unit}); };
+    gl.SecondaryColorPointerEXT = [](GLint size, GLenum type, GLsizei stride, const void* pointer) {
+        Record("glSecondaryColorPointerEXT", int(size), E{type}, int(stride), P{pointer});
+    };
+}
+
+// GLU and the context's platform calls.
+void AddPlatformCalls(Renderer::GLFunctions& gl)
+{
+    gl.Ortho2D = [](GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
+        Record("gluOrtho2D", double(left), double(right), double(bottom), double(top));
+    };
+    gl.Project = [](GLdouble, GLdouble, GLdouble, const GLdouble*, const GLdouble*, const GLint*, GLdouble*,
+                    GLdouble*, GLdouble*) -> GLint {
+        Record("gluProject");
+        return GL_FALSE;
+    };
+    gl.UnProject = [](GLdouble, GLdouble, GLdouble, const GLdouble*, const GLdouble*, const GLint*, GLdouble*,
+                      GLdouble*, GLdouble*) -> GLint {
+        Record("gluUnProject");
+        return GL_FALSE;
+    };
+    gl.ScaleImage = [](GLenum, GLsizei wIn, GLsizei hIn, GLenum, const void*, GLsizei wOut, GLsizei hOut, GLenum,
+                       void*) -> GLint {
+        Record("gluScaleImage", int(wIn), int(hIn), int(wOut), int(hOut));
+        return 0;
+    };
+    gl.Build2DMipmaps = [](GLenum, GLint, GLsizei width, GLsizei height, GLenum, GLenum, const void*) -> GLint {
+        Record("gluBuild2DMipmaps", int(width), int(height));
+        return 0;
+    };
+    gl.GetStringGLU = [](GLenum) -> const GLubyte* { return nullptr; };
+    gl.SwapBuffers = [](SDL_Window*) { Record("SwapBuffers"); };
+    gl.SwapInterval = [](int interval) {
+        Record("SwapInterval", interval);
+        return SwapIntervalResult();
+    };
+    gl.GetPlatformExtensionsString = []() -> const char* { return nullptr; };
 }
 
 Renderer::GLFunctions RecordingTable()
@@ -232,6 +409,9 @@ Renderer::GLFunctions RecordingTable()
     gl.Color4f = [](GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
         Record("glColor4f", double(red), double(green), double(blue), double(alpha));
     };
+    AddFrameCalls(gl);
+    AddArrayCalls(gl);
+    AddPlatformCalls(gl);
     return gl;
 }
 
@@ -278,9 +458,44 @@ std::string FormatArgument(const Floats& values)
     return text + "]";
 }
 
+std::string FormatArgument(M value)
+{
+    static const char* const names[] = {"GL_POINTS",     "GL_LINES",          "GL_LINE_LOOP",
+                                        "GL_LINE_STRIP", "GL_TRIANGLES",      "GL_TRIANGLE_STRIP",
+                                        "GL_TRIANGLE_FAN"};
+    if (value.value < 7)
+        return names[value.value];
+    return FormatArgument(E{value.value});
+}
+
+std::string FormatArgument(P value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", value.value);
+    return text;
+}
+
+void GLRecorder::SetSwapIntervalResult(int result)
+{
+    SwapIntervalResult() = result;
+}
+
+void GLRecorder::SetInteger(GLenum name, GLint value)
+{
+    Integers()[name] = value;
+}
+
+void GLRecorder::SetString(GLenum name, const char* text)
+{
+    Strings()[name] = text;
+}
+
 GLRecorder::GLRecorder()
 {
     Log().clear();
+    SwapIntervalResult() = 0;
+    Integers().clear();
+    Strings().clear();
     Renderer::InstallGLFunctions(RecordingTable());
 }
 
@@ -288,6 +503,8 @@ GLRecorder::~GLRecorder()
 {
     Renderer::RestoreDefaultGLFunctions();
     Log().clear();
+    Integers().clear();
+    Strings().clear();
 }
 
 const std::vector<std::string>& GLRecorder::Calls() const

@@ -21,6 +21,14 @@ struct U {
 };
 /// The values behind a pointer argument.
 using Floats = std::vector<float>;
+/// A primitive mode argument, shown by name (GL_POINTS ... GL_TRIANGLE_FAN).
+struct M {
+    GLenum value;
+};
+/// An address argument, shown as it is.
+struct P {
+    const void* value;
+};
 
 std::string FormatArgument(E value);
 std::string FormatArgument(B value);
@@ -28,6 +36,8 @@ std::string FormatArgument(U value);
 std::string FormatArgument(int value);
 std::string FormatArgument(double value);
 std::string FormatArgument(const Floats& values);
+std::string FormatArgument(M value);
+std::string FormatArgument(P value);
 
 /// One call as the recorder writes it: name(arg, arg, ...).
 template <class... Args> std::string Call(const char* name, const Args&... args)
@@ -35,6 +45,7 @@ template <class... Args> std::string Call(const char* name, const Args&... args)
     std::string text = std::string(name) + "(";
     const char* separator = "";
     ((text += separator, text += FormatArgument(args), separator = ", "), ...);
+    (void)separator;
     return text + ")";
 }
 
@@ -50,4 +61,11 @@ public:
 
     /// Forgets the calls recorded so far.
     void Clear();
+
+    /// What the recorded swap-interval call answers (0, success, at first).
+    static void SetSwapIntervalResult(int result);
+    /// What glGetIntegerv writes for a name (left alone when not set).
+    static void SetInteger(GLenum name, GLint value);
+    /// What glGetString answers for a name (null when not set).
+    static void SetString(GLenum name, const char* text);
 };

@@ -649,14 +649,42 @@ TEST(CurrentRenderer, NamesTheRecordedRendererUntilItIsDestroyed)
     EXPECT_FALSE(Renderer::GetRenderer());
 }
 
+namespace {
+
+constexpr size_t kEntryCount = sizeof(Renderer::GLFunctions) / sizeof(void (*)());
+static_assert(kEntryCount * sizeof(void (*)()) == sizeof(Renderer::GLFunctions));
+
+size_t CountEmptyEntries(const Renderer::GLFunctions& table)
+{
+    uintptr_t entries[kEntryCount];
+    std::memcpy(entries, &table, sizeof entries);
+    return static_cast<size_t>(std::count(entries, entries + kEntryCount, uintptr_t{0}));
+}
+
+// The entry points loaded from a current context.
+size_t CountEmptyExtensionEntries(const Renderer::GLFunctions& gl)
+{
+    const void* entries[] = {
+        reinterpret_cast<const void*>(gl.ActiveTextureARB),  reinterpret_cast<const void*>(gl.ClientActiveTextureARB),
+        reinterpret_cast<const void*>(gl.SecondaryColorPointer), reinterpret_cast<const void*>(gl.FogCoordPointer),
+        reinterpret_cast<const void*>(gl.SecondaryColorPointerEXT), reinterpret_cast<const void*>(gl.BindBufferARB),
+        reinterpret_cast<const void*>(gl.BufferDataARB),     reinterpret_cast<const void*>(gl.BufferSubDataARB),
+        reinterpret_cast<const void*>(gl.DeleteBuffersARB),  reinterpret_cast<const void*>(gl.GenBuffersARB),
+        reinterpret_cast<const void*>(gl.MapBufferARB),      reinterpret_cast<const void*>(gl.UnmapBufferARB)};
+    return static_cast<size_t>(std::count(std::begin(entries), std::end(entries), nullptr));
+}
+
+} // namespace
+
 TEST(GLFunctions, DefaultTableHoldsEveryDriverEntryPoint)
 {
-    // Every member is a function pointer; only the extension entry point,
-    // loaded from a current context, starts empty.
-    constexpr size_t count = sizeof(Renderer::GLFunctions) / sizeof(void (*)());
-    static_assert(count * sizeof(void (*)()) == sizeof(Renderer::GLFunctions));
-    uintptr_t entries[count];
-    std::memcpy(entries, &Renderer::GetDefaultGLFunctions(), sizeof entries);
-    EXPECT_EQ(std::count(entries, entries + count, uintptr_t{0}), 1);
-    EXPECT_EQ(Renderer::GetDefaultGLFunctions().ActiveTextureARB, nullptr);
+    // Only the extension entry points, loaded from a current context, may
+    // be empty.
+    const Renderer::GLFunctions& gl = Renderer::GetDefaultGLFunctions();
+    EXPECT_EQ(CountEmptyEntries(gl), CountEmptyExtensionEntries(gl));
+}
+
+TEST(GLFunctions, NoOpTableHasEveryEntry)
+{
+    EXPECT_EQ(CountEmptyEntries(Renderer::MakeNoOpGLFunctions()), 0u);
 }

@@ -9,6 +9,18 @@
 // control; no context is needed while a recording GL table is installed.
 class TestRenderer : public Renderer::OGLRenderer {
 public:
+    /// A renderer without a window, its settings all zero.
+    TestRenderer() = default;
+    /// A renderer without a window with these settings (viewport and
+    /// read-back use their size).
+    explicit TestRenderer(const Renderer::RendererSettings& settings)
+        : Renderer::OGLRenderer(settings)
+    {
+    }
+
+    /// Pretends the driver can set the swap interval.
+    void EnableSwapControl() { swapControlSupported_ = true; }
+
     /// Pretends the driver offers multitexture with the given unit count.
     void EnableMultitexture(int32_t units)
     {
