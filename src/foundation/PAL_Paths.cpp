@@ -45,4 +45,32 @@ Core::String MakeResourcePath(const char* relativeFolder, const char* name)
     return path;
 }
 
+bool IsNameBelowFolder(const char* name)
+{
+    if (!name || name[0] == '\0' || name[0] == '/' || name[0] == '\\')
+        return false;
+    // Walk the parts between separators; one of exactly ".." climbs out.
+    const char* part = name;
+    for (const char* c = name;; ++c) {
+        if (*c == '/' || *c == '\\' || *c == '\0') {
+            if (c - part == 2 && part[0] == '.' && part[1] == '.')
+                return false;
+            if (*c == '\0')
+                return true;
+            part = c + 1;
+        }
+    }
+}
+
+Core::String MakePathBelowFolder(const char* folder, const char* name)
+{
+    if (!IsNameBelowFolder(name))
+        return Core::String();
+    Core::String path = ToNativePath(folder);
+    if (!path.empty())
+        path.AppendChar('/');
+    path.Append(ToNativePath(name));
+    return path;
+}
+
 } // namespace PAL

@@ -22,4 +22,15 @@ Core::String GetResourceRoot();
 /// it to point the engine at a temporary folder.
 void SetResourceRoot(const char* directory);
 
+/// True when a name read from a file or a peer stays below the folder it is
+/// joined to: it is not empty, does not start with a separator ('/' or
+/// '\\') and has no ".." part.
+bool IsNameBelowFolder(const char* name);
+
+/// folder, '/', then name (the name alone for an empty folder), every
+/// backslash read as '/'; "" when the name does not stay below the folder
+/// (see IsNameBelowFolder). Names from files and peers become paths only
+/// through this.
+Core::String MakePathBelowFolder(const char* folder, const char* name);
+
 } // namespace PAL

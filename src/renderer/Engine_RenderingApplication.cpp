@@ -72,6 +72,11 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
 
 RenderingApplication::~RenderingApplication()
 {
+    // Nothing may reach a destroyed application through the singleton.
+    if (instance == this) {
+        instance = nullptr;
+        fontCache = nullptr;
+    }
     fontCache_.clear();
     resourceFolder_.clear();
     renderer_.Reset();

@@ -25,4 +25,31 @@ TEST(PALPaths, NativePathsKeepEverythingButBackslashes)
     EXPECT_EQ(PAL::ToNativePath(nullptr), Core::String(""));
 }
 
+TEST(PALPaths, NamesFromFilesStayBelowTheirFolder)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"hero.png", "/game/Animations/hero.png"},
+        {"TileMaps\\forest.png", "/game/Animations/TileMaps/forest.png"},
+        {"a..b\\..c\\d..", "/game/Animations/a..b/..c/d.."},
+        {"./x.png", "/game/Animations/./x.png"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"\\etc\\passwd", ""},
+        {"..", ""},
+        {"..\\..\\secret.png", ""},
+        {"TileMaps/../../secret.png", ""},
+        {"TileMaps\\..", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PAL::MakePathBelowFolder("/game\\Animations", c.name), Core::String(c.path)) << c.name;
+        EXPECT_EQ(PAL::IsNameBelowFolder(c.name), c.path[0] != '\0') << c.name;
+    }
+    EXPECT_FALSE(PAL::IsNameBelowFolder(nullptr));
+    EXPECT_EQ(PAL::MakePathBelowFolder("", "Sheets\\hero.png"), Core::String("Sheets/hero.png"));
+}
+
 } // namespace
