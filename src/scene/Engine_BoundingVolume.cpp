@@ -3,6 +3,8 @@
 #include "Core_Random.h"
 #include "Engine_Mesh.h"
 
+#include <span>
+
 namespace Engine {
 
 namespace {
@@ -10,6 +12,15 @@ namespace {
 // Twelve triangles over the eight corners: the six faces of the box.
 const uint32_t BoxIndices[36] = {0, 1, 5, 0, 5, 4, 3, 2, 1, 3, 1, 0, 3, 6, 2, 3, 7, 6,
                                  5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1};
+
+// Widens [low, high] to take in value, as the box union does.
+void Extend(float value, float& low, float& high)
+{
+    if (value > high)
+        high = value;
+    else if (value < low)
+        low = value;
+}
 
 float RandomUnit() { return static_cast<float>(Core::Random::Next()) / static_cast<float>(Core::RandomMax); }
 
@@ -27,6 +38,7 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
     : worldBox_(other.worldBox_)
     , localBox_(other.localBox_)
     , debugMesh_(other.debugMesh_ ? other.debugMesh_->Create() : nullptr)
+    , planesStale_(other.planesStale_)
 {
 }
 
@@ -47,23 +59,60 @@ void BoundingVolume::CreateDebugMesh(const Math::Color& color)
     for (int i = 0; i < 8; ++i)
         localBox_.corners[i] = cube.corners[i];
     worldBox_ = localBox_;
+    planesStale_ = false;
 }
 
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
 {
+    // The planes stay those of the box before the move.
+    RefreshPlanes();
     for (int i = 0; i < 8; ++i)
         worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localBox_.corners[i]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other)
 {
-    worldBox_ = Math::BoundingBox::Union(worldBox_, other.worldBox_, 0.0f);
+    // The corners and centre of Math::BoundingBox::Union with margin 0,
+    // computed the same way; the planes follow when the box is read.
+    Math::Vector3 low = worldBox_.corners[0];
+    Math::Vector3 high = low;
+    for (const Math::BoundingBox* box : {&worldBox_, &other.worldBox_}) {
+        for (const Math::Vector3& corner : box->corners) {
+            Extend(corner.x, low.x, high.x);
+            Extend(corner.y, low.y, high.y);
+            Extend(corner.z, low.z, high.z);
+        }
+    }
+    worldBox_.center = Math::Vector3((low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, (low.z + high.z) / 2.0f);
+    const float px = high.x + 0.0f, nx = low.x - 0.0f;
+    const float py = high.y + 0.0f, ny = low.y - 0.0f;
+    const float pz = high.z + 0.0f, nz = low.z - 0.0f;
+    Math::Vector3* c = worldBox_.corners;
+    c[0] = Math::Vector3(px, py, pz);
+    c[1] = Math::Vector3(nx, py, pz);
+    c[2] = Math::Vector3(nx, py, nz);
+    c[3] = Math::Vector3(px, py, nz);
+    c[4] = Math::Vector3(px, ny, pz);
+    c[5] = Math::Vector3(nx, ny, pz);
+    c[6] = Math::Vector3(nx, ny, nz);
+    c[7] = Math::Vector3(px, ny, nz);
+    planesStale_ = true;
+}
+
+void BoundingVolume::RefreshPlanes() const
+{
+    if (!planesStale_)
+        return;
+    // The box around one box is that box, with its planes rebuilt.
+    worldBox_ = Math::BoundingBox::Enclose(std::span<const Math::BoundingBox>(&worldBox_, 1), 0.0f);
+    planesStale_ = false;
 }
 
 void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
 {
     localBox_ = box;
     worldBox_ = box;
+    planesStale_ = false;
     UpdateDebugMesh();
 }
 

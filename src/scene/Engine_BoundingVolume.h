@@ -39,8 +39,16 @@ public:
     Core::ObjectPtr GetDebugMesh() const { return debugMesh_; }
 
     /// The world box.
-    const Math::BoundingBox& GetWorldBox() const { return worldBox_; }
-    Math::BoundingBox& GetWorldBox() { return worldBox_; }
+    const Math::BoundingBox& GetWorldBox() const
+    {
+        RefreshPlanes();
+        return worldBox_;
+    }
+    Math::BoundingBox& GetWorldBox()
+    {
+        RefreshPlanes();
+        return worldBox_;
+    }
     /// The local box.
     const Math::BoundingBox& GetLocalBox() const { return localBox_; }
 
@@ -49,9 +57,15 @@ public:
     static Math::BoundingBox MakeBox(float hx, float hy, float zNear, float zFar);
 
 private:
-    Math::BoundingBox worldBox_;
+    // A merge leaves the world box's planes to be rebuilt from its corners
+    // when the box is next read: a group takes in every child's box in
+    // turn, and only the planes of the final box can be seen.
+    void RefreshPlanes() const;
+
+    mutable Math::BoundingBox worldBox_;
     Math::BoundingBox localBox_;
     Core::ObjectPtr debugMesh_;
+    mutable bool planesStale_ = false;
 };
 
 } // namespace Engine

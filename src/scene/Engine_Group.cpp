@@ -7,6 +7,47 @@ namespace Engine {
 
 namespace {
 
+// Children live wherever they were allocated. The walks ask for their
+// memory early, in steps: the head of a child (its class) eight children
+// ahead, the whole child four ahead, and two ahead the first children of a
+// child that is a group (a framework object's group holds its leaves), so
+// that the wait for memory hides behind the work on the current child.
+constexpr size_t HeadDistance = 8;
+constexpr size_t BodyDistance = 4;
+constexpr size_t GrandchildDistance = 2;
+constexpr size_t GrandchildrenAhead = 2;
+constexpr int GrandchildBytes = 1024;
+
+void PrefetchBody(const Core::Object* object, int size)
+{
+    const char* body = reinterpret_cast<const char*>(object);
+    for (int offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(body + offset);
+}
+
+} // namespace
+
+void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i)
+{
+    const size_t count = children.size();
+    if (i + HeadDistance < count)
+        __builtin_prefetch(children[i + HeadDistance].Get());
+    if (i + BodyDistance < count) {
+        const Core::Object* child = children[i + BodyDistance].Get();
+        PrefetchBody(child, child->GetSize());
+    }
+    if (i + GrandchildDistance < count) {
+        const Node* child = children[i + GrandchildDistance].GetAs<Node>();
+        if (!child->IsLeaf()) {
+            const auto& grandchildren = static_cast<const Group*>(child)->children_;
+            for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
+                PrefetchBody(grandchildren[j].Get(), GrandchildBytes);
+        }
+    }
+}
+
+namespace {
+
 Core::Object* NewGroup() { return CORE_NEW Group(); }
 
 const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
@@ -96,8 +137,11 @@ void Group::Render() {}
 void Group::RenderRecursive()
 {
     Render();
-    for (const Core::ObjectPtr& child : children_)
-        child.GetAs<Node>()->RenderRecursive();
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        PrefetchAhead(children_, i);
+        children_[i].GetAs<Node>()->RenderRecursive();
+    }
 }
 
 void Group::ApplyVisible(bool visible)
@@ -143,8 +187,11 @@ void Group::RemoveAllChildren()
 
 void Group::UpdateChildren(float dt)
 {
-    for (const Core::ObjectPtr& child : children_)
-        child.GetAs<Node>()->Update(dt);
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        PrefetchAhead(children_, i);
+        children_[i].GetAs<Node>()->Update(dt);
+    }
 }
 
 void Group::BeginUpdate(float dt, const Math::Matrix4x4& world)

@@ -66,6 +66,9 @@ protected:
     void BeginUpdate(float dt, const Math::Matrix4x4& world);
 
 private:
+    // Asks for the memory of the children the walk over children reaches
+    // after child i.
+    static void PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i);
     // True when target can be reached from this group through child lists.
     bool Reaches(const Node* target, std::unordered_set<const Node*>& visited) const;
     // True when adopting the child would make the tree loop back to this

@@ -62,7 +62,10 @@ Math::Matrix4x4 TransformationGroup::GetTransform() const
 void TransformationGroup::Update(float dt)
 {
     Math::Matrix4x4 world;
-    ParentWorldTransform().Multiply(localTransform_, world);
+    if (const Group* parent = GetParent())
+        parent->GetWorldTransform().Multiply(localTransform_, world);
+    else
+        world = localTransform_;
     BeginUpdate(dt, world);
     UpdateChildren(dt);
     MergeIntoParent();

@@ -182,7 +182,9 @@ void RenderQueue::SortByDepth(List<RenderItem>& items, List<uint32_t>& order)
     sortKeys_.resize(items.size());
     for (uint32_t i = 0; i < items.size(); ++i) {
         RenderItem& item = items[i];
-        item.viewDepth = Math::Matrix4x4::TransformPoint(item.worldTransform, Math::Vector3()).z;
+        // The z of the world transform applied to the origin.
+        const float* m = item.worldTransform.m;
+        item.viewDepth = m[2] * 0.0f + m[6] * 0.0f + m[10] * 0.0f + m[14];
         sortKeys_[i] = SortKey{SortableDepth(item.viewDepth), i};
     }
     std::sort(sortKeys_.begin(), sortKeys_.end(),

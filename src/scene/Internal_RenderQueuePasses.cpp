@@ -127,18 +127,30 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
         openTexture.Reset();
     };
 
-    for (uint32_t index : order) {
-        const RenderItem& item = items[index];
+    const size_t count = order.size();
+    for (size_t k = 0; k < count; ++k) {
+        // Items are visited in sorted order, all over the list: ask for the
+        // ones a few steps ahead early.
+        if (k + 4 < count) {
+            const char* ahead = reinterpret_cast<const char*>(&items[order[k + 4]]);
+            for (size_t offset = 0; offset < sizeof(RenderItem); offset += 64)
+                __builtin_prefetch(ahead + offset);
+        }
+        const RenderItem& item = items[order[k]];
         if (item.spriteQuad || item.particle) {
-            if (Renderer::Effect* own = item.effect.GetAs<Renderer::Effect>())
+            Renderer::Effect* own = item.effect.GetAs<Renderer::Effect>();
+            if (own && own->GetTexture(1) != item.texture)
                 own->SetTexture(1, item.texture);
         }
-        const DrawStates states(EffectFor(item));
-        const bool shared = open && !item.particle && states.effect == openEffect && states.texture == openTexture;
+        const Core::ObjectPtr& effectRef = EffectFor(item);
+        const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
+        const bool shared = open && !item.particle && effect == openEffect
+                            && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
         if (!shared)
             close();
         renderer.SetPrimitiveType(item.primitiveType);
         if (!shared) {
+            const DrawStates states(effectRef);
             renderer.SetTexture(0, states.texture);
             if (item.particle) {
                 if (auto* particle = dynamic_cast<Renderer::ParticleEffect*>(states.effect)) {

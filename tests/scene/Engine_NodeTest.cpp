@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,45 @@ TEST_F(SceneNode, MergeMakesTheBoxAroundBothVolumes)
     EXPECT_EQ(box.center.z, 1.0f);
     // The local box is left alone.
     EXPECT_EQ(a.GetLocalBox().corners[0].x, 1.0f);
+}
+
+// Every float of two boxes, bit for bit.
+void ExpectSameBox(const Math::BoundingBox& a, const Math::BoundingBox& b)
+{
+    EXPECT_EQ(std::memcmp(&a.center, &b.center, sizeof a.center), 0);
+    EXPECT_EQ(std::memcmp(a.corners, b.corners, sizeof a.corners), 0);
+    for (int i = 0; i < 6; ++i) {
+        const Math::Plane& p = a.planes[i];
+        const Math::Plane& q = b.planes[i];
+        const float left[10] = {p.point.x, p.point.y, p.point.z, p.normal.x, p.normal.y, p.normal.z, p.a, p.b, p.c, p.d};
+        const float right[10] = {q.point.x, q.point.y, q.point.z, q.normal.x, q.normal.y, q.normal.z, q.a, q.b, q.c, q.d};
+        EXPECT_EQ(std::memcmp(left, right, sizeof left), 0) << "plane " << i;
+    }
+}
+
+TEST_F(SceneNode, MergesGiveTheBoxUnionWouldGiveAfterEveryStep)
+{
+    Engine::BoundingVolume merged;
+    merged.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 1, -0.0f, -1));
+    Math::BoundingBox expected = merged.GetWorldBox();
+    const float sizes[4][4] = {{2, 0.5f, 3, 2}, {0.25f, 4, 0, -0.0f}, {7, 7, -3, -9}, {0.5f, 0.5f, 0.5f, 0.25f}};
+    for (const auto& size : sizes) {
+        Engine::BoundingVolume other;
+        other.SetLocalBox(Engine::BoundingVolume::MakeBox(size[0], size[1], size[2], size[3]));
+        Math::Matrix4x4 move;
+        move.SetTranslation(size[1], -size[0], 0.5f);
+        other.Transform(move);
+        merged.Merge(other);
+        expected = Math::BoundingBox::Union(expected, other.GetWorldBox(), 0.0f);
+        ExpectSameBox(merged.GetWorldBox(), expected);
+    }
+    // A move keeps the planes of the merged box.
+    Math::Matrix4x4 shift;
+    shift.SetTranslation(100, 0, 0);
+    merged.Merge(merged);
+    expected = Math::BoundingBox::Union(expected, expected, 0.0f);
+    merged.Transform(shift);
+    EXPECT_EQ(std::memcmp(merged.GetWorldBox().planes, expected.planes, sizeof expected.planes), 0);
 }
 
 TEST_F(SceneNode, ChildListAddsRemovesAndDetaches)
