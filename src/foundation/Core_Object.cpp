@@ -40,7 +40,9 @@ Object::~Object()
     --g_liveObjects;
 }
 
-int Object::PushToScript(lua_State* L) { return PushScriptHandle(L, this, "Object"); }
+const char* const Object::ScriptClassName = "Object";
+
+int Object::PushToScript(lua_State* L) { return PushScriptHandle(L, this, ScriptClassName); }
 
 Object* Object::Create() const { return CORE_NEW Object(); }
 

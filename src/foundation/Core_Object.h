@@ -31,6 +31,9 @@ public:
     /// Pushes a script handle with the metatable "Object".
     int PushToScript(lua_State* L) override;
 
+    /// The script class name of plain objects: "Object".
+    static const char* const ScriptClassName;
+
     /// A new default-constructed instance of the same class (count 0).
     virtual Object* Create() const;
     /// Writes the object's fields; a class writes its own after its base's.

@@ -9,6 +9,8 @@
 
 namespace Input {
 
+const char* const KeyboardImp::ScriptClassName = "KeyboardImp";
+
 namespace {
 
 constexpr unsigned char Held = 0x80;
@@ -65,7 +67,7 @@ KeyboardImp::KeyboardImp(lua_State*)
 
 int KeyboardImp::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "KeyboardImp");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 void KeyboardImp::Update()

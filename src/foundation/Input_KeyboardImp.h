@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_ObjectPtr.h"
 #include "Input_Keyboard.h"
+#include "Script_MethodEntry.h"
 
 struct lua_State;
 
@@ -39,6 +40,34 @@ public:
     void SetFrameInput(const std::vector<unsigned char>& codes, const std::vector<KeyState>& states) override;
     void SetReplayStopKey(int keyCode) override;
     int GetReplayStopKey() const override;
+
+    /// The script class name: "KeyboardImp".
+    static const char* const ScriptClassName;
+    /// The script methods, in table order. They convert through the script
+    /// engine and are defined with it.
+    static const Script::MethodEntry<KeyboardImp> ScriptMethods[];
+
+    // Script methods: arguments from stack index 1 (a key is an engine key
+    // code), results pushed, their number returned.
+
+    /// "IsPressed" (key): a boolean; nothing without an argument.
+    int IsPressed(lua_State* L);
+    /// "IsTriggered" (key): a boolean; nothing without an argument.
+    int IsTriggered(lua_State* L);
+    /// "IsDown" (key): a boolean; nothing without an argument.
+    int IsDown(lua_State* L);
+    /// "IsUp" (key): a boolean; nothing without an argument.
+    int IsUp(lua_State* L);
+    /// "AnyKey": a boolean.
+    int AnyKey(lua_State* L);
+    /// "GetPressed": the first held key's code, or nothing.
+    int GetPressed(lua_State* L);
+    /// "GetTriggered": the first key that went down in this frame, or
+    /// nothing.
+    int GetTriggered(lua_State* L);
+    /// "GetKeyAsChar" (key): the character code (0 for none); nothing
+    /// without an argument.
+    int GetKeyAsChar(lua_State* L);
 
 private:
     const KeyState* Key(int keyCode) const;

@@ -6,6 +6,8 @@
 
 namespace Input {
 
+const char* const MouseImp::ScriptClassName = "MouseImp";
+
 namespace {
 
 constexpr int ButtonKeys[3] = {VirtualKey::LButton, VirtualKey::MButton, VirtualKey::RButton};
@@ -39,7 +41,7 @@ MouseImp::MouseImp(lua_State*)
 
 int MouseImp::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "MouseImp");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 void MouseImp::Update()

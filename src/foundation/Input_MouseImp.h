@@ -2,6 +2,7 @@
 #include "Core_ObjectPtr.h"
 #include "Input_Mouse.h"
 #include "Input_MouseNetworkRecord.h"
+#include "Script_MethodEntry.h"
 
 struct lua_State;
 
@@ -45,6 +46,36 @@ public:
                        std::vector<KeyState>& states) override;
     void SetFrameInput(const MouseFrameInput& record, const std::vector<unsigned char>& indices,
                        const std::vector<KeyState>& states) override;
+
+    /// The script class name: "MouseImp".
+    static const char* const ScriptClassName;
+    /// The script methods, in table order. They convert through the script
+    /// engine and are defined with it.
+    static const Script::MethodEntry<MouseImp> ScriptMethods[];
+
+    // Script methods: arguments from stack index 1, results pushed, their
+    // number returned.
+
+    /// "GetPosition": the position as a point table.
+    int GetPosition(lua_State* L);
+    /// "GetPositionX": the x of the position.
+    int GetPositionX(lua_State* L);
+    /// "GetPositionY": the y of the position.
+    int GetPositionY(lua_State* L);
+    /// "IsInWindow": a boolean.
+    int IsInWindow(lua_State* L);
+    /// "IsMoved": a boolean.
+    int IsMoved(lua_State* L);
+    /// "IsPressed" (button): a boolean; nothing without an argument.
+    int IsPressed(lua_State* L);
+    /// "IsTriggered" (button): a boolean; nothing without an argument.
+    int IsTriggered(lua_State* L);
+    /// "IsDown" (button): a boolean; nothing without an argument.
+    int IsDown(lua_State* L);
+    /// "IsUp" (button): a boolean; nothing without an argument.
+    int IsUp(lua_State* L);
+    /// "IsCursorVisible": a boolean.
+    int IsCursorVisible(lua_State* L);
 
 private:
     bool IsInputPending() const;

@@ -8,6 +8,8 @@
 
 namespace Math {
 
+const char* const Circle2D::ScriptClassName = "Circle2D";
+
 LuaScript* Circle2D::GetScript()
 {
     return nullptr;
@@ -15,7 +17,7 @@ LuaScript* Circle2D::GetScript()
 
 int Circle2D::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "Circle2D");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 namespace {

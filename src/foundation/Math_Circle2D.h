@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Math_Vector2D.h"
+#include "Script_MethodEntry.h"
 
 class LuaScript;
 struct lua_State;
@@ -20,6 +21,9 @@ public:
     Circle2D() = default;
     /// The given centre and radius.
     Circle2D(const Point2D& center, float radius) : center(center), radius(radius) {}
+    /// The script constructor: with at least two arguments the centre (a
+    /// point table) and the radius; otherwise the default circle.
+    explicit Circle2D(lua_State* L);
 
     /// No script is attached to a shape: always null.
     virtual LuaScript* GetScript();
@@ -39,6 +43,29 @@ public:
     void Save(Core::File* file) const;
     /// Reads what Save writes.
     void Load(Core::File* file);
+
+    /// The script class name: "Circle2D".
+    static const char* const ScriptClassName;
+    /// The script methods, in table order. They and the script constructor
+    /// convert through the script engine and are defined with it.
+    static const Script::MethodEntry<Circle2D> ScriptMethods[];
+
+    // Script methods: arguments from stack index 1, results pushed, their
+    // number returned. Shape arguments are handles of their exact class.
+
+    /// "GetCenter": the centre as a point table.
+    int GetCenter(lua_State* L);
+    /// "SetCenter" (point): nothing without an argument.
+    int SetCenter(lua_State* L);
+    /// "GetRadius": the radius.
+    int GetRadius(lua_State* L);
+    /// "SetRadius" (number): nothing without an argument.
+    int SetRadius(lua_State* L);
+    /// "ClassifyToCircle" (a Circle2D, or a centre and a radius): the code
+    /// and two points.
+    int ClassifyToCircle(lua_State* L);
+    /// "ClassifyToLineSegment" (a LineSegment2D): the code and two points.
+    int ClassifyToLineSegment(lua_State* L);
 };
 
 } // namespace Math

@@ -7,6 +7,8 @@
 
 namespace Math {
 
+const char* const Line2D::ScriptClassName = "Line2D";
+
 LuaScript* Line2D::GetScript()
 {
     return nullptr;
@@ -14,7 +16,7 @@ LuaScript* Line2D::GetScript()
 
 int Line2D::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "Line2D");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Math_Vector2D.h"
+#include "Script_MethodEntry.h"
 
 class LuaScript;
 struct lua_State;
@@ -21,6 +22,10 @@ public:
     Line2D() = default;
     /// The line through point along direction.
     Line2D(const Point2D& point, const Vector2D& direction) : point(point), direction(direction) {}
+    /// The script constructor: with at least two arguments the point (a
+    /// point table) and the direction (a vector table); otherwise the
+    /// default line.
+    explicit Line2D(lua_State* L);
 
     /// No script is attached to a shape: always null.
     virtual LuaScript* GetScript();
@@ -45,6 +50,42 @@ public:
     bool Parallel(const Line2D& other) const;
     /// Angle between the two directions in degrees, 0 to 180.
     float AngleBetween(const Line2D& other) const;
+
+    /// The script class name: "Line2D".
+    static const char* const ScriptClassName;
+    /// The script methods, in table order. They and the script constructor
+    /// convert through the script engine and are defined with it.
+    static const Script::MethodEntry<Line2D> ScriptMethods[];
+
+    // Script methods: arguments from stack index 1, results pushed, their
+    // number returned; a method that needs an argument returns nothing
+    // without one. Shape arguments are handles of their exact class.
+
+    /// "GetPoint": the point as a point table.
+    int GetPoint(lua_State* L);
+    /// "SetPoint" (point).
+    int SetPoint(lua_State* L);
+    /// "GetDirection": the direction as a vector table.
+    int GetDirection(lua_State* L);
+    /// "SetDirection" (vector).
+    int SetDirection(lua_State* L);
+    /// "ClassifyToLine" (a Line2D): the code and the point.
+    int ClassifyToLine(lua_State* L);
+    /// "Perpendicular" (a Line2D): a boolean.
+    int Perpendicular(lua_State* L);
+    /// "Parallel" (a Line2D): a boolean.
+    int Parallel(lua_State* L);
+    /// "AngleBetween" (a Line2D or a Ray2D): degrees.
+    int AngleBetween(lua_State* L);
+    /// "ClassifyToCircle" (a Circle2D): the code and two points.
+    int ClassifyToCircle(lua_State* L);
+    /// "Tangent" (a Circle2D): a boolean and the point.
+    int Tangent(lua_State* L);
+    /// "ClassifyToRay" (a Ray2D): the code and the point.
+    int ClassifyToRay(lua_State* L);
+    /// "ClassifyToLineSegment" (a LineSegment2D): the code and the point of
+    /// the segment's ClassifyToLine with this line.
+    int ClassifyToLineSegment(lua_State* L);
 };
 
 } // namespace Math

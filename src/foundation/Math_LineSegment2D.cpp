@@ -9,6 +9,8 @@
 
 namespace Math {
 
+const char* const LineSegment2D::ScriptClassName = "LineSegment2D";
+
 LuaScript* LineSegment2D::GetScript()
 {
     return nullptr;
@@ -16,7 +18,7 @@ LuaScript* LineSegment2D::GetScript()
 
 int LineSegment2D::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "LineSegment2D");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Math_Vector2D.h"
+#include "Script_MethodEntry.h"
 
 class LuaScript;
 struct lua_State;
@@ -22,6 +23,9 @@ public:
     LineSegment2D() = default;
     /// The segment between two points.
     LineSegment2D(const Point2D& pointA, const Point2D& pointB) : pointA(pointA), pointB(pointB) {}
+    /// The script constructor: with at least two arguments pointA and pointB
+    /// (point tables); otherwise the default segment.
+    explicit LineSegment2D(lua_State* L);
 
     /// No script is attached to a shape: always null.
     virtual LuaScript* GetScript();
@@ -64,6 +68,49 @@ public:
     void Save(Core::File* file) const;
     /// Reads what Save writes.
     void Load(Core::File* file);
+
+    /// Pushes a new LineSegment2D object holding a copy of segment, made as
+    /// the class's "new" makes one; returns 1.
+    static int PushCopy(lua_State* L, const LineSegment2D& segment);
+
+    /// The script class name: "LineSegment2D".
+    static const char* const ScriptClassName;
+    /// The script methods, in table order. They, the script constructor and
+    /// PushCopy convert through the script engine and are defined with it.
+    static const Script::MethodEntry<LineSegment2D> ScriptMethods[];
+
+    // Script methods: arguments from stack index 1, results pushed, their
+    // number returned; a method that needs an argument returns nothing
+    // without one. Shape arguments are handles of their exact class.
+
+    /// "GetPointA": pointA as a point table.
+    int GetPointA(lua_State* L);
+    /// "SetPointA" (point).
+    int SetPointA(lua_State* L);
+    /// "GetPointB": pointB as a point table.
+    int GetPointB(lua_State* L);
+    /// "SetPointB" (point).
+    int SetPointB(lua_State* L);
+    /// "ClassifyToLineSegment" (a LineSegment2D, or pointA and pointB): the
+    /// code, the point and a new LineSegment2D holding the overlap.
+    int ClassifyToLineSegment(lua_State* L);
+    /// "Perpendicular" (a LineSegment2D): a boolean.
+    int Perpendicular(lua_State* L);
+    /// "Parallel" (a LineSegment2D): a boolean.
+    int Parallel(lua_State* L);
+    /// "Alligned" (a LineSegment2D): a boolean.
+    int Alligned(lua_State* L);
+    /// "AngleBetween" (a LineSegment2D): radians.
+    int AngleBetween(lua_State* L);
+    /// "ClassifyToCircle" (a Circle2D): the code and two points.
+    int ClassifyToCircle(lua_State* L);
+    /// "Tangent" (a Circle2D): a boolean and the point.
+    int Tangent(lua_State* L);
+    /// "ClassifyToRay" (a Ray2D): the code, the point and a new LineSegment2D
+    /// holding the overlap.
+    int ClassifyToRay(lua_State* L);
+    /// "ClassifyToLine" (a Line2D): the code and the point.
+    int ClassifyToLine(lua_State* L);
 };
 
 } // namespace Math

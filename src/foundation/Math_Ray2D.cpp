@@ -7,6 +7,8 @@
 
 namespace Math {
 
+const char* const Ray2D::ScriptClassName = "Ray2D";
+
 LuaScript* Ray2D::GetScript()
 {
     return nullptr;
@@ -14,7 +16,7 @@ LuaScript* Ray2D::GetScript()
 
 int Ray2D::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "Ray2D");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Renderer_RendererSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -127,8 +128,9 @@ Input::Keyboard* RenderingApplication::GetKeyboard() const
 
 bool RenderingApplication::SetDesiredFrameRate(double rate)
 {
-    // A rate of 0 would make a locked frame endless.
-    if (!(rate > 0.0))
+    // A rate of 0 (or one so small that its frame time overflows) would make
+    // a locked frame endless.
+    if (!(rate > 0.0) || !std::isfinite(1000.0 / rate))
         return false;
     desiredFrameRate_ = rate;
     frameTime_ = 1000.0 / rate;

@@ -63,8 +63,8 @@ public:
     Input::Keyboard* GetKeyboard() const;
 
     /// Sets the frame rate the lock holds to (taking effect at the next
-    /// EndFrame). A rate of 0 or below (or not a number) is refused:
-    /// false, nothing changed.
+    /// EndFrame). A rate of 0 or below, not a number, or so small that the
+    /// frame time would be endless is refused: false, nothing changed.
     bool SetDesiredFrameRate(double rate);
     double GetDesiredFrameRate() const { return desiredFrameRate_; }
     /// The rate measured at the end of the last frame.

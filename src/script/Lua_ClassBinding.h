@@ -4,6 +4,7 @@
 #include "Core_ScriptHandle.h"
 #include "Lua_FieldAccessors.h"
 #include "Lua_Script.h"
+#include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
 #include "Script_MethodEntry.h"
@@ -51,7 +52,8 @@ public:
     }();
 
     /// Installs the class in L: the global class table (with "className",
-    /// "new" and the methods, callable as a constructor) and the registry
+    /// "new", the methods and "RegisterFunction", callable as a constructor)
+    /// and the registry
     /// metatable named after the class. Leaves the stack as it found it.
     static void Register(lua_State* L);
 
@@ -84,6 +86,20 @@ public:
     /// obj.key = value: a property, else the global of that name in the
     /// object's own script.
     static int NewIndex(lua_State* L);
+
+    /// Class.RegisterFunction(obj, name), obj:RegisterFunction(name): makes
+    /// name a method of every object of the class that calls the global
+    /// function name of the object's own script (replacing a method or an
+    /// earlier registration of that name). Needs an object of exactly this
+    /// class and a string or number name; with fewer than two arguments it
+    /// does nothing. Returns no values.
+    static int RegisterFunction(lua_State* L);
+
+    /// A method made by RegisterFunction (upvalue 1: the function name):
+    /// calls that global of the object's own script with the remaining
+    /// arguments and returns all of its results; no values when the object
+    /// has no script or the call fails.
+    static int CallScriptFunction(lua_State* L);
 
 private:
     static const char* Name() { return T::ScriptClassName; }
@@ -227,6 +243,9 @@ void ClassBinding<T>::Register(lua_State* L)
     lua_setmetatable(L, classTable);
 
     RegisterEntries(L, classTable, metatable, Methods());
+    lua_pushlightuserdata(L, nullptr);
+    lua_pushcclosure(L, RegisterFunction, 1);
+    lua_setfield(L, classTable, "RegisterFunction");
     lua_settop(L, top);
 }
 
@@ -483,6 +502,34 @@ int ClassBinding<T>::WriteScriptGlobal(lua_State* L, T* object)
         lua_pop(thread, 2);
     }
     return 0;
+}
+
+template <class T>
+int ClassBinding<T>::RegisterFunction(lua_State* L)
+{
+    if (lua_gettop(L) < 2)
+        return 0;
+    CheckObject(L, 1);
+    luaL_getmetafield(L, 1, "__metatable");
+    const int classTable = lua_gettop(L);
+    luaL_checkstring(L, 2);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, CallScriptFunction, 1);
+    lua_settable(L, classTable);
+    return 0;
+}
+
+template <class T>
+int ClassBinding<T>::CallScriptFunction(lua_State* L)
+{
+    T* object = CheckObject(L, 1);
+    lua_remove(L, 1);
+    LuaScript* script = ScriptOf(object);
+    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
+    if (thread == nullptr)
+        return 0;
+    return ForwardToScript(L, thread, lua_tostring(L, lua_upvalueindex(1)));
 }
 
 template <class T>

@@ -242,7 +242,7 @@ TEST_F(RenderingApplicationTest, FrameRateOfZeroOrBelowIsRefused)
 {
     FedTime time;
     ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
-    for (double rate : {0.0, -30.0, std::nan("")})
+    for (double rate : {0.0, -30.0, std::nan(""), 1e-320})
         EXPECT_FALSE(app_.SetDesiredFrameRate(rate)) << rate;
     EXPECT_EQ(app_.GetDesiredFrameRate(), 60.0);
     // A locked frame still ends after the last accepted frame time.

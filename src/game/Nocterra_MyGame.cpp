@@ -1,0 +1,118 @@
+#include "Nocterra_MyGame.h"
+
+#include "Core_Object.h"
+#include "Core_Random.h"
+#include "Core_Startup.h"
+#include "Gui_HUD.h"
+#include "Input_KeyboardImp.h"
+#include "Input_MouseImp.h"
+#include "Lua_ClassBinding.h"
+#include "Lua_LibraryScripts.h"
+#include "Lua_ScriptEngine.h"
+#include "Math_Circle2D.h"
+#include "Math_Line2D.h"
+#include "Math_LineSegment2D.h"
+#include "Math_Ray2D.h"
+#include "Zorvel_Game.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Free stack slots the main state keeps in reserve after the classes.
+constexpr int ReservedSlots = 100;
+
+// Game.Get(): the game object; no value before the Game exists.
+int GetGame(lua_State* L)
+{
+    Zorvel::Game* game = Zorvel::Game::Instance();
+    if (game == nullptr)
+        return 0;
+    return game->PushToScript(L);
+}
+
+// Time.GetTime(): the engine clock in milliseconds.
+int GetTime(lua_State* L)
+{
+    lua_pushnumber(L, Core::GetTime());
+    return 1;
+}
+
+// HUD.Get(): the GUI's root; no value while there is none.
+int GetHUD(lua_State* L)
+{
+    GUI::HUD* hud = GUI::HUD::Instance();
+    if (hud == nullptr)
+        return 0;
+    return hud->PushToScript(L);
+}
+
+// A seed from a script number: truncated toward zero, then its low 32 bits
+// (through a 64-bit integer, saturating, so that no conversion is undefined;
+// NaN gives 0).
+uint32_t ToSeed(lua_Number number)
+{
+    if (std::isnan(number))
+        return 0;
+    int64_t whole = 0;
+    if (number >= static_cast<lua_Number>(std::numeric_limits<int64_t>::max()))
+        whole = std::numeric_limits<int64_t>::max();
+    else if (number <= static_cast<lua_Number>(std::numeric_limits<int64_t>::min()))
+        whole = std::numeric_limits<int64_t>::min();
+    else
+        whole = static_cast<int64_t>(number);
+    return static_cast<uint32_t>(static_cast<uint64_t>(whole));
+}
+
+// Random.SetSeed(n): restarts the engine's random sequence from n; without
+// an argument nothing changes.
+int SetSeed(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    Core::Random::Seed(ToSeed(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+const luaL_Reg GameFunctions[] = {{"Get", GetGame}, {nullptr, nullptr}};
+const luaL_Reg TimeFunctions[] = {{"GetTime", GetTime}, {nullptr, nullptr}};
+const luaL_Reg HUDFunctions[] = {{"Get", GetHUD}, {nullptr, nullptr}};
+const luaL_Reg RandomFunctions[] = {{"SetSeed", SetSeed}, {nullptr, nullptr}};
+
+// Publishes a library as a global table of functions; a table already under
+// that name (a class table) receives the functions.
+void RegisterLibrary(lua_State* L, const char* name, const luaL_Reg* functions)
+{
+    luaL_register(L, name, functions);
+    lua_pop(L, 1);
+}
+
+// The script classes in their registration order.
+void RegisterClasses(lua_State* L)
+{
+    Script::ClassBinding<Core::Object>::Register(L);
+    Script::ClassBinding<Math::Circle2D>::Register(L);
+    Script::ClassBinding<Math::Line2D>::Register(L);
+    Script::ClassBinding<Math::LineSegment2D>::Register(L);
+    Script::ClassBinding<Math::Ray2D>::Register(L);
+    Script::ClassBinding<Input::KeyboardImp>::Register(L);
+    Script::ClassBinding<Input::MouseImp>::Register(L);
+    lua_checkstack(L, ReservedSlots);
+}
+
+} // namespace
+
+void GameScriptStartup()
+{
+    lua_State* L = Script::MainState();
+    if (L == nullptr)
+        return;
+    Script::RunLibraryScripts(L);
+    RegisterClasses(L);
+    RegisterLibrary(L, "Game", GameFunctions);
+    RegisterLibrary(L, "Time", TimeFunctions);
+    RegisterLibrary(L, "HUD", HUDFunctions);
+    RegisterLibrary(L, "Random", RandomFunctions);
+}

@@ -1,0 +1,24 @@
+#include "Gui_HUD.h"
+
+#include "Core_ScriptHandle.h"
+
+namespace GUI {
+
+HUD* HUD::instance_ = nullptr;
+
+LuaScript* HUD::GetScript()
+{
+    return nullptr;
+}
+
+int HUD::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "HUD");
+}
+
+HUD* HUD::Instance()
+{
+    return instance_;
+}
+
+} // namespace GUI

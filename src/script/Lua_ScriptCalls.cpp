@@ -1,0 +1,91 @@
+#include "Lua_ScriptCalls.h"
+
+#include "Lua_Script.h"
+#include "Lua_ScriptValues.h"
+
+namespace Script {
+
+namespace {
+
+// The largest result count an "ObjectFunction" call asks for; anything above
+// is refused by the stack check anyway, this only keeps the sum in range.
+constexpr lua_Integer MaxResultCount = 1 << 20;
+
+// Upvalue 1: the global's name; upvalue 2: the number of results wanted.
+// Called with the arguments; calls the global with them.
+int CallGlobal(lua_State* L)
+{
+    const int arguments = lua_gettop(L);
+    const int results = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    if (results > 0)
+        luaL_checkstack(L, results, "too many results");
+    lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, lua_upvalueindex(1)));
+    lua_insert(L, 1);
+    lua_call(L, arguments, results);
+    return lua_gettop(L);
+}
+
+// Argument 2 of an "ObjectFunction" call: the number of results wanted.
+int ReadResultCount(lua_State* L)
+{
+    if (lua_gettop(L) < 2)
+        return 0;
+    const lua_Integer count = luaL_checkinteger(L, 2);
+    if (count < 0)
+        return 0;
+    return static_cast<int>(count > MaxResultCount ? MaxResultCount : count);
+}
+
+} // namespace
+
+void PushGlobalCall(lua_State* L, const char* name, int nresults)
+{
+    lua_pushstring(L, name);
+    lua_pushinteger(L, nresults);
+    lua_pushcclosure(L, CallGlobal, 2);
+}
+
+int ForwardToScript(lua_State* L, lua_State* thread, const char* name)
+{
+    const int argumentCount = lua_gettop(L);
+    if (!lua_checkstack(thread, 3))
+        return 0;
+    PushGlobalCall(thread, name, LUA_MULTRET);
+    const int slot = lua_gettop(thread);
+    // Between two threads CopyValues ends its range one before last.
+    const int moved = thread == L ? CopyValues(L, L, 1, argumentCount) : CopyValues(L, thread, 1, argumentCount + 1);
+    if (lua_pcall(thread, moved, LUA_MULTRET, 0) != 0) {
+        lua_pop(thread, 1);
+        return 0;
+    }
+    if (thread == L)
+        return CopyValues(L, L, slot, -1);
+    const int returned = CopyValues(thread, L, slot, -1);
+    // Results that could not cross (functions) do not stay behind.
+    if (lua_gettop(thread) >= slot)
+        lua_settop(thread, slot - 1);
+    return returned;
+}
+
+int CallObjectFunction(lua_State* L, LuaScript* script)
+{
+    const int count = ReadResultCount(L);
+    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
+    if (thread == nullptr)
+        return 0;
+    const char* name = luaL_checkstring(L, 1);
+    if (!lua_checkstack(thread, count + 3) || !lua_checkstack(L, count + 3))
+        return 0;
+    const int height = lua_gettop(thread);
+    const int argumentTop = lua_gettop(L);
+    PushGlobalCall(thread, name, count);
+    const int copied = thread == L ? CopyValues(L, L, 3, argumentTop) : CopyArguments(L, thread, 1, 0);
+    // A failure leaves its error value on top, which is handed back last.
+    lua_pcall(thread, copied, count, 0);
+    const int returned = CopyArguments(thread, L, 0, count);
+    if (thread != L)
+        lua_settop(thread, height);
+    return returned;
+}
+
+} // namespace Script

@@ -1,0 +1,41 @@
+#pragma once
+#include <lua.hpp>
+
+class LuaScript;
+
+/// Calls into the global functions of a script's own thread on behalf of
+/// another script (or of the same one): the forwarders that RegisterFunction
+/// installs and the "ObjectFunction" methods. Main thread only.
+namespace Script {
+
+/// Pushes onto L a native function that, when called with any arguments,
+/// calls the global name of L's globals (the script's own globals, falling
+/// back to the shared ones) with those arguments and returns nresults of its
+/// results (all of them for LUA_MULTRET). Run it with lua_pcall on L: the
+/// lookup and the call are then protected, and, because the call passes
+/// through this native function, a yield anywhere inside it (a Script wait,
+/// coroutine.yield) raises "attempt to yield across metamethod/C-call
+/// boundary" instead of suspending the thread in the middle of the call.
+void PushGlobalCall(lua_State* L, const char* name, int nresults);
+
+/// The forwarder's call: calls the global name of thread's globals with all
+/// of L's values as arguments (copied with CopyValues; L's stack is emptied
+/// when anything is copied from another thread) and copies every result back
+/// onto L, returning their number. A global that is missing, not callable or
+/// that raises an error gives no values and leaves thread's stack where it
+/// was. thread may be L itself.
+int ForwardToScript(lua_State* L, lua_State* thread, const char* name);
+
+/// The "ObjectFunction" method of an object whose script is script: argument
+/// 1 of L is the global function name, argument 2 the number of results
+/// wanted (0 when fewer than two arguments are given; a negative count counts
+/// as 0), the rest are the function's arguments (copied with CopyArguments).
+/// Returns the number of values pushed onto L: none when script is null or
+/// has no thread, else the top count values of the script's stack after the
+/// call (the results, or the error value last after a failure); a count that
+/// does not fit on the stacks gives none. The script's stack is cut back to
+/// its height before the call. A name that is not a string or a count that
+/// is not a number raises the argument error in L.
+int CallObjectFunction(lua_State* L, LuaScript* script);
+
+} // namespace Script
