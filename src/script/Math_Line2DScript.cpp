@@ -98,23 +98,12 @@ int Line2D::AngleBetween(lua_State* L)
 
 int Line2D::ClassifyToCircle(lua_State* L)
 {
-    if (lua_gettop(L) < 1)
-        return 0;
-    const Circle2D circle = *Script::ClassBinding<Circle2D>::CheckObject(L, 1);
-    Point2D points[2];
-    const int code = ClassifyToCircle(circle, points);
-    return Script::PushCodeAndPoints(L, code, points, 2);
+    return Script::ClassifyShapeToCircle(L, *this);
 }
 
 int Line2D::Tangent(lua_State* L)
 {
-    if (lua_gettop(L) < 1)
-        return 0;
-    const Circle2D circle = *Script::ClassBinding<Circle2D>::CheckObject(L, 1);
-    Point2D contact;
-    lua_pushboolean(L, Tangent(circle, contact));
-    Script::PushPoint2D(L, contact);
-    return 2;
+    return Script::ShapeTangentToCircle(L, *this);
 }
 
 int Line2D::ClassifyToRay(lua_State* L)
