@@ -46,6 +46,24 @@ void CallPushedEvent(lua_State* thread, int height, int nargs)
     lua_settop(thread, height);
 }
 
+// Key of the registry slot that keeps the "Update" call: one protected call
+// serves every script, since it looks the function up in the globals of the
+// thread it runs on. A restarted engine has a new registry and makes it anew.
+char updateCallKey;
+
+void PushUpdateCall(lua_State* thread)
+{
+    lua_pushlightuserdata(thread, &updateCallKey);
+    lua_rawget(thread, LUA_REGISTRYINDEX);
+    if (!lua_isnil(thread, -1))
+        return;
+    lua_pop(thread, 1);
+    Script::PushGlobalCall(thread, "Update", 0);
+    lua_pushlightuserdata(thread, &updateCallKey);
+    lua_pushvalue(thread, -2);
+    lua_rawset(thread, LUA_REGISTRYINDEX);
+}
+
 } // namespace
 
 uint32_t GameObject::idCounter_ = 0;
@@ -210,7 +228,7 @@ void GameObject::Update(float dt)
     if (thread == nullptr || !lua_checkstack(thread, 4))
         return;
     const int height = lua_gettop(thread);
-    Script::PushGlobalCall(thread, "Update", 0);
+    PushUpdateCall(thread);
     lua_pushnumber(thread, dt);
     CallPushedEvent(thread, height, 1);
 }
