@@ -123,6 +123,23 @@ TEST_F(GameObjectScript, WaitingScriptGetsNoEventsAndYieldsInsideEventsAreRefuse
     waiting.Tick(0.1f);
     EXPECT_EQ(ScriptNumber(waiting.GetScript(), "updates"), 0.0);
 
+    // "Constructor" runs even while the main chunk waits; the wait then
+    // ends as usual and the events start.
+    WriteScript("WaitsThenBuilds.lua",
+                "built = 0\nfunction Constructor() built = built + 1 end\n"
+                "function Update(dt) built = built + 10 end\nScript.WaitFrame(1)\nresumed = 1\n");
+    GameObject builder;
+    builder.ChangeScripted(true);
+    builder.ChangeScriptFile("WaitsThenBuilds.lua");
+    builder.AttachScript(false);
+    EXPECT_EQ(ScriptNumber(builder.GetScript(), "built"), 1.0);
+    EXPECT_TRUE(builder.GetScript()->IsWaiting());
+    Script::UpdateScripts(0.1f);
+    Script::UpdateScripts(0.1f);
+    EXPECT_EQ(ScriptNumber(builder.GetScript(), "resumed"), 1.0);
+    builder.Tick(0.1f);
+    EXPECT_EQ(ScriptNumber(builder.GetScript(), "built"), 11.0);
+
     GameObject yielding;
     yielding.ChangeScripted(true);
     yielding.ChangeScriptFile("YieldsInUpdate.lua");
