@@ -245,10 +245,10 @@ void GameObject::Release()
         return;
     layer_ = nullptr;
     released_ = true;
-    for (GameObject* mount : mounts_)
-        mount->mountSupport_ = nullptr;
     if (mountSupport_ != nullptr)
         mountSupport_->UnMount(this);
+    ForgetMounts();
+    LeaveCarriers();
     RemoveCollision();
     RemovePhysicalProperties();
     if (script_ != nullptr)
@@ -362,7 +362,13 @@ void GameObject::Load(Core::File* file)
     Core::File::ReadVector2D(in, position_);
     Core::File::ReadVector2D(in, center_);
     Core::File::ReadInt32(in, rotation_);
+    ForgetMounts();
     ReadObjectList(in, mounts_);
+    std::erase(mounts_, nullptr);
+    for (GameObject* mount : mounts_) {
+        if (mount != nullptr)
+            mount->carriers_.push_back(this);
+    }
     mountSupport_ = in.ReadObjectAs<GameObject>();
     layer_ = in.ReadObject();
     Core::File::ReadString(in, name_);

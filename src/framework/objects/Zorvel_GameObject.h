@@ -369,6 +369,11 @@ private:
     static void CarryMount(GameObject* object, const Math::Point2D& pivot, const Math::Vector2D& offset,
                            float angle, int depth);
     bool Carries(const GameObject* object, int depth) const;
+    void DropCarrier(GameObject* carrier);
+    /// Lets go of every mounted object, which keeps its pose.
+    void ForgetMounts();
+    /// Removes every entry of this object from the lists that carry it.
+    void LeaveCarriers();
     void HandPositionOn(const Math::Point2D& position);
     void HandRotationOn(float degrees);
     void CarryMounts(const Math::Vector2D& offset, float angle);
@@ -392,6 +397,9 @@ private:
     float rotation_ = 0.0f;
     std::vector<GameObject*> mounts_;
     GameObject* mountSupport_ = nullptr;
+    // Every object whose mounts list holds this one, once per entry, so that
+    // a released object leaves no list pointing at it.
+    std::vector<GameObject*> carriers_;
     Core::Object* layer_ = nullptr;
     Core::String name_;
     float scaleX_ = 1.0f;

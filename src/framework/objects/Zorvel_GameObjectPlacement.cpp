@@ -206,6 +206,34 @@ void GameObject::Mount(GameObject* object)
         return;
     mounts_.push_back(object);
     object->mountSupport_ = this;
+    object->carriers_.push_back(this);
+}
+
+void GameObject::DropCarrier(GameObject* carrier)
+{
+    for (auto it = carriers_.begin(); it != carriers_.end(); ++it) {
+        if (*it == carrier) {
+            carriers_.erase(it);
+            return;
+        }
+    }
+}
+
+void GameObject::ForgetMounts()
+{
+    // Mounted objects stay where they are, without a support.
+    for (GameObject* mount : mounts_) {
+        mount->mountSupport_ = nullptr;
+        mount->DropCarrier(this);
+    }
+    mounts_.clear();
+}
+
+void GameObject::LeaveCarriers()
+{
+    for (GameObject* carrier : carriers_)
+        std::erase(carrier->mounts_, this);
+    carriers_.clear();
 }
 
 void GameObject::UnMount(GameObject* object)
@@ -216,6 +244,7 @@ void GameObject::UnMount(GameObject* object)
         if (*it == object) {
             mounts_.erase(it);
             object->mountSupport_ = nullptr;
+            object->DropCarrier(this);
             return;
         }
     }

@@ -73,7 +73,7 @@ TEST(GameObject, ReleaseRunsOnceAndRefusesLaterDestroyRequests)
     support.Release();
     EXPECT_TRUE(support.IsReleased());
     EXPECT_FALSE(mount.IsMounted());
-    EXPECT_EQ(support.MountsCount(), 1u);
+    EXPECT_EQ(support.MountsCount(), 0u);
     support.RequestDestroy();
     EXPECT_FALSE(support.IsDestroyRequested());
     support.Release();
@@ -136,6 +136,17 @@ TEST(GameObjectPlacement, MountCyclesAreRefused)
     EXPECT_EQ(a.MountAt(1), &d);
     EXPECT_EQ(a.MountAt(2), nullptr);
     EXPECT_EQ(a.MountAt(-1), nullptr);
+
+    // A released object leaves no list pointing at it, however often and
+    // by however many supports it was carried.
+    auto e = std::make_unique<GameObject>();
+    a.Mount(e.get());
+    b.Mount(e.get());
+    b.Mount(e.get());
+    e.reset();
+    EXPECT_EQ(a.MountsCount(), 2u);
+    EXPECT_EQ(b.MountsCount(), 1u);
+    a.MoveToXY(2.0f, 2.0f);
 }
 
 TEST(GameObjectPlacement, TransformScalesShiftsByTheCentreTurnsAndPlaces)
