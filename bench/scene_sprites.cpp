@@ -5,8 +5,9 @@
 //
 //   BM_SceneSpritesNoOpGL: into an OpenGL table that only counts its calls:
 //   the engine's CPU cost per frame and per sprite.
-//   BM_SceneSpritesPartsNoOpGL: the same CPU work split into the tree's
-//   update, the cull-and-submit traversal, and the queue's sort and draw.
+//   BM_SceneSpritesPartsNoOpGL: the same CPU work in parts: the tree's
+//   update; the cull-and-submit traversal; the traversal with the queue's
+//   sorts and passes.
 //   BM_SceneSpritesOpenGL: on a real 1280 x 720 window and context (run it
 //   with a display, or under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for
 //   Mesa's software renderer), presented every frame; the second argument
@@ -311,8 +312,9 @@ void BM_SceneSpritesOpenGL(benchmark::State& state)
     }
     Renderer::RestoreDefaultGLFunctions();
 }
-// The frame's CPU work in parts (second argument: 0 update, 1 cull and
-// submit, 2 sort and draw), one texture, into the counting no-op table.
+// The frame's CPU work in parts (second argument: 0 the update; 1 the
+// cull-and-submit traversal, the queue then emptied; 2 the traversal, then
+// the sorts and passes), one texture, into the counting no-op table.
 void BM_SceneSpritesPartsNoOpGL(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -332,13 +334,9 @@ void BM_SceneSpritesPartsNoOpGL(benchmark::State& state)
                 scene.UpdateOnly(0.016f);
             } else if (part == 1) {
                 scene.SubmitOnly();
-                state.PauseTiming();
                 queue.Clear();
-                state.ResumeTiming();
             } else {
-                state.PauseTiming();
                 scene.SubmitOnly();
-                state.ResumeTiming();
                 scene.DrawOnly();
             }
         }

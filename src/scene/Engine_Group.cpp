@@ -7,6 +7,10 @@ namespace Engine {
 
 namespace {
 
+Core::Object* NewGroup() { return CORE_NEW Group(); }
+
+const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
+
 // Children live wherever they were allocated. The walks ask for their
 // memory early, in steps: the head of a child (its class) eight children
 // ahead, the whole child four ahead, and two ahead the first children of a
@@ -45,14 +49,6 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
         }
     }
 }
-
-namespace {
-
-Core::Object* NewGroup() { return CORE_NEW Group(); }
-
-const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
-
-} // namespace
 
 Group::Group() = default;
 
