@@ -1,0 +1,356 @@
+// N sprite quads as scene nodes, the whole path of a frame: every sprite's
+// transformation group moved, the scene graph updated, every leaf culled
+// against the camera and submitted, the render queue sorted and drawn
+// through one camera into the full window.
+//
+//   BM_SceneSpritesNoOpGL: into an OpenGL table that only counts its calls:
+//   the engine's CPU cost per frame and per sprite.
+//   BM_SceneSpritesPartsNoOpGL: the same CPU work split into the tree's
+//   update, the cull-and-submit traversal, and the queue's sort and draw.
+//   BM_SceneSpritesOpenGL: on a real 1280 x 720 window and context (run it
+//   with a display, or under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for
+//   Mesa's software renderer), presented every frame; the second argument
+//   is the sprite size in pixels (the software renderer is bound by fill
+//   rate).
+//
+// The third argument is the number of textures the sprites draw with: with
+// one, consecutive items share their states; with four, chosen at random,
+// nearly every item applies and restores its own.
+#include "Core_ObjectPtr.h"
+#include "Core_Random.h"
+#include "Engine_ApplicationSettings.h"
+#include "Engine_Camera.h"
+#include "Engine_Node.h"
+#include "Engine_RenderingApplication.h"
+#include "Engine_SceneGraph.h"
+#include "Engine_TransformationGroup.h"
+#include "Engine_Viewport.h"
+#include "Internal_OGLRenderer.h"
+#include "Internal_RenderItem.h"
+#include "Internal_RenderQueue.h"
+#include "Renderer_GLFunctions.h"
+#include "Renderer_IRenderer.h"
+#include "Renderer_TextureRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+constexpr int WindowWidth = 1280;
+constexpr int WindowHeight = 720;
+
+// --- An OpenGL table that counts every call it passes on ---------------------
+
+Renderer::GLFunctions g_inner;
+int64_t g_glCalls = 0;
+
+template <auto Field, class F>
+struct Counter;
+
+template <auto Field, class R, class... A>
+struct Counter<Field, R (*)(A...)> {
+    static R Call(A... arguments)
+    {
+        ++g_glCalls;
+        return (g_inner.*Field)(arguments...);
+    }
+};
+
+template <auto Field>
+void Count(Renderer::GLFunctions& table)
+{
+    using Pointer = std::remove_reference_t<decltype(table.*Field)>;
+    if (table.*Field)
+        table.*Field = &Counter<Field, Pointer>::Call;
+}
+
+#define ZORVEL_COUNT(name) Count<&Renderer::GLFunctions::name>(table);
+
+// Installs a table that counts each call and passes it on to inner.
+void InstallCountingTable(const Renderer::GLFunctions& inner)
+{
+    g_inner = inner;
+    Renderer::GLFunctions table = inner;
+    ZORVEL_COUNT(Enable) ZORVEL_COUNT(Disable) ZORVEL_COUNT(Hint) ZORVEL_COUNT(Finish) ZORVEL_COUNT(GetIntegerv)
+    ZORVEL_COUNT(GetFloatv) ZORVEL_COUNT(GetString) ZORVEL_COUNT(Materialfv) ZORVEL_COUNT(Lightf)
+    ZORVEL_COUNT(Lightfv) ZORVEL_COUNT(LightModelf) ZORVEL_COUNT(LightModelfv) ZORVEL_COUNT(LightModeli)
+    ZORVEL_COUNT(LineWidth) ZORVEL_COUNT(PointSize) ZORVEL_COUNT(PolygonOffset) ZORVEL_COUNT(PolygonMode)
+    ZORVEL_COUNT(ShadeModel) ZORVEL_COUNT(CullFace) ZORVEL_COUNT(LineStipple) ZORVEL_COUNT(StencilMask)
+    ZORVEL_COUNT(StencilFunc) ZORVEL_COUNT(StencilOp) ZORVEL_COUNT(DepthMask) ZORVEL_COUNT(DepthFunc)
+    ZORVEL_COUNT(AlphaFunc) ZORVEL_COUNT(BlendFunc) ZORVEL_COUNT(Scissor) ZORVEL_COUNT(ColorMask)
+    ZORVEL_COUNT(Fogi) ZORVEL_COUNT(Fogf) ZORVEL_COUNT(Fogfv) ZORVEL_COUNT(BindTexture)
+    ZORVEL_COUNT(TexParameteri) ZORVEL_COUNT(TexEnvi) ZORVEL_COUNT(TexGeni) ZORVEL_COUNT(TexGenfv)
+    ZORVEL_COUNT(GenTextures) ZORVEL_COUNT(DeleteTextures) ZORVEL_COUNT(TexImage2D) ZORVEL_COUNT(Color4f)
+    ZORVEL_COUNT(Clear) ZORVEL_COUNT(ClearColor) ZORVEL_COUNT(ClearDepth) ZORVEL_COUNT(ClearStencil)
+    ZORVEL_COUNT(Viewport) ZORVEL_COUNT(DepthRange) ZORVEL_COUNT(ReadBuffer) ZORVEL_COUNT(ReadPixels)
+    ZORVEL_COUNT(PixelStorei) ZORVEL_COUNT(PixelZoom) ZORVEL_COUNT(RasterPos2i) ZORVEL_COUNT(DrawPixels)
+    ZORVEL_COUNT(MatrixMode) ZORVEL_COUNT(LoadMatrixf) ZORVEL_COUNT(LoadIdentity) ZORVEL_COUNT(PushMatrix)
+    ZORVEL_COUNT(PopMatrix) ZORVEL_COUNT(EnableClientState) ZORVEL_COUNT(DisableClientState)
+    ZORVEL_COUNT(VertexPointer) ZORVEL_COUNT(NormalPointer) ZORVEL_COUNT(ColorPointer)
+    ZORVEL_COUNT(TexCoordPointer) ZORVEL_COUNT(DrawArrays) ZORVEL_COUNT(DrawElements) ZORVEL_COUNT(Rectf)
+    ZORVEL_COUNT(ActiveTextureARB) ZORVEL_COUNT(ClientActiveTextureARB) ZORVEL_COUNT(SecondaryColorPointer)
+    ZORVEL_COUNT(FogCoordPointer) ZORVEL_COUNT(SecondaryColorPointerEXT) ZORVEL_COUNT(BindBufferARB)
+    ZORVEL_COUNT(BufferDataARB) ZORVEL_COUNT(BufferSubDataARB) ZORVEL_COUNT(DeleteBuffersARB)
+    ZORVEL_COUNT(GenBuffersARB) ZORVEL_COUNT(MapBufferARB) ZORVEL_COUNT(UnmapBufferARB) ZORVEL_COUNT(Ortho2D)
+    ZORVEL_COUNT(Project) ZORVEL_COUNT(UnProject) ZORVEL_COUNT(ScaleImage) ZORVEL_COUNT(Build2DMipmaps)
+    ZORVEL_COUNT(GetStringGLU) ZORVEL_COUNT(SwapBuffers) ZORVEL_COUNT(SwapInterval)
+    ZORVEL_COUNT(GetPlatformExtensionsString)
+    Renderer::InstallGLFunctions(table);
+}
+
+// Every entry above is counted: a new entry must be added to the list.
+static_assert(sizeof(Renderer::GLFunctions) == 88 * sizeof(void (*)()));
+
+// --- The scene -----------------------------------------------------------------
+
+// A leaf drawn like a sprite: the unit quad scaled to its size around its
+// parent's origin, culled against the current camera, submitted as one
+// sprite-quad item.
+class SpriteLeaf : public Engine::Node {
+public:
+    SpriteLeaf(float size, const Core::ObjectPtr& texture) : size_(size), texture_(texture)
+    {
+        GetBoundingVolume().SetLocalBox(Engine::BoundingVolume::MakeBox(0.5f, 0.5f, 0.0f, -1.0f));
+    }
+
+    // A sprite's update only advances its animation.
+    void Update(float) override {}
+    void RenderSubtree(const Math::Frustum&) override { Render(); }
+    void RenderRecursive() override { Render(); }
+
+    void Render() override
+    {
+        if (!IsVisible())
+            return;
+        Engine::RenderItem item;
+        Math::Matrix4x4 scale;
+        scale.SetScale(size_, size_, 1.0f);
+        GetParent()->GetWorldTransform().Multiply(scale, item.worldTransform);
+        GetBoundingVolume().Transform(item.worldTransform);
+        if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().ClassifyBox(GetWorldBox()) == 2)
+            return;
+        item.texture = texture_;
+        item.meshGroupIndex = 0;
+        item.spriteQuad = true;
+        Engine::RenderQueue::GetInstance()->Submit(item);
+    }
+
+private:
+    float size_;
+    Core::ObjectPtr texture_;
+};
+
+// A size x size raw surface file (16-byte header, bottom-up RGBA) with a
+// soft-edged disc of the colour.
+std::string WriteSpriteImage(int size, int index)
+{
+    const std::string path = "/tmp/zorvel_bench_scene_sprite_" + std::to_string(size) + "_" + std::to_string(index)
+                             + ".raw";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return path;
+    const int32_t header[4] = {0, size, size, size * 4};
+    std::fwrite(header, sizeof header, 1, file);
+    const float half = static_cast<float>(size) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - half, dy = static_cast<float>(y) + 0.5f - half;
+            const uint8_t alpha = dx * dx + dy * dy < half * half ? 255 : 0;
+            const uint8_t pixel[4] = {255, static_cast<uint8_t>(64 * index), static_cast<uint8_t>(255 - 64 * index),
+                                      alpha};
+            std::fwrite(pixel, sizeof pixel, 1, file);
+        }
+    }
+    std::fclose(file);
+    return path;
+}
+
+struct Mover {
+    Engine::TransformationGroup* group;
+    float x, y, z, vx, vy;
+};
+
+// The scene graph with a camera that sees one unit per pixel at z = 0 and
+// N moving sprites on a layer.
+class SpriteScene {
+public:
+    SpriteScene(Renderer::IRenderer& renderer, int count, float size, int textureCount)
+        : graphRef_(CORE_NEW Engine::SceneGraph(&renderer))
+        , viewport_(CORE_NEW Engine::Viewport(0, 0, WindowWidth, WindowHeight))
+        , camera_(CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f))
+    {
+        Engine::SceneGraph& graph = Graph();
+        graph.SetViewportCount(1);
+        graph.SetViewportIndex(0);
+        auto* cameraGroup = CORE_NEW Engine::TransformationGroup();
+        Math::Matrix4x4 at;
+        at.SetTranslation(0.0f, 0.0f, 869.117f);
+        cameraGroup->SetLocalTransform(at);
+        cameraGroup->AddChild(camera_);
+        graph.AddChild(Core::ObjectPtr(cameraGroup));
+        auto* layer = CORE_NEW Engine::TransformationGroup();
+        graph.AddChild(Core::ObjectPtr(layer));
+
+        std::vector<Core::ObjectPtr> textures;
+        for (int i = 0; i < textureCount; ++i)
+            textures.push_back(Renderer::LoadTexture(Core::String(WriteSpriteImage(static_cast<int>(size), i).c_str()),
+                                                     false));
+        Core::Random::Seed(7);
+        auto random = [](float low, float high) {
+            return low + (high - low) * static_cast<float>(Core::Random::Next()) / 32767.0f;
+        };
+        for (int i = 0; i < count; ++i) {
+            auto* group = CORE_NEW Engine::TransformationGroup();
+            group->AddChild(Core::ObjectPtr(CORE_NEW SpriteLeaf(size, textures[static_cast<size_t>(i % textureCount)])));
+            layer->AddChild(Core::ObjectPtr(group));
+            movers_.push_back(Mover{group, random(-640, 640), random(-360, 360), random(-50, 50), random(-60, 60),
+                                    random(-60, 60)});
+        }
+    }
+
+    Engine::SceneGraph& Graph() { return *graphRef_.GetAs<Engine::SceneGraph>(); }
+
+    // One frame: move, update, submit, sort, draw.
+    void Frame(float dt)
+    {
+        Math::Matrix4x4 local;
+        for (Mover& m : movers_) {
+            m.x += m.vx * dt;
+            m.y += m.vy * dt;
+            if (m.x < -640.0f || m.x > 640.0f)
+                m.vx = -m.vx;
+            if (m.y < -360.0f || m.y > 360.0f)
+                m.vy = -m.vy;
+            local.SetTranslation(m.x, m.y, m.z);
+            m.group->SetLocalTransform(local);
+        }
+        Graph().UpdateAsCurrent(dt);
+        Graph().RenderThroughCamera(camera_, viewport_);
+    }
+
+    // The three parts of a frame's CPU work, measured one at a time: the
+    // tree's update; the traversal that culls and submits; the queue's
+    // sorts and passes.
+    void UpdateOnly(float dt) { Graph().UpdateAsCurrent(dt); }
+    void SubmitOnly() { Graph().RenderSubtree(Graph().GetCullingFrustum()); }
+    void DrawOnly() { Graph().RenderAll(); }
+
+private:
+    Core::ObjectPtr graphRef_;
+    Core::ObjectPtr viewport_;
+    Core::ObjectPtr camera_;
+    std::vector<Mover> movers_;
+};
+
+void Report(benchmark::State& state, int64_t calls, int count)
+{
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["sprites"] = count;
+    if (calls > 0)
+        state.counters["gl_calls_per_sprite"] = static_cast<double>(calls) / frames / count;
+    state.counters["time_per_sprite"]
+        = benchmark::Counter(static_cast<double>(count) * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                             benchmark::Counter::kIs1000);
+}
+
+void BM_SceneSpritesNoOpGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    InstallCountingTable(Renderer::MakeNoOpGLFunctions());
+    {
+        Renderer::RendererSettings settings;
+        settings.width = WindowWidth;
+        settings.height = WindowHeight;
+        Core::ObjectPtr holder(CORE_NEW Renderer::OGLRenderer(settings));
+        Renderer::SetCurrentRenderer(holder.GetAs<Renderer::IRenderer>());
+        SpriteScene scene(*holder.GetAs<Renderer::IRenderer>(), count, 64.0f, static_cast<int>(state.range(2)));
+        scene.Frame(0.016f);
+        g_glCalls = 0;
+        for (auto _ : state)
+            scene.Frame(0.016f);
+        Report(state, g_glCalls, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+BENCHMARK(BM_SceneSpritesNoOpGL)
+    ->Args({1000, 64, 1})
+    ->Args({5000, 64, 1})
+    ->Args({20000, 64, 1})
+    ->Args({1000, 64, 4})
+    ->Args({5000, 64, 4})
+    ->Args({20000, 64, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+void BM_SceneSpritesOpenGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Engine::ApplicationSettings settings(WindowWidth, WindowHeight);
+    settings.verticalSync = false;
+    Core::ObjectPtr application(CORE_NEW Engine::RenderingApplication(settings));
+    Renderer::IRenderer& renderer = *application.GetAs<Engine::RenderingApplication>()->GetRenderer();
+    InstallCountingTable(Renderer::GetGLFunctions());
+    {
+        SpriteScene scene(renderer, count, static_cast<float>(state.range(1)), static_cast<int>(state.range(2)));
+        scene.Frame(0.016f);
+        renderer.Present();
+        g_glCalls = 0;
+        for (auto _ : state) {
+            scene.Frame(0.016f);
+            renderer.Present();
+        }
+        Report(state, g_glCalls, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+// The frame's CPU work in parts (second argument: 0 update, 1 cull and
+// submit, 2 sort and draw), one texture, into the counting no-op table.
+void BM_SceneSpritesPartsNoOpGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const int part = static_cast<int>(state.range(1));
+    InstallCountingTable(Renderer::MakeNoOpGLFunctions());
+    {
+        Renderer::RendererSettings settings;
+        settings.width = WindowWidth;
+        settings.height = WindowHeight;
+        Core::ObjectPtr holder(CORE_NEW Renderer::OGLRenderer(settings));
+        Renderer::SetCurrentRenderer(holder.GetAs<Renderer::IRenderer>());
+        SpriteScene scene(*holder.GetAs<Renderer::IRenderer>(), count, 64.0f, 1);
+        scene.Frame(0.016f);
+        Engine::RenderQueue& queue = scene.Graph().GetRenderQueue();
+        for (auto _ : state) {
+            if (part == 0) {
+                scene.UpdateOnly(0.016f);
+            } else if (part == 1) {
+                scene.SubmitOnly();
+                state.PauseTiming();
+                queue.Clear();
+                state.ResumeTiming();
+            } else {
+                state.PauseTiming();
+                scene.SubmitOnly();
+                state.ResumeTiming();
+                scene.DrawOnly();
+            }
+        }
+        Report(state, 0, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+BENCHMARK(BM_SceneSpritesPartsNoOpGL)->ArgsProduct({{1000, 20000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SceneSpritesOpenGL)
+    ->ArgsProduct({{1000, 5000, 20000}, {4, 64}, {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "Engine_BoundingVolume.h"
+
+#include "Core_Random.h"
+#include "Engine_Mesh.h"
+
+#include <span>
+
+namespace Engine {
+
+namespace {
+
+// Twelve triangles over the eight corners: the six faces of the box.
+const uint32_t BoxIndices[36] = {0, 1, 5, 0, 5, 4, 3, 2, 1, 3, 1, 0, 3, 6, 2, 3, 7, 6,
+                                 5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1};
+
+// Widens [low, high] to take in value, as the box union does.
+void Extend(float value, float& low, float& high)
+{
+    if (value > high)
+        high = value;
+    else if (value < low)
+        low = value;
+}
+
+float RandomUnit() { return static_cast<float>(Core::Random::Next()) / static_cast<float>(Core::RandomMax); }
+
+} // namespace
+
+BoundingVolume::BoundingVolume()
+{
+    const float red = RandomUnit();
+    const float green = RandomUnit();
+    const float blue = RandomUnit();
+    CreateDebugMesh(Math::Color(red, green, blue, 0.5f));
+}
+
+BoundingVolume::BoundingVolume(const BoundingVolume& other)
+    : worldBox_(other.worldBox_)
+    , localBox_(other.localBox_)
+    , debugMesh_(other.debugMesh_ ? other.debugMesh_->Create() : nullptr)
+    , planesStale_(other.planesStale_)
+{
+}
+
+void BoundingVolume::CreateDebugMesh(const Math::Color& color)
+{
+    Mesh* mesh = CORE_NEW Mesh();
+    debugMesh_ = mesh;
+    mesh->AddGroup(MeshGroup{0, 35, -1, 1});
+    mesh->ReserveVertices(8);
+    mesh->ReserveColors(8);
+    for (int i = 0; i < 8; ++i) {
+        mesh->AddVertex(Math::Vector3(0.0f, 0.0f, 0.0f));
+        mesh->AddColor(color);
+    }
+    for (uint32_t index : BoxIndices)
+        mesh->AddIndex(index);
+    const Math::BoundingBox cube = MakeBox(5.0f, 5.0f, 5.0f, -5.0f);
+    for (int i = 0; i < 8; ++i)
+        localBox_.corners[i] = cube.corners[i];
+    worldBox_ = localBox_;
+    planesStale_ = false;
+}
+
+void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
+{
+    // The planes stay those of the box before the move.
+    RefreshPlanes();
+    for (int i = 0; i < 8; ++i)
+        worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localBox_.corners[i]);
+}
+
+void BoundingVolume::Merge(const BoundingVolume& other)
+{
+    // The corners and centre of Math::BoundingBox::Union with margin 0,
+    // computed the same way; the planes follow when the box is read.
+    Math::Vector3 low = worldBox_.corners[0];
+    Math::Vector3 high = low;
+    for (const Math::BoundingBox* box : {&worldBox_, &other.worldBox_}) {
+        for (const Math::Vector3& corner : box->corners) {
+            Extend(corner.x, low.x, high.x);
+            Extend(corner.y, low.y, high.y);
+            Extend(corner.z, low.z, high.z);
+        }
+    }
+    worldBox_.center = Math::Vector3((low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, (low.z + high.z) / 2.0f);
+    const float px = high.x + 0.0f, nx = low.x - 0.0f;
+    const float py = high.y + 0.0f, ny = low.y - 0.0f;
+    const float pz = high.z + 0.0f, nz = low.z - 0.0f;
+    Math::Vector3* c = worldBox_.corners;
+    c[0] = Math::Vector3(px, py, pz);
+    c[1] = Math::Vector3(nx, py, pz);
+    c[2] = Math::Vector3(nx, py, nz);
+    c[3] = Math::Vector3(px, py, nz);
+    c[4] = Math::Vector3(px, ny, pz);
+    c[5] = Math::Vector3(nx, ny, pz);
+    c[6] = Math::Vector3(nx, ny, nz);
+    c[7] = Math::Vector3(px, ny, nz);
+    planesStale_ = true;
+}
+
+void BoundingVolume::RefreshPlanes() const
+{
+    if (!planesStale_)
+        return;
+    // The box around one box is that box, with its planes rebuilt.
+    worldBox_ = Math::BoundingBox::Enclose(std::span<const Math::BoundingBox>(&worldBox_, 1), 0.0f);
+    planesStale_ = false;
+}
+
+void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
+{
+    localBox_ = box;
+    worldBox_ = box;
+    planesStale_ = false;
+    UpdateDebugMesh();
+}
+
+void BoundingVolume::UpdateDebugMesh()
+{
+    Mesh* mesh = debugMesh_.GetAs<Mesh>();
+    if (!mesh)
+        return;
+    for (int i = 0; i < 8; ++i)
+        mesh->SetVertex(static_cast<size_t>(i), worldBox_.corners[i]);
+}
+
+Math::BoundingBox BoundingVolume::MakeBox(float hx, float hy, float zNear, float zFar)
+{
+    Math::BoundingBox box;
+    box.corners[0] = Math::Vector3(hx, hy, zNear);
+    box.corners[1] = Math::Vector3(-hx, hy, zNear);
+    box.corners[2] = Math::Vector3(-hx, hy, zFar);
+    box.corners[3] = Math::Vector3(hx, hy, zFar);
+    box.corners[4] = Math::Vector3(hx, -hy, zNear);
+    box.corners[5] = Math::Vector3(-hx, -hy, zNear);
+    box.corners[6] = Math::Vector3(-hx, -hy, zFar);
+    box.corners[7] = Math::Vector3(hx, -hy, zFar);
+    return box;
+}
+
+} // namespace Engine

@@ -1,0 +1,71 @@
+#pragma once
+#include "Core_ObjectPtr.h"
+#include "Math_BoundingBox.h"
+#include "Math_Color.h"
+#include "Math_Matrix4x4.h"
+
+namespace Engine {
+
+/// The bounding volume every scene node carries: its extent in its own
+/// frame (local box), that extent placed in the world (world box, of which
+/// only the eight corners are kept up to date, except after a merge), and
+/// a translucent debug mesh that can show the world box.
+///
+/// Corner order of both boxes, for half extents x, y, z ("near" being the
+/// larger z): 0 (+x +y near), 1 (-x +y near), 2 (-x +y far), 3 (+x +y far),
+/// 4 (+x -y near), 5 (-x -y near), 6 (-x -y far), 7 (+x -y far).
+class BoundingVolume {
+public:
+    /// Cleared boxes and a debug mesh of a random colour with alpha 0.5.
+    BoundingVolume();
+    /// Copies both boxes; the debug mesh is a copy of the source's.
+    BoundingVolume(const BoundingVolume& other);
+    BoundingVolume& operator=(const BoundingVolume&) = delete;
+
+    /// Makes a new debug mesh of the colour: eight vertices, twelve
+    /// triangles in one blended group; the boxes become the cube of half
+    /// extent 5.
+    void CreateDebugMesh(const Math::Color& color);
+    /// World corner i := matrix applied to local corner i.
+    void Transform(const Math::Matrix4x4& matrix);
+    /// The world box becomes the box around both volumes' world corners.
+    void Merge(const BoundingVolume& other);
+    /// Copies the box into the local and the world box and refreshes the
+    /// debug mesh.
+    void SetLocalBox(const Math::BoundingBox& box);
+    /// Debug mesh vertex i := world corner i.
+    void UpdateDebugMesh();
+    /// A new reference to the debug mesh.
+    Core::ObjectPtr GetDebugMesh() const { return debugMesh_; }
+
+    /// The world box.
+    const Math::BoundingBox& GetWorldBox() const
+    {
+        RefreshPlanes();
+        return worldBox_;
+    }
+    Math::BoundingBox& GetWorldBox()
+    {
+        RefreshPlanes();
+        return worldBox_;
+    }
+    /// The local box.
+    const Math::BoundingBox& GetLocalBox() const { return localBox_; }
+
+    /// The box with x from -hx to hx, y from -hy to hy and z from zNear
+    /// down to zFar, corners in the order above; centre and planes zero.
+    static Math::BoundingBox MakeBox(float hx, float hy, float zNear, float zFar);
+
+private:
+    // A merge leaves the world box's planes to be rebuilt from its corners
+    // when the box is next read: a group takes in every child's box in
+    // turn, and only the planes of the final box can be seen.
+    void RefreshPlanes() const;
+
+    mutable Math::BoundingBox worldBox_;
+    Math::BoundingBox localBox_;
+    Core::ObjectPtr debugMesh_;
+    mutable bool planesStale_ = false;
+};
+
+} // namespace Engine

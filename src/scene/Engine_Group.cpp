@@ -1,0 +1,229 @@
+#include "Engine_Group.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+
+namespace Engine {
+
+namespace {
+
+// Children live wherever they were allocated. The walks ask for their
+// memory early, in steps: the head of a child (its class) eight children
+// ahead, the whole child four ahead, and two ahead the first children of a
+// child that is a group (a framework object's group holds its leaves), so
+// that the wait for memory hides behind the work on the current child.
+constexpr size_t HeadDistance = 8;
+constexpr size_t BodyDistance = 4;
+constexpr size_t GrandchildDistance = 2;
+constexpr size_t GrandchildrenAhead = 2;
+constexpr int GrandchildBytes = 1024;
+
+void PrefetchBody(const Core::Object* object, int size)
+{
+    const char* body = reinterpret_cast<const char*>(object);
+    for (int offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(body + offset);
+}
+
+} // namespace
+
+void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i)
+{
+    const size_t count = children.size();
+    if (i + HeadDistance < count)
+        __builtin_prefetch(children[i + HeadDistance].Get());
+    if (i + BodyDistance < count) {
+        const Core::Object* child = children[i + BodyDistance].Get();
+        PrefetchBody(child, child->GetSize());
+    }
+    if (i + GrandchildDistance < count) {
+        const Node* child = children[i + GrandchildDistance].GetAs<Node>();
+        if (!child->IsLeaf()) {
+            const auto& grandchildren = static_cast<const Group*>(child)->children_;
+            for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
+                PrefetchBody(grandchildren[j].Get(), GrandchildBytes);
+        }
+    }
+}
+
+namespace {
+
+Core::Object* NewGroup() { return CORE_NEW Group(); }
+
+const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
+
+} // namespace
+
+Group::Group() = default;
+
+Group::Group(const Group& other) : Node(other)
+{
+    children_.reserve(other.children_.size());
+    for (const Core::ObjectPtr& child : other.children_) {
+        Node* copy = child.GetAs<Node>()->Create();
+        copy->SetParent(this);
+        children_.emplace_back(copy);
+    }
+}
+
+Group::~Group() = default;
+
+Group* Group::Create() const { return CORE_NEW Group(*this); }
+
+void Group::Save(Core::File* file)
+{
+    Node::Save(file);
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(children_.size()));
+    for (const Core::ObjectPtr& child : children_)
+        file->WriteObject(child.Get());
+}
+
+void Group::Load(Core::File* file)
+{
+    Node::Load(file);
+    uint32_t count = 0;
+    Core::File::ReadInt32(*file, count);
+    // Every reference takes at least its presence byte.
+    if (!file->CheckCount(count, 1))
+        return;
+    loadingChildren_ = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        Node* child = file->ReadObjectAs<Node>();
+        if (child && !WouldLoop(child))
+            children_.emplace_back(child);
+    }
+    loadingChildren_ = false;
+}
+
+const char* Group::GetClassName() const { return "Engine::Group"; }
+
+int Group::GetSize() const { return static_cast<int>(sizeof(Group)); }
+
+int Group::GetNodeType() const { return GroupNode; }
+
+bool Group::IsLeaf() const { return false; }
+
+void Group::SetSceneGraph(SceneGraph* sceneGraph)
+{
+    for (const Core::ObjectPtr& child : children_)
+        child.GetAs<Node>()->SetSceneGraph(sceneGraph);
+}
+
+Core::ObjectPtr Group::FindByName(const Core::String& name)
+{
+    Core::ObjectPtr found = Node::FindByName(name);
+    for (size_t i = 0; !found && i < children_.size(); ++i)
+        found = children_[i].GetAs<Node>()->FindByName(name);
+    return found;
+}
+
+void Group::Traverse()
+{
+    for (const Core::ObjectPtr& child : children_)
+        child.GetAs<Node>()->Traverse();
+}
+
+void Group::Update(float dt)
+{
+    BeginUpdate(dt, ParentWorldTransform());
+    UpdateChildren(dt);
+    MergeIntoParent();
+}
+
+void Group::RenderSubtree(const Math::Frustum&) { RenderRecursive(); }
+
+void Group::Render() {}
+
+void Group::RenderRecursive()
+{
+    Render();
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        PrefetchAhead(children_, i);
+        children_[i].GetAs<Node>()->RenderRecursive();
+    }
+}
+
+void Group::ApplyVisible(bool visible)
+{
+    Node::ApplyVisible(visible);
+    for (const Core::ObjectPtr& child : children_)
+        child.GetAs<Node>()->ApplyVisible(visible);
+}
+
+void Group::ApplyShowBoundingBox(bool show)
+{
+    Node::ApplyShowBoundingBox(show);
+    for (const Core::ObjectPtr& child : children_)
+        child.GetAs<Node>()->ApplyShowBoundingBox(show);
+}
+
+void Group::AddChild(const Core::ObjectPtr& child)
+{
+    Node* node = child.GetAs<Node>();
+    if (!node)
+        return;
+    node->SetParent(this);
+    children_.push_back(child);
+    node->OnAttach();
+}
+
+void Group::RemoveChild(const Core::ObjectPtr& child)
+{
+    for (auto entry = children_.begin(); entry != children_.end(); ++entry) {
+        if (entry->Get() == child.Get()) {
+            children_.erase(entry);
+            return;
+        }
+    }
+}
+
+void Group::RemoveAllChildren()
+{
+    for (const Core::ObjectPtr& child : children_)
+        child.GetAs<Node>()->OnDetach();
+    children_.clear();
+}
+
+void Group::UpdateChildren(float dt)
+{
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        PrefetchAhead(children_, i);
+        children_[i].GetAs<Node>()->Update(dt);
+    }
+}
+
+void Group::BeginUpdate(float dt, const Math::Matrix4x4& world)
+{
+    RunUpdateCallback(dt);
+    UpdateUpdaters(dt);
+    worldTransform_ = world;
+    GetBoundingVolume().Transform(worldTransform_);
+}
+
+bool Group::Reaches(const Node* target, std::unordered_set<const Node*>& visited) const
+{
+    for (const Core::ObjectPtr& entry : children_) {
+        const Node* child = entry.GetAs<Node>();
+        if (child == target)
+            return true;
+        if (!child->IsLeaf() && visited.insert(child).second
+            && static_cast<const Group*>(child)->Reaches(target, visited))
+            return true;
+    }
+    return false;
+}
+
+bool Group::WouldLoop(const Node* child) const
+{
+    if (child->IsLeaf())
+        return false;
+    const Group* group = static_cast<const Group*>(child);
+    if (group == this || group->loadingChildren_)
+        return true;
+    std::unordered_set<const Node*> visited;
+    return group->Reaches(this, visited);
+}
+
+} // namespace Engine

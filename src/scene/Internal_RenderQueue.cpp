@@ -1,0 +1,197 @@
+#include "Internal_RenderQueue.h"
+
+#include "Engine_Mesh.h"
+#include "Engine_SceneGraph.h"
+#include "Renderer_Effect.h"
+#include "Renderer_EffectBuilders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace Engine {
+
+namespace {
+
+RenderQueue* g_instance = nullptr;
+
+// A depth that orders totally: a depth that is not a number goes first.
+float SortableDepth(float depth)
+{
+    return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : depth;
+}
+
+bool IsBlendedEffect(const Core::ObjectPtr& effect)
+{
+    const Renderer::Effect* e = effect.GetAs<Renderer::Effect>();
+    return e && e->IsBlended();
+}
+
+} // namespace
+
+RenderQueue::RenderQueue()
+    : lineEffect_(Renderer::CreateLineEffect())
+    , pointEffect_(Renderer::CreateColorEffect())
+    , spriteEffect_(Renderer::CreateSpriteEffect())
+    , backgroundEffect_(Renderer::CreateTextItemEffect())
+    , particleEffect_(Renderer::CreateParticleEffect())
+{
+    BuildQuadMesh();
+    g_instance = this;
+}
+
+RenderQueue::~RenderQueue()
+{
+    // Nothing may reach a destroyed queue through the global instance.
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+RenderQueue* RenderQueue::GetInstance() { return g_instance; }
+
+void RenderQueue::BuildQuadMesh()
+{
+    static const float corners[6][4] = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f},
+                                        {0.5f, 0.5f, 1.0f, 1.0f},   {0.5f, 0.5f, 1.0f, 1.0f},
+                                        {-0.5f, 0.5f, 0.0f, 1.0f},  {-0.5f, -0.5f, 0.0f, 0.0f}};
+    Mesh* mesh = CORE_NEW Mesh();
+    quadMesh_ = mesh;
+    mesh->ReserveVertices(6);
+    mesh->ReserveTexCoords(6);
+    for (uint32_t i = 0; i < 6; ++i) {
+        mesh->AddVertex(Math::Vector3(corners[i][0], corners[i][1], 0.0f));
+        mesh->AddTexCoord(corners[i][2], corners[i][3]);
+        mesh->AddIndex(i);
+    }
+    mesh->AddGroup(MeshGroup{0, 5, -1, 1});
+}
+
+bool RenderQueue::IsLastViewport()
+{
+    const SceneGraph* graph = SceneGraph::GetCurrent();
+    return graph && graph->IsLastViewport();
+}
+
+void RenderQueue::Submit(const RenderItem& item)
+{
+    if (item.spriteQuad) {
+        if (item.screenSpace && !IsLastViewport())
+            return;
+        List<RenderItem>& list = item.screenSpace ? screenSpace_ : blended_;
+        list.push_back(item);
+        list.back().effect = spriteEffect_;
+        list.back().mesh = quadMesh_;
+        return;
+    }
+    if (item.screenSpace) {
+        if (!IsLastViewport())
+            return;
+        screenSpace_.push_back(item);
+        if (item.particle)
+            screenSpace_.back().effect = particleEffect_;
+        return;
+    }
+    if (const Mesh* mesh = item.mesh.GetAs<Mesh>()) {
+        // An index that names no group cannot be drawn.
+        if (item.meshGroupIndex < 0 || static_cast<size_t>(item.meshGroupIndex) >= mesh->GetGroupCount())
+            return;
+        const bool blended = IsBlendedEffect(item.effect) || mesh->GetGroup(item.meshGroupIndex).blended;
+        List<RenderItem>& list = blended ? blended_ : opaque_;
+        list.push_back(item);
+        if (item.particle)
+            list.back().effect = particleEffect_;
+        return;
+    }
+    if (item.primitiveType == RenderItem::Lines || item.primitiveType == RenderItem::Points)
+        blended_.push_back(item);
+}
+
+void RenderQueue::SubmitBackground(const TextRenderContext& record)
+{
+    if (!record.texture)
+        return;
+    backgrounds_.push_back(record);
+    backgrounds_.back().effect = backgroundEffect_;
+}
+
+void RenderQueue::SubmitScreenObject(const Core::ObjectPtr& screenObject)
+{
+    const ScreenObject* object = dynamic_cast<const ScreenObject*>(screenObject.Get());
+    if (object && object->IsValid())
+        screenObjects_.push_back(screenObject);
+}
+
+void RenderQueue::Clear()
+{
+    opaque_.clear();
+    blended_.clear();
+    backgrounds_.clear();
+    opaqueOrder_.clear();
+    blendedOrder_.clear();
+    if (IsLastViewport()) {
+        screenSpace_.clear();
+        screenSpaceOrder_.clear();
+    }
+}
+
+void RenderQueue::ClearScreenObjects() { screenObjects_.clear(); }
+
+bool RenderQueue::CompareState(const RenderItem& a, const RenderItem& b)
+{
+    const std::less<const Core::Object*> before;
+    if (a.effect.Get() != b.effect.Get())
+        return before(a.effect.Get(), b.effect.Get());
+    if (a.mesh.Get() != b.mesh.Get())
+        return before(a.mesh.Get(), b.mesh.Get());
+    return a.meshGroupIndex < b.meshGroupIndex;
+}
+
+bool RenderQueue::CompareDepth(const RenderItem& a, const RenderItem& b)
+{
+    return SortableDepth(a.viewDepth) < SortableDepth(b.viewDepth);
+}
+
+bool RenderQueue::CompareScreenObjectDepth(const Core::ObjectPtr& a, const Core::ObjectPtr& b)
+{
+    return SortableDepth(a.GetAs<ScreenObject>()->GetDepth()) < SortableDepth(b.GetAs<ScreenObject>()->GetDepth());
+}
+
+void RenderQueue::ResetOrder(const List<RenderItem>& items, List<uint32_t>& order)
+{
+    order.resize(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+}
+
+void RenderQueue::SortOpaque()
+{
+    ResetOrder(opaque_, opaqueOrder_);
+    std::sort(opaqueOrder_.begin(), opaqueOrder_.end(),
+              [this](uint32_t a, uint32_t b) { return CompareState(opaque_[a], opaque_[b]); });
+}
+
+void RenderQueue::SortBlended() { SortByDepth(blended_, blendedOrder_); }
+
+void RenderQueue::SortScreenSpace() { SortByDepth(screenSpace_, screenSpaceOrder_); }
+
+void RenderQueue::SortByDepth(List<RenderItem>& items, List<uint32_t>& order)
+{
+    // Sorting small keys instead of the items keeps the cost of a sort
+    // independent of the size of an item.
+    sortKeys_.resize(items.size());
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        RenderItem& item = items[i];
+        // The z of the world transform applied to the origin.
+        const float* m = item.worldTransform.m;
+        item.viewDepth = m[2] * 0.0f + m[6] * 0.0f + m[10] * 0.0f + m[14];
+        sortKeys_[i] = SortKey{SortableDepth(item.viewDepth), i};
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end(),
+              [](const SortKey& a, const SortKey& b) { return a.depth < b.depth; });
+    order.resize(items.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = sortKeys_[i].index;
+}
+
+} // namespace Engine

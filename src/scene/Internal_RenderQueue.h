@@ -1,0 +1,148 @@
+#pragma once
+#include "Core_ObjectPtr.h"
+#include "Core_PoolAllocator.h"
+#include "Engine_TextRenderContext.h"
+#include "Internal_RenderItem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Renderer {
+class IRenderer;
+}
+
+namespace Engine {
+
+/// Files what the scene submits during a camera pass (render items,
+/// viewport backgrounds) and what the GUI submits (screen objects), sorts
+/// it and draws it in a fixed order: backgrounds, opaque items grouped by
+/// effect and mesh, blended items back to front, and in the frame's last
+/// viewport the screen-space items; the GUI's screen objects once per
+/// frame. The most recently constructed queue is the global one.
+class RenderQueue {
+public:
+    template <class T>
+    using List = std::vector<T, Core::PoolAllocator<T>>;
+
+    /// Empty lists, no renderer, no camera; the line, point, sprite,
+    /// background and particle effects and the unit quad are made; the
+    /// queue becomes the global instance.
+    RenderQueue();
+    /// Stops being the global instance when it is.
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    /// The global instance, or null.
+    static RenderQueue* GetInstance();
+
+    /// The renderer every pass draws through (not owned).
+    void SetRenderer(Renderer::IRenderer* renderer) { renderer_ = renderer; }
+    Renderer::IRenderer* GetRenderer() const { return renderer_; }
+    /// The Engine::Camera of the viewport being rendered.
+    void SetCamera(const Core::ObjectPtr& camera) { camera_ = camera; }
+    Core::ObjectPtr GetCamera() const { return camera_; }
+
+    /// Files a copy of the item in the blended, opaque or screen-space list,
+    /// or drops it.
+    void Submit(const RenderItem& item);
+    /// Queues a copy of the record with the background effect; a record
+    /// without a texture is ignored.
+    void SubmitBackground(const TextRenderContext& record);
+    /// Queues a valid Engine::ScreenObject for the GUI pass.
+    void SubmitScreenObject(const Core::ObjectPtr& screenObject);
+
+    /// Backgrounds, opaque items, blended items and, in the last viewport,
+    /// the screen-space items.
+    void DrawAll();
+    /// The GUI's screen objects in window pixels, by ascending depth; the
+    /// list is emptied afterwards.
+    void DrawScreenObjects();
+
+    /// Empties the opaque and blended items and the backgrounds, and the
+    /// screen-space items in the last viewport.
+    void Clear();
+    /// Empties the GUI's screen objects.
+    void ClearScreenObjects();
+
+    /// Orders the opaque items by effect, mesh, then ascending group index.
+    void SortOpaque();
+    /// Sets each blended (screen-space) item's view depth to the z of its
+    /// world translation and orders them by ascending depth.
+    void SortBlended();
+    void SortScreenSpace();
+
+    /// a before b in the opaque order.
+    static bool CompareState(const RenderItem& a, const RenderItem& b);
+    /// a before b when a's view depth is smaller.
+    static bool CompareDepth(const RenderItem& a, const RenderItem& b);
+    /// a (an Engine::ScreenObject) before b when its depth is smaller.
+    static bool CompareScreenObjectDepth(const Core::ObjectPtr& a, const Core::ObjectPtr& b);
+
+    /// The lists as filed (in submission order), and each list's draw order
+    /// after its sort (indices into the list).
+    const List<RenderItem>& GetOpaqueItems() const { return opaque_; }
+    const List<RenderItem>& GetBlendedItems() const { return blended_; }
+    const List<RenderItem>& GetScreenSpaceItems() const { return screenSpace_; }
+    const List<uint32_t>& GetOpaqueOrder() const { return opaqueOrder_; }
+    const List<uint32_t>& GetBlendedOrder() const { return blendedOrder_; }
+    const List<uint32_t>& GetScreenSpaceOrder() const { return screenSpaceOrder_; }
+    const List<Core::ObjectPtr>& GetScreenObjects() const { return screenObjects_; }
+    const List<TextRenderContext>& GetBackgrounds() const { return backgrounds_; }
+
+    Core::ObjectPtr GetLineEffect() const { return lineEffect_; }
+    Core::ObjectPtr GetPointEffect() const { return pointEffect_; }
+    Core::ObjectPtr GetSpriteEffect() const { return spriteEffect_; }
+    Core::ObjectPtr GetBackgroundEffect() const { return backgroundEffect_; }
+    Core::ObjectPtr GetParticleEffect() const { return particleEffect_; }
+    Core::ObjectPtr GetQuadMesh() const { return quadMesh_; }
+
+private:
+    // One item of a list as the draw order visits it.
+    struct SortKey {
+        float depth;
+        uint32_t index;
+    };
+
+    // Whether the current scene graph draws its last viewport.
+    static bool IsLastViewport();
+    // Builds the shared unit quad.
+    void BuildQuadMesh();
+    // Computes depths and the ascending-depth order of a list.
+    void SortByDepth(List<RenderItem>& items, List<uint32_t>& order);
+    // The identity order of a list that has not been sorted.
+    static void ResetOrder(const List<RenderItem>& items, List<uint32_t>& order);
+
+    // The passes.
+    void DrawBackgrounds();
+    void DrawItems(List<RenderItem>& items, const List<uint32_t>& order);
+    void DrawScreenSpace();
+    // The effect an item is drawn with.
+    const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
+    // Draws one item with its states already applied.
+    void DrawItemGeometry(const RenderItem& item);
+    // Draws one background record or screen object with its arrays.
+    void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
+
+    Renderer::IRenderer* renderer_ = nullptr;
+    Core::ObjectPtr camera_;
+    List<RenderItem> opaque_;
+    List<RenderItem> screenSpace_;
+    List<RenderItem> blended_;
+    List<Core::ObjectPtr> screenObjects_;
+    List<TextRenderContext> backgrounds_;
+    Core::ObjectPtr lineEffect_;
+    Core::ObjectPtr pointEffect_;
+    Core::ObjectPtr spriteEffect_;
+    Core::ObjectPtr backgroundEffect_;
+    Core::ObjectPtr particleEffect_;
+    Core::ObjectPtr quadMesh_;
+
+    // Draw orders (indices into the lists) and sort scratch.
+    List<uint32_t> opaqueOrder_;
+    List<uint32_t> blendedOrder_;
+    List<uint32_t> screenSpaceOrder_;
+    List<SortKey> sortKeys_;
+};
+
+} // namespace Engine

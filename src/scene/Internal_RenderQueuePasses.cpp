@@ -1,0 +1,342 @@
+// The drawing passes of the render queue: how its lists become renderer
+// calls. Every pass leaves the renderer's matrices, viewport and scissor as
+// it found them.
+#include "Internal_RenderQueue.h"
+
+#include "Engine_Mesh.h"
+#include "Renderer_Effect.h"
+#include "Renderer_IRenderer.h"
+#include "Renderer_ParticleEffect.h"
+#include "Renderer_Pass.h"
+#include "Renderer_ScissorState.h"
+#include "Renderer_Technique.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+namespace {
+
+// Technique 0 and its pass 0 of an effect: the only ones ever drawn.
+struct DrawStates {
+    Renderer::Effect* effect = nullptr;
+    Renderer::Technique* technique = nullptr;
+    Renderer::Pass* pass = nullptr;
+    Core::ObjectPtr techniqueRef;
+    Core::ObjectPtr passRef;
+    Core::ObjectPtr texture;
+
+    explicit DrawStates(const Core::ObjectPtr& effectRef)
+    {
+        effect = effectRef.GetAs<Renderer::Effect>();
+        if (!effect)
+            return;
+        techniqueRef = effect->GetTechnique(0);
+        technique = techniqueRef.GetAs<Renderer::Technique>();
+        if (technique) {
+            passRef = technique->GetPass(0);
+            pass = passRef.GetAs<Renderer::Pass>();
+        }
+        texture = effect->GetTexture(1);
+    }
+};
+
+// The saved matrices, viewport and scissor of a pass that draws in window
+// coordinates.
+struct SavedFrame {
+    Math::Matrix4x4 view;
+    Math::Matrix4x4 projection;
+    Renderer::ViewportParameters viewport;
+    Renderer::ScissorState scissor;
+};
+
+// Window size from the renderer's settings.
+void WindowSize(Renderer::IRenderer& renderer, int32_t& width, int32_t& height)
+{
+    const Renderer::RendererSettings settings = renderer.GetSettings();
+    width = settings.width;
+    height = settings.height;
+}
+
+// Saves scissor and viewport, and makes both the whole window (scissor off).
+void BeginWholeWindow(Renderer::IRenderer& renderer, SavedFrame& saved, int32_t width, int32_t height)
+{
+    renderer.GetScissor(saved.scissor);
+    Renderer::ScissorState whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.width = width;
+    whole.height = height;
+    whole.enabled = false;
+    renderer.SetScissor(whole);
+    saved.viewport = renderer.GetViewport();
+    renderer.SetViewport(Renderer::ViewportParameters{0, 0, width, height, 0.0f, 1.0f});
+}
+
+void SaveMatrices(Renderer::IRenderer& renderer, SavedFrame& saved)
+{
+    saved.view = renderer.GetViewMatrix();
+    saved.projection = renderer.GetProjectionMatrix();
+}
+
+} // namespace
+
+void RenderQueue::DrawAll()
+{
+    if (!renderer_)
+        return;
+    DrawBackgrounds();
+    SortOpaque();
+    DrawItems(opaque_, opaqueOrder_);
+    SortBlended();
+    DrawItems(blended_, blendedOrder_);
+    if (IsLastViewport())
+        DrawScreenSpace();
+}
+
+const Core::ObjectPtr& RenderQueue::EffectFor(const RenderItem& item) const
+{
+    if (item.primitiveType == RenderItem::Lines)
+        return lineEffect_;
+    if (item.primitiveType == RenderItem::Points)
+        return pointEffect_;
+    return item.effect;
+}
+
+void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order)
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    // Consecutive items drawn with the same effect and texture keep the
+    // states of the first one applied: restoring the states and applying
+    // them again in between would leave OpenGL exactly as it is. Particle
+    // items change their effect's blending per item and never share.
+    bool open = false;
+    const Renderer::Effect* openEffect = nullptr;
+    Core::ObjectPtr openTexture;
+    Renderer::Technique* openTechnique = nullptr;
+    Core::ObjectPtr openTechniqueRef;
+    auto close = [&]() {
+        if (!open)
+            return;
+        if (openTechnique)
+            openTechnique->RestoreStates();
+        renderer.SetTexture(0, Core::ObjectPtr());
+        open = false;
+        openTechniqueRef.Reset();
+        openTechnique = nullptr;
+        openTexture.Reset();
+    };
+
+    const size_t count = order.size();
+    for (size_t k = 0; k < count; ++k) {
+        // Items are visited in sorted order, all over the list: ask for the
+        // ones a few steps ahead early.
+        if (k + 4 < count) {
+            const char* ahead = reinterpret_cast<const char*>(&items[order[k + 4]]);
+            for (size_t offset = 0; offset < sizeof(RenderItem); offset += 64)
+                __builtin_prefetch(ahead + offset);
+        }
+        const RenderItem& item = items[order[k]];
+        if (item.spriteQuad || item.particle) {
+            Renderer::Effect* own = item.effect.GetAs<Renderer::Effect>();
+            if (own && own->GetTexture(1) != item.texture)
+                own->SetTexture(1, item.texture);
+        }
+        const Core::ObjectPtr& effectRef = EffectFor(item);
+        const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
+        const bool shared = open && !item.particle && effect == openEffect
+                            && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
+        if (!shared)
+            close();
+        renderer.SetPrimitiveType(item.primitiveType);
+        if (!shared) {
+            const DrawStates states(effectRef);
+            renderer.SetTexture(0, states.texture);
+            if (item.particle) {
+                if (auto* particle = dynamic_cast<Renderer::ParticleEffect*>(states.effect)) {
+                    particle->SetSourceFactor(item.blendSource);
+                    particle->SetDestinationFactor(item.blendDestination);
+                }
+                if (states.effect)
+                    states.effect->UpdateStates();
+            }
+            if (states.technique)
+                states.technique->CaptureStates();
+            if (states.pass)
+                states.pass->Apply();
+            open = true;
+            openEffect = states.effect;
+            openTexture = states.texture;
+            openTechniqueRef = states.techniqueRef;
+            openTechnique = states.technique;
+        }
+        DrawItemGeometry(item);
+        if (item.particle)
+            close();
+    }
+    close();
+}
+
+void RenderQueue::DrawItemGeometry(const RenderItem& item)
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    if (const Mesh* mesh = item.mesh.GetAs<Mesh>()) {
+        mesh->SetupArrays(renderer, item.meshGroupIndex);
+        renderer.SetCurrentColor(item.color);
+        renderer.SetWorldMatrix(item.worldTransform);
+        renderer.SetTextureMatrix(0, item.textureTransform);
+        mesh->DrawGroup(renderer, item.meshGroupIndex);
+        Mesh::ClearArrays(renderer);
+        return;
+    }
+    renderer.SetWorldMatrix(item.worldTransform);
+    renderer.SetVertexPointer(item.vertices ? &item.vertices->x : nullptr);
+    renderer.SetCurrentColor(item.color);
+    renderer.Draw(item.vertexCount);
+    renderer.SetVertexPointer(nullptr);
+    renderer.SetColorPointer(nullptr);
+}
+
+void RenderQueue::DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType)
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    renderer.SetWorldMatrix(object.GetWorldMatrix());
+    renderer.SetTextureMatrix(0, object.GetTextureMatrix());
+    renderer.SetColorPointer(nullptr);
+    renderer.SetSecondaryColorPointer(nullptr);
+    renderer.SetNormalPointer(nullptr);
+    const Math::Vector3* vertices = object.GetVertices();
+    renderer.SetVertexPointer(vertices ? &vertices->x : nullptr);
+    renderer.SetIndexPointer16(object.GetIndices());
+    renderer.SetTexCoordPointer(0, object.GetTexCoords());
+    renderer.SetCurrentColor(object.GetColor());
+    renderer.SetPrimitiveType(primitiveType);
+    const int32_t count = object.GetIndexCount();
+    if (count != 0)
+        renderer.DrawRange(0, count - 1);
+    renderer.SetColorPointer(nullptr);
+    renderer.SetSecondaryColorPointer(nullptr);
+    renderer.SetNormalPointer(nullptr);
+    renderer.SetVertexPointer(nullptr);
+    renderer.SetIndexPointer16(nullptr);
+    renderer.SetTexCoordPointer(0, nullptr);
+}
+
+void RenderQueue::DrawBackgrounds()
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    const Renderer::ViewportParameters viewport = renderer.GetViewport();
+    SavedFrame saved;
+    SaveMatrices(renderer, saved);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(static_cast<float>(viewport.x),
+                               static_cast<float>(viewport.x) + static_cast<float>(viewport.width),
+                               static_cast<float>(viewport.y),
+                               static_cast<float>(viewport.y) + static_cast<float>(viewport.height));
+    renderer.SetProjectionMatrix(projection);
+
+    // Consecutive records that share texture, technique or pass bind,
+    // capture and apply them once.
+    const size_t count = backgrounds_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TextRenderContext& record = backgrounds_[i];
+        const DrawStates states(record.effect);
+        const TextRenderContext* previous = i > 0 ? &backgrounds_[i - 1] : nullptr;
+        const TextRenderContext* next = i + 1 < count ? &backgrounds_[i + 1] : nullptr;
+        const DrawStates before(previous ? previous->effect : Core::ObjectPtr());
+        const DrawStates after(next ? next->effect : Core::ObjectPtr());
+        const Core::ObjectPtr noTexture;
+        const Core::ObjectPtr& previousTexture = previous ? previous->texture : noTexture;
+        const Core::ObjectPtr& nextTexture = next ? next->texture : noTexture;
+
+        if (record.texture && record.texture != previousTexture)
+            renderer.SetTexture(0, record.texture);
+        if (states.technique && states.technique != before.technique)
+            states.technique->CaptureStates();
+        if (states.pass && states.pass != before.pass)
+            states.pass->Apply();
+        DrawScreenGeometry(record, RenderItem::Triangles);
+        if (states.technique && states.technique != after.technique)
+            states.technique->RestoreStates();
+        if (record.texture && record.texture != nextTexture)
+            renderer.SetTexture(0, Core::ObjectPtr());
+    }
+
+    renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetProjectionMatrix(saved.projection);
+    renderer.SetViewMatrix(saved.view);
+}
+
+void RenderQueue::DrawScreenSpace()
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    int32_t width = 0;
+    int32_t height = 0;
+    WindowSize(renderer, width, height);
+    SavedFrame saved;
+    BeginWholeWindow(renderer, saved, width, height);
+    SortScreenSpace();
+    SaveMatrices(renderer, saved);
+
+    // One world unit is one pixel at z = 0, the origin at the window's
+    // centre, y up.
+    Math::Matrix4x4 projection;
+    projection.SetPerspective(45.0f, static_cast<float>(width) / static_cast<float>(height), 1.0f, 10000.0f);
+    renderer.SetProjectionMatrix(projection);
+    Math::Matrix4x4 view;
+    view.SetTranslation(0.0f, 0.0f, -static_cast<float>(height) * 1.2071068f);
+    renderer.SetViewMatrix(view);
+
+    DrawItems(screenSpace_, screenSpaceOrder_);
+
+    renderer.SetViewMatrix(saved.view);
+    renderer.SetProjectionMatrix(saved.projection);
+    renderer.SetViewport(saved.viewport);
+    renderer.SetScissor(saved.scissor);
+}
+
+void RenderQueue::DrawScreenObjects()
+{
+    if (!renderer_)
+        return;
+    Renderer::IRenderer& renderer = *renderer_;
+    std::sort(screenObjects_.begin(), screenObjects_.end(), &CompareScreenObjectDepth);
+    int32_t width = 0;
+    int32_t height = 0;
+    WindowSize(renderer, width, height);
+    SavedFrame saved;
+    BeginWholeWindow(renderer, saved, width, height);
+    SaveMatrices(renderer, saved);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
+    renderer.SetProjectionMatrix(projection);
+
+    for (const Core::ObjectPtr& entry : screenObjects_) {
+        ScreenObject& object = *entry.GetAs<ScreenObject>();
+        object.PrepareDraw();
+        const DrawStates states(object.GetEffect());
+        const Core::ObjectPtr texture = object.GetTexture();
+        if (texture)
+            renderer.SetTexture(0, texture);
+        if (states.technique)
+            states.technique->CaptureStates();
+        if (states.pass)
+            states.pass->Apply();
+        DrawScreenGeometry(object, object.GetPrimitiveType());
+        if (states.technique)
+            states.technique->RestoreStates();
+        if (texture)
+            renderer.SetTexture(0, Core::ObjectPtr());
+    }
+
+    renderer.SetTextureMatrix(0, Math::Matrix4x4());
+    renderer.SetProjectionMatrix(saved.projection);
+    renderer.SetViewMatrix(saved.view);
+    renderer.SetViewport(saved.viewport);
+    renderer.SetScissor(saved.scissor);
+    screenObjects_.clear();
+}
+
+} // namespace Engine

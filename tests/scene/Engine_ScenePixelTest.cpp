@@ -1,0 +1,399 @@
+// The scene drawn into a real window (under Xvfb with the software
+// renderer) and checked by its pixels.
+#include "Engine_Camera.h"
+#include "Engine_Mesh.h"
+#include "Engine_SceneGraph.h"
+#include "Engine_TransformationGroup.h"
+#include "Engine_Viewport.h"
+#include "Internal_RenderQueue.h"
+#include "Renderer_IRenderer.h"
+#include "Renderer_ScissorState.h"
+#include "Renderer_TextureRegistry.h"
+#include "SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Pixel = std::array<int, 3>;
+
+// True when every channel is within 2 of the expected value.
+::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(actual[i] - expected[i]) > 2) {
+            return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                                 << ") instead of (" << expected[0] << ", " << expected[1] << ", "
+                                                 << expected[2] << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const Pixel Black{0, 0, 0};
+const Pixel White{255, 255, 255};
+
+class ScenePixels : public ::testing::Test {
+protected:
+    SceneTest::GLWindow window;
+    Core::ObjectPtr graphRef;
+    Engine::SceneGraph* graph = nullptr;
+
+    void SetUp() override
+    {
+        if (!window.IsOpen())
+            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+        graphRef = CORE_NEW Engine::SceneGraph(&window.GetRenderer());
+        graph = graphRef.GetAs<Engine::SceneGraph>();
+        graph->SetViewportCount(1);
+        graph->SetViewportIndex(0);
+    }
+
+    void TearDown() override { graphRef.Reset(); }
+
+    Renderer::IRenderer& renderer() { return window.GetRenderer(); }
+
+    // A transformation group at a point, below the given group.
+    Engine::TransformationGroup* GroupAt(Engine::Group& parent, float x, float y, float z)
+    {
+        auto* group = CORE_NEW Engine::TransformationGroup();
+        Math::Matrix4x4 at;
+        at.SetTranslation(x, y, z);
+        group->SetLocalTransform(at);
+        parent.AddChild(Core::ObjectPtr(group));
+        return group;
+    }
+
+    // A camera 869 units in front of (x, y), looking down -z: at z = 0 a
+    // 720-pixel-high viewport shows one unit per pixel.
+    Core::ObjectPtr CameraAt(float x, float y)
+    {
+        Core::ObjectPtr camera(CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f));
+        GroupAt(*graph, x, y, 869.117f)->AddChild(camera);
+        return camera;
+    }
+
+    SceneTest::QuadLeaf* QuadAt(float x, float y, float z, float side, const Math::Color& color, bool hud)
+    {
+        auto* leaf = CORE_NEW SceneTest::QuadLeaf(side, side, color);
+        leaf->SetHUDObject(hud);
+        GroupAt(*graph, x, y, z)->AddChild(Core::ObjectPtr(leaf));
+        return leaf;
+    }
+
+    // Draws the frame through one camera into the whole window.
+    void RenderFrame(const Core::ObjectPtr& camera)
+    {
+        Core::ObjectPtr viewport(CORE_NEW Engine::Viewport(0, 0, SceneTest::GLWindow::Width,
+                                                           SceneTest::GLWindow::Height));
+        graph->UpdateAsCurrent(0.016f);
+        graph->RenderThroughCamera(camera, viewport);
+        window.ReadBack();
+    }
+};
+
+TEST_F(ScenePixels, HUDQuadLandsOnItsPixelFromTheWindowCentre)
+{
+    Core::ObjectPtr camera = CameraAt(-3000, 0);
+    QuadAt(0, 0, 0, 20, Math::Color(1, 1, 1, 1), true);
+    QuadAt(100, 50, 0, 20, Math::Color(1, 0, 0, 1), true);
+    RenderFrame(camera);
+    EXPECT_TRUE(Near(window.Pixel(640, 360), White));
+    EXPECT_TRUE(Near(window.Pixel(631, 351), White));
+    EXPECT_TRUE(Near(window.Pixel(628, 360), Black));
+    EXPECT_TRUE(Near(window.Pixel(740, 410), (Pixel{255, 0, 0})));
+    EXPECT_TRUE(Near(window.Pixel(749, 419), (Pixel{255, 0, 0})));
+    EXPECT_TRUE(Near(window.Pixel(752, 410), Black));
+    EXPECT_TRUE(Near(window.Pixel(740, 398), Black));
+}
+
+TEST_F(ScenePixels, TranslucentQuadsBlendBackToFront)
+{
+    Core::ObjectPtr camera = CameraAt(0, 0);
+    QuadAt(0, 0, 10, 200, Math::Color(0, 0, 1, 0.5f), false);
+    QuadAt(0, 0, -10, 200, Math::Color(1, 0, 0, 0.5f), false);
+    QuadAt(0, 0, 0, 200, Math::Color(0, 1, 0, 0.5f), false);
+    RenderFrame(camera);
+    // Red first, then green, then blue over a black window.
+    EXPECT_TRUE(Near(window.Pixel(640, 360), (Pixel{32, 64, 128})));
+}
+
+TEST_F(ScenePixels, ClearWindowFillsTheWindowAndRestoresViewportAndScissor)
+{
+    renderer().SetViewport(Renderer::ViewportParameters{100, 100, 200, 200, 0.0f, 1.0f});
+    Renderer::ScissorState small;
+    small.x = 100;
+    small.y = 100;
+    small.width = 200;
+    small.height = 200;
+    small.enabled = true;
+    renderer().SetScissor(small);
+
+    graph->ClearWindow(Math::Color(1, 0, 0, 1));
+    window.ReadBack();
+    for (const auto& [x, y] : {std::pair{0, 0}, {1279, 719}, {640, 360}, {150, 150}, {0, 719}})
+        EXPECT_TRUE(Near(window.Pixel(x, y), (Pixel{255, 0, 0}))) << x << ", " << y;
+
+    const Renderer::ViewportParameters viewport = renderer().GetViewport();
+    EXPECT_EQ(viewport.x, 100);
+    EXPECT_EQ(viewport.width, 200);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 100);
+    EXPECT_EQ(box[3], 200);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(ScenePixels, RenderingThroughACameraLeavesMatricesViewportAndScissor)
+{
+    Core::ObjectPtr camera = CameraAt(0, 0);
+    QuadAt(0, 0, 0, 50, Math::Color(1, 1, 1, 1), false);
+    QuadAt(0, 0, 0, 10, Math::Color(1, 1, 1, 1), true);
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(0, 100, 0, 50);
+    Math::Matrix4x4 view;
+    view.SetTranslation(3, 4, 5);
+    renderer().SetProjectionMatrix(projection);
+    renderer().SetViewMatrix(view);
+    renderer().SetViewport(Renderer::ViewportParameters{10, 20, 300, 200, 0.0f, 1.0f});
+    Renderer::ScissorState scissor;
+    scissor.x = 11;
+    scissor.y = 12;
+    scissor.width = 13;
+    scissor.height = 14;
+    renderer().SetScissor(scissor);
+
+    Core::ObjectPtr viewport(CORE_NEW Engine::Viewport(0, 0, 640, 360));
+    graph->UpdateAsCurrent(0.0f);
+    graph->RenderThroughCamera(camera, viewport);
+
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(renderer().GetProjectionMatrix().m[i], projection.m[i]);
+        EXPECT_EQ(renderer().GetViewMatrix().m[i], view.m[i]);
+    }
+    GLfloat loaded[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, loaded);
+    EXPECT_EQ(loaded[0], projection.m[0]);
+    const Renderer::ViewportParameters after = renderer().GetViewport();
+    EXPECT_EQ(after.x, 10);
+    EXPECT_EQ(after.y, 20);
+    EXPECT_EQ(after.width, 300);
+    EXPECT_EQ(after.height, 200);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 11);
+    EXPECT_EQ(box[3], 14);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(ScenePixels, EachViewportDrawsItsOwnCamerasViewAndOneWithoutIsUntouched)
+{
+    graph->ClearWindow(Math::Color(1, 1, 0, 1));
+    Core::ObjectPtr leftCamera = CameraAt(-1000, 0);
+    Core::ObjectPtr rightCamera = CameraAt(1000, 0);
+    QuadAt(-1000, 0, 0, 100, Math::Color(1, 0, 0, 1), false);
+    QuadAt(1000, 0, 0, 100, Math::Color(0, 1, 0, 1), false);
+    Core::ObjectPtr left(CORE_NEW Engine::Viewport(0, 0, 640, 360));
+    Core::ObjectPtr right(CORE_NEW Engine::Viewport(640, 0, 640, 360));
+    left.GetAs<Engine::Viewport>()->SetClearColor(Math::Color(0, 0, 0.5f, 1));
+    right.GetAs<Engine::Viewport>()->SetClearColor(Math::Color(0.5f, 0.5f, 0.5f, 1));
+
+    // The third viewport, the top half, has no camera: nothing is done for
+    // it, as the level does for a viewport without a camera.
+    graph->UpdateAsCurrent(0.0f);
+    graph->SetViewportCount(3);
+    graph->SetViewportIndex(0);
+    graph->RenderThroughCamera(leftCamera, left);
+    graph->SetViewportIndex(1);
+    graph->RenderThroughCamera(rightCamera, right);
+    window.ReadBack();
+
+    const Pixel darkBlue{0, 0, 128};
+    const Pixel grey{128, 128, 128};
+    // A 360-pixel-high view shows the quads at half size: 50 pixels.
+    EXPECT_TRUE(Near(window.Pixel(320, 180), (Pixel{255, 0, 0})));
+    EXPECT_TRUE(Near(window.Pixel(320 + 30, 180), darkBlue));
+    EXPECT_TRUE(Near(window.Pixel(639, 180), darkBlue));
+    EXPECT_TRUE(Near(window.Pixel(960, 180), (Pixel{0, 255, 0})));
+    EXPECT_TRUE(Near(window.Pixel(960 - 30, 180), grey));
+    EXPECT_TRUE(Near(window.Pixel(640, 180), grey));
+    EXPECT_TRUE(Near(window.Pixel(640, 359), grey));
+    EXPECT_TRUE(Near(window.Pixel(640, 360), (Pixel{255, 255, 0})));
+    EXPECT_TRUE(Near(window.Pixel(100, 700), (Pixel{255, 255, 0})));
+}
+
+// A raw surface file of one colour in a fresh folder.
+std::string WriteSolidImage(const char* name, uint8_t r, uint8_t g, uint8_t b)
+{
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("zorvel-scene-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const uint8_t header[16] = {0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0};
+    std::fwrite(header, 1, sizeof header, file);
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t pixel[4] = {r, g, b, 255};
+        std::fwrite(pixel, 1, sizeof pixel, file);
+    }
+    std::fclose(file);
+    return path.string();
+}
+
+TEST_F(ScenePixels, BackgroundFillsTheViewportBehindTheItems)
+{
+    const std::string image = WriteSolidImage("magenta.raw", 255, 0, 255);
+    Core::ObjectPtr camera = CameraAt(0, 0);
+    QuadAt(0, 0, -100, 40, Math::Color(0, 1, 0, 1), false);
+    Core::ObjectPtr viewport(CORE_NEW Engine::Viewport(0, 0, SceneTest::GLWindow::Width,
+                                                       SceneTest::GLWindow::Height));
+    viewport.GetAs<Engine::Viewport>()->SetBackground(Core::String(image.c_str()));
+    graph->UpdateAsCurrent(0.0f);
+    graph->RenderThroughCamera(camera, viewport);
+    window.ReadBack();
+    const Pixel magenta{255, 0, 255};
+    for (const auto& [x, y] : {std::pair{0, 0}, {1279, 0}, {0, 719}, {1279, 719}, {400, 600}})
+        EXPECT_TRUE(Near(window.Pixel(x, y), magenta)) << x << ", " << y;
+    EXPECT_TRUE(Near(window.Pixel(640, 360), (Pixel{0, 255, 0})));
+    std::filesystem::remove_all(std::filesystem::path(image).parent_path());
+}
+
+} // namespace
+
+namespace {
+
+// The OpenGL state the render states and the passes touch, plus the
+// filters and wrap modes of the given textures, as one list of numbers.
+std::vector<double> SnapshotGLState(const std::vector<GLuint>& textures)
+{
+    std::vector<double> state;
+    for (GLenum cap : {GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_TEXTURE_1D,
+                       GL_TEXTURE_2D, GL_FOG, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL,
+                       GL_NORMALIZE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_VERTEX_ARRAY, GL_COLOR_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY})
+        state.push_back(glIsEnabled(cap));
+    for (GLenum name : {GL_BLEND_SRC, GL_BLEND_DST, GL_ALPHA_TEST_FUNC, GL_DEPTH_FUNC, GL_DEPTH_WRITEMASK,
+                        GL_CULL_FACE_MODE, GL_TEXTURE_BINDING_2D, GL_MATRIX_MODE, GL_SHADE_MODEL}) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        state.push_back(value);
+    }
+    for (GLenum name : {GL_COLOR_WRITEMASK, GL_SCISSOR_BOX, GL_VIEWPORT}) {
+        GLint values[4] = {};
+        glGetIntegerv(name, values);
+        state.insert(state.end(), values, values + 4);
+    }
+    for (GLenum name : {GL_CURRENT_COLOR, GL_ALPHA_TEST_REF, GL_LINE_WIDTH, GL_POINT_SIZE, GL_MODELVIEW_MATRIX,
+                        GL_PROJECTION_MATRIX, GL_TEXTURE_MATRIX}) {
+        GLfloat values[16] = {};
+        glGetFloatv(name, values);
+        state.insert(state.end(), values, values + 16);
+    }
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    state.push_back(mode);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        for (GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+            GLint value = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+            state.push_back(value);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return state;
+}
+
+} // namespace
+
+TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
+{
+    const std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
+    const std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
+    const Core::ObjectPtr red = Renderer::LoadTexture(Core::String(redImage.c_str()), false);
+    const Core::ObjectPtr blue = Renderer::LoadTexture(Core::String(blueImage.c_str()), false);
+    const std::vector<GLuint> handles{red.GetAs<Renderer::ITexture>()->GetHandle(),
+                                      blue.GetAs<Renderer::ITexture>()->GetHandle()};
+    Engine::RenderQueue& queue = graph->GetRenderQueue();
+    const Math::Vector3 line[2] = {Math::Vector3(-300, -200, 0), Math::Vector3(300, 200, 0)};
+
+    // Items in drawing order (increasing depth): runs that share effect and
+    // texture, a sprite without texture, a particle, a line.
+    std::vector<Engine::RenderItem> items;
+    const Core::ObjectPtr sequence[] = {red, red, red, blue, blue, Core::ObjectPtr(), red, red};
+    for (size_t i = 0; i < std::size(sequence); ++i) {
+        Engine::RenderItem item;
+        Math::Matrix4x4 at;
+        at.SetTranslation(static_cast<float>(i) * 30.0f - 100.0f, 0.0f, static_cast<float>(i));
+        Math::Matrix4x4 scale;
+        scale.SetScale(120.0f, 120.0f, 1.0f);
+        at.Multiply(scale, item.worldTransform);
+        item.spriteQuad = true;
+        item.meshGroupIndex = 0;
+        item.texture = sequence[i];
+        item.color = Math::Color(1.0f, 1.0f, 1.0f, 0.6f);
+        items.push_back(item);
+    }
+    Engine::RenderItem particle = items[2];
+    particle.spriteQuad = false;
+    particle.particle = true;
+    particle.mesh = queue.GetQuadMesh();
+    particle.blendDestination = 1;
+    particle.worldTransform.m[14] = 2.5f;
+    items.insert(items.begin() + 3, particle);
+    Engine::RenderItem lines;
+    lines.primitiveType = Engine::RenderItem::Lines;
+    lines.vertices = line;
+    lines.vertexCount = 2;
+    lines.worldTransform.SetTranslation(0.0f, 0.0f, 20.0f);
+    items.push_back(lines);
+
+    Math::Matrix4x4 projection;
+    projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
+    Math::Matrix4x4 view;
+    view.SetTranslation(0.0f, 0.0f, -869.117f);
+    renderer().SetProjectionMatrix(projection);
+    renderer().SetViewMatrix(view);
+    const Math::Color black(0, 0, 0, 1);
+
+    // Each item alone in its own pass: nothing can be shared.
+    renderer().ClearBuffers(black, 1.0f, 0);
+    for (const Engine::RenderItem& item : items) {
+        queue.Submit(item);
+        queue.DrawAll();
+        queue.Clear();
+    }
+    const std::vector<double> eachAlone = SnapshotGLState(handles);
+    window.ReadBack();
+    std::vector<Pixel> alonePixels;
+    for (int x = 0; x < 1280; x += 7)
+        alonePixels.push_back(window.Pixel(x, 360));
+
+    // All items in one pass: consecutive items share their states.
+    renderer().ClearBuffers(black, 1.0f, 0);
+    for (const Engine::RenderItem& item : items)
+        queue.Submit(item);
+    queue.DrawAll();
+    queue.Clear();
+    const std::vector<double> together = SnapshotGLState(handles);
+    window.ReadBack();
+    std::vector<Pixel> togetherPixels;
+    for (int x = 0; x < 1280; x += 7)
+        togetherPixels.push_back(window.Pixel(x, 360));
+
+    EXPECT_EQ(together, eachAlone);
+    EXPECT_EQ(togetherPixels, alonePixels);
+    // The quads were drawn: the middle of the row is not black.
+    EXPECT_NE(window.Pixel(640, 360), (Pixel{0, 0, 0}));
+    std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
+}

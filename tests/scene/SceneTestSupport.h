@@ -1,0 +1,138 @@
+#pragma once
+// Shared helpers of the scene tests: a renderer that writes down the calls
+// the scene makes (over a GL table that does nothing), a texture that only
+// answers questions, a leaf that submits one sprite quad, and an OpenGL
+// window for the tests that check pixels.
+#include "Core_ObjectPtr.h"
+#include "Engine_Node.h"
+#include "Internal_OGLRenderer.h"
+#include "Renderer_ITexture.h"
+#include "Renderer_RendererSettings.h"
+#include "Renderer_ViewportParameters.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class RenderingApplication;
+}
+
+namespace SceneTest {
+
+/// Installs the GL table that does nothing while it lives.
+class NoOpGL {
+public:
+    NoOpGL();
+    ~NoOpGL();
+};
+
+/// The OpenGL renderer without a window, 1280 x 720, that logs the calls
+/// the scene makes as short texts ("DrawRange(0,5)", "World(15,0,0)",
+/// "Blend(on)", ...). State capture shows as "CaptureBlend". It keeps its
+/// own viewport record, since no driver answers.
+class RecordingRenderer : public Renderer::OGLRenderer {
+public:
+    RecordingRenderer();
+
+    std::vector<std::string> log;
+
+    /// Entries of the log that start with one of the prefixes, in order.
+    std::vector<std::string> Filter(std::initializer_list<const char*> prefixes) const;
+    /// Number of log entries starting with the prefix.
+    int Count(const char* prefix) const;
+
+    void SetTexture(int32_t unit, const Core::ObjectPtr& texture) override;
+    void SetCurrentColor(const Math::Color& color) override;
+    void SetVertexPointer(const float* positions) override;
+    void SetColorPointer(const float* colors) override;
+    void SetTexCoordPointer(int32_t unit, const float* coordinates) override;
+    void SetIndexPointer32(const uint32_t* indices) override;
+    void SetIndexPointer16(const uint16_t* indices) override;
+    void SetPrimitiveType(int32_t type) override;
+    void DrawRange(int32_t first, int32_t last) override;
+    void Draw(int32_t count) override;
+    void SetWorldMatrix(const Math::Matrix4x4& matrix) override;
+    void SetViewMatrix(const Math::Matrix4x4& matrix) override;
+    void SetProjectionMatrix(const Math::Matrix4x4& matrix) override;
+    void SetTextureMatrix(int32_t unit, const Math::Matrix4x4& matrix) override;
+    void SetViewport(const Renderer::ViewportParameters& viewport) override;
+    Renderer::ViewportParameters GetViewport() override;
+    void SetScissor(const Renderer::ScissorState& state) override;
+    void SetAlphaBlending(const Renderer::AlphaBlendingState& state) override;
+    void GetAlphaBlending(Renderer::AlphaBlendingState& state) override;
+    void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
+    void ClearColorBuffer(const Math::Color& color) override;
+
+private:
+    Renderer::ViewportParameters viewport_;
+};
+
+/// Makes a recording renderer, held by the returned reference, the
+/// current renderer (states and techniques apply through it).
+Core::ObjectPtr MakeCurrentRecordingRenderer();
+
+/// A texture that only answers questions; the log shows its handle.
+class FakeTexture : public Renderer::ITexture {
+public:
+    explicit FakeTexture(uint32_t handle) : handle_(handle) {}
+    int32_t GetWidth() const override { return 64; }
+    int32_t GetHeight() const override { return 64; }
+    int32_t GetFormat() const override { return 0; }
+    int32_t GetType() const override { return 1; }
+    uint32_t GetHandle() const override { return handle_; }
+    void Reload() override {}
+    void Unload() override {}
+    bool HasMipmaps() const override { return false; }
+    Core::String GetFileName() const override { return Core::String("fake.png"); }
+
+private:
+    uint32_t handle_;
+};
+
+/// A leaf that draws like a sprite: one sprite quad of width x height
+/// around its parent's origin, with its colour and texture; a HUD leaf
+/// submits a screen-space item.
+class QuadLeaf : public Engine::Node {
+public:
+    QuadLeaf(float width, float height, const Math::Color& color);
+    void Render() override;
+    void RenderSubtree(const Math::Frustum& frustum) override;
+    void RenderRecursive() override;
+
+    float width;
+    float height;
+    Math::Color color;
+    Core::ObjectPtr texture;
+};
+
+/// The translation of a matrix.
+std::array<float, 3> TranslationOf(const Math::Matrix4x4& matrix);
+
+/// A 1280 x 720 rendering application (window and OpenGL renderer) for the
+/// tests that read pixels; unavailable without a display.
+class GLWindow {
+public:
+    GLWindow();
+    ~GLWindow();
+
+    /// False when there is no display: the test should skip.
+    bool IsOpen() const { return application_ != nullptr; }
+    Renderer::IRenderer& GetRenderer() const;
+
+    /// Reads the back buffer; Pixel then answers from that copy.
+    void ReadBack();
+    /// Red, green and blue at window pixel (x, y), y from the bottom.
+    std::array<int, 3> Pixel(int x, int y) const;
+
+    static constexpr int Width = 1280;
+    static constexpr int Height = 720;
+
+private:
+    std::unique_ptr<Engine::RenderingApplication> application_;
+    std::vector<uint8_t> pixels_;
+};
+
+} // namespace SceneTest
