@@ -20,6 +20,8 @@ const Core::ClassRegistration g_levelRegistration("Zorvel::Level", &NewLevel);
 
 Level::Level() = default;
 
+Level::Level(lua_State*) {}
+
 Level::~Level()
 {
     Release();

@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Math_Color.h"
+#include "Script_MethodEntry.h"
 
 #include <vector>
 
@@ -21,6 +22,9 @@ class Level : public Core::Object {
 public:
     /// An empty level: no layers, no viewports, opaque black, no clearing.
     Level();
+
+    /// The script constructor "Level.new": reads no argument.
+    explicit Level(lua_State* L);
 
     /// Releases the level when Release has not run yet.
     ~Level() override;
@@ -95,6 +99,21 @@ public:
 
     /// Every viewport in order, through its camera, into the render queue.
     void Render(float dt);
+
+    /// The script class "Level" and its methods.
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<Level> ScriptMethods[];
+
+    int ObjectFunction(lua_State* L);
+    int AddManagedObjectMethod(lua_State* L);
+    int SetNameMethod(lua_State* L);
+    int GetNameMethod(lua_State* L);
+    int SetClearBackBufferMethod(lua_State* L);
+    int GetClearBackBufferMethod(lua_State* L);
+    int SetClearColorMethod(lua_State* L);
+    int GetClearColorMethod(lua_State* L);
+    int SetScriptMethod(lua_State* L);
+    int RunScriptMethod(lua_State* L);
 
 private:
     // Calls the script's global function name with the numbers pushed as
