@@ -15,6 +15,7 @@
 #include "Math_Ray2D.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Viewport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -101,6 +102,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
+    Script::ClassBinding<Zorvel::Viewport>::Register(L);
     lua_checkstack(L, ReservedSlots);
 }
 

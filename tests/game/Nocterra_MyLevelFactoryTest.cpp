@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +32,9 @@ class LevelFactoryScript : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = std::filesystem::path(::testing::TempDir()) / "nocterra_factory_test";
+        // A folder of each test's own: tests run in parallel.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_factory_test_" + test + "_" + std::to_string(getpid()));
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
         PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();

@@ -7,6 +7,7 @@
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Viewport.h"
 
 namespace Zorvel {
 
@@ -76,6 +77,38 @@ void Level::EndObjects()
 {
 }
 
+void Level::AddViewport(Viewport* viewport)
+{
+    if (viewport == nullptr)
+        return;
+    for (const Core::ObjectPtr& held : viewports_)
+        if (held.Get() == viewport)
+            return;
+    viewports_.emplace_back(viewport);
+}
+
+void Level::RemoveViewport(Viewport* viewport)
+{
+    for (auto it = viewports_.begin(); it != viewports_.end(); ++it)
+        if (it->Get() == viewport) {
+            viewports_.erase(it);
+            return;
+        }
+}
+
+Viewport* Level::ViewportAt(uint32_t index) const
+{
+    return index < viewports_.size() ? viewports_[index].GetAs<Viewport>() : nullptr;
+}
+
+Viewport* Level::ViewportByName(const Core::String& name) const
+{
+    for (const Core::ObjectPtr& held : viewports_)
+        if (held.GetAs<Viewport>()->GetName() == name)
+            return held.GetAs<Viewport>();
+    return nullptr;
+}
+
 void Level::AddManagedObject(Core::Object* object)
 {
     managedObjects_.push_back(object);
@@ -104,6 +137,7 @@ void Level::Release()
 {
     if (released_)
         return;
+    viewports_.clear();
     Game* game = Game::Instance();
     if (game != nullptr && game->SceneGraph() != nullptr)
         game->SceneGraph()->RemoveAllChildren();
@@ -134,12 +168,18 @@ void Level::UpdateTransforms()
 {
 }
 
-void Level::Render(float)
+void Level::Render(float dt)
 {
     Game* game = Game::Instance();
     if (game == nullptr || game->SceneGraph() == nullptr)
         return;
-    game->SceneGraph()->SetViewportCount(0);
+    Engine::SceneGraph* scene = game->SceneGraph();
+    const int32_t count = static_cast<int32_t>(viewports_.size());
+    scene->SetViewportCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        scene->SetViewportIndex(i);
+        viewports_[i].GetAs<Viewport>()->Render(dt);
+    }
 }
 
 } // namespace Zorvel

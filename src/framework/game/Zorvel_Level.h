@@ -5,12 +5,15 @@
 #include "Math_Color.h"
 #include "Script_MethodEntry.h"
 
+#include <cstdint>
 #include <vector>
 
 class LuaScript;
 struct lua_State;
 
 namespace Zorvel {
+
+class Viewport;
 
 /// The unit of play that the Game runs: one level is current at a time. It
 /// forwards the Game's per-frame passes to its layers and viewports, holds
@@ -73,6 +76,16 @@ public:
     void SetClearColor(const Math::Color& color) { clearColor_ = color; }
     const Math::Color& ClearColor() const { return clearColor_; }
 
+    /// Appends viewport; null or a viewport already held is ignored.
+    void AddViewport(Viewport* viewport);
+    /// Removes viewport when held; null is ignored.
+    void RemoveViewport(Viewport* viewport);
+    uint32_t ViewportCount() const { return static_cast<uint32_t>(viewports_.size()); }
+    /// The viewport at index; null when index is not below the count.
+    Viewport* ViewportAt(uint32_t index) const;
+    /// The first viewport with exactly that name; null when none.
+    Viewport* ViewportByName(const Core::String& name) const;
+
     /// Hands the level an object it deletes in Release.
     void AddManagedObject(Core::Object* object);
 
@@ -108,6 +121,10 @@ public:
     int AddManagedObjectMethod(lua_State* L);
     int SetNameMethod(lua_State* L);
     int GetNameMethod(lua_State* L);
+    int AddViewportMethod(lua_State* L);
+    int RemoveViewportMethod(lua_State* L);
+    int GetViewportsCountMethod(lua_State* L);
+    int GetViewportMethod(lua_State* L);
     int SetClearBackBufferMethod(lua_State* L);
     int GetClearBackBufferMethod(lua_State* L);
     int SetClearColorMethod(lua_State* L);
@@ -123,6 +140,7 @@ private:
     LuaScript* script_ = nullptr;
     std::vector<Core::Object*> managedObjects_;
     Core::String scriptFile_;
+    std::vector<Core::ObjectPtr> viewports_;
     Math::Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     Core::String name_;
     bool released_ = false;

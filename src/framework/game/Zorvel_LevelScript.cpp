@@ -1,6 +1,8 @@
 // The script methods of Zorvel::Level.
 #include "Zorvel_Level.h"
 
+#include "Zorvel_Viewport.h"
+
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
@@ -16,6 +18,10 @@ const Script::MethodEntry<Level> Level::ScriptMethods[] = {
     {"AddManagedObject", &Level::AddManagedObjectMethod},
     {"SetName", &Level::SetNameMethod},
     {"GetName", &Level::GetNameMethod},
+    {"AddViewport", &Level::AddViewportMethod},
+    {"RemoveViewport", &Level::RemoveViewportMethod},
+    {"GetViewportsCount", &Level::GetViewportsCountMethod},
+    {"GetViewport", &Level::GetViewportMethod},
     {"SetClearBackBuffer", &Level::SetClearBackBufferMethod},
     {"GetClearBackBuffer", &Level::GetClearBackBufferMethod},
     {"SetClearColor", &Level::SetClearColorMethod},
@@ -51,6 +57,42 @@ int Level::GetNameMethod(lua_State* L)
 {
     lua_pushlstring(L, name_.data(), name_.size());
     return 1;
+}
+
+int Level::AddViewportMethod(lua_State* L)
+{
+    if (lua_isuserdata(L, 1))
+        AddViewport(dynamic_cast<Viewport*>(Script::ToCoreObject(L, 1)));
+    return 0;
+}
+
+int Level::RemoveViewportMethod(lua_State* L)
+{
+    if (lua_isuserdata(L, 1))
+        RemoveViewport(dynamic_cast<Viewport*>(Script::ToCoreObject(L, 1)));
+    return 0;
+}
+
+int Level::GetViewportsCountMethod(lua_State* L)
+{
+    lua_pushinteger(L, static_cast<lua_Integer>(viewports_.size()));
+    return 1;
+}
+
+int Level::GetViewportMethod(lua_State* L)
+{
+    Viewport* viewport = nullptr;
+    if (lua_type(L, 1) == LUA_TNUMBER || (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
+        // A 0-based index, truncated toward zero; out of range gives nothing.
+        const lua_Number number = lua_tonumber(L, 1);
+        if (number > -1.0 && number < 4294967296.0)
+            viewport = ViewportAt(static_cast<uint32_t>(number));
+    } else if (lua_type(L, 1) == LUA_TSTRING) {
+        viewport = ViewportByName(lua_tostring(L, 1));
+    }
+    if (viewport == nullptr)
+        return 0;
+    return viewport->PushToScript(L);
 }
 
 int Level::SetClearBackBufferMethod(lua_State* L)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,7 +95,9 @@ protected:
         events.clear();
         fakeNow = 1000.0;
         previousClock_ = Core::SetClockFunction(FakeClock);
-        root_ = std::filesystem::path(::testing::TempDir()) / "zorvel_game_test";
+        // A folder of each test's own: tests run in parallel.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_game_test_" + test + "_" + std::to_string(getpid()));
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
         PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
