@@ -72,6 +72,11 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
 
 RenderingApplication::~RenderingApplication()
 {
+    // Nothing may reach a destroyed application or its font cache.
+    if (instance == this)
+        instance = nullptr;
+    if (fontCache == &fontCache_)
+        fontCache = nullptr;
     fontCache_.clear();
     resourceFolder_.clear();
     renderer_.Reset();

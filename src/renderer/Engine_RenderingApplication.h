@@ -49,10 +49,11 @@ public:
     /// a millisecond (a yield when nothing is left).
     virtual void Idle();
 
-    /// The rendering-application singleton: the last one constructed.
+    /// The rendering-application singleton: the last one constructed, null
+    /// once it is destroyed.
     static RenderingApplication* GetInstance();
     /// The process-wide bitmap-font cache (of the last application
-    /// constructed).
+    /// constructed), null once that application is destroyed.
     static FontCache* GetFontCache();
 
     /// The window (for its title and icon).

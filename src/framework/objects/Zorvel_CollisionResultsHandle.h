@@ -1,0 +1,51 @@
+#pragma once
+#include "Core_String.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Collision2D {
+class CollisionResults;
+}
+
+namespace Zorvel {
+
+class GameObject;
+
+/// The collision result set of one game object's dynamic collision entry, or
+/// none. Every query answers 0, none, false or an empty list without a set.
+/// The contact records are read once the collision engine provides them.
+class CollisionResultsHandle {
+public:
+    /// A handle on results (null for none).
+    explicit CollisionResultsHandle(Collision2D::CollisionResults* results) : results_(results) {}
+
+    /// Whether the handle holds a result set.
+    bool IsPresent() const { return results_ != nullptr; }
+    /// Whether any of the five contact lists is not empty.
+    bool IsInCollision() const;
+    /// Count of the sprite list (geometric or bounding-rectangle contacts).
+    uint32_t SpriteCount(bool geometric) const;
+    uint32_t CircleCount() const;
+    uint32_t LineSegmentCount() const;
+    uint32_t TileMapCount() const;
+    /// Owner of the other dynamic object of a sprite contact, or null.
+    GameObject* SpriteOwner(uint32_t index, bool geometric) const;
+    /// Owner of the collision tile map of a tile-map contact, or null.
+    GameObject* TileMapOwner(uint32_t index) const;
+    bool IsCollidedWithSpriteNamed(const Core::String& name, bool geometric) const;
+    bool IsCollidedWithTileMapNamed(const Core::String& name) const;
+    bool IsCollidedWithSpriteLineSegment(uint32_t userId) const;
+    bool IsCollidedWithSpriteCircle(uint32_t userId) const;
+    bool IsCollidedWithLineSegment(uint32_t userId) const;
+    bool IsCollidedWithCircle(uint32_t userId) const;
+    /// Whether one of this object's own shapes with myId touched something
+    /// (with userId >= 0: something with that user id).
+    bool IsMyLineSegmentCollided(uint32_t myId, int64_t userId) const;
+    bool IsMyCircleCollided(uint32_t myId, int64_t userId) const;
+
+private:
+    Collision2D::CollisionResults* results_;
+};
+
+} // namespace Zorvel

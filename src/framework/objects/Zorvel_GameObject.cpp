@@ -1,0 +1,411 @@
+#include "Zorvel_GameObject.h"
+
+#include "Collision2D_CollisionEngine.h"
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Core_ScriptHandle.h"
+#include "Engine_TransformationGroup.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptCalls.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_Paths.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Zorvel_ObjectHost.h"
+
+#include <lua.hpp>
+
+namespace Zorvel {
+
+namespace {
+
+Core::Object* NewGameObject()
+{
+    return new GameObject();
+}
+
+const Core::ClassRegistration registration("Zorvel::GameObject", &NewGameObject);
+
+Collision2D::CollisionEngine* Collisions()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetCollisionEngine() : nullptr;
+}
+
+Physics2D::PhysicsEngine* Physics()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetPhysicsEngine() : nullptr;
+}
+
+// Calls the function that PushGlobalCall left below nargs arguments on the
+// thread, protected; errors and missing functions are ignored and the
+// thread's stack is put back.
+void CallPushedEvent(lua_State* thread, int height, int nargs)
+{
+    lua_pcall(thread, nargs, 0, 0);
+    lua_settop(thread, height);
+}
+
+} // namespace
+
+uint32_t GameObject::idCounter_ = 0;
+
+const char* const GameObject::ScriptClassName = "GameObject";
+
+GameObject::GameObject() : sceneNode_(new Engine::TransformationGroup()), id_(idCounter_++) {}
+
+GameObject::GameObject(lua_State* L) : GameObject()
+{
+    (void)L;
+    scripted_ = true;
+}
+
+GameObject::GameObject(const GameObject& other)
+    : Core::Object(other), sceneNode_(new Engine::TransformationGroup()), position_(other.position_),
+      center_(other.center_), rotation_(other.rotation_), name_(other.name_), scaleX_(other.scaleX_),
+      scaleY_(other.scaleY_), opacity_(other.opacity_), color_(other.color_), lifeTime_(other.lifeTime_),
+      age_(other.age_), zOrder_(other.zOrder_), id_(idCounter_++), released_(other.released_),
+      destroyRequested_(other.destroyRequested_), automaticTransform_(other.automaticTransform_),
+      releaseDone_(other.releaseDone_)
+{
+    SceneNode()->SetVisible(other.Visible(), false);
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
+        collisionId_ = collisions->CopyObject(other.collisionId_, position_, this);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && other.physicsId_ != 0)
+        physicsId_ = physics->CloneRigidBody(other.physicsId_, this);
+    scripted_ = other.scripted_;
+    scriptFile_ = other.scriptFile_;
+    scriptStarted_ = other.scriptStarted_;
+    scriptSource_ = other.script_;
+    if (other.scripted_ && other.script_ != nullptr)
+        CloneScript(other);
+}
+
+GameObject::~GameObject()
+{
+    Release();
+}
+
+void GameObject::CloneScript(const GameObject& source)
+{
+    clonedScript_ = true;
+    script_ = Script::CreateScript();
+    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
+    for (size_t i = 0; i < source.managed_.size(); ++i) {
+        Core::Object* original = source.managed_[i];
+        Core::Object* copy = original != nullptr ? original->Create() : nullptr;
+        managedNames_.push_back(source.managedNames_[i]);
+        managed_.push_back(copy);
+        if (copy == nullptr || thread == nullptr)
+            continue;
+        copy->PushToScript(thread);
+        lua_setfield(thread, LUA_GLOBALSINDEX, source.managedNames_[i].c_str());
+    }
+}
+
+LuaScript* GameObject::GetScript()
+{
+    return script_;
+}
+
+int GameObject::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), ScriptClassName);
+}
+
+GameObject* GameObject::Create() const
+{
+    return new GameObject(*this);
+}
+
+const char* GameObject::GetClassName() const
+{
+    return registration.name;
+}
+
+int GameObject::GetSize() const
+{
+    return sizeof(GameObject);
+}
+
+Engine::TransformationGroup* GameObject::SceneNode() const
+{
+    return sceneNode_.GetAs<Engine::TransformationGroup>();
+}
+
+// ---- Life -------------------------------------------------------------------
+
+bool GameObject::ScriptIsIdle() const
+{
+    return script_ != nullptr && !script_->IsWaiting();
+}
+
+bool GameObject::ShouldRunEvents() const
+{
+    return scripted_ && ScriptIsIdle();
+}
+
+void GameObject::CallScriptEvent(const char* name)
+{
+    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    Script::PushGlobalCall(thread, name, 0);
+    CallPushedEvent(thread, height, 0);
+}
+
+void GameObject::CallOnClone(GameObject* source)
+{
+    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    Script::PushGlobalCall(thread, "OnClone", 0);
+    source->PushToScript(thread);
+    CallPushedEvent(thread, height, 1);
+}
+
+void GameObject::RequestDestroy()
+{
+    if (released_ || destroyRequested_)
+        return;
+    if (ScriptIsIdle())
+        CallScriptEvent("Destroy");
+    destroyRequested_ = true;
+    if (ObjectHost* host = ObjectHost::Current(); host != nullptr && layer_ != nullptr)
+        host->EraseGameObject(layer_, this);
+}
+
+void GameObject::OnStart()
+{
+    if (ShouldRunEvents())
+        CallScriptEvent("OnStart");
+}
+
+void GameObject::OnEnd()
+{
+    if (ShouldRunEvents())
+        CallScriptEvent("OnEnd");
+}
+
+void GameObject::Tick(float dt)
+{
+    if (lifeTime_ > 0.0f) {
+        age_ += dt;
+        if (age_ > lifeTime_) {
+            RequestDestroy();
+            return;
+        }
+    }
+    Update(dt);
+    AfterTick(dt);
+}
+
+void GameObject::Update(float dt)
+{
+    if (!ShouldRunEvents())
+        return;
+    lua_State* thread = script_->GetThread();
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    Script::PushGlobalCall(thread, "Update", 0);
+    lua_pushnumber(thread, dt);
+    CallPushedEvent(thread, height, 1);
+}
+
+void GameObject::UpdatePassTwo(float) {}
+
+void GameObject::UpdatePassThree(float) {}
+
+void GameObject::AfterTick(float) {}
+
+void GameObject::Release()
+{
+    if (releaseDone_)
+        return;
+    layer_ = nullptr;
+    released_ = true;
+    for (GameObject* mount : mounts_)
+        mount->mountSupport_ = nullptr;
+    if (mountSupport_ != nullptr)
+        mountSupport_->UnMount(this);
+    RemoveCollision();
+    RemovePhysicalProperties();
+    if (script_ != nullptr)
+        Script::DestroyScript(script_);
+    script_ = nullptr;
+    scriptSource_ = nullptr;
+    for (Core::Object* object : managed_)
+        delete object;
+    managed_.clear();
+    managedNames_.clear();
+    releaseDone_ = true;
+}
+
+// ---- State ------------------------------------------------------------------
+
+void GameObject::ChangeName(const Core::String& name)
+{
+    if (name == name_)
+        return;
+    if (ObjectHost* host = ObjectHost::Current(); host != nullptr && layer_ != nullptr)
+        host->RenameIndex(layer_, this, name_, name);
+    name_ = name;
+}
+
+void GameObject::ChangeVisible(bool visible)
+{
+    SceneNode()->SetVisible(visible, true);
+}
+
+bool GameObject::Visible() const
+{
+    return SceneNode()->IsVisible();
+}
+
+// ---- Behaviour script and managed objects -----------------------------------
+
+void GameObject::AttachScript(bool skipConstructor)
+{
+    if (script_ == nullptr)
+        script_ = Script::CreateScript();
+    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
+    if (thread == nullptr)
+        return;
+    const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
+    scriptSource_ = Script::FindScript(path);
+    PushToScript(thread);
+    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    if (scriptSource_ != nullptr)
+        script_->LoadScriptFrom(scriptSource_);
+    else
+        script_->RunScriptFile(path.c_str());
+    scriptStarted_ = true;
+    if (!skipConstructor)
+        CallScriptEvent("Constructor");
+}
+
+void GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    managed_.push_back(object);
+    managedNames_.push_back(name);
+}
+
+// ---- Saved-game body ----------------------------------------------------------
+
+void GameObject::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    Core::File::WriteVector2D(out, position_);
+    Core::File::WriteVector2D(out, center_);
+    Core::File::WriteInt32(out, rotation_);
+    WriteObjectList(out, mounts_);
+    Core::File::InsertObject(out, mountSupport_);
+    Core::File::InsertObject(out, layer_);
+    Core::File::WriteString(out, name_);
+    Core::File::WriteInt32(out, scaleX_);
+    Core::File::WriteInt32(out, scaleY_);
+    Core::File::WriteInt32(out, opacity_);
+    Core::File::WriteColor(out, color_);
+    Core::File::WriteByte(out, Visible());
+    Core::File::WriteInt32(out, lifeTime_);
+    Core::File::WriteInt32(out, age_);
+    Core::File::WriteInt32(out, zOrder_);
+    Core::File::WriteInt32(out, id_);
+    Core::File::WriteInt32(out, collisionId_);
+    Core::File::WriteInt32(out, physicsId_);
+    Core::File::WriteByte(out, released_);
+    Core::File::WriteByte(out, destroyRequested_);
+    Core::File::WriteByte(out, automaticTransform_);
+    Core::File::WriteByte(out, releaseDone_);
+    Core::File::WriteByte(out, scripted_);
+    Core::File::WriteString(out, scriptFile_);
+    Core::File::WriteByte(out, clonedScript_);
+    Core::File::WriteByte(out, scriptStarted_);
+    if (scripted_ && scriptStarted_ && ScriptIsIdle()) {
+        SaveManagedObjects(file);
+        CallScriptEvent("Save");
+    }
+}
+
+void GameObject::SaveManagedObjects(Core::File* file)
+{
+    for (Core::Object* object : managed_) {
+        if (object != nullptr)
+            object->Save(file);
+    }
+}
+
+void GameObject::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    Core::File::ReadVector2D(in, position_);
+    Core::File::ReadVector2D(in, center_);
+    Core::File::ReadInt32(in, rotation_);
+    ReadObjectList(in, mounts_);
+    mountSupport_ = in.ReadObjectAs<GameObject>();
+    layer_ = in.ReadObject();
+    Core::File::ReadString(in, name_);
+    Core::File::ReadInt32(in, scaleX_);
+    Core::File::ReadInt32(in, scaleY_);
+    Core::File::ReadInt32(in, opacity_);
+    Core::File::ReadColor(in, color_);
+    bool visible = false;
+    Core::File::ReadByte(in, visible);
+    Core::File::ReadInt32(in, lifeTime_);
+    Core::File::ReadInt32(in, age_);
+    Core::File::ReadInt32(in, zOrder_);
+    Core::File::ReadInt32(in, id_);
+    Core::File::ReadInt32(in, collisionId_);
+    Core::File::ReadInt32(in, physicsId_);
+    Core::File::ReadByte(in, released_);
+    Core::File::ReadByte(in, destroyRequested_);
+    Core::File::ReadByte(in, automaticTransform_);
+    Core::File::ReadByte(in, releaseDone_);
+    Core::File::ReadByte(in, scripted_);
+    Core::File::ReadString(in, scriptFile_);
+    Core::File::ReadByte(in, clonedScript_);
+    Core::File::ReadByte(in, scriptStarted_);
+    scriptSource_ = nullptr;
+    ChangeVisible(visible);
+    if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
+        return;
+    AttachScript(false);
+    if (ScriptIsIdle()) {
+        LoadManagedObjects(file);
+        CallScriptEvent("Load");
+    }
+}
+
+void GameObject::LoadManagedObjects(Core::File* file)
+{
+    for (Core::Object* object : managed_) {
+        if (object != nullptr)
+            object->Load(file);
+    }
+}
+
+Core::File& WriteObjectList(Core::File& file, const std::vector<GameObject*>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (GameObject* object : list)
+        Core::File::InsertObject(file, object);
+    return file;
+}
+
+Core::File& ReadObjectList(Core::File& file, std::vector<GameObject*>& list)
+{
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    // Each reference takes at least its presence byte.
+    if (!file.CheckCount(count, 1))
+        count = 0;
+    list.assign(count, nullptr);
+    for (GameObject*& object : list)
+        object = file.ReadObjectAs<GameObject>();
+    return file;
+}
+
+} // namespace Zorvel

@@ -1,0 +1,421 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Core_String.h"
+#include "Math_Color.h"
+#include "Math_Point2D.h"
+#include "Math_Vector2D.h"
+#include "Script_MethodEntry.h"
+#include "Zorvel_CollisionResultsHandle.h"
+
+#include <cstdint>
+#include <vector>
+
+class LuaScript;
+
+namespace Core {
+class File;
+}
+namespace Engine {
+class TransformationGroup;
+}
+namespace Collision2D {
+class DynamicObject;
+class MainCollisionObject;
+class TileMap;
+} // namespace Collision2D
+namespace Physics2D {
+class Force;
+class MassProperties;
+class RigidBody;
+} // namespace Physics2D
+
+namespace Zorvel {
+
+/// The base of every object that lives in a level: one scene node carrying
+/// its visibility and transform, a pose (position, centre, rotation in
+/// degrees, scale, z-order), opacity and modulation colour, a name and an id,
+/// and optionally a behaviour script with managed objects, a collision entry,
+/// a rigid body, a life time and objects mounted on it.
+class GameObject : public Core::Object {
+public:
+    /// A new scene node, the next id; not scripted.
+    GameObject();
+    /// A copy of the source's pose, looks, life and flags with a new node and
+    /// the next id; copies of its collision entry, rigid body, and (for a
+    /// scripted source with a script) a fresh script with copies of the
+    /// managed objects.
+    GameObject(const GameObject& other);
+    /// The constructor behind the script class's "new": scripted, with no
+    /// script file yet. Reads no argument.
+    explicit GameObject(lua_State* L);
+    /// Release, then the members.
+    ~GameObject() override;
+    GameObject& operator=(const GameObject&) = delete;
+
+    /// The script class name: "GameObject".
+    static const char* const ScriptClassName;
+    /// The script methods, in their fixed order.
+    static const Script::MethodEntry<GameObject> ScriptMethods[];
+
+    // ---- Core::Object ----------------------------------------------------
+    /// The behaviour script; null until attached.
+    LuaScript* GetScript() override;
+    /// Pushes a handle with the "GameObject" metatable.
+    int PushToScript(lua_State* L) override;
+    /// A copy made by the copy constructor.
+    GameObject* Create() const override;
+    /// The saved-game body.
+    void Save(Core::File* file) override;
+    /// Reads the saved-game body back.
+    void Load(Core::File* file) override;
+    /// "Zorvel::GameObject".
+    const char* GetClassName() const override;
+    int GetSize() const override;
+
+    // ---- Life ------------------------------------------------------------
+    /// Calls the script's "Destroy", flags the object and asks its layer to
+    /// remove it; nothing once released or already requested.
+    virtual void RequestDestroy();
+    /// The script event "OnStart" (the layer attached the object).
+    virtual void OnStart();
+    /// The script event "OnEnd" (the object is detached).
+    virtual void OnEnd();
+    /// The per-frame step: age and life time, then Update and AfterTick; a
+    /// network replica eases towards its synced pose instead.
+    virtual void Tick(float dt);
+    /// The script event "Update" with dt.
+    virtual void Update(float dt);
+    /// Gives up the layer, mounts, collision entry, rigid body, script and
+    /// managed objects; runs once.
+    virtual void Release();
+    /// Further per-frame hooks of the level's second and third passes.
+    virtual void UpdatePassTwo(float dt);
+    virtual void UpdatePassThree(float dt);
+    /// Called last by Tick; the drawable kinds copy their looks here.
+    virtual void AfterTick(float dt);
+
+    // ---- State -------------------------------------------------------------
+    uint32_t Id() const { return id_; }
+    const Core::String& Name() const { return name_; }
+    /// Renames; the owning layer moves the object in its name index first.
+    void ChangeName(const Core::String& name);
+    /// The owning layer (a Zorvel::Layer), or null.
+    Core::Object* OwningLayer() const { return layer_; }
+    /// Sets the owning layer (the layer calls it when it queues the object).
+    void ChangeLayer(Core::Object* layer) { layer_ = layer; }
+    bool IsReleased() const { return released_; }
+    bool IsDestroyRequested() const { return destroyRequested_; }
+    /// The scene node's visible flag, passed on to its children.
+    void ChangeVisible(bool visible);
+    bool Visible() const;
+    void ChangeOpacity(float opacity) { opacity_ = opacity; }
+    float Opacity() const { return opacity_; }
+    void ChangeModulationColor(const Math::Color& color) { color_ = color; }
+    const Math::Color& ModulationColor() const { return color_; }
+    void ChangeModulationR(float r) { color_.r = r; }
+    void ChangeModulationG(float g) { color_.g = g; }
+    void ChangeModulationB(float b) { color_.b = b; }
+    float ModulationR() const { return color_.r; }
+    float ModulationG() const { return color_.g; }
+    float ModulationB() const { return color_.b; }
+    void ChangeLifeTime(float seconds) { lifeTime_ = seconds; }
+    float LifeTime() const { return lifeTime_; }
+    float Age() const { return age_; }
+    void ResetAge() { age_ = 0.0f; }
+    /// The scene node.
+    Engine::TransformationGroup* SceneNode() const;
+    /// Whether RebuildTransform sets the node's transform.
+    bool AutomaticTransform() const { return automaticTransform_; }
+
+    static void ResetIdCounter() { idCounter_ = 0; }
+    static uint32_t GetIdCounter() { return idCounter_; }
+    static void SetIdCounter(uint32_t value) { idCounter_ = value; }
+
+    // ---- Behaviour script and managed objects ------------------------------
+    /// Creates the script if needed, binds "self", runs the file (or the
+    /// compiled chunk of a live script of the same path), then "Constructor"
+    /// unless skipped.
+    void AttachScript(bool skipConstructor);
+    void ChangeScriptFile(const Core::String& file) { scriptFile_ = file; }
+    const Core::String& ScriptFile() const { return scriptFile_; }
+    bool IsScripted() const { return scripted_; }
+    bool IsScriptStarted() const { return scriptStarted_; }
+    bool IsClonedScript() const { return clonedScript_; }
+    /// Makes the object run a behaviour script (or not).
+    void ChangeScripted(bool scripted) { scripted_ = scripted; }
+    /// Appends an owned object known to the script under name.
+    void AddManagedObject(Core::Object* object, const Core::String& name);
+    size_t ManagedObjectCount() const { return managed_.size(); }
+    Core::Object* ManagedObjectAt(size_t index) const { return managed_[index]; }
+    const Core::String& ManagedObjectName(size_t index) const { return managedNames_[index]; }
+
+    // ---- Placement ---------------------------------------------------------
+    void MoveTo(const Math::Point2D& position);
+    void MoveToXY(float x, float y) { MoveTo(Math::Point2D(x, y)); }
+    void MoveToX(float x) { MoveTo(Math::Point2D(x, position_.y)); }
+    void MoveToY(float y) { MoveTo(Math::Point2D(position_.x, y)); }
+    /// As MoveTo, but the collision entry takes the point as its previous
+    /// position.
+    void MoveToOld(const Math::Point2D& position);
+    const Math::Point2D& Position() const { return position_; }
+    float PositionX() const { return position_.x; }
+    float PositionY() const { return position_.y; }
+    void ChangeCenter(const Math::Point2D& center);
+    void ChangeCenterX(float x) { ChangeCenter(Math::Point2D(x, center_.y)); }
+    void ChangeCenterY(float y) { ChangeCenter(Math::Point2D(center_.x, y)); }
+    const Math::Point2D& Center() const { return center_; }
+    void ChangeRotation(float degrees);
+    /// As ChangeRotation, but the collision entry takes the angle as its
+    /// previous orientation.
+    void ChangeRotationOld(float degrees);
+    float RotationAngle() const { return rotation_; }
+    /// Turns to atan2(y, x) in degrees.
+    void ChangeDirection(const Math::Vector2D& direction);
+    void ChangeDirectionX(float x);
+    void ChangeDirectionY(float y);
+    /// (cos r, sin r) of the rotation.
+    Math::Vector2D Direction() const;
+    void ChangeScale(float x, float y);
+    void ChangeScaleX(float x);
+    void ChangeScaleY(float y);
+    float ScaleX() const { return scaleX_; }
+    float ScaleY() const { return scaleY_; }
+    /// Stored only; the node follows at the next rebuild.
+    void ChangeZOrder(float z) { zOrder_ = z; }
+    float ZOrder() const { return zOrder_; }
+    /// Sets the node's transform from the pose while automatic transform is
+    /// on: T(position, z) Rz(rotation) T(-centre) S(scale).
+    void RebuildTransform();
+
+    /// Carries object along with this one. Ignored for this object itself
+    /// and for an object that already carries this one (directly or through
+    /// others), which would make the carrying recurse without end.
+    void Mount(GameObject* object);
+    /// Removes the first entry of object from the mounts.
+    void UnMount(GameObject* object);
+    /// The mount at index, or null outside the list.
+    GameObject* MountAt(int64_t index) const;
+    size_t MountsCount() const { return mounts_.size(); }
+    bool IsMounted() const { return mountSupport_ != nullptr; }
+    GameObject* MountSupport() const { return mountSupport_; }
+
+    /// Rigid-body callbacks: follow the body after a step, and after the
+    /// position correction.
+    static void FollowRigidBody(Physics2D::RigidBody* body, GameObject* owner);
+    static void FollowRigidBodyCorrection(Physics2D::RigidBody* body, GameObject* owner);
+    /// Installs both callbacks on every present body of the list.
+    static void RebindRigidBodyCallbacks(const std::vector<Physics2D::RigidBody*>& bodies);
+
+    // ---- Collision and physics ---------------------------------------------
+    /// Hands the collision object to the collision engine at the object's
+    /// position, owned by this object; returns and stores its id (0 when
+    /// refused).
+    uint32_t AddCollision(Collision2D::MainCollisionObject* object, uint8_t layer);
+    void RemoveCollision();
+    uint32_t CollisionId() const { return collisionId_; }
+    bool IsInCollision() const { return GetCollisionResults().IsInCollision(); }
+    Collision2D::DynamicObject* DynamicCollisionObject() const;
+    Collision2D::TileMap* TileMapCollisionObject() const;
+    CollisionResultsHandle GetCollisionResults() const;
+
+    /// A new rigid body at the object's pose; false when there already is one.
+    bool AddPhysicalProperties(const Physics2D::MassProperties& mass, int32_t integrator);
+    bool RemovePhysicalProperties();
+    bool SetMassProperties(const Physics2D::MassProperties& mass);
+    bool GetMassProperties(Physics2D::MassProperties& mass) const;
+    bool CenterOfMass(Math::Point2D& center) const;
+    bool SetVelocity(const Math::Vector2D& velocity);
+    bool Velocity(Math::Vector2D& velocity) const;
+    bool SetAngularVelocity(float degreesPerSecond);
+    bool AngularVelocity(float& degreesPerSecond) const;
+    /// Keeps the velocity's direction with the given length (a velocity
+    /// shorter than 0.0005 is kept as it is).
+    bool SetSpeed(float speed);
+    bool Speed(float& speed) const;
+    /// Keeps the speed in the given direction.
+    bool SetVelocityDirection(const Math::Vector2D& direction);
+    bool VelocityDirection(Math::Vector2D& direction) const;
+    bool AddForce(Physics2D::Force* force);
+    bool RemoveForce(int32_t index);
+    bool RemoveAllForces();
+    uint32_t PhysicsId() const { return physicsId_; }
+
+    // ---- Script methods (the object is already removed from the stack) -----
+    int ScriptObjectFunction(lua_State* L);
+    int ScriptAddManagedObject(lua_State* L);
+    int ScriptMount(lua_State* L);
+    int ScriptGetMount(lua_State* L);
+    int ScriptUnMount(lua_State* L);
+    int ScriptGetMountsCount(lua_State* L);
+    int ScriptIsMounted(lua_State* L);
+    int ScriptGetMountSupport(lua_State* L);
+    int ScriptGetLayer(lua_State* L);
+    int ScriptSetName(lua_State* L);
+    int ScriptGetName(lua_State* L);
+    int ScriptGetID(lua_State* L);
+    int ScriptSetLifeTime(lua_State* L);
+    int ScriptGetLifeTime(lua_State* L);
+    int ScriptGetAge(lua_State* L);
+    int ScriptResetAge(lua_State* L);
+    int ScriptSetVisible(lua_State* L);
+    int ScriptGetVisible(lua_State* L);
+    int ScriptDestroy(lua_State* L);
+    int ScriptIsDestroyed(lua_State* L);
+    int ScriptSetPosition(lua_State* L);
+    int ScriptSetPositionX(lua_State* L);
+    int ScriptSetPositionY(lua_State* L);
+    int ScriptGetPosition(lua_State* L);
+    int ScriptGetPositionX(lua_State* L);
+    int ScriptGetPositionY(lua_State* L);
+    int ScriptSetOldPosition(lua_State* L);
+    int ScriptSetZOrder(lua_State* L);
+    int ScriptGetZOrder(lua_State* L);
+    int ScriptSetRotationAngle(lua_State* L);
+    int ScriptSetOldRotationAngle(lua_State* L);
+    int ScriptGetRotationAngle(lua_State* L);
+    int ScriptSetDirection(lua_State* L);
+    int ScriptSetDirectionX(lua_State* L);
+    int ScriptSetDirectionY(lua_State* L);
+    int ScriptGetDirection(lua_State* L);
+    int ScriptGetDirectionX(lua_State* L);
+    int ScriptGetDirectionY(lua_State* L);
+    int ScriptSetScale(lua_State* L);
+    int ScriptSetScaleX(lua_State* L);
+    int ScriptSetScaleY(lua_State* L);
+    int ScriptGetScale(lua_State* L);
+    int ScriptGetScaleX(lua_State* L);
+    int ScriptGetScaleY(lua_State* L);
+    int ScriptSetCenter(lua_State* L);
+    int ScriptSetCenterX(lua_State* L);
+    int ScriptSetCenterY(lua_State* L);
+    int ScriptGetCenter(lua_State* L);
+    int ScriptGetCenterX(lua_State* L);
+    int ScriptGetCenterY(lua_State* L);
+    int ScriptSetModulationColor(lua_State* L);
+    int ScriptSetModulationR(lua_State* L);
+    int ScriptSetModulationG(lua_State* L);
+    int ScriptSetModulationB(lua_State* L);
+    int ScriptGetModulationColor(lua_State* L);
+    int ScriptGetModulationR(lua_State* L);
+    int ScriptGetModulationG(lua_State* L);
+    int ScriptGetModulationB(lua_State* L);
+    int ScriptSetOpacity(lua_State* L);
+    int ScriptGetOpacity(lua_State* L);
+    int ScriptAddCollision(lua_State* L);
+    int ScriptRemoveCollision(lua_State* L);
+    int ScriptObjectInCollision(lua_State* L);
+    int ScriptGetCollisionId(lua_State* L);
+    int ScriptGetCollisionObject(lua_State* L);
+    int ScriptGetTileMapCollisionObject(lua_State* L);
+    int ScriptAddPhysicalProperties(lua_State* L);
+    int ScriptRemovePhysicalProperties(lua_State* L);
+    int ScriptSetMassProperties(lua_State* L);
+    int ScriptGetMassProperties(lua_State* L);
+    int ScriptGetCenterOfMass(lua_State* L);
+    int ScriptSetVelocity(lua_State* L);
+    int ScriptGetVelocity(lua_State* L);
+    int ScriptSetAngularVelocity(lua_State* L);
+    int ScriptGetAngularVelocity(lua_State* L);
+    int ScriptSetSpeed(lua_State* L);
+    int ScriptGetSpeed(lua_State* L);
+    int ScriptSetVelocityDirection(lua_State* L);
+    int ScriptGetVelocityDirection(lua_State* L);
+    int ScriptAddForce(lua_State* L);
+    int ScriptRemoveForce(lua_State* L);
+    int ScriptRemoveAllForces(lua_State* L);
+    int ScriptGetPhysicsId(lua_State* L);
+    int ScriptGetNetworkKeyboard(lua_State* L);
+    int ScriptGetNetworkMouse(lua_State* L);
+    int ScriptGetNetworkOwner(lua_State* L);
+    int ScriptChangeNetworkOwner(lua_State* L);
+    int ScriptGetNumberOfCollidedSprites(lua_State* L);
+    int ScriptGetNumberOfCollidedCircles(lua_State* L);
+    int ScriptGetNumberOfCollidedLineSegments(lua_State* L);
+    int ScriptGetNumberOfCollidedTileMaps(lua_State* L);
+    int ScriptGetCollidedSprite(lua_State* L);
+    int ScriptGetCollidedTileMap(lua_State* L);
+    int ScriptIsCollidedWithSprite(lua_State* L);
+    int ScriptIsCollidedWithSpriteLineSegment(lua_State* L);
+    int ScriptIsCollidedWithSpriteCircle(lua_State* L);
+    int ScriptIsCollidedWithLineSegment(lua_State* L);
+    int ScriptIsCollidedWithCircle(lua_State* L);
+    int ScriptIsCollidedWithTileMap(lua_State* L);
+    int ScriptIsMyLineSegmentCollided(lua_State* L);
+    int ScriptIsMyCircleCollided(lua_State* L);
+    int ScriptGetTileMapNewEntriesUsingBoundingRectangle(lua_State* L);
+    int ScriptGetTileMapStaticEntriesUsingBoundingRectangle(lua_State* L);
+    int ScriptGetTileMapNewEntriesUsingHotSpot(lua_State* L);
+    int ScriptGetTileMapStaticEntriesUsingHotSpot(lua_State* L);
+    int ScriptGetCollidedCircleData(lua_State* L);
+    int ScriptGetCollidedLineSegmentData(lua_State* L);
+    int ScriptGetCollidedTileMapData(lua_State* L);
+    int ScriptGetCollidedSpriteData(lua_State* L);
+    int ScriptSetScript(lua_State* L);
+    int ScriptRunScript(lua_State* L);
+
+protected:
+    /// Calls the global function name of the object's script with no
+    /// arguments, when the script is present and idle; errors are ignored.
+    void CallScriptEvent(const char* name);
+    /// Calls the script's global "OnClone" with source (derived classes'
+    /// copy constructors).
+    void CallOnClone(GameObject* source);
+
+private:
+    /// Deepest chain of mounts that is carried (a chain read from a file is
+    /// not checked for cycles).
+    static constexpr int MaxMountDepth = 1000;
+    static void CarryMount(GameObject* object, const Math::Point2D& pivot, const Math::Vector2D& offset,
+                           float angle, int depth);
+    bool Carries(const GameObject* object, int depth) const;
+    void HandPositionOn(const Math::Point2D& position);
+    void HandRotationOn(float degrees);
+    void CarryMounts(const Math::Vector2D& offset, float angle);
+    void CloneScript(const GameObject& source);
+    bool ScriptIsIdle() const;
+    bool ShouldRunEvents() const;
+    void SaveManagedObjects(Core::File* file);
+    void LoadManagedObjects(Core::File* file);
+
+    std::vector<Core::Object*> managed_;
+    std::vector<Core::String> managedNames_;
+    bool clonedScript_ = false;
+    LuaScript* scriptSource_ = nullptr;
+    LuaScript* script_ = nullptr;
+    Core::String scriptFile_;
+    bool scripted_ = false;
+    bool scriptStarted_ = false;
+    Core::ObjectPtr sceneNode_;
+    Math::Point2D position_;
+    Math::Point2D center_;
+    float rotation_ = 0.0f;
+    std::vector<GameObject*> mounts_;
+    GameObject* mountSupport_ = nullptr;
+    Core::Object* layer_ = nullptr;
+    Core::String name_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float opacity_ = 1.0f;
+    Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float lifeTime_ = 0.0f;
+    float age_ = 0.0f;
+    float zOrder_ = 0.0f;
+    uint32_t id_;
+    uint32_t collisionId_ = 0;
+    uint32_t physicsId_ = 0;
+    bool released_ = false;
+    bool destroyRequested_ = false;
+    bool automaticTransform_ = true;
+    bool releaseDone_ = false;
+
+    static uint32_t idCounter_;
+};
+
+/// Writes a u32 count, then each object as an object reference.
+Core::File& WriteObjectList(Core::File& file, const std::vector<GameObject*>& list);
+/// Reads a u32 count, resizes the list to it, then reads each reference
+/// (an object of another class reads as null).
+Core::File& ReadObjectList(Core::File& file, std::vector<GameObject*>& list);
+
+} // namespace Zorvel

@@ -1,0 +1,206 @@
+// GameObject: its collision entry and its rigid body.
+#include "Zorvel_GameObject.h"
+
+#include "Collision2D_CollisionEngine.h"
+#include "Collision2D_DynamicObject.h"
+#include "Collision2D_TileMap.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
+#include "Zorvel_ObjectHost.h"
+
+namespace Zorvel {
+
+namespace {
+
+Collision2D::CollisionEngine* Collisions()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetCollisionEngine() : nullptr;
+}
+
+Physics2D::PhysicsEngine* Physics()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetPhysicsEngine() : nullptr;
+}
+
+// Velocities shorter than this keep their direction undefined.
+constexpr float ShortestDirection = 0.0005f;
+
+} // namespace
+
+uint32_t GameObject::AddCollision(Collision2D::MainCollisionObject* object, uint8_t layer)
+{
+    Collision2D::CollisionEngine* collisions = Collisions();
+    if (object == nullptr || collisions == nullptr)
+        return 0;
+    object->SetOwner(this);
+    collisionId_ = collisions->AddObject(object, layer, position_);
+    return collisionId_;
+}
+
+void GameObject::RemoveCollision()
+{
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->RemoveObject(collisionId_);
+    collisionId_ = 0;
+}
+
+Collision2D::DynamicObject* GameObject::DynamicCollisionObject() const
+{
+    Collision2D::CollisionEngine* collisions = Collisions();
+    if (collisions == nullptr || collisionId_ == 0)
+        return nullptr;
+    return dynamic_cast<Collision2D::DynamicObject*>(collisions->GetObject(collisionId_));
+}
+
+Collision2D::TileMap* GameObject::TileMapCollisionObject() const
+{
+    Collision2D::CollisionEngine* collisions = Collisions();
+    if (collisions == nullptr || collisionId_ == 0)
+        return nullptr;
+    return dynamic_cast<Collision2D::TileMap*>(collisions->GetObject(collisionId_));
+}
+
+CollisionResultsHandle GameObject::GetCollisionResults() const
+{
+    Collision2D::CollisionEngine* collisions = Collisions();
+    if (collisions == nullptr || collisionId_ == 0)
+        return CollisionResultsHandle(nullptr);
+    return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(collisionId_));
+}
+
+bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& mass, int32_t integrator)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    if (physics == nullptr || physicsId_ != 0)
+        return false;
+    auto* body = new Physics2D::RigidBody(mass, integrator, &FollowRigidBody, &FollowRigidBodyCorrection, this);
+    body->SetPosition(position_);
+    body->SetOrientation(rotation_);
+    physicsId_ = physics->AddRigidBody(body);
+    return true;
+}
+
+bool GameObject::RemovePhysicalProperties()
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    if (physics == nullptr || physicsId_ == 0)
+        return false;
+    physics->RemoveRigidBody(physicsId_);
+    physicsId_ = 0;
+    return true;
+}
+
+bool GameObject::SetMassProperties(const Physics2D::MassProperties& mass)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->SetRigidBodyMassProperties(physicsId_, mass);
+}
+
+bool GameObject::GetMassProperties(Physics2D::MassProperties& mass) const
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->GetRigidBodyMassProperties(physicsId_, mass);
+}
+
+bool GameObject::CenterOfMass(Math::Point2D& center) const
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->GetRigidBodyCenterOfMass(physicsId_, center);
+}
+
+bool GameObject::SetVelocity(const Math::Vector2D& velocity)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->SetRigidBodyVelocity(physicsId_, velocity);
+}
+
+bool GameObject::Velocity(Math::Vector2D& velocity) const
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->GetRigidBodyVelocity(physicsId_, velocity);
+}
+
+bool GameObject::SetAngularVelocity(float degreesPerSecond)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->SetRigidBodyAngularVelocity(physicsId_, degreesPerSecond);
+}
+
+bool GameObject::AngularVelocity(float& degreesPerSecond) const
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->GetRigidBodyAngularVelocity(physicsId_, degreesPerSecond);
+}
+
+bool GameObject::SetSpeed(float speed)
+{
+    Math::Vector2D velocity;
+    if (!Velocity(velocity))
+        return false;
+    const float length = velocity.Length();
+    if (length >= ShortestDirection) {
+        velocity.x = velocity.x / length * speed;
+        velocity.y = velocity.y / length * speed;
+    }
+    return SetVelocity(velocity);
+}
+
+bool GameObject::Speed(float& speed) const
+{
+    Math::Vector2D velocity;
+    speed = 0.0f;
+    if (!Velocity(velocity))
+        return false;
+    speed = velocity.Length();
+    return true;
+}
+
+bool GameObject::SetVelocityDirection(const Math::Vector2D& direction)
+{
+    float speed = 0.0f;
+    if (!Speed(speed))
+        return false;
+    Math::Vector2D velocity = direction;
+    const float length = velocity.Length();
+    if (length >= ShortestDirection) {
+        velocity.x = velocity.x / length * speed;
+        velocity.y = velocity.y / length * speed;
+    }
+    return SetVelocity(velocity);
+}
+
+bool GameObject::VelocityDirection(Math::Vector2D& direction) const
+{
+    Math::Vector2D velocity;
+    if (!Velocity(velocity))
+        return false;
+    const float length = velocity.Length();
+    if (length >= ShortestDirection) {
+        velocity.x /= length;
+        velocity.y /= length;
+    }
+    direction = velocity;
+    return true;
+}
+
+bool GameObject::AddForce(Physics2D::Force* force)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && force != nullptr && physics->AddRigidBodyForce(physicsId_, force);
+}
+
+bool GameObject::RemoveForce(int32_t index)
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->RemoveRigidBodyForce(physicsId_, index);
+}
+
+bool GameObject::RemoveAllForces()
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    return physics != nullptr && physics->RemoveAllRigidBodyForces(physicsId_);
+}
+
+} // namespace Zorvel

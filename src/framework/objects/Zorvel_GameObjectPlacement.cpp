@@ -1,0 +1,275 @@
+// GameObject: placement, the node transform, mounting and the rigid-body
+// callbacks.
+#include "Zorvel_GameObject.h"
+
+#include "Collision2D_CollisionEngine.h"
+#include "Engine_TransformationGroup.h"
+#include "Math_Matrix4x4.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
+#include "Zorvel_ObjectHost.h"
+
+#include <cmath>
+
+namespace Zorvel {
+
+namespace {
+
+constexpr float DegreesToRadians = 0.017453292f;
+constexpr float RadiansToDegrees = 57.29578f;
+
+Collision2D::CollisionEngine* Collisions()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetCollisionEngine() : nullptr;
+}
+
+Physics2D::PhysicsEngine* Physics()
+{
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetPhysicsEngine() : nullptr;
+}
+
+// The point turned about pivot by degrees, as T(pivot) Rz(degrees) T(-pivot).
+Math::Point2D TurnAbout(const Math::Point2D& point, const Math::Point2D& pivot, float degrees)
+{
+    const float a = degrees * DegreesToRadians;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const float x = point.x - pivot.x;
+    const float y = point.y - pivot.y;
+    return Math::Point2D(c * x - s * y + pivot.x, s * x + c * y + pivot.y);
+}
+
+} // namespace
+
+void GameObject::HandPositionOn(const Math::Point2D& position)
+{
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->SetObjectPosition(collisionId_, position);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
+        physics->SetRigidBodyPosition(physicsId_, position);
+}
+
+void GameObject::HandRotationOn(float degrees)
+{
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->SetObjectOrientation(collisionId_, degrees);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
+        physics->SetRigidBodyOrientation(physicsId_, degrees);
+}
+
+void GameObject::CarryMounts(const Math::Vector2D& offset, float angle)
+{
+    for (GameObject* mount : mounts_)
+        CarryMount(mount, position_, offset, angle, 0);
+}
+
+void GameObject::MoveTo(const Math::Point2D& position)
+{
+    const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
+    position_ = position;
+    HandPositionOn(position);
+    CarryMounts(offset, 0.0f);
+    RebuildTransform();
+}
+
+void GameObject::MoveToOld(const Math::Point2D& position)
+{
+    const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
+    position_ = position;
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->SetObjectOldPosition(collisionId_, position);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
+        physics->SetRigidBodyPosition(physicsId_, position);
+    CarryMounts(offset, 0.0f);
+    RebuildTransform();
+}
+
+void GameObject::ChangeCenter(const Math::Point2D& center)
+{
+    center_ = center;
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->SetObjectCenter(collisionId_, center);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0) {
+        Physics2D::MassProperties mass;
+        if (physics->GetRigidBodyMassProperties(physicsId_, mass)) {
+            mass.centerOfMass = center;
+            physics->SetRigidBodyMassProperties(physicsId_, mass);
+        }
+    }
+    RebuildTransform();
+}
+
+void GameObject::ChangeRotation(float degrees)
+{
+    const float delta = degrees - rotation_;
+    rotation_ = degrees;
+    HandRotationOn(degrees);
+    CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);
+    RebuildTransform();
+}
+
+void GameObject::ChangeRotationOld(float degrees)
+{
+    const float delta = degrees - rotation_;
+    rotation_ = degrees;
+    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
+        collisions->SetObjectOldOrientation(collisionId_, degrees);
+    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
+        physics->SetRigidBodyOrientation(physicsId_, degrees);
+    CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);
+    RebuildTransform();
+}
+
+void GameObject::ChangeDirection(const Math::Vector2D& direction)
+{
+    ChangeRotation(std::atan2(direction.y, direction.x) * RadiansToDegrees);
+}
+
+void GameObject::ChangeDirectionX(float x)
+{
+    Math::Vector2D direction = Direction();
+    direction.x = x;
+    ChangeDirection(direction);
+}
+
+void GameObject::ChangeDirectionY(float y)
+{
+    Math::Vector2D direction = Direction();
+    direction.y = y;
+    ChangeDirection(direction);
+}
+
+Math::Vector2D GameObject::Direction() const
+{
+    const float r = rotation_ * DegreesToRadians;
+    return Math::Vector2D(std::cos(r), std::sin(r));
+}
+
+void GameObject::ChangeScale(float x, float y)
+{
+    scaleX_ = x;
+    scaleY_ = y;
+    RebuildTransform();
+}
+
+void GameObject::ChangeScaleX(float x)
+{
+    scaleX_ = x;
+    RebuildTransform();
+}
+
+void GameObject::ChangeScaleY(float y)
+{
+    scaleY_ = y;
+    RebuildTransform();
+}
+
+void GameObject::RebuildTransform()
+{
+    if (!automaticTransform_)
+        return;
+    // T(position, z) Rz(rotation) T(-centre) S(scale), written out.
+    const float a = rotation_ * DegreesToRadians;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    Math::Matrix4x4 m;
+    m.m[0] = c * scaleX_;
+    m.m[1] = s * scaleX_;
+    m.m[4] = -s * scaleY_;
+    m.m[5] = c * scaleY_;
+    m.m[12] = position_.x - (c * center_.x - s * center_.y);
+    m.m[13] = position_.y - (s * center_.x + c * center_.y);
+    m.m[14] = zOrder_;
+    SceneNode()->SetLocalTransform(m);
+}
+
+// ---- Mounting ---------------------------------------------------------------
+
+bool GameObject::Carries(const GameObject* object, int depth) const
+{
+    // Mount refuses every link that would close a cycle; the depth bound
+    // covers chains read from a file, which are taken as they stand.
+    if (depth > MaxMountDepth)
+        return true;
+    for (const GameObject* mount : mounts_) {
+        if (mount == object || mount->Carries(object, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::Mount(GameObject* object)
+{
+    if (object == nullptr || object == this || object->Carries(this, 0))
+        return;
+    mounts_.push_back(object);
+    object->mountSupport_ = this;
+}
+
+void GameObject::UnMount(GameObject* object)
+{
+    if (object == nullptr || object == this)
+        return;
+    for (auto it = mounts_.begin(); it != mounts_.end(); ++it) {
+        if (*it == object) {
+            mounts_.erase(it);
+            object->mountSupport_ = nullptr;
+            return;
+        }
+    }
+}
+
+GameObject* GameObject::MountAt(int64_t index) const
+{
+    if (index < 0 || static_cast<uint64_t>(index) >= mounts_.size())
+        return nullptr;
+    return mounts_[static_cast<size_t>(index)];
+}
+
+void GameObject::CarryMount(GameObject* object, const Math::Point2D& pivot, const Math::Vector2D& offset, float angle,
+                            int depth)
+{
+    if (depth > MaxMountDepth)
+        return;
+    if (angle != 0.0f) {
+        object->position_ = TurnAbout(object->position_, pivot, angle);
+        object->rotation_ += angle;
+        object->HandRotationOn(object->rotation_);
+    }
+    object->position_.x += offset.x;
+    object->position_.y += offset.y;
+    object->HandPositionOn(object->position_);
+    for (GameObject* mount : object->mounts_)
+        CarryMount(mount, pivot, offset, angle, depth + 1);
+    object->RebuildTransform();
+}
+
+// ---- Rigid-body callbacks -----------------------------------------------------
+
+void GameObject::FollowRigidBody(Physics2D::RigidBody* body, GameObject* owner)
+{
+    if (body == nullptr || owner == nullptr)
+        return;
+    owner->MoveTo(body->GetPosition());
+    owner->ChangeRotation(body->GetOrientation());
+}
+
+void GameObject::FollowRigidBodyCorrection(Physics2D::RigidBody* body, GameObject* owner)
+{
+    if (body == nullptr || owner == nullptr)
+        return;
+    owner->MoveToOld(body->GetPosition());
+    owner->ChangeRotationOld(body->GetOrientation());
+}
+
+void GameObject::RebindRigidBodyCallbacks(const std::vector<Physics2D::RigidBody*>& bodies)
+{
+    for (Physics2D::RigidBody* body : bodies) {
+        if (body != nullptr)
+            body->SetCallbacks(&FollowRigidBody, &FollowRigidBodyCorrection);
+    }
+}
+
+} // namespace Zorvel

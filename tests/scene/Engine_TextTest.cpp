@@ -1,0 +1,407 @@
+// Text nodes with the synthetic font: the glyph mesh they lay out, the item
+// they submit, culling, copies, and saving and loading.
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Core_MemoryFile.h"
+#include "Engine_BitmapFont.h"
+#include "Engine_Camera.h"
+#include "Engine_Mesh.h"
+#include "Engine_SceneGraph.h"
+#include "Engine_Text.h"
+#include "Engine_TransformationGroup.h"
+#include "Engine_Viewport.h"
+#include "FontTestSupport.h"
+#include "Internal_RenderQueue.h"
+#include "PAL_Paths.h"
+#include "Renderer_Effect.h"
+#include "SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Engine::Text;
+
+class Texts : public ::testing::Test {
+protected:
+    SceneTest::NoOpGL gl;
+    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
+    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
+    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
+    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
+    Engine::RenderQueue& queue = graph.GetRenderQueue();
+    FontTest::TempFolder folder;
+    std::string fontPath = FontTest::WriteFont(folder, "Font", FontTest::EncodeMetrics(FontTest::StandardMetrics()), 100);
+    Core::ObjectPtr font{CORE_NEW Engine::BitmapFont(Core::String(fontPath.c_str()))};
+
+    void SetUp() override
+    {
+        graph.SetViewportCount(1);
+        graph.SetViewportIndex(0);
+    }
+
+    // A text with the synthetic font below a transformation group at
+    // (x, y, 0) in the scene graph.
+    Text& AddText(const char* string, float x = 0.0f, float y = 0.0f)
+    {
+        auto* holder = CORE_NEW Engine::TransformationGroup();
+        Math::Matrix4x4 at;
+        at.SetTranslation(x, y, 0.0f);
+        holder->SetLocalTransform(at);
+        graph.AddChild(Core::ObjectPtr(holder));
+        auto* text = CORE_NEW Text(string);
+        text->SetFont(font);
+        holder->AddChild(Core::ObjectPtr(text));
+        return *text;
+    }
+
+    // Lays the text out and returns the one item it submitted, or null.
+    const Engine::RenderItem* Draw(Text& text)
+    {
+        graph.UpdateAsCurrent(0.016f);
+        queue.Clear();
+        text.Render();
+        if (!queue.GetBlendedItems().empty())
+            return &queue.GetBlendedItems().back();
+        if (!queue.GetScreenSpaceItems().empty())
+            return &queue.GetScreenSpaceItems().back();
+        return nullptr;
+    }
+
+    static const Engine::Mesh& MeshOf(const Text& text) { return *text.GetGlyphMesh().GetAs<Engine::Mesh>(); }
+
+    // The left edge and bottom of character i's quad.
+    static std::pair<float, float> QuadCorner(const Text& text, size_t i)
+    {
+        const Math::Vector3& v0 = MeshOf(text).GetVertex(6 * i);
+        return {v0.x, v0.y};
+    }
+};
+
+TEST_F(Texts, GlyphsFollowThePenWithLeadsAndOffsets)
+{
+    // A at pen 0 keeps its x offset 1.5 as it is; B follows at A's advance
+    // 8 plus its lead 2, less its x offset rounded up (1).
+    Text& text = AddText("AB");
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(QuadCorner(text, 0), std::make_pair(-1.5f, 0.0f));
+    EXPECT_EQ(QuadCorner(text, 1), std::make_pair(9.0f, 0.0f));
+    // Each quad is a cell-sized square: V0 V1 V2 V2 V3 V0.
+    const Engine::Mesh& mesh = MeshOf(text);
+    const float expected[6][2] = {{9, 0}, {19, 0}, {19, 10}, {19, 10}, {9, 10}, {9, 0}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(mesh.GetVertex(6 + i).x, expected[i][0]) << i;
+        EXPECT_EQ(mesh.GetVertex(6 + i).y, expected[i][1]) << i;
+        EXPECT_EQ(mesh.GetVertex(6 + i).z, 0.0f) << i;
+    }
+}
+
+TEST_F(Texts, TheCharacterAfterALeadFreeGlyphStartsOneAdvanceLater)
+{
+    // '#' has lead 0 and x offset 0: the next glyph starts at its advance.
+    Text& text = AddText("##A");
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(QuadCorner(text, 1).first, 6.0f);
+    EXPECT_EQ(QuadCorner(text, 2).first, 12.0f - 2.0f);   // ceil(1.5)
+}
+
+TEST_F(Texts, WhitespaceAndLineBreaksMoveThePenAsTheyShould)
+{
+    struct Case {
+        const char* text;
+        size_t index;       // of the character whose quad is checked
+        float left;
+        float bottom;
+    };
+    const Case cases[] = {
+        {"A\nA", 2, -1.5f, -12.0f},       // line feed: down one line, back to x 0
+        {"#\r#", 2, 6.0f, 0.0f},          // carriage return: the pen stays
+        {"# #", 2, 10.0f, 0.0f},          // space: its advance, 4
+        {"#\t#", 2, 22.0f, 0.0f},         // tab: four space advances
+        {"\n\n#", 2, 0.0f, -24.0f},
+    };
+    for (const Case& c : cases) {
+        Text& text = AddText(c.text);
+        ASSERT_NE(Draw(text), nullptr) << c.text;
+        EXPECT_EQ(QuadCorner(text, c.index), std::make_pair(c.left, c.bottom)) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(Texts, EveryCharacterOwnsSixVerticesWhitespaceIncluded)
+{
+    Text& text = AddText("A B\n\tC\r");
+    ASSERT_NE(Draw(text), nullptr);
+    const Engine::Mesh& mesh = MeshOf(text);
+    ASSERT_EQ(mesh.GetVertexCount(), 42u);
+    ASSERT_EQ(mesh.GetTexCoordCount(), 42u);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    ASSERT_EQ(mesh.GetGroupCount(), 1u);
+    EXPECT_EQ(mesh.GetGroup(0).firstIndex, 0);
+    EXPECT_EQ(mesh.GetGroup(0).lastIndex, 41);
+    EXPECT_EQ(mesh.GetGroup(0).reserved, -1);
+    EXPECT_EQ(mesh.GetGroup(0).blended, 1);
+    // The space, line feed, tab and carriage return are empty glyphs.
+    for (size_t character : {1u, 3u, 4u, 6u}) {
+        for (size_t i = 6 * character; i < 6 * character + 6; ++i) {
+            EXPECT_EQ(mesh.GetVertex(i).x, 0.0f);
+            EXPECT_EQ(mesh.GetVertex(i).y, 0.0f);
+            EXPECT_EQ(mesh.GetTexCoord(i).u, 0.0f);
+            EXPECT_EQ(mesh.GetTexCoord(i).v, 0.0f);
+        }
+    }
+    // A second draw rebuilds the mesh rather than adding to it.
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(MeshOf(text).GetVertexCount(), 42u);
+}
+
+TEST_F(Texts, QuadsCarryTheirCellsTextureCoordinates)
+{
+    Text& text = AddText("A\xC8");
+    ASSERT_NE(Draw(text), nullptr);
+    const Engine::BitmapFont& f = *font.GetAs<Engine::BitmapFont>();
+    struct Case {
+        size_t character;
+        char cellOf;
+    };
+    // Byte 200 is drawn with the cell of the space.
+    for (const Case& c : {Case{0, 'A'}, Case{1, ' '}}) {
+        float cell[8];
+        f.GetGlyphTexCoords(c.cellOf, cell);
+        const int corner[6] = {0, 1, 2, 2, 3, 0};
+        for (size_t i = 0; i < 6; ++i) {
+            const Engine::TexCoord& t = MeshOf(text).GetTexCoord(6 * c.character + i);
+            EXPECT_EQ(t.u, cell[2 * corner[i]]);
+            EXPECT_EQ(t.v, cell[2 * corner[i] + 1]);
+        }
+    }
+}
+
+TEST_F(Texts, SubmitsOneBlendedItemInItsColourAndOpacity)
+{
+    Text& text = AddText("AB", 30.0f, 40.0f);
+    text.SetModulationColor(Math::Color(0.25f, 0.5f, 0.75f, 0.1f));
+    text.SetOpacity(0.6f);
+    const Engine::RenderItem* item = Draw(text);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(queue.GetBlendedItems().size(), 1u);
+    EXPECT_EQ(item->effect, text.GetEffect());
+    EXPECT_EQ(item->mesh, text.GetGlyphMesh());
+    EXPECT_EQ(item->meshGroupIndex, 0);
+    EXPECT_EQ(item->primitiveType, 4);
+    EXPECT_FALSE(item->screenSpace);
+    EXPECT_FALSE(item->spriteQuad);
+    EXPECT_FALSE(item->particle);
+    EXPECT_EQ(item->color.r, 0.25f);
+    EXPECT_EQ(item->color.g, 0.5f);
+    EXPECT_EQ(item->color.b, 0.75f);
+    EXPECT_EQ(item->color.a, 0.6f);
+    EXPECT_EQ(SceneTest::TranslationOf(item->worldTransform), (std::array<float, 3>{30.0f, 40.0f, 0.0f}));
+    // The effect draws the font's sheet.
+    EXPECT_EQ(text.GetEffect().GetAs<Renderer::Effect>()->GetTexture(1),
+              font.GetAs<Engine::BitmapFont>()->GetTexture());
+}
+
+TEST_F(Texts, HiddenEmptyOrFontlessTextsSubmitNothing)
+{
+    Text& hidden = AddText("AB");
+    hidden.SetVisible(false, false);
+    EXPECT_EQ(Draw(hidden), nullptr);
+    Text& empty = AddText("");
+    EXPECT_EQ(Draw(empty), nullptr);
+    Text& fontless = AddText("AB");
+    fontless.SetFont(Core::ObjectPtr());
+    EXPECT_EQ(Draw(fontless), nullptr);
+}
+
+TEST_F(Texts, ATextOutsideTheCameraIsCulledUnlessItIsAHUDText)
+{
+    Core::ObjectPtr holder(CORE_NEW Engine::TransformationGroup());
+    Math::Matrix4x4 at;
+    at.SetTranslation(0.0f, 0.0f, 869.0f);
+    holder.GetAs<Engine::TransformationGroup>()->SetLocalTransform(at);
+    Core::ObjectPtr camera(CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f));
+    holder.GetAs<Engine::Group>()->AddChild(camera);
+    graph.AddChild(holder);
+    Text& near = AddText("AB", 100.0f, 0.0f);
+    Text& far = AddText("AB", 5000.0f, 0.0f);
+    Text& farHUD = AddText("AB", 5000.0f, 0.0f);
+    farHUD.SetHUDObject(true);
+
+    // One camera pass sets the culling frustum.
+    graph.UpdateAsCurrent(0.016f);
+    Core::ObjectPtr viewport(CORE_NEW Engine::Viewport(0, 0, 1280, 720));
+    graph.RenderThroughCamera(camera, viewport);
+
+    queue.Clear();
+    near.Render();
+    EXPECT_EQ(queue.GetBlendedItems().size(), 1u);
+    far.Render();
+    EXPECT_EQ(queue.GetBlendedItems().size(), 1u);
+    farHUD.Render();
+    ASSERT_EQ(queue.GetScreenSpaceItems().size(), 1u);
+    EXPECT_TRUE(queue.GetScreenSpaceItems()[0].screenSpace);
+}
+
+TEST_F(Texts, UpdateCallsOnlyTheCallback)
+{
+    static int calls;
+    calls = 0;
+    Text& text = AddText("A", 10.0f, 0.0f);
+    text.SetUpdateCallback([](const Core::ObjectPtr&, float) { ++calls; });
+    graph.UpdateAsCurrent(0.016f);
+    EXPECT_EQ(calls, 1);
+    // The text's own world transform is not followed; drawing uses the
+    // parent's.
+    EXPECT_EQ(SceneTest::TranslationOf(text.GetWorldTransform()), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(Texts, ACopySharesFontAndEffectAndDrawsIntoItsOwnMesh)
+{
+    Text& text = AddText("AB");
+    text.SetModulationColor(Math::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    text.SetOpacity(0.5f);
+    Core::ObjectPtr copyRef(text.Create());
+    const Text& copy = *copyRef.GetAs<Text>();
+    EXPECT_EQ(copy.GetText(), Core::String("AB"));
+    EXPECT_EQ(copy.GetFont(), text.GetFont());
+    EXPECT_EQ(copy.GetEffect(), text.GetEffect());
+    EXPECT_NE(copy.GetGlyphMesh(), text.GetGlyphMesh());
+    EXPECT_EQ(copy.GetModulationColor().r, 1.0f);
+    EXPECT_EQ(copy.GetModulationColor().g, 0.0f);
+    EXPECT_EQ(copy.GetOpacity(), 0.5f);
+}
+
+class TextFiles : public Texts {
+protected:
+    // Saves the text through an object reference and reads it back.
+    Core::ObjectPtr RoundTrip(Text& text)
+    {
+        Core::MemoryFile out;
+        out.WriteObject(&text);
+        Core::MemoryFile in(out.GetData(), out.GetLength());
+        return Core::ObjectPtr(in.ReadObject());
+    }
+};
+
+TEST_F(TextFiles, SaveWritesTheFieldsInOrder)
+{
+    Text text("Hello");
+    text.SetFont(font);
+    text.SetModulationColor(Math::Color(0.1f, 0.2f, 0.3f, 0.4f));
+    text.SetOpacity(0.7f);
+    Core::MemoryFile file;
+    text.Save(&file);
+
+    Core::ObjectPtr node(CORE_NEW Engine::Node());
+    node->Load(&file);
+    Core::String string, fontName;
+    Core::File::ReadString(file, string);
+    Core::File::ReadString(file, fontName);
+    Math::Color color;
+    Core::File::ReadColor(file, color);
+    float opacity = 0.0f;
+    Core::File::ReadInt32(file, opacity);
+    Math::Vector2D vector(9.0f, 9.0f);
+    Core::File::ReadVector2D(file, vector);
+    uint8_t flag = 9;
+    Core::File::ReadByte(file, flag);
+    float reserved[4];
+    for (float& value : reserved)
+        Core::File::ReadInt32(file, value);
+
+    EXPECT_EQ(string, Core::String("Hello"));
+    EXPECT_EQ(fontName, Core::String(fontPath.c_str()));
+    EXPECT_EQ(color.b, 0.3f);
+    EXPECT_EQ(color.a, 0.4f);
+    EXPECT_EQ(opacity, 0.7f);
+    EXPECT_EQ(vector.x, 0.0f);
+    EXPECT_EQ(vector.y, 0.0f);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(reserved[0], 0.0f);
+    EXPECT_EQ(reserved[1], 0.0f);
+    EXPECT_EQ(reserved[2], 1.0f);
+    EXPECT_EQ(reserved[3], 0.0f);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+}
+
+TEST_F(TextFiles, LoadBringsBackTheTextWithAFontOfItsOwnAndAFreshEffect)
+{
+    // The font lies below the resource folder's "Resources" folder.
+    PAL::SetResourceRoot(folder.Path().c_str());
+    std::filesystem::create_directories(folder.Path() + "/Resources/Fonts/Font");
+    const std::string base = FontTest::WriteFont(folder, "Resources/Fonts/Font/Font",
+                                                 FontTest::EncodeMetrics(FontTest::StandardMetrics()), 100);
+    const std::string savedName = folder.Path() + "\\Resources\\Fonts\\Font\\Font";
+    Text& text = AddText("Hi\nthere");
+    text.SetFont(Core::ObjectPtr(CORE_NEW Engine::BitmapFont(Core::String(savedName.c_str()))));
+    text.SetModulationColor(Math::Color(0.5f, 0.25f, 1.0f, 1.0f));
+    text.SetOpacity(0.75f);
+    text.SetName("label");
+
+    Core::ObjectPtr loaded = RoundTrip(text);
+    PAL::SetResourceRoot(nullptr);
+    const Text* back = dynamic_cast<const Text*>(loaded.Get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetText(), Core::String("Hi\nthere"));
+    EXPECT_EQ(back->GetName(), Core::String("label"));
+    EXPECT_EQ(back->GetModulationColor().g, 0.25f);
+    EXPECT_EQ(back->GetOpacity(), 0.75f);
+    const auto* backFont = back->GetFont().GetAs<Engine::BitmapFont>();
+    ASSERT_NE(backFont, nullptr);
+    EXPECT_NE(back->GetFont(), text.GetFont());
+    EXPECT_EQ(backFont->GetName(), Core::String(savedName.c_str()));
+    EXPECT_EQ(backFont->GetCellSize(), 10);
+    EXPECT_NE(back->GetEffect(), text.GetEffect());
+    EXPECT_TRUE(back->GetEffect());
+}
+
+TEST_F(TextFiles, AFontNameOutsideTheResourceFolderIsRefused)
+{
+    PAL::SetResourceRoot(folder.Path().c_str());
+    const std::string inside = folder.Path() + "/Resources/Fonts/Font/Font";
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {inside, true},
+        {folder.Path() + "\\Resources\\Fonts\\Font\\Font", true},
+        {"", true},                                     // the default font
+        {fontPath, false},                              // the folder itself, outside "Resources"
+        {"/etc/passwd", false},
+        {"Resources/Fonts/Font/Font", false},           // relative
+        {folder.Path() + "/Resources/../Font", false},
+        {folder.Path() + "/Resources/Fonts/..", false},
+        {folder.Path() + "/Resources", false},
+        {folder.Path() + "/ResourcesX/Font", false},
+    };
+    for (const Case& c : cases) {
+        Text& text = AddText("A");
+        text.SetFont(Core::ObjectPtr(CORE_NEW Engine::BitmapFont(Core::String(c.name.c_str()))));
+        Core::ObjectPtr loaded = RoundTrip(text);
+        const Text* back = dynamic_cast<const Text*>(loaded.Get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(static_cast<bool>(back->GetFont()), c.accepted) << c.name;
+    }
+    PAL::SetResourceRoot(nullptr);
+}
+
+TEST_F(TextFiles, ATruncatedRecordLoadsWithoutFault)
+{
+    Text& text = AddText("Some text");
+    Core::MemoryFile whole;
+    whole.WriteObject(&text);
+    const std::vector<uint8_t> bytes(whole.GetData(), whole.GetData() + whole.GetLength());
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        Core::MemoryFile part(bytes.data(), static_cast<int>(cut));
+        Core::ObjectPtr loaded(part.ReadObject());
+        if (const Text* back = dynamic_cast<const Text*>(loaded.Get())) {
+            EXPECT_TRUE(back->GetEffect());
+        }
+    }
+}
+
+} // namespace
