@@ -34,6 +34,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
 {
     hud_ = CORE_NEW GUI::HUD();
     instance_ = this;
+    ObjectHost::SetCurrent(this);
     levelFactory_ = factory;
     frameStartTime_ = Core::GetTime();
     previousFrameDuration_ = 0.0;
@@ -73,6 +74,16 @@ Game::~Game()
     delete collisionEngine_;
     if (instance_ == this)
         instance_ = nullptr;
+    if (ObjectHost::Current() == this)
+        ObjectHost::SetCurrent(nullptr);
+}
+
+void Game::EraseGameObject(Core::Object*, GameObject*)
+{
+}
+
+void Game::RenameIndex(Core::Object*, GameObject*, const Core::String&, const Core::String&)
+{
 }
 
 int Game::PushToScript(lua_State* L)

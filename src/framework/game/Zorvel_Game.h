@@ -3,6 +3,7 @@
 #include "Core_String.h"
 #include "Engine_ApplicationSettings.h"
 #include "Engine_RenderingApplication.h"
+#include "Zorvel_ObjectHost.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,8 +26,9 @@ class ZorNet;
 /// collision, physics and sound engines, the network object, the HUD, the
 /// level factory and the current level, and drives one frame of them in a
 /// fixed order. Requests to change the level only record a target that the
-/// next frame's update carries out.
-class Game : public Engine::RenderingApplication {
+/// next frame's update carries out. The full constructor installs it as the
+/// host through which game objects reach the engines.
+class Game : public Engine::RenderingApplication, public ObjectHost {
 public:
     /// Builds the rendering application from settings, then the HUD, the
     /// scene graph and the engines; keeps a reference to factory. A starting
@@ -63,6 +65,15 @@ public:
     /// level, frees the collision assets, drops the factory, deletes the
     /// engines and the managed objects.
     void Shutdown() override;
+
+    /// The host's engines (null once Shutdown has deleted them).
+    Collision2D::CollisionEngine* GetCollisionEngine() override { return collisionEngine_; }
+    Physics2D::PhysicsEngine* GetPhysicsEngine() override { return physicsEngine_; }
+    /// The layer calls of the host; objects are not held by layers yet, so
+    /// there is nothing to queue or re-index.
+    void EraseGameObject(Core::Object* layer, GameObject* object) override;
+    void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
+                     const Core::String& newName) override;
 
     /// Empty hook: the frame had to create the current level.
     virtual void OnGameStarted() {}

@@ -150,6 +150,9 @@ TEST_F(GameFrames, TheFirstFrameOnlyStartsTheLevelAndTheStepIsThePreviousFrame)
     TestGame& game = Start(3, 1);
     EXPECT_EQ(game.CurrentLevel(), nullptr);
     EXPECT_EQ(Zorvel::Game::Instance(), &game);
+    EXPECT_EQ(Zorvel::ObjectHost::Current(), &game);
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetCollisionEngine(), game.CollisionEngine());
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetPhysicsEngine(), game.PhysicsEngine());
     RunFrame(16);
     EXPECT_EQ(events, (std::vector<std::string>{"create 1", "OnGameStarted", "OnStart 1"}));
     events.clear();
@@ -218,8 +221,10 @@ TEST_F(GameFrames, ShutdownEndsTheLevelOnceAndDropsTheEngines)
     EXPECT_EQ(game.CurrentLevel(), nullptr);
     EXPECT_EQ(game.CollisionEngine(), nullptr);
     EXPECT_EQ(GUI::HUD::Instance(), nullptr);
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetPhysicsEngine(), nullptr);
     game_ = nullptr;
     EXPECT_EQ(Zorvel::Game::Instance(), nullptr);
+    EXPECT_EQ(Zorvel::ObjectHost::Current(), nullptr);
 }
 
 TEST_F(GameFrames, WaitingScriptsResumeOncePerFrameWithTheFrameStep)
