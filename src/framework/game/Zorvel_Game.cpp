@@ -11,6 +11,7 @@
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Sound_Engine.h"
+#include "Zorvel_GameObject.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorNet.h"
@@ -301,7 +302,8 @@ void Game::ProcessLevelSwitch()
         factory->Reset();
     if (IsNetworkActive())
         network_->ClearBaseNetObjects();
-    // The new level's objects are numbered from 0 again once objects exist.
+    // The new level's objects are numbered from 0 again.
+    GameObject::ResetIdCounter();
     if (factory != nullptr)
         currentLevel_ = factory->CreateLevel(currentLevelIndex_);
     if (Level* level = CurrentLevel())
@@ -315,6 +317,7 @@ void Game::ResetForLoad()
     TearDownLevel();
     if (LevelFactory* factory = levelFactory_.GetAs<LevelFactory>())
         factory->Reset();
+    GameObject::ResetIdCounter();
     levelSwitchPending_ = false;
     frameStartTime_ = Core::GetTime();
 }

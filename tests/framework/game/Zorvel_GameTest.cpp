@@ -10,6 +10,7 @@
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_GameObject.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 
@@ -185,8 +186,11 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
     game.RequestLevelByName("L1");
     game.RequestLevelByName("nowhere");
     EXPECT_TRUE(game.IsLevelSwitchPending());
+    Core::ObjectPtr numbered = CORE_NEW Zorvel::GameObject();
+    EXPECT_GT(Zorvel::GameObject::GetIdCounter(), 0u);
     events.clear();
     RunFrame(10);
+    EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), 0u) << "the new level numbers its objects from 0";
     EXPECT_EQ(events, (std::vector<std::string>{"OnEnd 0", "reset", "create 1", "OnStart 1", "OnPreUpdate",
                                                 "Update 10 1", "OnPostCollision"}));
     EXPECT_EQ(game.CurrentLevelIndex(), 1u);
