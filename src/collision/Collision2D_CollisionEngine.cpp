@@ -32,4 +32,14 @@ void CollisionEngine::SetObjectOrientation(uint32_t, float) {}
 void CollisionEngine::SetObjectOldOrientation(uint32_t, float) {}
 void CollisionEngine::SetObjectCenter(uint32_t, const Math::Vector2D&) {}
 
+void CollisionEngine::Update(float)
+{
+    ++stepCount_;
+}
+
+void CollisionEngine::Reset()
+{
+    stepCount_ = 0;
+}
+
 } // namespace Collision2D

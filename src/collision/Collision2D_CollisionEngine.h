@@ -40,6 +40,17 @@ public:
     void SetObjectOrientation(uint32_t id, float degrees);
     void SetObjectOldOrientation(uint32_t id, float degrees);
     void SetObjectCenter(uint32_t id, const Math::Vector2D& center);
+
+    /// The collision step of every collision layer, with the frame's step
+    /// in seconds.
+    void Update(float dt);
+    /// Empties the engine (every level switch and load).
+    void Reset();
+    /// Number of steps run since construction or the last Reset.
+    int StepCount() const { return stepCount_; }
+
+private:
+    int stepCount_ = 0;
 };
 
 } // namespace Collision2D

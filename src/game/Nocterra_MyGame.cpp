@@ -14,6 +14,8 @@
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_Viewport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -99,6 +101,8 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::Ray2D>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
+    Script::ClassBinding<Zorvel::Level>::Register(L);
+    Script::ClassBinding<Zorvel::Viewport>::Register(L);
     lua_checkstack(L, ReservedSlots);
 }
 

@@ -6,6 +6,29 @@ namespace GUI {
 
 HUD* HUD::instance_ = nullptr;
 
+HUD::HUD()
+{
+    instance_ = this;
+}
+
+HUD::~HUD()
+{
+    if (instance_ == this)
+        instance_ = nullptr;
+}
+
+void HUD::Clear()
+{
+}
+
+void HUD::Update(float)
+{
+}
+
+void HUD::RenderScreenPass()
+{
+}
+
 LuaScript* HUD::GetScript()
 {
     return nullptr;

@@ -6,12 +6,17 @@ struct lua_State;
 namespace GUI {
 
 /// The root of the GUI, which holds the forms and routes input to them. So
-/// far it offers only the process-wide access through which scripts reach
-/// it. Like the other scriptable classes it declares GetScript and
+/// far it holds no forms: it offers the process-wide access through which
+/// scripts reach it and the per-frame calls of the Game, which have nothing
+/// to do yet. Like the other scriptable classes it declares GetScript and
 /// PushToScript first.
 class HUD {
 public:
-    virtual ~HUD() = default;
+    /// Records this HUD as the instance.
+    HUD();
+
+    /// Clears the instance when it is this HUD.
+    virtual ~HUD();
 
     /// No script is attached to the HUD: always null.
     virtual LuaScript* GetScript();
@@ -21,6 +26,15 @@ public:
 
     /// The HUD, recorded when the Game builds it; null before it exists.
     static HUD* Instance();
+
+    /// Empties the HUD (every level switch and load).
+    void Clear();
+
+    /// Routes this frame's input to the forms.
+    void Update(float dt);
+
+    /// The screen-space pass of forms, cursor and screen text.
+    void RenderScreenPass();
 
 private:
     static HUD* instance_;

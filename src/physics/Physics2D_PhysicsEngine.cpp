@@ -168,4 +168,14 @@ bool PhysicsEngine::RemoveAllRigidBodyForces(uint32_t id)
     return true;
 }
 
+void PhysicsEngine::Update(float)
+{
+}
+
+void PhysicsEngine::PostCollisionUpdate(float)
+{
+    if (contactListUpdate_ != nullptr)
+        contactListUpdate_(this, contactListUpdateData_);
+}
+
 } // namespace Physics2D

@@ -13,6 +13,11 @@ namespace Physics2D {
 
 class Force;
 class RigidBody;
+class PhysicsEngine;
+
+/// The callback through which the engine asks its owner for this step's
+/// contacts, with the engine and the data installed with it.
+using ContactListUpdate = void (*)(PhysicsEngine* engine, void* data);
 
 /// The rigid-body physics engine. Bodies are addressed by id (index + 1; 0
 /// is the fixed world). So far it keeps the bodies and their state; the
@@ -52,10 +57,23 @@ public:
     bool RemoveRigidBodyForce(uint32_t id, int32_t index);
     bool RemoveAllRigidBodyForces(uint32_t id);
 
+    /// The integration step, with the frame's step in seconds.
+    void Update(float dt);
+    /// The step after the collision step: calls the contact-list callback,
+    /// when one is installed, with this engine and the callback data.
+    void PostCollisionUpdate(float dt);
+
+    void SetContactListUpdate(ContactListUpdate callback) { contactListUpdate_ = callback; }
+    ContactListUpdate GetContactListUpdate() const { return contactListUpdate_; }
+    void SetContactListUpdateData(void* data) { contactListUpdateData_ = data; }
+    void* GetContactListUpdateData() const { return contactListUpdateData_; }
+
 private:
     RigidBody* Body(uint32_t id) const;
 
     std::vector<RigidBody*> bodies_;
+    ContactListUpdate contactListUpdate_ = nullptr;
+    void* contactListUpdateData_ = nullptr;
 };
 
 } // namespace Physics2D

@@ -7,6 +7,14 @@
 
 namespace Engine {
 
+void Viewport::SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    x_ = x;
+    y_ = y;
+    width_ = width;
+    height_ = height;
+}
+
 Viewport::Viewport(int32_t x, int32_t y, int32_t width, int32_t height)
     : x_(x)
     , y_(y)

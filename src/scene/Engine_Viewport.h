@@ -30,6 +30,8 @@ public:
     int32_t GetY() const { return y_; }
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
+    /// Moves and resizes the rectangle (taking effect at the next Begin).
+    void SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 
     void SetClearColor(const Math::Color& color) { clearColor_ = color; }
     const Math::Color& GetClearColor() const { return clearColor_; }

@@ -1,8 +1,96 @@
 #include "Zorvel_Game.h"
 
+#include "Collision2D_CollisionEngine.h"
+#include "Core_ScriptHandle.h"
+#include "Core_Startup.h"
+#include "Engine_SceneGraph.h"
+#include "Gui_HUD.h"
+#include "Input_Keyboard.h"
+#include "Input_Mouse.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_Paths.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Sound_Engine.h"
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_LevelFactory.h"
+#include "Zorvel_ZorNet.h"
+
 namespace Zorvel {
 
 Game* Game::instance_ = nullptr;
+
+namespace {
+
+// The physics engine's contact-list callback: turns this step's collision
+// contacts into physics contacts. The collision engine reports none yet.
+void ContactBridge(Physics2D::PhysicsEngine*, void*)
+{
+}
+
+} // namespace
+
+Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startingLevel)
+    : Engine::RenderingApplication(settings)
+{
+    hud_ = CORE_NEW GUI::HUD();
+    instance_ = this;
+    ObjectHost::SetCurrent(this);
+    levelFactory_ = factory;
+    frameStartTime_ = Core::GetTime();
+    previousFrameDuration_ = 0.0;
+    sceneGraph_ = CORE_NEW Engine::SceneGraph(GetRenderer());
+    startingLevelIndex_ = startingLevel < LevelsCount() ? startingLevel : 0;
+    currentLevelIndex_ = startingLevelIndex_;
+    collisionEngine_ = CORE_NEW Collision2D::CollisionEngine();
+    physicsEngine_ = CORE_NEW Physics2D::PhysicsEngine();
+    physicsEngine_->SetContactListUpdate(&ContactBridge);
+    physicsEngine_->SetContactListUpdateData(this);
+    soundEngine_ = CORE_NEW ::SoundEngine();
+    soundEngine_->Initialize(-1, 30);
+    soundEngine_->SetDistanceModel(2);
+    network_ = CORE_NEW ZorNet();
+    resolutionWidth_ = settings.width;
+    resolutionHeight_ = settings.height;
+}
+
+Game::Game() : Engine::RenderingApplication(Engine::ApplicationSettings(800, 600))
+{
+    resolutionWidth_ = 800;
+    resolutionHeight_ = 600;
+}
+
+Game::~Game()
+{
+    delete hud_;
+    hud_ = nullptr;
+    currentLevel_ = nullptr;
+    sceneGraph_ = nullptr;
+    levelFactory_ = nullptr;
+    // Shutdown deletes the engines; a Game destroyed without it frees them
+    // here so that nothing leaks.
+    delete network_;
+    delete soundEngine_;
+    delete physicsEngine_;
+    delete collisionEngine_;
+    if (instance_ == this)
+        instance_ = nullptr;
+    if (ObjectHost::Current() == this)
+        ObjectHost::SetCurrent(nullptr);
+}
+
+void Game::EraseGameObject(Core::Object*, GameObject*)
+{
+}
+
+void Game::RenameIndex(Core::Object*, GameObject*, const Core::String&, const Core::String&)
+{
+}
+
+int Game::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "Game");
+}
 
 Game* Game::Instance()
 {
@@ -12,6 +100,226 @@ Game* Game::Instance()
 Game* Game::CountedInstance()
 {
     return Instance();
+}
+
+Engine::SceneGraph* Game::SceneGraph() const
+{
+    return sceneGraph_.GetAs<Engine::SceneGraph>();
+}
+
+Level* Game::CurrentLevel() const
+{
+    return currentLevel_.GetAs<Level>();
+}
+
+uint32_t Game::LevelsCount() const
+{
+    LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
+    return factory != nullptr ? factory->GetLevelsCount() : 0;
+}
+
+bool Game::IsNetworkActive() const
+{
+    return network_ != nullptr && network_->IsActive();
+}
+
+bool Game::IsNetworkServer() const
+{
+    return network_ != nullptr && network_->IsHostMode();
+}
+
+Core::String Game::Directory()
+{
+    return PAL::GetResourceRoot();
+}
+
+void Game::Frame()
+{
+    LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
+    if (currentLevel_.Get() == nullptr && factory != nullptr) {
+        currentLevel_ = factory->CreateLevel(currentLevelIndex_);
+        OnGameStarted();
+        if (Level* level = CurrentLevel())
+            level->OnStart();
+        frameStartTime_ = Core::GetTime();
+    }
+    const float dt = static_cast<float>(previousFrameDuration_ / 1000.0);
+    if (dt != 0.0f)
+        Update(dt);
+    const double now = Core::GetTime();
+    previousFrameDuration_ = now - frameStartTime_;
+    frameStartTime_ = now;
+}
+
+void Game::Update(float dt)
+{
+    // Steps 1 to 3, the replay and saved-game file operations, are carried
+    // out here once they exist; whatever was pending is dropped.
+    pendingFileOperation_ = 0;
+    ProcessLevelSwitch();
+    GetMouse()->Update();
+    GetKeyboard()->Update();
+    if (hud_ != nullptr)
+        hud_->Update(dt);
+    OnPreUpdate(dt);
+    Level* level = CurrentLevel();
+    if (level != nullptr)
+        level->UpdateLayers(dt);
+    // Waiting scripts are resumed once per frame, right after pass 1.
+    Script::UpdateScripts(dt);
+    level = CurrentLevel();
+    if (level != nullptr) {
+        level->RunFirstHookPass(dt);
+        level->RunSecondHookPass(dt);
+    }
+    physicsEngine_->Update(dt);
+    collisionEngine_->Update(dt);
+    OnPostCollision(dt);
+    physicsEngine_->PostCollisionUpdate(dt);
+    network_->UpdatePlayerInput(dt);
+    network_->Update(dt);
+    level = CurrentLevel();
+    if (level != nullptr)
+        level->UpdateTransforms();
+    SceneGraph()->UpdateAsCurrent(dt);
+    if (level != nullptr && level->ClearBackBuffer())
+        SceneGraph()->ClearWindow(level->ClearColor());
+    if (level != nullptr)
+        level->Render(dt);
+    if (hud_ != nullptr)
+        hud_->RenderScreenPass();
+}
+
+void Game::Shutdown()
+{
+    delete hud_;
+    hud_ = nullptr;
+    if (network_ != nullptr)
+        network_->Shutdown();
+    if (Level* level = CurrentLevel()) {
+        level->EndObjects();
+        level->OnEnd();
+        OnGameEnded();
+        level->Release();
+        currentLevel_ = nullptr;
+    }
+    FreeCollisionAssets();
+    levelFactory_ = nullptr;
+    delete network_;
+    network_ = nullptr;
+    delete soundEngine_;
+    soundEngine_ = nullptr;
+    delete physicsEngine_;
+    physicsEngine_ = nullptr;
+    delete collisionEngine_;
+    collisionEngine_ = nullptr;
+    for (Core::Object* object : managedObjects_)
+        delete object;
+    managedObjects_.clear();
+    managedObjectNames_.clear();
+}
+
+void Game::FreeCollisionAssets()
+{
+}
+
+uint32_t Game::RequestLevel(uint32_t index)
+{
+    const uint32_t count = LevelsCount();
+    if (index >= count)
+        return count;
+    requestedLevelIndex_ = index;
+    levelSwitchPending_ = true;
+    return index;
+}
+
+void Game::RequestLevelByName(const Core::String& name)
+{
+    LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
+    uint32_t index = 0;
+    if (factory != nullptr && factory->GetLevelIndexFromName(name, index))
+        RequestLevel(index);
+}
+
+void Game::GoToNextLevel()
+{
+    if (currentLevelIndex_ + 1 < LevelsCount())
+        RequestLevel(currentLevelIndex_ + 1);
+}
+
+void Game::GoToPreviousLevel()
+{
+    if (currentLevelIndex_ != 0)
+        RequestLevel(currentLevelIndex_ - 1);
+}
+
+void Game::GoToLastLevel()
+{
+    RequestLevel(LevelsCount() - 1);
+}
+
+void Game::GoToFirstLevel()
+{
+    RequestLevel(0);
+}
+
+void Game::GoToStartingLevel()
+{
+    RequestLevel(startingLevelIndex_);
+}
+
+void Game::RestartLevel()
+{
+    RequestLevel(currentLevelIndex_);
+}
+
+void Game::TearDownLevel()
+{
+    if (hud_ != nullptr)
+        hud_->Clear();
+    if (Level* level = CurrentLevel()) {
+        level->EndObjects();
+        level->OnEnd();
+        level->Release();
+    }
+    currentLevel_ = nullptr;
+    collisionEngine_->Reset();
+    physicsEngine_->Reset();
+    soundEngine_->Reset();
+    GetKeyboard()->Reset();
+    GetMouse()->Reset();
+    FreeCollisionAssets();
+}
+
+void Game::ProcessLevelSwitch()
+{
+    if (!levelSwitchPending_)
+        return;
+    TearDownLevel();
+    currentLevelIndex_ = requestedLevelIndex_;
+    LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
+    if (factory != nullptr)
+        factory->Reset();
+    if (IsNetworkActive())
+        network_->ClearBaseNetObjects();
+    // The new level's objects are numbered from 0 again.
+    GameObject::ResetIdCounter();
+    if (factory != nullptr)
+        currentLevel_ = factory->CreateLevel(currentLevelIndex_);
+    if (Level* level = CurrentLevel())
+        level->OnStart();
+    levelSwitchPending_ = false;
+    frameStartTime_ = Core::GetTime();
+}
+
+void Game::ResetForLoad()
+{
+    TearDownLevel();
+    if (LevelFactory* factory = levelFactory_.GetAs<LevelFactory>())
+        factory->Reset();
+    GameObject::ResetIdCounter();
+    levelSwitchPending_ = false;
+    frameStartTime_ = Core::GetTime();
 }
 
 } // namespace Zorvel

@@ -1,0 +1,185 @@
+#include "Zorvel_Level.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+#include "Engine_SceneGraph.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_Paths.h"
+#include "Zorvel_Game.h"
+#include "Zorvel_Viewport.h"
+
+namespace Zorvel {
+
+namespace {
+
+Core::Object* NewLevel() { return CORE_NEW Level(); }
+
+const Core::ClassRegistration g_levelRegistration("Zorvel::Level", &NewLevel);
+
+} // namespace
+
+Level::Level() = default;
+
+Level::Level(lua_State*) {}
+
+Level::~Level()
+{
+    Release();
+}
+
+int Level::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "Level");
+}
+
+const char* Level::GetClassName() const
+{
+    return g_levelRegistration.name;
+}
+
+int Level::GetSize() const
+{
+    return sizeof(Level);
+}
+
+void Level::CallEvent(const char* name, const float* args, int count)
+{
+    if (script_ == nullptr || script_->IsWaiting() || script_->GetThread() == nullptr)
+        return;
+    lua_State* thread = script_->GetThread();
+    const int top = lua_gettop(thread);
+    lua_getglobal(thread, name);
+    if (lua_isfunction(thread, -1)) {
+        for (int i = 0; i < count; ++i)
+            lua_pushnumber(thread, args[i]);
+        lua_pcall(thread, count, 0, 0);
+    }
+    lua_settop(thread, top);
+}
+
+void Level::OnStart()
+{
+    CallEvent("OnStart", nullptr, 0);
+}
+
+void Level::OnEnd()
+{
+    CallEvent("OnEnd", nullptr, 0);
+}
+
+void Level::Update(float dt)
+{
+    CallEvent("Update", &dt, 1);
+}
+
+void Level::EndObjects()
+{
+}
+
+void Level::AddViewport(Viewport* viewport)
+{
+    if (viewport == nullptr)
+        return;
+    for (const Core::ObjectPtr& held : viewports_)
+        if (held.Get() == viewport)
+            return;
+    viewports_.emplace_back(viewport);
+}
+
+void Level::RemoveViewport(Viewport* viewport)
+{
+    for (auto it = viewports_.begin(); it != viewports_.end(); ++it)
+        if (it->Get() == viewport) {
+            viewports_.erase(it);
+            return;
+        }
+}
+
+Viewport* Level::ViewportAt(uint32_t index) const
+{
+    return index < viewports_.size() ? viewports_[index].GetAs<Viewport>() : nullptr;
+}
+
+Viewport* Level::ViewportByName(const Core::String& name) const
+{
+    for (const Core::ObjectPtr& held : viewports_)
+        if (held.GetAs<Viewport>()->GetName() == name)
+            return held.GetAs<Viewport>();
+    return nullptr;
+}
+
+void Level::AddManagedObject(Core::Object* object)
+{
+    managedObjects_.push_back(object);
+}
+
+void Level::AttachScript()
+{
+    if (script_ == nullptr)
+        script_ = Script::CreateScript();
+    if (script_ == nullptr || script_->GetThread() == nullptr)
+        return;
+    lua_State* thread = script_->GetThread();
+    PushToScript(thread);
+    lua_setglobal(thread, "self");
+    const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
+    script_->RunScriptFile(path.c_str());
+    // The constructor runs whether or not the script now waits.
+    const int top = lua_gettop(thread);
+    lua_getglobal(thread, "Constructor");
+    if (lua_isfunction(thread, -1))
+        lua_pcall(thread, 0, 0, 0);
+    lua_settop(thread, top);
+}
+
+void Level::Release()
+{
+    if (released_)
+        return;
+    viewports_.clear();
+    Game* game = Game::Instance();
+    if (game != nullptr && game->SceneGraph() != nullptr)
+        game->SceneGraph()->RemoveAllChildren();
+    if (script_ != nullptr) {
+        Script::DestroyScript(script_);
+        script_ = nullptr;
+    }
+    for (Core::Object* object : managedObjects_)
+        delete object;
+    managedObjects_.clear();
+    released_ = true;
+}
+
+void Level::UpdateLayers(float dt)
+{
+    Update(dt);
+}
+
+void Level::RunFirstHookPass(float)
+{
+}
+
+void Level::RunSecondHookPass(float)
+{
+}
+
+void Level::UpdateTransforms()
+{
+}
+
+void Level::Render(float dt)
+{
+    Game* game = Game::Instance();
+    if (game == nullptr || game->SceneGraph() == nullptr)
+        return;
+    Engine::SceneGraph* scene = game->SceneGraph();
+    const int32_t count = static_cast<int32_t>(viewports_.size());
+    scene->SetViewportCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        scene->SetViewportIndex(i);
+        viewports_[i].GetAs<Viewport>()->Render(dt);
+    }
+}
+
+} // namespace Zorvel

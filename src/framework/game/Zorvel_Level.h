@@ -1,0 +1,150 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Core_String.h"
+#include "Math_Color.h"
+#include "Script_MethodEntry.h"
+
+#include <cstdint>
+#include <vector>
+
+class LuaScript;
+struct lua_State;
+
+namespace Zorvel {
+
+class Viewport;
+
+/// The unit of play that the Game runs: one level is current at a time. It
+/// forwards the Game's per-frame passes to its layers and viewports, holds
+/// the clear colour and clear flag the Game's frame uses, a name, the
+/// objects its script hands it and an optional behaviour script with the
+/// events "Constructor", "OnStart", "OnEnd" and "Update". The game's screens
+/// derive from it and override OnStart, OnEnd and Update.
+class Level : public Core::Object {
+public:
+    /// An empty level: no layers, no viewports, opaque black, no clearing.
+    Level();
+
+    /// The script constructor "Level.new": reads no argument.
+    explicit Level(lua_State* L);
+
+    /// Releases the level when Release has not run yet.
+    ~Level() override;
+
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    /// The level's behaviour script; null when none is attached.
+    LuaScript* GetScript() override { return script_; }
+
+    /// Pushes a handle with the metatable "Level"; returns 1.
+    int PushToScript(lua_State* L) override;
+
+    /// "Zorvel::Level".
+    const char* GetClassName() const override;
+
+    /// The size of the level object.
+    int GetSize() const override;
+
+    /// Calls the script's "OnStart" while the script is idle.
+    virtual void OnStart();
+
+    /// Calls the script's "OnEnd" while the script is idle.
+    virtual void OnEnd();
+
+    /// Calls the script's "Update" with dt while the script is idle.
+    virtual void Update(float dt);
+
+    /// Every object of every layer gets its OnEnd.
+    void EndObjects();
+
+    /// Tears the level down once: layers and viewports dropped, every child
+    /// of the Game's scene graph removed, the script destroyed, the managed
+    /// objects deleted.
+    void Release();
+
+    /// Whether Release has run.
+    bool IsReleased() const { return released_; }
+
+    void SetName(const Core::String& name) { name_ = name; }
+    const Core::String& Name() const { return name_; }
+
+    void SetClearBackBuffer(bool clear) { clearBackBuffer_ = clear; }
+    bool ClearBackBuffer() const { return clearBackBuffer_; }
+
+    void SetClearColor(const Math::Color& color) { clearColor_ = color; }
+    const Math::Color& ClearColor() const { return clearColor_; }
+
+    /// Appends viewport; null or a viewport already held is ignored.
+    void AddViewport(Viewport* viewport);
+    /// Removes viewport when held; null is ignored.
+    void RemoveViewport(Viewport* viewport);
+    uint32_t ViewportCount() const { return static_cast<uint32_t>(viewports_.size()); }
+    /// The viewport at index; null when index is not below the count.
+    Viewport* ViewportAt(uint32_t index) const;
+    /// The first viewport with exactly that name; null when none.
+    Viewport* ViewportByName(const Core::String& name) const;
+
+    /// Hands the level an object it deletes in Release.
+    void AddManagedObject(Core::Object* object);
+
+    /// Sets the file name of the script below "\Resources\Scripts\"; the
+    /// script does not run yet.
+    void SetScriptFile(const Core::String& file) { scriptFile_ = file; }
+    const Core::String& ScriptFile() const { return scriptFile_; }
+
+    /// Creates the script when there is none, sets its global "self" to
+    /// this level, runs the script file and calls "Constructor".
+    void AttachScript();
+
+    /// Pass 1: the level's Update, then every layer's pass 1.
+    void UpdateLayers(float dt);
+
+    /// Pass 2: every layer's first object hook pass.
+    void RunFirstHookPass(float dt);
+
+    /// Pass 3: every layer's second object hook pass.
+    void RunSecondHookPass(float dt);
+
+    /// Pass 4: every object's scene transform rebuilt.
+    void UpdateTransforms();
+
+    /// Every viewport in order, through its camera, into the render queue.
+    void Render(float dt);
+
+    /// The script class "Level" and its methods.
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<Level> ScriptMethods[];
+
+    int ObjectFunction(lua_State* L);
+    int AddManagedObjectMethod(lua_State* L);
+    int SetNameMethod(lua_State* L);
+    int GetNameMethod(lua_State* L);
+    int AddViewportMethod(lua_State* L);
+    int RemoveViewportMethod(lua_State* L);
+    int GetViewportsCountMethod(lua_State* L);
+    int GetViewportMethod(lua_State* L);
+    int SetClearBackBufferMethod(lua_State* L);
+    int GetClearBackBufferMethod(lua_State* L);
+    int SetClearColorMethod(lua_State* L);
+    int GetClearColorMethod(lua_State* L);
+    int SetScriptMethod(lua_State* L);
+    int RunScriptMethod(lua_State* L);
+
+private:
+    // Calls the script's global function name with the numbers pushed as
+    // arguments, while the script is idle; errors are ignored.
+    void CallEvent(const char* name, const float* args, int count);
+
+    LuaScript* script_ = nullptr;
+    std::vector<Core::Object*> managedObjects_;
+    Core::String scriptFile_;
+    std::vector<Core::ObjectPtr> viewports_;
+    Math::Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    Core::String name_;
+    bool released_ = false;
+    bool clearBackBuffer_ = false;
+};
+
+} // namespace Zorvel

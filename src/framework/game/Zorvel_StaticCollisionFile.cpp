@@ -1,0 +1,92 @@
+#include "Zorvel_StaticCollisionFile.h"
+
+#include "PAL_Paths.h"
+
+#include <cmath>
+#include <fstream>
+#include <locale>
+#include <string>
+
+namespace Zorvel {
+
+namespace {
+
+// Reads a value followed by its one-character separator.
+template <typename T>
+bool ReadField(std::istream& text, T& value)
+{
+    char separator = 0;
+    text >> value >> separator;
+    return !text.fail();
+}
+
+// Reads the label word and the count that head each kind of record.
+bool ReadHeading(std::istream& text, int32_t& count)
+{
+    std::string label;
+    text >> label >> count;
+    return !text.fail();
+}
+
+} // namespace
+
+uint8_t StaticCollisionFile::ZByte(double z)
+{
+    if (std::isnan(z))
+        return 0;
+    const double limit = 9223372036854775807.0;
+    const int64_t whole = z >= limit ? INT64_MAX : z <= -limit ? INT64_MIN : static_cast<int64_t>(z);
+    return static_cast<uint8_t>(static_cast<uint64_t>(whole) & 0xFF);
+}
+
+bool StaticCollisionFile::ReadFile(const char* path)
+{
+    std::ifstream file(PAL::ToNativePath(path).c_str());
+    if (!file.is_open())
+        return false;
+    return Read(file);
+}
+
+bool StaticCollisionFile::Read(std::istream& text)
+{
+    text.imbue(std::locale::classic());
+    return ReadSegments(text) && ReadCircles(text);
+}
+
+bool StaticCollisionFile::ReadSegments(std::istream& text)
+{
+    int32_t count = 0;
+    if (!ReadHeading(text, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0, z = 0;
+        uint32_t userId = 0;
+        if (!ReadField(text, x1) || !ReadField(text, y1) || !ReadField(text, x2) || !ReadField(text, y2)
+            || !ReadField(text, z))
+            return false;
+        // The last value of a record has no separator after it.
+        if (!(text >> userId))
+            return false;
+        segments_.push_back({Math::Vector2D(x1, y1), Math::Vector2D(x2, y2), ZByte(z), userId});
+    }
+    return true;
+}
+
+bool StaticCollisionFile::ReadCircles(std::istream& text)
+{
+    int32_t count = 0;
+    if (!ReadHeading(text, count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        float x = 0, y = 0, radius = 0, z = 0;
+        uint32_t userId = 0;
+        if (!ReadField(text, x) || !ReadField(text, y) || !ReadField(text, radius) || !ReadField(text, z))
+            return false;
+        if (!(text >> userId))
+            return false;
+        circles_.push_back({Math::Vector2D(x, y), radius, ZByte(z), userId});
+    }
+    return true;
+}
+
+} // namespace Zorvel

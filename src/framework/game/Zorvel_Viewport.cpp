@@ -1,0 +1,147 @@
+#include "Zorvel_Viewport.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+#include "Engine_Viewport.h"
+#include "PAL_Paths.h"
+
+#include <cmath>
+
+namespace Zorvel {
+
+namespace {
+
+Core::Object* NewViewport() { return CORE_NEW Viewport(0, 0, 800, 600); }
+
+const Core::ClassRegistration g_viewportRegistration("Zorvel::Viewport", &NewViewport);
+
+int32_t NotNegative(int32_t value)
+{
+    return value < 0 ? 0 : value;
+}
+
+// A coordinate truncated toward zero, saturating so that no conversion is
+// undefined; not a number gives 0.
+int32_t Truncate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+Viewport::Viewport(int32_t x, int32_t y, int32_t width, int32_t height)
+    : sceneViewport_(CORE_NEW Engine::Viewport(x, y, NotNegative(width), NotNegative(height)))
+{
+}
+
+Viewport::~Viewport() = default;
+
+int Viewport::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "Viewport");
+}
+
+const char* Viewport::GetClassName() const
+{
+    return g_viewportRegistration.name;
+}
+
+int Viewport::GetSize() const
+{
+    return sizeof(Viewport);
+}
+
+Engine::Viewport* Viewport::SceneViewport() const
+{
+    return sceneViewport_.GetAs<Engine::Viewport>();
+}
+
+int32_t Viewport::X() const { return SceneViewport()->GetX(); }
+int32_t Viewport::Y() const { return SceneViewport()->GetY(); }
+int32_t Viewport::Width() const { return SceneViewport()->GetWidth(); }
+int32_t Viewport::Height() const { return SceneViewport()->GetHeight(); }
+
+void Viewport::Set(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SceneViewport()->SetRectangle(x, y, NotNegative(width), NotNegative(height));
+}
+
+void Viewport::Get(int32_t& x, int32_t& y, int32_t& width, int32_t& height) const
+{
+    x = X();
+    y = Y();
+    width = Width();
+    height = Height();
+}
+
+void Viewport::SetWidth(int32_t width)
+{
+    Set(X(), Y(), width, Height());
+}
+
+void Viewport::SetHeight(int32_t height)
+{
+    Set(X(), Y(), Width(), height);
+}
+
+void Viewport::SetPosition(float x, float y)
+{
+    Set(Truncate(x), Truncate(y), Width(), Height());
+}
+
+void Viewport::SetPosition(const Math::Point2D& position)
+{
+    SetPosition(position.x, position.y);
+}
+
+void Viewport::SetPositionX(float x)
+{
+    Set(Truncate(x), Y(), Width(), Height());
+}
+
+void Viewport::SetPositionY(float y)
+{
+    Set(X(), Truncate(y), Width(), Height());
+}
+
+Math::Point2D Viewport::GetPosition() const
+{
+    return Math::Point2D(static_cast<float>(X()), static_cast<float>(Y()));
+}
+
+void Viewport::GetPosition(float& x, float& y) const
+{
+    x = static_cast<float>(X());
+    y = static_cast<float>(Y());
+}
+
+void Viewport::SetClearColor(const Math::Color& color)
+{
+    SceneViewport()->SetClearColor(color);
+}
+
+const Math::Color& Viewport::GetClearColor() const
+{
+    return SceneViewport()->GetClearColor();
+}
+
+void Viewport::SetBackground(const Core::String& path)
+{
+    backgroundPath_ = path;
+    SceneViewport()->SetBackground(PAL::ToNativePath(path.c_str()));
+}
+
+void Viewport::Render(float)
+{
+    // Drawing through a camera comes with the framework camera.
+    if (camera_ == nullptr)
+        return;
+}
+
+} // namespace Zorvel

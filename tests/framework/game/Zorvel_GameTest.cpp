@@ -1,0 +1,266 @@
+// The Game's frame driver and level switching on a real window (Xvfb), with
+// a level factory of the test's own, the fed clock and fake input.
+#include "Collision2D_CollisionEngine.h"
+#include "Core_ObjectPtr.h"
+#include "Core_Startup.h"
+#include "FakeInputDevices.h"
+#include "Gui_HUD.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_Paths.h"
+#include "Sound_Engine.h"
+#include "Zorvel_Game.h"
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_LevelFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> events;
+double fakeNow = 1000.0;
+double FakeClock() { return fakeNow; }
+
+// A level that writes its events into the log.
+class LoggingLevel : public Zorvel::Level {
+public:
+    explicit LoggingLevel(uint32_t index) : index_(index) {}
+    void OnStart() override { Log("OnStart"); Level::OnStart(); }
+    void OnEnd() override { Log("OnEnd"); Level::OnEnd(); }
+    void Update(float dt) override
+    {
+        Log("Update " + std::to_string(static_cast<int>(dt * 1000.0f + 0.5f)));
+        Level::Update(dt);
+    }
+    uint32_t Index() const { return index_; }
+
+private:
+    void Log(const std::string& what) { events.push_back(what + " " + std::to_string(index_)); }
+    uint32_t index_;
+};
+
+// Three levels by default; names "L0", "L1", ...
+class TestFactory : public Zorvel::LevelFactory {
+public:
+    explicit TestFactory(uint32_t count) : count_(count) {}
+    uint32_t GetLevelsCount() override { return count_; }
+    Zorvel::Level* CreateLevel(uint32_t index) override
+    {
+        events.push_back("create " + std::to_string(index));
+        LoggingLevel* level = CORE_NEW LoggingLevel(index);
+        if (!scriptFile.empty()) {
+            level->SetScriptFile(scriptFile.c_str());
+            level->AttachScript();
+        }
+        return level;
+    }
+    void Reset() override { events.push_back("reset"); }
+    bool GetLevelIndexFromName(const Core::String& name, uint32_t& index) override
+    {
+        for (uint32_t i = 0; i < count_; ++i)
+            if (name == ("L" + std::to_string(i)).c_str()) {
+                index = i;
+                return true;
+            }
+        return false;
+    }
+    std::string scriptFile;
+
+private:
+    uint32_t count_;
+};
+
+class TestGame : public Zorvel::Game {
+public:
+    TestGame(TestFactory* factory, uint32_t start)
+        : Zorvel::Game(factory, Engine::ApplicationSettings(160, 120), start)
+    {
+    }
+    void OnGameStarted() override { events.push_back("OnGameStarted"); }
+    void OnGameEnded() override { events.push_back("OnGameEnded"); }
+    void OnPreUpdate(float) override { events.push_back("OnPreUpdate"); }
+    void OnPostCollision(float) override { events.push_back("OnPostCollision"); }
+};
+
+class GameFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        events.clear();
+        fakeNow = 1000.0;
+        previousClock_ = Core::SetClockFunction(FakeClock);
+        // A folder of each test's own: tests run in parallel.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_game_test_" + test + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(root_ / "Resources" / "Scripts");
+        PAL::SetResourceRoot(root_.c_str());
+        Script::InitEngine();
+    }
+
+    void TearDown() override
+    {
+        if (game_.Get() != nullptr)
+            game_.GetAs<Zorvel::Game>()->Shutdown();
+        game_ = nullptr;
+        Script::ShutdownEngine();
+        PAL::SetResourceRoot(nullptr);
+        std::filesystem::remove_all(root_);
+        Core::SetClockFunction(previousClock_);
+    }
+
+    TestGame& Start(uint32_t count, uint32_t start, const std::string& script = "")
+    {
+        factory_ = CORE_NEW TestFactory(count);
+        factory_->scriptFile = script;
+        game_ = CORE_NEW TestGame(factory_, start);
+        return *game_.GetAs<TestGame>();
+    }
+
+    void WriteScript(const std::string& name, const std::string& text)
+    {
+        std::FILE* file = std::fopen((root_ / "Resources" / "Scripts" / name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+
+    // One frame that lasted ms milliseconds on the fed clock.
+    void RunFrame(double ms)
+    {
+        TestGame& game = *game_.GetAs<TestGame>();
+        game.Frame();
+        fakeNow += ms;
+    }
+
+    FakeInputDevices input_;
+    Core::ClockFunction previousClock_ = nullptr;
+    std::filesystem::path root_;
+    TestFactory* factory_ = nullptr;
+    Core::ObjectPtr game_;
+};
+
+TEST_F(GameFrames, TheFirstFrameOnlyStartsTheLevelAndTheStepIsThePreviousFrame)
+{
+    TestGame& game = Start(3, 1);
+    EXPECT_EQ(game.CurrentLevel(), nullptr);
+    EXPECT_EQ(Zorvel::Game::Instance(), &game);
+    EXPECT_EQ(Zorvel::ObjectHost::Current(), &game);
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetCollisionEngine(), game.CollisionEngine());
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetPhysicsEngine(), game.PhysicsEngine());
+    RunFrame(16);
+    EXPECT_EQ(events, (std::vector<std::string>{"create 1", "OnGameStarted", "OnStart 1"}));
+    events.clear();
+    // The first frame's measurement ended right after it started the level.
+    RunFrame(20);
+    EXPECT_TRUE(events.empty()) << "a frame after one of 0 ms runs no update";
+    RunFrame(16);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnPreUpdate", "Update 16 1", "OnPostCollision"}));
+    EXPECT_EQ(game.CollisionEngine()->StepCount(), 1);
+}
+
+TEST_F(GameFrames, AStartingIndexBeyondTheLevelsStartsAtZero)
+{
+    TestGame& game = Start(2, 2);
+    EXPECT_EQ(game.StartingLevelIndex(), 0u);
+    RunFrame(10);
+    EXPECT_EQ(events.front(), "create 0");
+}
+
+TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
+{
+    TestGame& game = Start(3, 0);
+    RunFrame(10);
+    RunFrame(10);
+    EXPECT_EQ(game.RequestLevel(3), 3u) << "out of range: the count, nothing pending";
+    EXPECT_FALSE(game.IsLevelSwitchPending());
+    game.GoToPreviousLevel();
+    EXPECT_FALSE(game.IsLevelSwitchPending()) << "no previous level of level 0";
+    game.GoToLastLevel();
+    game.RequestLevelByName("L1");
+    game.RequestLevelByName("nowhere");
+    EXPECT_TRUE(game.IsLevelSwitchPending());
+    Core::ObjectPtr numbered = CORE_NEW Zorvel::GameObject();
+    EXPECT_GT(Zorvel::GameObject::GetIdCounter(), 0u);
+    events.clear();
+    RunFrame(10);
+    EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), 0u) << "the new level numbers its objects from 0";
+    EXPECT_EQ(events, (std::vector<std::string>{"OnEnd 0", "reset", "create 1", "OnStart 1", "OnPreUpdate",
+                                                "Update 10 1", "OnPostCollision"}));
+    EXPECT_EQ(game.CurrentLevelIndex(), 1u);
+    EXPECT_FALSE(game.IsLevelSwitchPending());
+    EXPECT_EQ(game.SoundEngine()->ResetCount(), 1);
+    // The switch restarted the frame measurement: the next frame has no step.
+    events.clear();
+    RunFrame(10);
+    EXPECT_TRUE(events.empty());
+
+    game.GoToLastLevel();
+    RunFrame(10);
+    game.GoToNextLevel();
+    EXPECT_FALSE(game.IsLevelSwitchPending()) << "no level after the last";
+    RunFrame(10); // after the switch: no step
+    game.RestartLevel();
+    events.clear();
+    RunFrame(10);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[0], "OnEnd 2");
+    EXPECT_EQ(events[2], "create 2");
+    EXPECT_EQ(events[3], "OnStart 2");
+}
+
+TEST_F(GameFrames, ShutdownEndsTheLevelOnceAndDropsTheEngines)
+{
+    TestGame& game = Start(1, 0);
+    RunFrame(10);
+    events.clear();
+    game.Shutdown();
+    EXPECT_EQ(events, (std::vector<std::string>{"OnEnd 0", "OnGameEnded"}));
+    EXPECT_EQ(game.CurrentLevel(), nullptr);
+    EXPECT_EQ(game.CollisionEngine(), nullptr);
+    EXPECT_EQ(GUI::HUD::Instance(), nullptr);
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetPhysicsEngine(), nullptr);
+    game_ = nullptr;
+    EXPECT_EQ(Zorvel::Game::Instance(), nullptr);
+    EXPECT_EQ(Zorvel::ObjectHost::Current(), nullptr);
+}
+
+TEST_F(GameFrames, WaitingScriptsResumeOncePerFrameWithTheFrameStep)
+{
+    WriteScript("Waiter.lua", "stage = 0\n"
+                              "function OnStart() stage = 1; Script.WaitFrame(1); end\n"
+                              "Script.WaitFrame(1)\n"
+                              "stage = 2\n"
+                              "Script.WaitSeconds(0.05)\n"
+                              "stage = 3\n");
+    TestGame& game = Start(1, 0, "Waiter.lua");
+    RunFrame(10);
+    LuaScript* script = game.CurrentLevel()->GetScript();
+    ASSERT_NE(script, nullptr);
+    auto stage = [&] {
+        lua_State* thread = script->GetThread();
+        lua_getglobal(thread, "stage");
+        const int value = static_cast<int>(lua_tointeger(thread, -1));
+        lua_pop(thread, 1);
+        return value;
+    };
+    EXPECT_EQ(stage(), 0) << "waiting after its first run";
+    RunFrame(20); // no update: the previous frame lasted 0 ms
+    EXPECT_EQ(stage(), 0);
+    RunFrame(20); // dt 20 ms: one frame waited
+    EXPECT_EQ(stage(), 2);
+    RunFrame(20); // 20 ms of 50
+    EXPECT_EQ(stage(), 2);
+    RunFrame(20); // 40 ms
+    EXPECT_EQ(stage(), 2);
+    RunFrame(20); // 60 ms
+    EXPECT_EQ(stage(), 3);
+}
+
+} // namespace
