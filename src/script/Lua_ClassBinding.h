@@ -122,6 +122,9 @@ private:
     static bool HasProperties();
     static T* CheckSelf(lua_State* L);
     static int IndexWithoutProperties(lua_State* L);
+    /// The property entry that upvalue 1 holds for the string key at index
+    /// 2, or null; leaves the stack as it was.
+    static const PropertyEntry* FindProperty(lua_State* L);
 
     static const BindingInfo info_;
 };
@@ -401,20 +404,27 @@ int ClassBinding<T>::ToString(lua_State* L)
 }
 
 template <class T>
-int ClassBinding<T>::Index(lua_State* L)
+const PropertyEntry* ClassBinding<T>::FindProperty(lua_State* L)
 {
     // Properties are string keys only; the metatable's other keys (the
     // metamethods, the binding record) are never taken for one.
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, lua_upvalueindex(1));
-        if (lua_islightuserdata(L, -1)) {
-            const PropertyEntry* entry = static_cast<const PropertyEntry*>(lua_touserdata(L, -1));
-            lua_pop(L, 1);
-            T* object = CheckObject(L, 1);
-            return entry->getter(L, reinterpret_cast<char*>(object) + entry->offset);
-        }
-        lua_pop(L, 1);
+    if (lua_type(L, 2) != LUA_TSTRING)
+        return nullptr;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    const PropertyEntry* entry = lua_islightuserdata(L, -1)
+        ? static_cast<const PropertyEntry*>(lua_touserdata(L, -1))
+        : nullptr;
+    lua_pop(L, 1);
+    return entry;
+}
+
+template <class T>
+int ClassBinding<T>::Index(lua_State* L)
+{
+    if (const PropertyEntry* entry = FindProperty(L)) {
+        T* object = CheckObject(L, 1);
+        return entry->getter(L, reinterpret_cast<char*>(object) + entry->offset);
     }
     return IndexWithoutProperties(L);
 }
@@ -464,16 +474,9 @@ int ClassBinding<T>::ReadScriptGlobal(lua_State* L, T* object)
 template <class T>
 int ClassBinding<T>::NewIndex(lua_State* L)
 {
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        lua_pushvalue(L, 2);
-        lua_rawget(L, lua_upvalueindex(1));
-        if (lua_islightuserdata(L, -1)) {
-            const PropertyEntry* entry = static_cast<const PropertyEntry*>(lua_touserdata(L, -1));
-            lua_pop(L, 1);
-            T* object = CheckObject(L, 1);
-            return entry->setter(L, reinterpret_cast<char*>(object) + entry->offset);
-        }
-        lua_pop(L, 1);
+    if (const PropertyEntry* entry = FindProperty(L)) {
+        T* object = CheckObject(L, 1);
+        return entry->setter(L, reinterpret_cast<char*>(object) + entry->offset);
     }
     return WriteScriptGlobal(L, CheckObject(L, 1));
 }
