@@ -15,6 +15,7 @@
 #include "Math_Ray2D.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Camera.h"
 #include "Zorvel_Viewport.h"
 
 #include <cmath>
@@ -103,6 +104,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
+    Script::ClassBinding<Zorvel::Camera>::Register(L);
     lua_checkstack(L, ReservedSlots);
 }
 

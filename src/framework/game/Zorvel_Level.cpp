@@ -6,6 +6,8 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
+#include "Sound_Engine.h"
+#include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Viewport.h"
 
@@ -154,6 +156,18 @@ void Level::Release()
 void Level::UpdateLayers(float dt)
 {
     Update(dt);
+    PlaceSoundListener();
+}
+
+void Level::PlaceSoundListener()
+{
+    Camera* camera = Camera::ActiveListener();
+    Game* game = Game::Instance();
+    if (camera == nullptr || game == nullptr || game->SoundEngine() == nullptr)
+        return;
+    // The depth is the owning layer's z order; layers do not carry one yet.
+    const Math::Point2D& position = camera->Position();
+    game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, 0.0f));
 }
 
 void Level::RunFirstHookPass(float)

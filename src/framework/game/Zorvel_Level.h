@@ -133,6 +133,9 @@ public:
     int RunScriptMethod(lua_State* L);
 
 private:
+    // Puts the sound listener at the active listener camera, when there is one.
+    void PlaceSoundListener();
+
     // Calls the script's global function name with the numbers pushed as
     // arguments, while the script is idle; errors are ignored.
     void CallEvent(const char* name, const float* args, int count);

@@ -2,8 +2,11 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
+#include "Engine_SceneGraph.h"
 #include "Engine_Viewport.h"
 #include "PAL_Paths.h"
+#include "Zorvel_Camera.h"
+#include "Zorvel_Game.h"
 
 #include <cmath>
 
@@ -139,9 +142,12 @@ void Viewport::SetBackground(const Core::String& path)
 
 void Viewport::Render(float)
 {
-    // Drawing through a camera comes with the framework camera.
-    if (camera_ == nullptr)
+    if (camera_ == nullptr || !camera_->SceneCameraRef())
         return;
+    Game* game = Game::Instance();
+    if (game == nullptr || game->SceneGraph() == nullptr)
+        return;
+    game->SceneGraph()->RenderThroughCamera(camera_->SceneCameraRef(), sceneViewport_);
 }
 
 } // namespace Zorvel

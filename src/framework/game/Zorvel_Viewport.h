@@ -104,6 +104,8 @@ public:
     int GetNameMethod(lua_State* L);
     int SetBackgroundMethod(lua_State* L);
     int GetBackgroundMethod(lua_State* L);
+    int SetCameraMethod(lua_State* L);
+    int GetCameraMethod(lua_State* L);
 
 private:
     Core::ObjectPtr sceneViewport_;

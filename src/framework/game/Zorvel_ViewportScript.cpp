@@ -1,7 +1,9 @@
 // The script class "Viewport": its constructor and methods.
 #include "Zorvel_Viewport.h"
 
+#include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
+#include "Zorvel_Camera.h"
 
 #include <lua.hpp>
 
@@ -45,8 +47,26 @@ const Script::MethodEntry<Viewport> Viewport::ScriptMethods[] = {
     {"GetName", &Viewport::GetNameMethod},
     {"SetBackground", &Viewport::SetBackgroundMethod},
     {"GetBackground", &Viewport::GetBackgroundMethod},
+    {"SetCamera", &Viewport::SetCameraMethod},
+    {"GetCamera", &Viewport::GetCameraMethod},
     {nullptr, nullptr},
 };
+
+// Only a camera is taken: any other object would be drawn through as if it
+// carried a scene camera.
+int Viewport::SetCameraMethod(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        if (Camera* camera = dynamic_cast<Camera*>(Script::ToCoreObject(L, 1)))
+            SetCamera(camera);
+    }
+    return 0;
+}
+
+int Viewport::GetCameraMethod(lua_State* L)
+{
+    return camera_ != nullptr ? camera_->PushToScript(L) : 0;
+}
 
 int Viewport::GetWidthMethod(lua_State* L)
 {
