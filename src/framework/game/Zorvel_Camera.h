@@ -51,6 +51,10 @@ public:
     /// The scene camera node as held (for rendering through it).
     const Core::ObjectPtr& SceneCameraRef() const { return sceneCamera_; }
 
+    /// One step of the keyboard-flown free camera: moves and turns the
+    /// shared free-camera state by the held keys and writes it to the node.
+    void MoveFromKeyboard();
+
     void MakeActiveListener() { activeListener_ = this; }
     bool IsActiveListener() const { return activeListener_ == this; }
     /// The camera that is the sound listener, or null.
@@ -67,6 +71,7 @@ public:
 
     int ScriptSetFOV(lua_State* L);
     int ScriptGetFOV(lua_State* L);
+    int ScriptUpdateFromKeyboard(lua_State* L);
     int ScriptMakeActiveListener(lua_State* L);
     int ScriptIsActiveListener(lua_State* L);
     int ScriptClone(lua_State* L);

@@ -129,6 +129,7 @@ const Script::MethodEntry<Camera> Camera::ScriptMethods[] = {
     {"RunScript", &Camera::ScriptRunScript},
     {"SetFOV", &Camera::ScriptSetFOV},
     {"GetFOV", &Camera::ScriptGetFOV},
+    {"UpdateFromKeyboard", &Camera::ScriptUpdateFromKeyboard},
     {"MakeActiveListener", &Camera::ScriptMakeActiveListener},
     {"IsActiveListener", &Camera::ScriptIsActiveListener},
     {"Clone", &Camera::ScriptClone},

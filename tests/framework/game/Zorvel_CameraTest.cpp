@@ -4,6 +4,8 @@
 #include "Core_ObjectPtr.h"
 #include "Engine_Camera.h"
 #include "Engine_TransformationGroup.h"
+#include "Input_KeyCodeTable.h"
+#include "Input_Keyboard.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptHandles.h"
@@ -13,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -128,6 +132,67 @@ TEST_F(CameraTest, ListenerIsSavedAsReferenceAndRestored)
     Camera probe;
     Camera::LoadActiveListener(inNone);
     EXPECT_EQ(Camera::ActiveListener(), nullptr);
+}
+
+// A keyboard whose held keys the test chooses.
+class HeldKeys : public Input::Keyboard {
+public:
+    std::set<int> held;
+    void Update() override {}
+    bool IsPressed(int keyCode) const override { return held.count(keyCode) != 0; }
+    bool IsTriggered(int) const override { return false; }
+    bool IsDown(int) const override { return false; }
+    bool IsUp(int) const override { return false; }
+    bool AnyKey() const override { return !held.empty(); }
+    bool GetPressed(int&) const override { return false; }
+    bool GetTriggered(int&) const override { return false; }
+    char GetKeyAsChar(int) const override { return 0; }
+    void Reset() override {}
+    void EndWait() override {}
+    void SetNetworkState(const void*, unsigned) override {}
+    void GetNetworkState(const void*& data, unsigned& size) override { data = nullptr; size = 0; }
+    bool GetFrameInput(std::vector<unsigned char>&, std::vector<Input::KeyState>&) override { return false; }
+    void SetFrameInput(const std::vector<unsigned char>&, const std::vector<Input::KeyState>&) override {}
+    void SetReplayStopKey(int) override {}
+    int GetReplayStopKey() const override { return 0; }
+};
+
+TEST_F(CameraTest, FreeCameraMovesAndTurnsWithHeldKeys)
+{
+    constexpr int Up = 33;
+    constexpr int Right = 34;
+    const int r = Input::KeyCode::LetterA + ('R' - 'A');
+    HeldKeys keys;
+    Input::Keyboard* previous = Input::Keyboard::GetInstance();
+    Input::Keyboard::SetInstance(&keys);
+    Camera camera;
+    const Math::Matrix4x4* m = &camera.SceneNode()->GetLocalTransform();
+
+    keys.held = {r};
+    camera.MoveFromKeyboard();
+    keys.held = {Up};
+    for (int i = 0; i < 10; ++i)
+        camera.MoveFromKeyboard();
+    EXPECT_EQ(m->m[12], 0.0f);
+    EXPECT_EQ(m->m[13], 0.0f);
+    EXPECT_EQ(m->m[14], -40.0f);
+
+    // A turn shows from the next call on; R resets the move at once.
+    keys.held = {Right, r};
+    camera.MoveFromKeyboard();
+    EXPECT_EQ(m->m[14], 0.0f);
+    EXPECT_EQ(m->m[0], 1.0f);
+    keys.held = {Right};
+    camera.MoveFromKeyboard();
+    const Math::Matrix4x4 afterFirstTurn = *m;
+    EXPECT_EQ(afterFirstTurn.m[0], 1.0f) << "the reset removed the turn";
+    camera.MoveFromKeyboard();
+    EXPECT_NEAR(m->m[0], std::cos(4.0 * 3.14159265358979 / 180.0), 1e-5);
+    keys.held.clear();
+    camera.MoveFromKeyboard();
+    EXPECT_NEAR(m->m[0], std::cos(8.0 * 3.14159265358979 / 180.0), 1e-5);
+
+    Input::Keyboard::SetInstance(previous);
 }
 
 class CameraScript : public CameraTest {
