@@ -2,6 +2,7 @@
 #include "Zorvel_Camera.h"
 
 #include "Core_ScriptHandle.h"
+#include "Lua_Script.h"
 #include "Zorvel_GameObjectScriptMethods.h"
 
 #include <lua.hpp>
@@ -166,9 +167,18 @@ int Camera::ScriptIsActiveListener(lua_State* L)
     return 1;
 }
 
+// The copy's script runs the source's compiled chunk with "self" bound to
+// the copy.
 int Camera::ScriptClone(lua_State* L)
 {
     Camera* copy = Create();
+    LuaScript* script = copy->GetScript();
+    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
+    if (thread != nullptr && GetScript() != nullptr) {
+        copy->PushToScript(thread);
+        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+        script->LoadScriptFrom(GetScript());
+    }
     return copy->PushToScript(L);
 }
 

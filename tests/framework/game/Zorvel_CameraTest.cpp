@@ -7,8 +7,10 @@
 #include "Input_KeyCodeTable.h"
 #include "Input_Keyboard.h"
 #include "Lua_ClassBinding.h"
+#include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptHandles.h"
+#include "PAL_Paths.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Viewport.h"
 
@@ -16,9 +18,13 @@
 
 #include <lua.hpp>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -275,6 +281,31 @@ TEST_F(CameraScript, CloneIsACameraThatIsNotTheListener)
     EXPECT_EQ(MainString("copy:GetFOV()"), "80");
     EXPECT_EQ(MainString("copy:IsActiveListener()"), "false");
     EXPECT_TRUE(a->IsActiveListener());
+}
+
+TEST_F(CameraScript, CloneOfScriptedCameraRunsTheScriptOnTheCopy)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvel-camera-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    const std::filesystem::path file = std::filesystem::path(folder) / "Resources" / "Scripts" / "Eye.lua";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "runs = (runs or 0) + 1 seenId = self:GetID()\n";
+    PAL::SetResourceRoot(folder.c_str());
+
+    DoMain("a = Camera:new(80) a:SetScript('Eye.lua') a:RunScript() copy = a:Clone()");
+    auto a = TakeGlobal<Camera>("a");
+    auto copy = TakeGlobal<Camera>("copy");
+    ASSERT_TRUE(a && copy);
+    ASSERT_NE(copy->GetScript(), nullptr);
+    lua_State* thread = copy->GetScript()->GetThread();
+    lua_getfield(thread, LUA_GLOBALSINDEX, "seenId");
+    EXPECT_EQ(lua_tonumber(thread, -1), static_cast<double>(copy->Id()));
+    lua_pop(thread, 1);
+
+    a.reset();
+    copy.reset();
+    PAL::SetResourceRoot(nullptr);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(CameraScript, ViewportShowsTheCameraItIsGiven)
