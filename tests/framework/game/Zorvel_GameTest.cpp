@@ -9,6 +9,7 @@
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
+#include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Level.h"
@@ -261,6 +262,37 @@ TEST_F(GameFrames, WaitingScriptsResumeOncePerFrameWithTheFrameStep)
     EXPECT_EQ(stage(), 2);
     RunFrame(20); // 60 ms
     EXPECT_EQ(stage(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The level's update puts the sound listener at the listening camera, and
+// stops following it once the camera is released.
+TEST_F(GameFrames, LevelUpdatePlacesTheSoundListenerAtTheListeningCamera)
+{
+    TestGame& game = Start(1, 0);
+    ::SoundEngine* sound = game.SoundEngine();
+    ASSERT_NE(sound, nullptr);
+    if (Zorvel::Camera* old = Zorvel::Camera::ActiveListener())
+        old->Release();
+    Core::ObjectPtr level(CORE_NEW Zorvel::Level());
+    auto* camera = CORE_NEW Zorvel::Camera();
+    Core::ObjectPtr holdCamera(camera);
+    ASSERT_TRUE(camera->IsActiveListener());
+    camera->MoveToXY(5.0f, -7.0f);
+
+    level.GetAs<Zorvel::Level>()->UpdateLayers(0.016f);
+    EXPECT_EQ(sound->GetListenerPosition().x, 5.0f);
+    EXPECT_EQ(sound->GetListenerPosition().y, -7.0f);
+    EXPECT_EQ(sound->GetListenerPosition().z, 0.0f);
+
+    camera->Release();
+    camera->MoveToXY(9.0f, 9.0f);
+    level.GetAs<Zorvel::Level>()->UpdateLayers(0.016f);
+    EXPECT_EQ(Zorvel::Camera::ActiveListener(), nullptr);
+    EXPECT_EQ(sound->GetListenerPosition().x, 5.0f);
 }
 
 } // namespace
