@@ -1,14 +1,76 @@
 #pragma once
 #include "Collision2D_MainCollisionObject.h"
+#include "Collision2D_ZorRect.h"
+#include "Math_Vector2D.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Collision2D {
 
-/// A moving collision object. Its shapes, frames and swept tests come with
-/// the collision engine; so far it is only an owned collision object.
+class CollisionActor;
+class CollisionFrame;
+
+/// A segment in world (layer) coordinates.
+struct WorldSegment {
+    Math::Vector2D start;
+    Math::Vector2D end;
+};
+
+/// A circle in world (layer) coordinates.
+struct WorldCircle {
+    Math::Vector2D center;
+    float radius = 0.0f;
+};
+
+/// A moving collision object. It takes its shapes from one frame of a
+/// collision actor, chosen by animation and frame index and by the flips
+/// of the sprite it belongs to; its swept tests come with the collision
+/// engine.
 class DynamicObject : public MainCollisionObject {
 public:
     DynamicObject() = default;
     ~DynamicObject() override;
+
+    /// Attaches the actor (not owned) and makes that frame current.
+    void AddCollisionData(CollisionActor* actor, int32_t animation, int32_t frame);
+    /// Stores the animation and frame indices and the flips that choose
+    /// the current frame and its flip variant.
+    void SetFrameState(int32_t animation, int32_t frame, bool flipHorizontal, bool flipVertical);
+    CollisionActor* Actor() const { return actor_; }
+    int32_t AnimationIndex() const { return animation_; }
+    int32_t FrameIndex() const { return frame_; }
+    bool FlipHorizontal() const { return flipHorizontal_; }
+    bool FlipVertical() const { return flipVertical_; }
+
+    /// The pose that places the frame's shapes in the layer: shapes are
+    /// turned by the orientation (degrees) about the reference point and
+    /// the reference point is put at the position.
+    void SetPose(const Math::Vector2D& position, float degrees);
+    const Math::Vector2D& Position() const { return position_; }
+    float Orientation() const { return orientation_; }
+
+    /// The current frame's segments, in the selected flip variant, in world
+    /// coordinates, in the frame's order (empty without a frame).
+    std::vector<WorldSegment> WorldSegments() const;
+    /// The current frame's circles likewise.
+    std::vector<WorldCircle> WorldCircles() const;
+    /// The current frame's bounding rectangle in world coordinates (the
+    /// box around its turned corners); all zero without a frame.
+    ZorRect GetBoundingRectangle() const;
+
+private:
+    // The actor's frame named by the stored indices, or null.
+    const CollisionFrame* CurrentFrame() const;
+    Math::Vector2D ToWorld(const Math::Vector2D& local) const;
+
+    CollisionActor* actor_ = nullptr;
+    int32_t animation_ = 0;
+    int32_t frame_ = 0;
+    bool flipHorizontal_ = false;
+    bool flipVertical_ = false;
+    Math::Vector2D position_;
+    float orientation_ = 0.0f;
 };
 
 } // namespace Collision2D

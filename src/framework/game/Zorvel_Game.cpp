@@ -1,5 +1,6 @@
 #include "Zorvel_Game.h"
 
+#include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
@@ -11,9 +12,11 @@
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Sound_Engine.h"
+#include "Zorvel_Camera.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
+#include "Zorvel_Viewport.h"
 #include "Zorvel_ZorNet.h"
 
 namespace Zorvel {
@@ -73,6 +76,7 @@ Game::~Game()
     delete soundEngine_;
     delete physicsEngine_;
     delete collisionEngine_;
+    FreeCollisionAssets();
     if (instance_ == this)
         instance_ = nullptr;
     if (ObjectHost::Current() == this)
@@ -219,8 +223,35 @@ void Game::Shutdown()
     managedObjectNames_.clear();
 }
 
+void Game::AddCollisionAsset(Collision2D::CollisionActor* actor)
+{
+    collisionAssets_.push_back(actor);
+}
+
+void Game::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list)
+{
+    list = collisionAssets_;
+}
+
+bool Game::ViewportFrustum(Core::Object* object, Math::Frustum& frustum)
+{
+    auto* viewport = dynamic_cast<Viewport*>(object);
+    Camera* camera = viewport != nullptr ? viewport->GetCameraObject() : nullptr;
+    if (camera == nullptr)
+        return false;
+    camera->ApplyToViewport(frustum, viewport->Width(), viewport->Height());
+    return true;
+}
+
+Core::Object* Game::ViewportAt(uint32_t index)
+{
+    Level* level = CurrentLevel();
+    return level != nullptr ? level->ViewportAt(index) : nullptr;
+}
+
 void Game::FreeCollisionAssets()
 {
+    Collision2D::CollisionActor::DeleteAll(collisionAssets_);
 }
 
 uint32_t Game::RequestLevel(uint32_t index)

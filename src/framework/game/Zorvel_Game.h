@@ -11,7 +11,10 @@
 class LuaScript;
 class SoundEngine;
 
-namespace Collision2D { class CollisionEngine; }
+namespace Collision2D {
+class CollisionActor;
+class CollisionEngine;
+} // namespace Collision2D
 namespace Physics2D { class PhysicsEngine; }
 namespace Engine { class SceneGraph; }
 namespace GUI { class HUD; }
@@ -74,6 +77,13 @@ public:
     void EraseGameObject(Core::Object* layer, GameObject* object) override;
     void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                      const Core::String& newName) override;
+    /// The level services of the host: viewports of the current level and
+    /// their cameras' view volumes, the collision assets.
+    bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum) override;
+    Core::Object* ViewportAt(uint32_t index) override;
+    /// Copies the asset pointers into list (a sprite finds its actor by
+    /// its position there).
+    void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) override;
 
     /// Empty hook: the frame had to create the current level.
     virtual void OnGameStarted() {}
@@ -139,7 +149,12 @@ public:
     /// The teardown before a load: the level switch without a new level.
     void ResetForLoad();
 
-    /// Frees the sprite collision assets built by scripts.
+    /// Appends a sprite collision asset built by a script; the Game owns it
+    /// from then on.
+    void AddCollisionAsset(Collision2D::CollisionActor* actor);
+    size_t CollisionAssetsCount() const { return collisionAssets_.size(); }
+    /// Deletes every asset with its animations and their frames and empties
+    /// the list.
     void FreeCollisionAssets();
 
     /// The executable's directory (the resource root), without a trailing
@@ -174,6 +189,7 @@ private:
     bool levelSwitchPending_ = false;
     uint32_t pendingFileOperation_ = 0;
     GUI::HUD* hud_ = nullptr;
+    std::vector<Collision2D::CollisionActor*> collisionAssets_;
 };
 
 } // namespace Zorvel

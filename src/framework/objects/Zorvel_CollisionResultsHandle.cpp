@@ -35,6 +35,8 @@ GameObject* CollisionResultsHandle::SpriteOwner(uint32_t, bool) const
     return nullptr;
 }
 
+void CollisionResultsHandle::SetSpriteEntry(uint32_t, bool, GameObject*) const {}
+
 GameObject* CollisionResultsHandle::TileMapOwner(uint32_t) const
 {
     return nullptr;

@@ -31,6 +31,9 @@ public:
     uint32_t TileMapCount() const;
     /// Owner of the other dynamic object of a sprite contact, or null.
     GameObject* SpriteOwner(uint32_t index, bool geometric) const;
+    /// Points the sprite contact at index (geometric or bounding-rectangle)
+    /// at owner as its other side; nothing outside the list.
+    void SetSpriteEntry(uint32_t index, bool geometric, GameObject* owner) const;
     /// Owner of the collision tile map of a tile-map contact, or null.
     GameObject* TileMapOwner(uint32_t index) const;
     bool IsCollidedWithSpriteNamed(const Core::String& name, bool geometric) const;

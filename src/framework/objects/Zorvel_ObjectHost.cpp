@@ -6,4 +6,36 @@ ObjectHost* ObjectHost::current_ = nullptr;
 
 ObjectHost::~ObjectHost() = default;
 
+bool ObjectHost::ViewportFrustum(Core::Object*, Math::Frustum&)
+{
+    return false;
+}
+
+Core::Object* ObjectHost::ViewportAt(uint32_t)
+{
+    return nullptr;
+}
+
+uint32_t ObjectHost::LayerCount()
+{
+    return 0;
+}
+
+Core::Object* ObjectHost::LayerAt(uint32_t)
+{
+    return nullptr;
+}
+
+GameObject* ObjectHost::FindLayerObject(Core::Object*, uint32_t)
+{
+    return nullptr;
+}
+
+void ObjectHost::InsertGameObject(Core::Object*, GameObject*) {}
+
+void ObjectHost::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list)
+{
+    list.clear();
+}
+
 } // namespace Zorvel

@@ -2,8 +2,15 @@
 #include "Core_Object.h"
 #include "Core_String.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Collision2D {
+class CollisionActor;
 class CollisionEngine;
+} // namespace Collision2D
+namespace Math {
+class Frustum;
 }
 namespace Physics2D {
 class PhysicsEngine;
@@ -30,6 +37,23 @@ public:
     /// The layer moves the object in its name index.
     virtual void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                              const Core::String& newName) = 0;
+
+    /// The level services sprites use; without a level every answer is
+    /// "none". Fills frustum with the view volume of the camera of
+    /// viewport (a Zorvel::Viewport) at the viewport's size; false when it
+    /// is not a viewport or has no camera.
+    virtual bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum);
+    /// The current level's viewport at index, or null.
+    virtual Core::Object* ViewportAt(uint32_t index);
+    /// The current level's layer count and the layer at index (or null).
+    virtual uint32_t LayerCount();
+    virtual Core::Object* LayerAt(uint32_t index);
+    /// The object attached to layer under id, or null.
+    virtual GameObject* FindLayerObject(Core::Object* layer, uint32_t id);
+    /// Adds object to layer, not networked and without data.
+    virtual void InsertGameObject(Core::Object* layer, GameObject* object);
+    /// A copy of the Game's list of sprite collision assets.
+    virtual void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list);
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }

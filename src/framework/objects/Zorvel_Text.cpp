@@ -1,0 +1,145 @@
+#include "Zorvel_Text.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Engine_BitmapFont.h"
+#include "Engine_Text.h"
+#include "Engine_TransformationGroup.h"
+#include "PAL_Paths.h"
+
+namespace Zorvel {
+
+namespace {
+
+Core::Object* NewText()
+{
+    return new Text(Core::String(), Core::String());
+}
+
+const Core::ClassRegistration registration("Zorvel::Text", &NewText);
+
+// The part of a font path after its last folder separator.
+Core::String FontFileName(const Core::String& path)
+{
+    const size_t separator = path.find_last_of("\\/");
+    return separator == Core::String::npos ? path : Core::String(path.substr(separator + 1));
+}
+
+} // namespace
+
+Text::Text() : Text(Core::String(), Core::String()) {}
+
+Text::Text(const Core::String& text, const Core::String& fontName)
+{
+    CreateTextNode(text, fontName);
+}
+
+Text::Text(const Text& other) : GameObject(other)
+{
+    if (Engine::Text* source = other.TextNode()) {
+        node_ = Core::ObjectPtr(source->Create());
+        SceneNode()->AddChild(node_);
+    }
+    if (IsScripted() && GetScript() != nullptr)
+        CallOnClone(const_cast<Text*>(&other));
+}
+
+Text::~Text()
+{
+    node_.Reset();
+}
+
+Text* Text::Create() const
+{
+    return new Text(*this);
+}
+
+const char* Text::GetClassName() const
+{
+    return registration.name;
+}
+
+int Text::GetSize() const
+{
+    return sizeof(Text);
+}
+
+Engine::Text* Text::TextNode() const
+{
+    return node_.GetAs<Engine::Text>();
+}
+
+// The node it replaces leaves the scene node, so that only one string is
+// drawn.
+void Text::CreateTextNode(const Core::String& text, const Core::String& fontName)
+{
+    if (node_)
+        SceneNode()->RemoveChild(node_);
+    auto* node = new Engine::Text(text);
+    node_ = Core::ObjectPtr(node);
+    node->SetFont(Engine::GetBitmapFont(fontName));
+    SceneNode()->AddChild(node_);
+}
+
+void Text::ChangeText(const Core::String& text)
+{
+    TextNode()->SetText(text);
+}
+
+Core::String Text::TextString() const
+{
+    return TextNode()->GetText();
+}
+
+void Text::SetHUDObject(bool hud)
+{
+    TextNode()->SetHUDObject(hud);
+}
+
+bool Text::IsHUDObject() const
+{
+    return TextNode()->IsHUDObject();
+}
+
+Core::String Text::FontName() const
+{
+    const Core::ObjectPtr font = TextNode()->GetFont();
+    const auto* bitmapFont = font.GetAs<Engine::BitmapFont>();
+    return bitmapFont != nullptr ? bitmapFont->GetName() : Core::String();
+}
+
+void Text::AfterTick(float)
+{
+    Engine::Text* node = TextNode();
+    node->SetModulationColor(ModulationColor());
+    node->SetOpacity(Opacity());
+}
+
+void Text::Save(Core::File* file)
+{
+    GameObject::Save(file);
+    Core::File::WriteString(*file, TextString());
+    Core::File::WriteString(*file, FontFileName(FontName()));
+    Core::File::WriteByte(*file, IsHUDObject());
+}
+
+// A font name that would leave the fonts folder selects the default font.
+void Text::Load(Core::File* file)
+{
+    GameObject::Load(file);
+    Core::String text;
+    Core::String fontName;
+    bool hud = false;
+    Core::File::ReadString(*file, text);
+    Core::File::ReadString(*file, fontName);
+    ChangeText(text);
+    Core::String path;
+    if (PAL::IsNameBelowFolder(fontName.c_str()) && fontName.find_first_of("\\/") == Core::String::npos)
+        path = PAL::GetResourceRoot() + "\\Resources\\Fonts\\" + fontName + "\\" + fontName;
+    TextNode()->SetFont(Engine::GetBitmapFont(path));
+    ChangeVisible(Visible());
+    Core::File::ReadByte(*file, hud);
+    SetHUDObject(hud);
+}
+
+} // namespace Zorvel
