@@ -69,8 +69,7 @@ public:
     /// The host's engines (null once Shutdown has deleted them).
     Collision2D::CollisionEngine* GetCollisionEngine() override { return collisionEngine_; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() override { return physicsEngine_; }
-    /// The layer calls of the host; objects are not held by layers yet, so
-    /// there is nothing to queue or re-index.
+    /// The layer calls of the host, handed to the object's layer.
     void EraseGameObject(Core::Object* layer, GameObject* object) override;
     void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                      const Core::String& newName) override;
@@ -138,6 +137,10 @@ public:
 
     /// The teardown before a load: the level switch without a new level.
     void ResetForLoad();
+
+    /// A debugging aid: adds to the current level's layer of layerIndex one
+    /// Line per line of the grid of the collision layer of the same index.
+    void ShowCollisionGrid(uint32_t layerIndex);
 
     /// Frees the sprite collision assets built by scripts.
     void FreeCollisionAssets();
