@@ -11,6 +11,12 @@ namespace Collision2D {
 
 DynamicObject::~DynamicObject() = default;
 
+void DynamicObject::ResetMotion()
+{
+    oldPosition_ = position_;
+    oldOrientation_ = orientation_;
+}
+
 void DynamicObject::AddCollisionData(CollisionActor* actor, int32_t animation, int32_t frame)
 {
     actor_ = actor;
@@ -24,12 +30,6 @@ void DynamicObject::SetFrameState(int32_t animation, int32_t frame, bool flipHor
     frame_ = frame;
     flipHorizontal_ = flipHorizontal;
     flipVertical_ = flipVertical;
-}
-
-void DynamicObject::SetPose(const Math::Vector2D& position, float degrees)
-{
-    position_ = position;
-    orientation_ = degrees;
 }
 
 const CollisionFrame* DynamicObject::CurrentFrame() const

@@ -32,6 +32,21 @@ public:
     DynamicObject() = default;
     ~DynamicObject() override;
 
+    /// The current and previous position (the start of the next swept
+    /// test) and orientation in degrees.
+    void SetPosition(const Math::Vector2D& position) { position_ = position; }
+    void SetOldPosition(const Math::Vector2D& position) { oldPosition_ = position; }
+    void SetOrientation(float degrees) { orientation_ = degrees; }
+    void SetOldOrientation(float degrees) { oldOrientation_ = degrees; }
+    const Math::Vector2D& Position() const { return position_; }
+    const Math::Vector2D& OldPosition() const { return oldPosition_; }
+    float Orientation() const { return orientation_; }
+    float OldOrientation() const { return oldOrientation_; }
+
+    /// The previous position and orientation become the current ones, so
+    /// that the next collision step sees no movement.
+    void ResetMotion();
+
     /// Attaches the actor (not owned) and makes that frame current.
     void AddCollisionData(CollisionActor* actor, int32_t animation, int32_t frame);
     /// Stores the animation and frame indices and the flips that choose
@@ -43,15 +58,9 @@ public:
     bool FlipHorizontal() const { return flipHorizontal_; }
     bool FlipVertical() const { return flipVertical_; }
 
-    /// The pose that places the frame's shapes in the layer: shapes are
-    /// turned by the orientation (degrees) about the reference point and
-    /// the reference point is put at the position.
-    void SetPose(const Math::Vector2D& position, float degrees);
-    const Math::Vector2D& Position() const { return position_; }
-    float Orientation() const { return orientation_; }
-
-    /// The current frame's segments, in the selected flip variant, in world
-    /// coordinates, in the frame's order (empty without a frame).
+    /// The current frame's segments, in the selected flip variant, turned
+    /// by the orientation about the reference point and placed at the
+    /// position, in the frame's order (empty without a frame).
     std::vector<WorldSegment> WorldSegments() const;
     /// The current frame's circles likewise.
     std::vector<WorldCircle> WorldCircles() const;
@@ -64,13 +73,15 @@ private:
     const CollisionFrame* CurrentFrame() const;
     Math::Vector2D ToWorld(const Math::Vector2D& local) const;
 
+    Math::Vector2D position_;
+    Math::Vector2D oldPosition_;
+    float orientation_ = 0.0f;
+    float oldOrientation_ = 0.0f;
     CollisionActor* actor_ = nullptr;
     int32_t animation_ = 0;
     int32_t frame_ = 0;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
-    Math::Vector2D position_;
-    float orientation_ = 0.0f;
 };
 
 } // namespace Collision2D

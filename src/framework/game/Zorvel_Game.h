@@ -72,8 +72,7 @@ public:
     /// The host's engines (null once Shutdown has deleted them).
     Collision2D::CollisionEngine* GetCollisionEngine() override { return collisionEngine_; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() override { return physicsEngine_; }
-    /// The layer calls of the host; objects are not held by layers yet, so
-    /// there is nothing to queue or re-index.
+    /// The layer calls of the host, handed to the object's layer.
     void EraseGameObject(Core::Object* layer, GameObject* object) override;
     void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                      const Core::String& newName) override;
@@ -81,6 +80,10 @@ public:
     /// their cameras' view volumes, the collision assets.
     bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum) override;
     Core::Object* ViewportAt(uint32_t index) override;
+    uint32_t LayerCount() override;
+    Core::Object* LayerAt(uint32_t index) override;
+    GameObject* FindLayerObject(Core::Object* layer, uint32_t id) override;
+    void InsertGameObject(Core::Object* layer, GameObject* object) override;
     /// Copies the asset pointers into list (a sprite finds its actor by
     /// its position there).
     void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) override;
@@ -148,6 +151,10 @@ public:
 
     /// The teardown before a load: the level switch without a new level.
     void ResetForLoad();
+
+    /// A debugging aid: adds to the current level's layer of layerIndex one
+    /// Line per line of the grid of the collision layer of the same index.
+    void ShowCollisionGrid(uint32_t layerIndex);
 
     /// Appends a sprite collision asset built by a script; the Game owns it
     /// from then on.

@@ -3,12 +3,15 @@
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
 #include "Engine_SceneGraph.h"
+#include "Engine_TransformationGroup.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 
 namespace Zorvel {
@@ -77,6 +80,52 @@ void Level::Update(float dt)
 
 void Level::EndObjects()
 {
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<Layer>()->EndObjects();
+}
+
+void Level::AddLayer(Layer* layer)
+{
+    if (layer == nullptr)
+        return;
+    layer->SetIndex(static_cast<int32_t>(layers_.size()));
+    layers_.emplace_back(layer);
+    Game* game = Game::Instance();
+    if (game != nullptr && game->SceneGraph() != nullptr)
+        game->SceneGraph()->AddChild(Core::ObjectPtr(layer->Group()));
+}
+
+Layer* Level::LayerAt(uint32_t index) const
+{
+    return index < layers_.size() ? layers_[index].GetAs<Layer>() : nullptr;
+}
+
+Layer* Level::LayerByName(const Core::String& name) const
+{
+    for (const Core::ObjectPtr& held : layers_)
+        if (held.GetAs<Layer>()->Name() == name)
+            return held.GetAs<Layer>();
+    return nullptr;
+}
+
+void Level::CollectGameObjects(std::vector<GameObject*>& list) const
+{
+    list.clear();
+    std::vector<GameObject*> objects;
+    for (const Core::ObjectPtr& layer : layers_) {
+        layer.GetAs<Layer>()->CollectGameObjects(objects);
+        list.insert(list.end(), objects.begin(), objects.end());
+    }
+}
+
+void Level::CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list) const
+{
+    list.clear();
+    std::vector<GameObject*> objects;
+    for (const Core::ObjectPtr& layer : layers_) {
+        layer.GetAs<Layer>()->CollectGameObjectsByName(name, objects);
+        list.insert(list.end(), objects.begin(), objects.end());
+    }
 }
 
 void Level::AddViewport(Viewport* viewport)
@@ -139,6 +188,9 @@ void Level::Release()
 {
     if (released_)
         return;
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<Layer>()->Release();
+    layers_.clear();
     viewports_.clear();
     Game* game = Game::Instance();
     if (game != nullptr && game->SceneGraph() != nullptr)
@@ -156,6 +208,11 @@ void Level::Release()
 void Level::UpdateLayers(float dt)
 {
     Update(dt);
+    // Indexed walk: an update may add a layer to the level.
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->UpdateObjects(dt);
+    }
     PlaceSoundListener();
 }
 
@@ -165,21 +222,36 @@ void Level::PlaceSoundListener()
     Game* game = Game::Instance();
     if (camera == nullptr || game == nullptr || game->SoundEngine() == nullptr)
         return;
-    // The depth is the owning layer's z order; layers do not carry one yet.
+    // The depth is the z order of the camera's layer; 0 for a camera that
+    // belongs to no layer.
+    const Layer* layer = dynamic_cast<const Layer*>(camera->OwningLayer());
+    const float z = layer != nullptr ? layer->ZOrder() : 0.0f;
     const Math::Point2D& position = camera->Position();
-    game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, 0.0f));
+    game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, z));
 }
 
-void Level::RunFirstHookPass(float)
+void Level::RunFirstHookPass(float dt)
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->RunFirstHookPass(dt);
+    }
 }
 
-void Level::RunSecondHookPass(float)
+void Level::RunSecondHookPass(float dt)
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->RunSecondHookPass(dt);
+    }
 }
 
 void Level::UpdateTransforms()
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->UpdateTransforms();
+    }
 }
 
 void Level::Render(float dt)
