@@ -29,7 +29,7 @@ bool CollisionActor::Load(Core::File& file)
         if (!animations_.back()->Load(file))
             return false;
     }
-    return true;
+    return !file.HasReadFailed();
 }
 
 void CollisionActor::DeleteAll(std::vector<CollisionActor*>& actors)

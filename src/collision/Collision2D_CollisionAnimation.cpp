@@ -32,7 +32,7 @@ bool CollisionAnimation::Load(Core::File& file)
         if (!frames_.back()->Load(file))
             return false;
     }
-    return true;
+    return !file.HasReadFailed();
 }
 
 } // namespace Collision2D
