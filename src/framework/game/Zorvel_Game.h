@@ -225,18 +225,6 @@ public:
     /// that ending.
     void GetReplayFiles(std::vector<Core::String>& names) const;
 
-    // ---- Window, paths and sound ---------------------------------------------
-    void SetWindowTitle(const Core::String& title);
-    Core::String GetWindowTitle();
-    void SetWindowIcon(const Core::String& path);
-    Core::String GetWindowIcon();
-    /// The executable's file name, and that name less a final ".exe".
-    static Core::String ExecutableName();
-    static Core::String ExecutableNameNoExtension();
-    /// The sound listener's gain, clamped to [0, 10].
-    void SetMasterGain(float gain);
-    float MasterGain() const;
-
     // ---- Managed objects -----------------------------------------------------
     /// Hands object to the Game under name; Shutdown deletes it.
     void AddManagedObject(Core::Object* object, const Core::String& name);

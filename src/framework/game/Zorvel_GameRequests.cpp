@@ -1,12 +1,9 @@
 // What scripts ask of the Game outside the frame: saves, loads and replay
-// steps recorded for the next update, the save-folder listings, the window,
-// the executable's names and the master volume.
+// steps recorded for the next update, and the save-folder listings.
 #include "Zorvel_Game.h"
 
-#include "PAL_ExecutablePath.h"
 #include "PAL_FileSystem.h"
 #include "PAL_Paths.h"
-#include "Sound_Engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -158,56 +155,6 @@ void Game::GetReplayFiles(std::vector<Core::String>& names) const
         name.erase(upper.rfind(suffix), suffix.size());
         names.emplace_back(name.c_str());
     }
-}
-
-// ---- Window, executable and sound ---------------------------------------------------
-
-void Game::SetWindowTitle(const Core::String& title)
-{
-    GetWindow().SetTitle(title.c_str());
-}
-
-Core::String Game::GetWindowTitle()
-{
-    return GetWindow().GetTitle().c_str();
-}
-
-void Game::SetWindowIcon(const Core::String& path)
-{
-    GetWindow().SetIcon(path.c_str());
-}
-
-Core::String Game::GetWindowIcon()
-{
-    return GetWindow().GetIcon().c_str();
-}
-
-Core::String Game::ExecutableName()
-{
-    return PAL::GetExecutableName();
-}
-
-Core::String Game::ExecutableNameNoExtension()
-{
-    std::string name = PAL::GetExecutableName();
-    if (EndsWith(name, ".exe"))
-        name.erase(name.size() - 4);
-    return name.c_str();
-}
-
-void Game::SetMasterGain(float gain)
-{
-    if (gain > 10.0f)
-        gain = 10.0f;
-    if (gain < 0.0f)
-        gain = 0.0f;
-    if (soundEngine_ != nullptr)
-        soundEngine_->SetListenerGain(gain);
-}
-
-float Game::MasterGain() const
-{
-    return soundEngine_ != nullptr ? soundEngine_->GetListenerGain() : 0.0f;
 }
 
 } // namespace Zorvel
