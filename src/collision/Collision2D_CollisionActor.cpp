@@ -3,6 +3,7 @@
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Core_File.h"
+#include "Core_ScriptHandle.h"
 
 #include <set>
 
@@ -10,26 +11,32 @@ namespace Collision2D {
 
 CollisionActor::~CollisionActor() = default;
 
-void CollisionActor::Save(Core::File& file) const
+const char* const CollisionActor::ScriptClassName = "CollisionActor";
+
+int CollisionActor::PushToScript(lua_State* L)
 {
-    Core::File::WriteInt32(file, static_cast<uint32_t>(animations_.size()));
-    for (const CollisionAnimation* animation : animations_)
-        animation->Save(file);
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), ScriptClassName);
 }
 
-bool CollisionActor::Load(Core::File& file)
+void CollisionActor::Save(Core::File* file)
+{
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(animations_.size()));
+    for (const CollisionAnimation* animation : animations_)
+        animation->Save(*file);
+}
+
+void CollisionActor::Load(Core::File* file)
 {
     uint32_t count = 0;
-    Core::File::ReadInt32(file, count);
+    Core::File::ReadInt32(*file, count);
     // A saved animation is at least its 4-byte frame count.
-    if (!file.CheckCount(count, 4))
-        return false;
+    if (!file->CheckCount(count, 4))
+        return;
     for (uint32_t i = 0; i < count; ++i) {
         animations_.push_back(new CollisionAnimation());
-        if (!animations_.back()->Load(file))
-            return false;
+        if (!animations_.back()->Load(*file))
+            return;
     }
-    return !file.HasReadFailed();
 }
 
 void CollisionActor::DeleteAll(std::vector<CollisionActor*>& actors)

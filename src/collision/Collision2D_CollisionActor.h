@@ -1,4 +1,6 @@
 #pragma once
+#include "Core_Object.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -11,13 +13,22 @@ namespace Collision2D {
 class CollisionAnimation;
 
 /// A sprite's collision assets: one collision animation per sprite
-/// animation, matched by index. The animations are not owned: whoever
-/// keeps the collision assets deletes them.
-class CollisionActor {
+/// animation, matched by index. Scripts build it and the Game keeps it. The
+/// animations are not owned: whoever keeps the collision assets deletes
+/// them (DeleteAll).
+class CollisionActor : public Core::Object {
 public:
+    /// An empty animation list.
     CollisionActor() = default;
+    /// The script constructor; reads no argument.
+    explicit CollisionActor(lua_State*) {}
     /// Releases the list only.
-    ~CollisionActor();
+    ~CollisionActor() override;
+
+    /// The script class name: "CollisionActor".
+    static const char* const ScriptClassName;
+    /// Pushes a handle with the "CollisionActor" metatable.
+    int PushToScript(lua_State* L) override;
 
     void AddAnimation(CollisionAnimation* animation) { animations_.push_back(animation); }
     size_t AnimationsCount() const { return animations_.size(); }
@@ -28,10 +39,11 @@ public:
     }
 
     /// The animation count (4 bytes), then each animation.
-    void Save(Core::File& file) const;
-    /// Reads the count, appends that many new animations and loads each;
-    /// false when the file is short or counts more than it holds.
-    bool Load(Core::File& file);
+    void Save(Core::File* file) override;
+    /// Reads the count, appends that many new animations and loads each; a
+    /// short file or a count larger than it holds marks the file as failed
+    /// and stops.
+    void Load(Core::File* file) override;
 
     /// Deletes every frame of every animation of the actors, the animations
     /// and the actors, each object once even when scripts put it in several

@@ -23,11 +23,12 @@ void CollisionAnimation::Save(Core::File& file) const
 
 bool CollisionAnimation::Load(Core::File& file)
 {
-    int32_t count = 0;
+    // A negative count reads as a huge one, which the check refuses.
+    uint32_t count = 0;
     Core::File::ReadInt32(file, count);
-    if (count < 0 || !file.CheckCount(static_cast<uint64_t>(count), MinFrameBytes))
+    if (!file.CheckCount(count, MinFrameBytes))
         return false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         frames_.push_back(new CollisionFrame());
         if (!frames_.back()->Load(file))
             return false;

@@ -27,7 +27,8 @@ public:
     /// The frame count (4 bytes), then each frame.
     void Save(Core::File& file) const;
     /// Reads the count, appends that many new frames and loads each; false
-    /// when the file is short or counts more frames than it holds.
+    /// (and the file marked as failed) when the file is short or counts more
+    /// frames than it holds.
     bool Load(Core::File& file);
 
 private:

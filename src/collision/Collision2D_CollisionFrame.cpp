@@ -105,9 +105,10 @@ bool CollisionFrame::Load(Core::File& file)
 {
     for (ZorRect& rect : rectangles_)
         ReadRect(file, rect);
-    int32_t count = 0;
+    // A negative count reads as a huge one, which the check refuses.
+    uint32_t count = 0;
     Core::File::ReadInt32(file, count);
-    if (count < 0 || !file.CheckCount(static_cast<uint64_t>(count), SegmentBytes))
+    if (!file.CheckCount(count, SegmentBytes))
         return false;
     std::vector<FrameSegment> segments(static_cast<size_t>(count));
     for (FrameSegment& segment : segments) {
@@ -118,7 +119,7 @@ bool CollisionFrame::Load(Core::File& file)
         Core::File::ReadInt32(file, segment.userId);
     }
     Core::File::ReadInt32(file, count);
-    if (count < 0 || !file.CheckCount(static_cast<uint64_t>(count), CircleBytes))
+    if (!file.CheckCount(count, CircleBytes))
         return false;
     std::vector<FrameCircle> circles(static_cast<size_t>(count));
     for (FrameCircle& circle : circles) {

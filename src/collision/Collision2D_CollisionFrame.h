@@ -54,7 +54,8 @@ public:
     /// radius and user id.
     void Save(Core::File& file) const;
     /// Reads what Save wrote into a new, empty frame; false (shapes left
-    /// empty) when the file is short or counts more shapes than it holds.
+    /// empty, the file marked as failed) when the file is short or counts
+    /// more shapes than it holds.
     bool Load(Core::File& file);
 
 private:

@@ -131,11 +131,12 @@ TEST_F(ActorFixture, FrameStateNamingNoFrameGivesNoShapes)
 TEST_F(ActorFixture, SavedActorReadsBackByteForByte)
 {
     Core::MemoryFile saved;
-    actor->Save(saved);
+    actor->Save(&saved);
     std::vector<CollisionActor*> loaded{new CollisionActor()};
-    EXPECT_TRUE(loaded[0]->Load(saved));
+    loaded[0]->Load(&saved);
+    EXPECT_FALSE(saved.HasReadFailed());
     Core::MemoryFile again;
-    loaded[0]->Save(again);
+    loaded[0]->Save(&again);
     EXPECT_EQ(again.GetLength(), saved.GetLength());
     EXPECT_EQ(0, std::memcmp(again.GetData(), saved.GetData(), static_cast<size_t>(saved.GetLength())));
     CollisionActor::DeleteAll(loaded);
@@ -144,18 +145,20 @@ TEST_F(ActorFixture, SavedActorReadsBackByteForByte)
 TEST_F(ActorFixture, TruncatedOrInflatedActorsFailWithoutCrashing)
 {
     Core::MemoryFile saved;
-    actor->Save(saved);
+    actor->Save(&saved);
     const auto* bytes = static_cast<const uint8_t*>(saved.GetData());
     for (int64_t length = 0; length < saved.GetLength(); ++length) {
         Core::MemoryFile prefix(bytes, static_cast<int>(length));
         std::vector<CollisionActor*> loaded{new CollisionActor()};
-        EXPECT_FALSE(loaded[0]->Load(prefix)) << length;
+        loaded[0]->Load(&prefix);
+        EXPECT_TRUE(prefix.HasReadFailed()) << length;
         CollisionActor::DeleteAll(loaded);
     }
     Core::MemoryFile huge;
     Core::File::WriteInt32(huge, uint32_t{0xFFFFFFFF});
     CollisionActor hostile;
-    EXPECT_FALSE(hostile.Load(huge));
+    hostile.Load(&huge);
+    EXPECT_TRUE(huge.HasReadFailed());
     EXPECT_EQ(hostile.AnimationsCount(), 0u);
 }
 

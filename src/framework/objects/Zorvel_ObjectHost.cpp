@@ -11,7 +11,7 @@ bool ObjectHost::ViewportFrustum(Core::Object*, Math::Frustum&)
     return false;
 }
 
-Core::Object* ObjectHost::ViewportAt(uint32_t)
+Core::Object* ObjectHost::ViewportAt(int32_t)
 {
     return nullptr;
 }
@@ -33,9 +33,6 @@ GameObject* ObjectHost::FindLayerObject(Core::Object*, uint32_t)
 
 void ObjectHost::InsertGameObject(Core::Object*, GameObject*) {}
 
-void ObjectHost::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list)
-{
-    list.clear();
-}
+void ObjectHost::ListCollisionAssets(std::vector<Collision2D::CollisionActor*>&) {}
 
 } // namespace Zorvel

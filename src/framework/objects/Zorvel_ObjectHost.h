@@ -19,9 +19,10 @@ class PhysicsEngine;
 namespace Zorvel {
 
 class GameObject;
+class ZorNet;
 
 /// What game objects need of the game that holds them: its collision and
-/// physics engines and the owning layer's
+/// physics engines, its network object and the owning layer's
 /// bookkeeping. The Game installs itself as the host; without a host, objects
 /// have no engines, no network and no layer calls.
 class ObjectHost {
@@ -38,22 +39,25 @@ public:
     virtual void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                              const Core::String& newName) = 0;
 
-    /// The level services sprites use; without a level every answer is
-    /// "none". Fills frustum with the view volume of the camera of
-    /// viewport (a Zorvel::Viewport) at the viewport's size; false when it
-    /// is not a viewport or has no camera.
+    /// The viewport (a Zorvel::Viewport) at index of the current level, or
+    /// null; none without a level.
+    virtual Core::Object* ViewportAt(int32_t index);
+    /// Fills frustum with the view volume of the viewport's camera for the
+    /// viewport's size; false when viewport is not a viewport or has no
+    /// camera.
     virtual bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum);
-    /// The current level's viewport at index, or null.
-    virtual Core::Object* ViewportAt(uint32_t index);
-    /// The current level's layer count and the layer at index (or null).
+    /// The network object, or null (no network).
+    virtual ZorNet* GetNetwork() { return nullptr; }
+    /// The current level's layer count and the layer at index (or null);
+    /// none without a level.
     virtual uint32_t LayerCount();
     virtual Core::Object* LayerAt(uint32_t index);
-    /// The object attached to layer under id, or null.
+    /// The object attached to layer (a Zorvel::Layer) under id, or null.
     virtual GameObject* FindLayerObject(Core::Object* layer, uint32_t id);
     /// Adds object to layer, not networked and without data.
     virtual void InsertGameObject(Core::Object* layer, GameObject* object);
-    /// A copy of the Game's list of sprite collision assets.
-    virtual void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list);
+    /// Appends the Game's sprite collision assets to list, in order.
+    virtual void ListCollisionAssets(std::vector<Collision2D::CollisionActor*>& list);
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }

@@ -482,7 +482,7 @@ void Sprite::Load(Core::File* file)
         object->SetOwner(this);
         std::vector<Collision2D::CollisionActor*> assets;
         if (ObjectHost* host = ObjectHost::Current())
-            host->CopyCollisionAssets(assets);
+            host->ListCollisionAssets(assets);
         // An index that names no asset attaches nothing.
         if (collisionActorIndex_ >= 0 && static_cast<size_t>(collisionActorIndex_) < assets.size())
             object->AddCollisionData(assets[static_cast<size_t>(collisionActorIndex_)], CurrentAnimationIndex(),
