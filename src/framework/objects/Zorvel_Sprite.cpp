@@ -497,6 +497,42 @@ void Sprite::Load(Core::File* file)
     ReadDisplayList<Line>(*file, debugLines_);
 }
 
+// ---- Network ---------------------------------------------------------------------
+
+void Sprite::NetworkSyncSend(Core::File* file)
+{
+    GameObject::NetworkSyncSend(file);
+    Core::File::WriteString(*file, CurrentAnimationName());
+    Core::File::WriteInt32(*file, CurrentAnimationIndex());
+    Core::File::WriteInt32(*file, CurrentFrameIndex());
+    Core::File::WriteByte(*file, FlipHorizontal());
+    Core::File::WriteByte(*file, FlipVertical());
+    Core::File::WriteByte(*file, IsHUDObject());
+}
+
+void Sprite::NetworkSyncReceive(Core::File* file)
+{
+    Stop();
+    GameObject::NetworkSyncReceive(file);
+    Core::String name;
+    int32_t animation = 0, frame = 0;
+    bool flipHorizontal = false, flipVertical = false, hud = false;
+    Core::File::ReadString(*file, name);
+    Core::File::ReadInt32(*file, animation);
+    Core::File::ReadInt32(*file, frame);
+    Core::File::ReadByte(*file, flipHorizontal);
+    Core::File::ReadByte(*file, flipVertical);
+    Core::File::ReadByte(*file, hud);
+    if (file->HasReadFailed())
+        return;
+    ChangeCurrentAnimationName(name, false);
+    ChangeCurrentAnimationIndex(animation, false);
+    ChangeCurrentFrameIndex(frame, false);
+    ChangeFlipHorizontal(flipHorizontal);
+    ChangeFlipVertical(flipVertical);
+    SetHUDObject(hud);
+}
+
 // ---- Collision links -------------------------------------------------------------
 
 void Sprite::SaveCollisionLinks(Core::File* file)

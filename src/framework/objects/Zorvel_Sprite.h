@@ -52,6 +52,12 @@ public:
     /// "Zorvel::Sprite".
     const char* GetClassName() const override;
     int GetSize() const override;
+    /// The GameObject sync record, then the current animation's name and
+    /// index, the frame index, the two flips and the HUD flag.
+    void NetworkSyncSend(Core::File* file) override;
+    /// Stops the sprite, then reads what NetworkSyncSend wrote: a replica
+    /// shows the sender's frame and does not animate by itself.
+    void NetworkSyncReceive(Core::File* file) override;
     /// Hands the frame state to the collision object and updates the
     /// collision display, then the GameObject tick.
     void Tick(float dt) override;

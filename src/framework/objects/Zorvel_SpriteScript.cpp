@@ -78,7 +78,8 @@ Sprite::Sprite(lua_State* L) : GameObject(L)
 const char* const Sprite::ScriptClassName = "Sprite";
 
 // The game object's methods (less the network owner change, with
-// "AddManagedObject" after them), then the sprite's own.
+// "AddManagedObject" and the script network data after them), then the
+// sprite's own.
 const Script::MethodEntry<Sprite> Sprite::ScriptMethods[] = {
     {"ObjectFunction", &Sprite::ScriptObjectFunction},
     {"Mount", &Sprite::ScriptMount},
@@ -190,6 +191,8 @@ const Script::MethodEntry<Sprite> Sprite::ScriptMethods[] = {
     {"SetScript", &Sprite::ScriptSetScript},
     {"RunScript", &Sprite::ScriptRunScript},
     {"AddManagedObject", &Sprite::ScriptAddManagedObject},
+    {"SaveNetworkData", &Sprite::ScriptSaveNetworkData},
+    {"LoadNetworkData", &Sprite::ScriptLoadNetworkData},
     {"SetFlipHorizontal", &Sprite::ScriptSetFlipHorizontal},
     {"GetFlipHorizontal", &Sprite::ScriptGetFlipHorizontal},
     {"SetFlipVertical", &Sprite::ScriptSetFlipVertical},

@@ -123,6 +123,41 @@ void Text::Save(Core::File* file)
     Core::File::WriteByte(*file, IsHUDObject());
 }
 
+void Text::NetworkSave(Core::File* file)
+{
+    GameObject::NetworkSave(file);
+    Core::File::WriteString(*file, TextString());
+}
+
+void Text::NetworkLoad(Core::File* file)
+{
+    GameObject::NetworkLoad(file);
+    Core::String text;
+    Core::File::ReadString(*file, text);
+    if (!file->HasReadFailed())
+        ChangeText(text);
+}
+
+void Text::NetworkSyncSend(Core::File* file)
+{
+    GameObject::NetworkSyncSend(file);
+    Core::File::WriteString(*file, TextString());
+    Core::File::WriteByte(*file, IsHUDObject());
+}
+
+void Text::NetworkSyncReceive(Core::File* file)
+{
+    GameObject::NetworkSyncReceive(file);
+    Core::String text;
+    bool hud = false;
+    Core::File::ReadString(*file, text);
+    Core::File::ReadByte(*file, hud);
+    if (file->HasReadFailed())
+        return;
+    ChangeText(text);
+    SetHUDObject(hud);
+}
+
 // A font name that would leave the fonts folder selects the default font.
 void Text::Load(Core::File* file)
 {

@@ -39,6 +39,12 @@ public:
     /// "Zorvel::Text".
     const char* GetClassName() const override;
     int GetSize() const override;
+    /// The GameObject network save, then the string.
+    void NetworkSave(Core::File* file) override;
+    void NetworkLoad(Core::File* file) override;
+    /// The GameObject sync record, the string, the HUD flag.
+    void NetworkSyncSend(Core::File* file) override;
+    void NetworkSyncReceive(Core::File* file) override;
     /// Copies the object's opacity and colour into the node.
     void AfterTick(float dt) override;
 

@@ -130,6 +130,8 @@ const Script::MethodEntry<Text> Text::ScriptMethods[] = {
     {"GetTileMapStaticEntries_UsingHotSpot", &Text::ScriptGetTileMapStaticEntriesUsingHotSpot},
     {"SetScript", &Text::ScriptSetScript},
     {"RunScript", &Text::ScriptRunScript},
+    {"SaveNetworkData", &Text::ScriptSaveNetworkData},
+    {"LoadNetworkData", &Text::ScriptLoadNetworkData},
     {"SetText", &Text::ScriptSetText},
     {"GetText", &Text::ScriptGetText},
     {"SetHUDObject", &Text::ScriptSetHUDObject},

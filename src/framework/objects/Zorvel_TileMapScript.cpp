@@ -154,6 +154,8 @@ const Script::MethodEntry<TileMap> TileMap::ScriptMethods[] = {
     {"GetTileMapStaticEntries_UsingHotSpot", &TileMap::ScriptGetTileMapStaticEntriesUsingHotSpot},
     {"SetScript", &TileMap::ScriptSetScript},
     {"RunScript", &TileMap::ScriptRunScript},
+    {"SaveNetworkData", &TileMap::ScriptSaveNetworkData},
+    {"LoadNetworkData", &TileMap::ScriptLoadNetworkData},
     {"GetColumnsCount", &TileMap::ScriptGetColumnsCount},
     {"GetRowsCount", &TileMap::ScriptGetRowsCount},
     {"SetTile", &TileMap::ScriptSetTile},
