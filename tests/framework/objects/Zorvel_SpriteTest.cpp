@@ -435,3 +435,32 @@ TEST(SpriteSaveLoad, TruncatedBodiesLoadWithoutCrashing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpriteNetwork, ReplicaShowsTheSendersFrameAndDoesNotAnimate)
+{
+    Core::ObjectPtr walk = MakeAnimation(4, 0.0f);
+    Core::ObjectPtr jump = MakeAnimation(3, 0.0f);
+    As(jump)->ChangeName("jump");
+    Sprite host(std::vector<SpriteAnimation*>{As(walk), As(jump)});
+    Sprite replica(std::vector<SpriteAnimation*>{As(walk), As(jump)});
+    host.ChangeCurrentAnimationIndex(1, false);
+    host.ChangeCurrentFrameIndex(2, false);
+    host.ChangeFlipHorizontal(true);
+    host.SetHUDObject(true);
+    replica.Play(true);
+    Core::MemoryFile sync;
+    host.NetworkSyncSend(&sync);
+    replica.NetworkSyncReceive(&sync);
+    EXPECT_EQ(sync.GetRemaining(), 0u);
+    EXPECT_EQ(replica.CurrentAnimationIndex(), 1);
+    EXPECT_EQ(replica.CurrentFrameIndex(), 2);
+    EXPECT_TRUE(replica.FlipHorizontal());
+    EXPECT_TRUE(replica.IsHUDObject());
+    EXPECT_FALSE(replica.IsPlaying());
+    replica.EngineSprite()->Update(0.5f);
+    EXPECT_EQ(replica.CurrentFrameIndex(), 2);
+}
+
+} // namespace
