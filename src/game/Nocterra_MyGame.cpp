@@ -17,6 +17,12 @@
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_Camera.h"
+#include "Zorvel_Sprite.h"
+#include "Zorvel_SpriteAnimation.h"
+#include "Zorvel_Text.h"
+#include "Zorvel_TileBank.h"
+#include "Zorvel_TileBankEntry.h"
+#include "Zorvel_TileMap.h"
 #include "Zorvel_Viewport.h"
 
 #include <cmath>
@@ -103,10 +109,16 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::Ray2D>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
+    Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
+    Script::ClassBinding<Zorvel::TileBank>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
+    Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);
     Script::ClassBinding<Zorvel::Camera>::Register(L);
+    Script::ClassBinding<Zorvel::Text>::Register(L);
+    Script::ClassBinding<Zorvel::Sprite>::Register(L);
+    Script::ClassBinding<Zorvel::TileMap>::Register(L);
     lua_checkstack(L, ReservedSlots);
 }
 

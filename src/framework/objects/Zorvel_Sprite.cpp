@@ -372,9 +372,9 @@ bool Sprite::IsInViewport(Core::Object* viewport)
 bool Sprite::IsInViewportAt(int64_t index)
 {
     ObjectHost* host = ObjectHost::Current();
-    if (host == nullptr || index < 0 || index > UINT32_MAX)
+    if (host == nullptr || index < 0 || index > INT32_MAX)
         return false;
-    return IsInViewport(host->ViewportAt(static_cast<uint32_t>(index)));
+    return IsInViewport(host->ViewportAt(static_cast<int32_t>(index)));
 }
 
 // ---- Saved games -------------------------------------------------------------------
