@@ -27,6 +27,10 @@ const Core::ClassRegistration registration("Zorvel::TileMap", &NewTileMap);
 // Bytes of one saved cell.
 constexpr uint64_t SavedCellBytes = 5;
 
+// Largest grid made for a caller (64 Mi cells, 128 MiB of cells): a larger
+// request would exhaust memory instead of making a map.
+constexpr uint64_t MaxCells = uint64_t{1} << 26;
+
 int32_t Signed(uint32_t value)
 {
     return static_cast<int32_t>(value);
@@ -88,8 +92,13 @@ void TileMap::AttachNode(const Core::ObjectPtr& node)
         SceneNode()->AddChild(node_);
 }
 
+// A grid above MaxCells leaves the object without a grid.
 void TileMap::Initialize(int32_t columns, int32_t rows, TileBank* bank, const Core::String& mapFile)
 {
+    if (columns > 0 && rows > 0 && uint64_t(columns) * uint64_t(rows) > MaxCells) {
+        AttachNode(Core::ObjectPtr());
+        return;
+    }
     Core::ObjectPtr engineBank = bank != nullptr ? bank->EngineBank() : Core::ObjectPtr();
     Core::ObjectPtr node(new Engine::TileMap(columns, rows, engineBank));
     // The file is read into the new grid before the grid is shown.

@@ -138,6 +138,9 @@ TEST_F(TileMaps, CellsOutsideTheGridAreClampedToTheLastColumnAndRow)
 
     TileMap empty;
     empty.PlaceTile(0, 0, TileBankEntry(1, 1));
+    TileMap huge(2000000000, 2000000000, Bank());
+    EXPECT_EQ(huge.TileNode(), nullptr);
+    EXPECT_FALSE(huge.TileVisible(5, 5));
     EXPECT_FALSE(empty.TileVisible(0, 0));
     EXPECT_EQ(empty.ColumnsCount(), 0u);
 }
