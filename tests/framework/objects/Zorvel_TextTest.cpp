@@ -7,6 +7,7 @@
 #include "Engine_Text.h"
 #include "Engine_TransformationGroup.h"
 #include "PAL_Paths.h"
+#include "ProjectResources.h"
 #include "Zorvel_Text.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,27 @@ TEST_F(TextObjects, NetworkRecordsCarryTheStringAndHUDFlag)
     EXPECT_EQ(replica.TextString(), "go");
     EXPECT_TRUE(replica.IsHUDObject());
     EXPECT_EQ(sync.GetRemaining(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextDefaultFont, AnEmptyFontNameLoadsTheProjectsDefaultFont)
+{
+    const std::string root = FindProjectResourceRoot();
+    ASSERT_FALSE(root.empty());
+    PAL::SetResourceRoot(root.c_str());
+    {
+        Text text("hello", "");
+        const Core::ObjectPtr font = text.TextNode()->GetFont();
+        const auto* bitmapFont = font.GetAs<Engine::BitmapFont>();
+        ASSERT_NE(bitmapFont, nullptr);
+        EXPECT_EQ(text.FontName(), Core::String(root.c_str()) + "\\Resources\\Fonts\\DefaultFont\\DefaultFont");
+        EXPECT_GT(bitmapFont->GetCellSize(), 0);
+        EXPECT_GT(bitmapFont->GetLineHeight(), 0.0f);
+    }
+    PAL::SetResourceRoot(nullptr);
 }
 
 } // namespace
