@@ -12,6 +12,7 @@
 #include "Engine_TileBank.h"
 #include "Engine_TileMap.h"
 #include "FakeInputDevices.h"
+#include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "RawImageFile.h"
@@ -134,6 +135,26 @@ TEST_F(SpritesInGame, ViewportSeesSpritesThatReachIntoItsViewVolume)
     EXPECT_TRUE(wideHold.GetAs<Zorvel::Sprite>()->IsInViewportAt(0));
     wideHold.GetAs<Zorvel::Sprite>()->SetHUDObject(true);
     EXPECT_TRUE(wideHold.GetAs<Zorvel::Sprite>()->IsInViewportAt(0));
+}
+
+TEST_F(SpritesInGame, ScriptsAskByViewportObjectOrIndex)
+{
+    lua_State* L = Script::MainState();
+    Script::ClassBinding<Zorvel::Sprite>::Register(L);
+    Script::ClassBinding<Zorvel::Viewport>::Register(L);
+    Core::ObjectPtr hold = MakeSprite(2, 2, 0.0f);
+    hold.GetAs<Zorvel::Sprite>()->PushToScript(L);
+    lua_setglobal(L, "sprite");
+    Game().ViewportAt(0)->PushToScript(L);
+    lua_setglobal(L, "shown");
+    Game().ViewportAt(1)->PushToScript(L);
+    lua_setglobal(L, "blind");
+    ASSERT_EQ(luaL_dostring(L, "assert(sprite:IsInViewport(shown) == true) "
+                               "assert(sprite:IsInViewport(blind) == false) "
+                               "assert(sprite:IsInViewport(0) == true and sprite:IsInViewport('0') == true) "
+                               "assert(sprite:IsInViewport(1) == false)"),
+              0)
+        << lua_tostring(L, -1);
 }
 
 TEST_F(SpritesInGame, LoadedSpriteImagesComeFromTheAnimationsFolder)
