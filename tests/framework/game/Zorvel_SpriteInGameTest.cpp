@@ -2,6 +2,8 @@
 // a sprite, saved images looked up below the game's resource folders, and
 // a loaded sprite's collision object taking its actor from the Game.
 #include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_MemoryFile.h"
@@ -19,7 +21,9 @@
 #include "Renderer_ITexture.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Line.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_SpriteAnimation.h"
@@ -155,6 +159,45 @@ TEST_F(SpritesInGame, ScriptsAskByViewportObjectOrIndex)
                                "assert(sprite:IsInViewport(1) == false)"),
               0)
         << lua_tostring(L, -1);
+}
+
+TEST_F(SpritesInGame, SpritesAreFoundByIdInTheLevelsLayersAndShowTheirShapesThere)
+{
+    auto* first = CORE_NEW Zorvel::Layer();
+    auto* second = CORE_NEW Zorvel::Layer();
+    Game().CurrentLevel()->AddLayer(first);
+    Game().CurrentLevel()->AddLayer(second);
+    Core::ObjectPtr spriteHold = MakeSprite(2, 2, 0.0f);
+    auto* sprite = spriteHold.GetAs<Zorvel::Sprite>();
+    Core::ObjectPtr plainHold(new Zorvel::GameObject());
+    second->InsertGameObject(sprite, false, nullptr);
+    first->InsertGameObject(plainHold.GetAs<Zorvel::GameObject>(), false, nullptr);
+    first->UpdateObjects(0.0f);
+    second->UpdateObjects(0.0f);
+    EXPECT_EQ(Zorvel::Sprite::FindSpriteById(sprite->Id()), sprite);
+    EXPECT_EQ(Zorvel::Sprite::FindSpriteInLayer(second, sprite->Id()), sprite);
+    EXPECT_EQ(Zorvel::Sprite::FindSpriteById(plainHold.GetAs<Zorvel::GameObject>()->Id()), nullptr);
+    EXPECT_EQ(Zorvel::Sprite::FindSpriteById(9999), nullptr);
+
+    // The bounding-rectangle display joins the sprite's layer at its next
+    // pass.
+    Game().CollisionEngine()->AddLayer();
+    auto* actor = new Collision2D::CollisionActor();
+    auto* animation = new Collision2D::CollisionAnimation();
+    auto* frame = new Collision2D::CollisionFrame();
+    frame->SetBoundingRectangle(Collision2D::ZorRect{-1, -1, 1, 1}, false);
+    animation->AddFrame(frame);
+    actor->AddAnimation(animation);
+    Game().AddCollisionAsset(actor);
+    ASSERT_NE(sprite->AddCollision(new Collision2D::DynamicObject(), 0), 0u);
+    sprite->DynamicCollisionObject()->AddCollisionData(actor, 0, 0);
+    sprite->ChangeCollisionActorIndex(0);
+    sprite->SetBoundingRectangleVisible(true);
+    const uint32_t before = second->GameObjectCount();
+    second->UpdateObjects(0.0f);
+    second->UpdateObjects(0.0f);
+    EXPECT_EQ(second->GameObjectCount(), before + 4);
+    EXPECT_EQ(sprite->BoundingRectangleEdge(0)->OwningLayer(), second);
 }
 
 TEST_F(SpritesInGame, LoadedSpriteImagesComeFromTheAnimationsFolder)
