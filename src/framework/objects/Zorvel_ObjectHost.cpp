@@ -6,4 +6,14 @@ ObjectHost* ObjectHost::current_ = nullptr;
 
 ObjectHost::~ObjectHost() = default;
 
+Core::Object* ObjectHost::ViewportAt(int32_t)
+{
+    return nullptr;
+}
+
+bool ObjectHost::ViewportFrustum(Core::Object*, Math::Frustum&)
+{
+    return false;
+}
+
 } // namespace Zorvel

@@ -2,11 +2,16 @@
 #include "Core_Object.h"
 #include "Core_String.h"
 
+#include <cstdint>
+
 namespace Collision2D {
 class CollisionEngine;
 }
 namespace Physics2D {
 class PhysicsEngine;
+}
+namespace Math {
+class Frustum;
 }
 
 namespace Zorvel {
@@ -30,6 +35,13 @@ public:
     /// The layer moves the object in its name index.
     virtual void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                              const Core::String& newName) = 0;
+    /// The viewport (a Zorvel::Viewport) at index of the current level, or
+    /// null; none without a level.
+    virtual Core::Object* ViewportAt(int32_t index);
+    /// Fills frustum with the view volume of the viewport's camera for the
+    /// viewport's size; false when viewport is not a viewport or has no
+    /// camera.
+    virtual bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum);
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }
