@@ -1,5 +1,6 @@
 #include "Zorvel_Game.h"
 
+#include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
@@ -15,6 +16,8 @@
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorNet.h"
+
+#include <algorithm>
 
 namespace Zorvel {
 
@@ -69,6 +72,10 @@ Game::~Game()
     levelFactory_ = nullptr;
     // Shutdown deletes the engines; a Game destroyed without it frees them
     // here so that nothing leaks.
+    FreeCollisionAssets();
+    ForgetScriptHandles(network_);
+    ForgetScriptHandles(physicsEngine_);
+    ForgetScriptHandles(collisionEngine_);
     delete network_;
     delete soundEngine_;
     delete physicsEngine_;
@@ -178,6 +185,7 @@ void Game::Update(float dt)
     physicsEngine_->PostCollisionUpdate(dt);
     network_->UpdatePlayerInput(dt);
     network_->Update(dt);
+    RefreshOnlineSessions();
     level = CurrentLevel();
     if (level != nullptr)
         level->UpdateTransforms();
@@ -205,6 +213,9 @@ void Game::Shutdown()
     }
     FreeCollisionAssets();
     levelFactory_ = nullptr;
+    ForgetScriptHandles(network_);
+    ForgetScriptHandles(physicsEngine_);
+    ForgetScriptHandles(collisionEngine_);
     delete network_;
     network_ = nullptr;
     delete soundEngine_;
@@ -221,6 +232,35 @@ void Game::Shutdown()
 
 void Game::FreeCollisionAssets()
 {
+    for (Collision2D::CollisionActor* asset : collisionAssets_)
+        delete asset;
+    collisionAssets_.clear();
+}
+
+void Game::AddCollisionAsset(Collision2D::CollisionActor* asset)
+{
+    collisionAssets_.push_back(asset);
+}
+
+void Game::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) const
+{
+    list.insert(list.end(), collisionAssets_.begin(), collisionAssets_.end());
+}
+
+void Game::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    // Shutdown deletes each entry once: the same object handed over twice
+    // would be deleted twice.
+    if (std::find(managedObjects_.begin(), managedObjects_.end(), object) != managedObjects_.end())
+        return;
+    managedObjects_.push_back(object);
+    managedObjectNames_.push_back(name);
+}
+
+void Game::ForgetScriptHandles(const void* engine)
+{
+    if (engine != nullptr && Core::GetLiveSerial(engine) != 0)
+        Core::UnregisterLiveObject(engine);
 }
 
 uint32_t Game::RequestLevel(uint32_t index)

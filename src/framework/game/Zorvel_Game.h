@@ -3,7 +3,9 @@
 #include "Core_String.h"
 #include "Engine_ApplicationSettings.h"
 #include "Engine_RenderingApplication.h"
+#include "Script_MethodEntry.h"
 #include "Zorvel_ObjectHost.h"
+#include "Zorvel_ZorBroadcast.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +13,7 @@
 class LuaScript;
 class SoundEngine;
 
-namespace Collision2D { class CollisionEngine; }
+namespace Collision2D { class CollisionActor; class CollisionEngine; }
 namespace Physics2D { class PhysicsEngine; }
 namespace Engine { class SceneGraph; }
 namespace GUI { class HUD; }
@@ -20,7 +22,9 @@ namespace Zorvel {
 
 class Level;
 class LevelFactory;
+class NetMessage;
 class ZorNet;
+class ZorPlayer;
 
 /// The framework's application object: it owns the scene graph, the
 /// collision, physics and sound engines, the network object, the HUD, the
@@ -74,6 +78,8 @@ public:
     void EraseGameObject(Core::Object* layer, GameObject* object) override;
     void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                      const Core::String& newName) override;
+    /// The network object, for the game objects.
+    ZorNet* GetNetwork() override { return network_; }
 
     /// Empty hook: the frame had to create the current level.
     virtual void OnGameStarted() {}
@@ -83,6 +89,20 @@ public:
     virtual void OnPreUpdate(float) {}
     /// Empty hook: after the collision step.
     virtual void OnPostCollision(float) {}
+
+    // ---- Network hooks (called during the network update) ----------------
+    /// A player asks to join this host; true accepts.
+    virtual bool OnJoinRequest(ZorPlayer*) { return true; }
+    /// The answer to this peer's join request: 0 accepted, else the
+    /// negative refusal reason.
+    virtual void OnJoinResult(int) {}
+    virtual void OnSessionJoined() {}
+    virtual void OnSessionHosted() {}
+    virtual void OnSessionEnded() {}
+    virtual void OnPlayerAdded(ZorPlayer*) {}
+    virtual void OnPlayerRemoved(ZorPlayer*) {}
+    virtual void OnTextMessage(ZorPlayer*, const Core::String&) {}
+    virtual void OnDataMessage(ZorPlayer*, int, int, const void*) {}
 
     /// The Game made by the full constructor (the last one made).
     static Game* Instance();
@@ -146,6 +166,157 @@ public:
 
     /// Frees the sprite collision assets built by scripts.
     void FreeCollisionAssets();
+    /// Appends a collision asset; the Game owns it from then on.
+    void AddCollisionAsset(Collision2D::CollisionActor* asset);
+    /// Copies the asset pointers into list (which keeps its earlier entries).
+    void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) const;
+
+    // ---- Network glue -----------------------------------------------------
+    /// Restarts the network as a client listening for sessions of networkId;
+    /// true when it started.
+    bool NetworkStart(const Core::String& networkId);
+    /// Restarts a started network as the host of a session and hosts it with
+    /// the host's own player; false without a prior NetworkStart.
+    bool HostNetworkGame(const Core::String& sessionName, const Core::String& playerName,
+                         const Core::String& password, uint32_t maxPlayers);
+    /// Joins the session of the record.
+    bool JoinNetworkGame(const Core::String& playerName, const ZorBroadcast& session, const Core::String& password);
+    /// Shuts the network down; true when one was running.
+    bool NetworkShutdown();
+    /// Rebuilds the online sessions: the discovered sessions whose network
+    /// id is ours.
+    void RefreshOnlineSessions();
+    uint32_t OnlineSessionsCount() const { return static_cast<uint32_t>(onlineSessions_.size()); }
+    /// Copies the session at index into session; false (session untouched)
+    /// outside the list.
+    bool GetOnlineSession(uint32_t index, ZorBroadcast& session) const;
+    /// The network object's event callback: calls the hook of the event's
+    /// kind on the Game; false without a Game, or the join request's answer.
+    static bool OnNetworkEvent(NetMessage* event);
+
+    // ---- Requests carried out by the next update ---------------------------
+    /// Saves the game to name in the save folder (not during a network game).
+    void RequestSave(const Core::String& name);
+    /// Loads the game from name in the save folder (not during a network
+    /// game).
+    void RequestLoad(const Core::String& name);
+    /// Writes the recorded replay frames to path (not during a network game).
+    void RequestReplayDataWrite(const Core::String& path);
+    /// Starts the replay whose frames are in path (not during a network game).
+    void RequestReplayStart(const Core::String& path);
+    /// 0 none, 1 save, 2 load, 3 write replay data, 4 start replay.
+    uint32_t PendingFileOperation() const { return pendingFileOperation_; }
+    const Core::String& SavePath() const { return savePath_; }
+    const Core::String& LoadPath() const { return loadPath_; }
+    const Core::String& ReplayName() const { return replayName_; }
+
+    /// Starts recording the input from a state saved as name + "_gameSaved".
+    void ReplayRecordingStart(const Core::String& name);
+    /// Stops recording and asks for the recorded frames to be written.
+    void ReplayRecordingStop();
+    /// Plays the replay name back from its saved state.
+    void ReplayStart(const Core::String& name);
+    /// Ends a replay and asks for the state from before it to be loaded.
+    void ReplayStop();
+    bool IsRecording() const { return recording_; }
+    bool IsReplaying() const { return replaying_; }
+
+    /// The names of the save folder's files (not folders, not system files),
+    /// appended to names.
+    void ListSaveDirectory(std::vector<Core::String>& names) const;
+    /// The saved games: the save folder's files less the replay files.
+    void GetSavedGames(std::vector<Core::String>& names) const;
+    /// The replays' names: the save folder's "..._replayData" files without
+    /// that ending.
+    void GetReplayFiles(std::vector<Core::String>& names) const;
+
+    // ---- Window, paths and sound ---------------------------------------------
+    void SetWindowTitle(const Core::String& title);
+    Core::String GetWindowTitle();
+    void SetWindowIcon(const Core::String& path);
+    Core::String GetWindowIcon();
+    /// The executable's file name, and that name less a final ".exe".
+    static Core::String ExecutableName();
+    static Core::String ExecutableNameNoExtension();
+    /// The sound listener's gain, clamped to [0, 10].
+    void SetMasterGain(float gain);
+    float MasterGain() const;
+
+    // ---- Managed objects -----------------------------------------------------
+    /// Hands object to the Game under name; Shutdown deletes it.
+    void AddManagedObject(Core::Object* object, const Core::String& name);
+    size_t ManagedObjectCount() const { return managedObjects_.size(); }
+    Core::Object* ManagedObjectAt(size_t index) const { return managedObjects_[index]; }
+    const Core::String& ManagedObjectName(size_t index) const { return managedObjectNames_[index]; }
+
+    /// The process-wide one-way contact flag.
+    static void SetOneWayCollision(bool oneWay) { oneWayCollision_ = oneWay; }
+    static bool IsOneWayCollision() { return oneWayCollision_; }
+
+    // ---- Script methods (the Game is already removed from the stack) ---------
+    /// The script methods in their fixed order; the game's subclass repeats
+    /// them at the head of its own table (ZORVEL_GAME_SCRIPT_METHODS).
+    static const Script::MethodEntry<Game> ScriptMethods[];
+    int ScriptObjectFunction(lua_State* L);
+    int ScriptSetTitle(lua_State* L);
+    int ScriptGetTitle(lua_State* L);
+    int ScriptSetIcon(lua_State* L);
+    int ScriptGetIcon(lua_State* L);
+    int ScriptGetDirectory(lua_State* L);
+    int ScriptGetExecutableName(lua_State* L);
+    int ScriptGetExecutableNameNoExtension(lua_State* L);
+    int ScriptGetCurrentLevel(lua_State* L);
+    int ScriptGetCurrentLevelIndex(lua_State* L);
+    int ScriptGetLevelsCount(lua_State* L);
+    int ScriptGoToLevel(lua_State* L);
+    int ScriptGoToNextLevel(lua_State* L);
+    int ScriptGoToPreviousLevel(lua_State* L);
+    int ScriptGoToLastLevel(lua_State* L);
+    int ScriptGoToFirstLevel(lua_State* L);
+    int ScriptGoToStartingLevel(lua_State* L);
+    int ScriptRestartLevel(lua_State* L);
+    int ScriptSave(lua_State* L);
+    int ScriptLoad(lua_State* L);
+    int ScriptGetCollisionEngine(lua_State* L);
+    int ScriptGetPhysicsEngine(lua_State* L);
+    int ScriptGetSoundEngine(lua_State* L);
+    int ScriptGetNetworkEngine(lua_State* L);
+    int ScriptGetSceneGraph(lua_State* L);
+    int ScriptSetMasterVolume(lua_State* L);
+    int ScriptGetMasterVolume(lua_State* L);
+    int ScriptGetResolutionWidth(lua_State* L);
+    int ScriptGetResolutionHeight(lua_State* L);
+    int ScriptAddCollisionAssets(lua_State* L);
+    int ScriptGetCollisionAssets(lua_State* L);
+    int ScriptNetworkStart(lua_State* L);
+    int ScriptNetworkShutdown(lua_State* L);
+    int ScriptHostNetworkGame(lua_State* L);
+    int ScriptJoinNetworkGame(lua_State* L);
+    int ScriptIsNetworkGame(lua_State* L);
+    int ScriptIsServer(lua_State* L);
+    int ScriptGetOnlineSessionsCount(lua_State* L);
+    int ScriptGetOnlineSession(lua_State* L);
+    int ScriptReplayRecordingStart(lua_State* L);
+    int ScriptReplayRecordingStop(lua_State* L);
+    int ScriptReplayStart(lua_State* L);
+    int ScriptReplayStop(lua_State* L);
+    int ScriptSetDesiredFrameRate(lua_State* L);
+    int ScriptLockFrameRate(lua_State* L);
+    int ScriptIsFrameRateLocked(lua_State* L);
+    int ScriptGetDesiredFrameRate(lua_State* L);
+    int ScriptGetCurrentFrameRate(lua_State* L);
+    int ScriptGetKeyboard(lua_State* L);
+    int ScriptGetMouse(lua_State* L);
+    int ScriptSetVSync(lua_State* L);
+    int ScriptIsVSync(lua_State* L);
+    int ScriptToggleFullScreen(lua_State* L);
+    int ScriptIsFullScreen(lua_State* L);
+    int ScriptAutoToggleFullScreen(lua_State* L);
+    int ScriptExit(lua_State* L);
+    int ScriptGetReplayFiles(lua_State* L);
+    int ScriptGetSavedGames(lua_State* L);
+    int ScriptSetOneWayCollision(lua_State* L);
+    int ScriptAddManagedObject(lua_State* L);
 
     /// The executable's directory (the resource root), without a trailing
     /// separator.
@@ -158,6 +329,15 @@ protected:
 private:
     // The level switch's teardown shared with the load reset.
     void TearDownLevel();
+    // Calls the hook of a network event; the event's answer.
+    bool DispatchNetworkEvent(NetMessage* event);
+    // The save folder's path of a name.
+    static Core::String SavePathOf(const Core::String& name);
+    // The engines handed to scripts are marked live while the Game owns
+    // them, so that a handle kept past their deletion raises an error.
+    static void ForgetScriptHandles(const void* engine);
+
+    static bool oneWayCollision_;
 
     LuaScript* script_ = nullptr;
     std::vector<Core::Object*> managedObjects_;
@@ -178,6 +358,14 @@ private:
     uint32_t requestedLevelIndex_ = 0;
     bool levelSwitchPending_ = false;
     uint32_t pendingFileOperation_ = 0;
+    Core::String savePath_;
+    Core::String loadPath_;
+    std::vector<Collision2D::CollisionActor*> collisionAssets_;
+    bool recording_ = false;
+    bool replaying_ = false;
+    Core::String replayName_;
+    int32_t replayPosition_ = 0;
+    std::vector<ZorBroadcast> onlineSessions_;
     GUI::HUD* hud_ = nullptr;
 };
 

@@ -17,9 +17,10 @@ class Frustum;
 namespace Zorvel {
 
 class GameObject;
+class ZorNet;
 
 /// What game objects need of the game that holds them: its collision and
-/// physics engines and the owning layer's
+/// physics engines, its network object and the owning layer's
 /// bookkeeping. The Game installs itself as the host; without a host, objects
 /// have no engines, no network and no layer calls.
 class ObjectHost {
@@ -42,6 +43,9 @@ public:
     /// viewport's size; false when viewport is not a viewport or has no
     /// camera.
     virtual bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum);
+
+    /// The network object, or null (no network).
+    virtual ZorNet* GetNetwork() { return nullptr; }
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }
