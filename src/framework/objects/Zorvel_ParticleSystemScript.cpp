@@ -60,7 +60,7 @@ ParticleSystem::ParticleSystem(lua_State* L)
 }
 
 // The game object's methods, less the network owner change and the collided
-// shape data, then the particle system's own.
+// shape data, then the script network data and the particle system's own.
 const Script::MethodEntry<ParticleSystem> ParticleSystem::ScriptMethods[] = {
     {"ObjectFunction", &ParticleSystem::ScriptObjectFunction},
     {"Mount", &ParticleSystem::ScriptMount},
@@ -168,6 +168,8 @@ const Script::MethodEntry<ParticleSystem> ParticleSystem::ScriptMethods[] = {
     {"AddManagedObject", &ParticleSystem::ScriptAddManagedObject},
     {"SetScript", &ParticleSystem::ScriptSetScript},
     {"RunScript", &ParticleSystem::ScriptRunScript},
+    {"SaveNetworkData", &ParticleSystem::ScriptSaveNetworkData},
+    {"LoadNetworkData", &ParticleSystem::ScriptLoadNetworkData},
     {"SetSrcBlendFactor", &ParticleSystem::ScriptSetSrcBlendFactor},
     {"GetSrcBlendFactor", &ParticleSystem::ScriptGetSrcBlendFactor},
     {"SetDstBlendFactor", &ParticleSystem::ScriptSetDstBlendFactor},

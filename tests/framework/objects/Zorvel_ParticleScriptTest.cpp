@@ -138,13 +138,15 @@ TEST_F(ParticleScript, MethodTableHoldsTheGameObjectRunThenTheSystemsOwn)
     std::vector<std::string> names;
     for (const auto* entry = ParticleSystem::ScriptMethods; entry->name != nullptr; ++entry)
         names.push_back(entry->name);
-    ASSERT_EQ(names.size(), 144u);
+    ASSERT_EQ(names.size(), 146u);
     EXPECT_EQ(names.front(), "ObjectFunction");
     EXPECT_EQ(names[1], "Mount");
     EXPECT_EQ(names[102], "GetTileMapStaticEntries_UsingHotSpot");
     EXPECT_EQ(names[103], "AddManagedObject");
     EXPECT_EQ(names[105], "RunScript");
-    EXPECT_EQ(names[106], "SetSrcBlendFactor");
+    EXPECT_EQ(names[106], "SaveNetworkData");
+    EXPECT_EQ(names[107], "LoadNetworkData");
+    EXPECT_EQ(names[108], "SetSrcBlendFactor");
     EXPECT_EQ(names.back(), "WarmUp");
     for (const char* dropped : {"ChangeNetworkOwner", "GetCollidedSpriteData", "GetCollidedCircleData"})
         EXPECT_EQ(std::find(names.begin(), names.end(), dropped), names.end()) << dropped;
