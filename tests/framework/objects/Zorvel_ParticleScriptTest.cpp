@@ -184,10 +184,11 @@ TEST_F(ParticleScript, ScriptedEmitterPlacesParticlesAndLeavesItsStackClean)
                             "function GetPositionAndDirection(dt) return CreatePoint(1, 2), CreateVector(0, 1) end\n");
     DoMain("e = ParticleEmitter() e:SetScript('Emit.lua') e:RunScript()\n"
            "ps = ParticleSystem('/x/Spark.png', 4, 64, CreateVector(0, 0))\n"
-           "ps:SetEmitter(e) ps:SetEmitter(GameObject()) ps:SetEmitter(5)\n"
+           "other = GameObject() ps:SetEmitter(e) ps:SetEmitter(other) ps:SetEmitter(5)\n"
            "ps:SetParticleSpeed(3, 3) ps:SetParticleLifeTime(0.1, 0.1) ps:SetEmissionRate(100, 100)\n");
     auto* emitter = Global<ParticleEmitter>("e");
     auto* system = Global<ParticleSystem>("ps");
+    Global<Zorvel::GameObject>("other");
     ASSERT_EQ(system->GetEmitter(), emitter) << "anything but an emitter is refused";
     lua_State* thread = emitter->GetScript()->GetThread();
     const int height = lua_gettop(thread);
@@ -239,10 +240,11 @@ TEST_F(ParticleScript, CloneOfAnAttachedEmitterRunsTheSourcesScriptWithCopies)
                               "function OnClone(from) source = from end\n");
     DoMain("e = CircleEmitter({X = 1, Y = 1}, 5) e:SetScript('Cloned.lua') e:RunScript()\n"
            "e:AddManagedObject(GameObject(), 'first') e:AddManagedObject(GameObject(), 'second')\n"
-           "e:AddManagedObject(GameObject())\n"
+           "extra = GameObject() e:AddManagedObject(extra)\n"
            "c = e:Clone()\n");
     auto* source = Global<Zorvel::CircleEmitter>("e");
     auto* clone = Global<Zorvel::CircleEmitter>("c");
+    Global<Zorvel::GameObject>("extra");
     ASSERT_NE(clone, nullptr);
     ASSERT_NE(clone->GetScript(), nullptr);
     EXPECT_NE(clone->GetScript(), source->GetScript());
