@@ -24,6 +24,13 @@
 #include "Zorvel_TileBankEntry.h"
 #include "Zorvel_TileMap.h"
 #include "Zorvel_Viewport.h"
+#include "Zorvel_CircleEmitter.h"
+#include "Zorvel_DiskEmitter.h"
+#include "Zorvel_FilledRectangleEmitter.h"
+#include "Zorvel_LineEmitter.h"
+#include "Zorvel_ParticleSystem.h"
+#include "Zorvel_PointEmitter.h"
+#include "Zorvel_RectangleEmitter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -119,6 +126,14 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::Text>::Register(L);
     Script::ClassBinding<Zorvel::Sprite>::Register(L);
     Script::ClassBinding<Zorvel::TileMap>::Register(L);
+    Script::ClassBinding<Zorvel::ParticleSystem>::Register(L);
+    Script::ClassBinding<Zorvel::ParticleEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::PointEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::LineEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::CircleEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::DiskEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::RectangleEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::FilledRectangleEmitter>::Register(L);
     lua_checkstack(L, ReservedSlots);
 }
 

@@ -1,0 +1,256 @@
+#include "Zorvel_ParticleEmitter.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Core_ScriptHandle.h"
+#include "Lua_Script.h"
+#include "Lua_ScriptCalls.h"
+#include "Lua_ScriptEngine.h"
+#include "Lua_ScriptValues.h"
+#include "PAL_Paths.h"
+
+#include <lua.hpp>
+
+namespace Zorvel {
+
+namespace {
+
+Core::Object* NewParticleEmitter()
+{
+    return new ParticleEmitter();
+}
+
+const Core::ClassRegistration registration("Zorvel::ParticleEmitter", &NewParticleEmitter);
+
+lua_State* ThreadOf(LuaScript* script)
+{
+    return script != nullptr ? script->GetThread() : nullptr;
+}
+
+// Calls the global name of the thread's globals with the argument that
+// pushArgument pushes (none when it is null); protected, errors and missing
+// functions ignored, the thread's stack put back.
+void CallGlobal(lua_State* thread, const char* name, Core::Object* argument, const float* number)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    Script::PushGlobalCall(thread, name, 0);
+    int nargs = 0;
+    if (argument != nullptr)
+        nargs = argument->PushToScript(thread);
+    if (number != nullptr) {
+        lua_pushnumber(thread, *number);
+        nargs = 1;
+    }
+    lua_pcall(thread, nargs, 0, 0);
+    lua_settop(thread, height);
+}
+
+// What the script's "GetPositionAndDirection" answered.
+struct ScriptedEmission {
+    float dt;
+    Math::Point2D position;
+    Math::Vector2D direction;
+};
+
+// Runs protected on the script's thread: the call and the reading of both
+// results, so that an error in either, a missing function included, leaves
+// nothing written. A wait inside the function cannot suspend the thread
+// here: it fails as a yield across the C call.
+int CallGetPositionAndDirection(lua_State* L)
+{
+    auto* emission = static_cast<ScriptedEmission*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_getfield(L, LUA_GLOBALSINDEX, "GetPositionAndDirection");
+    lua_pushnumber(L, emission->dt);
+    lua_call(L, 1, 2);
+    emission->position = Script::ToPoint2D(L, 1);
+    emission->direction = Script::ToVector2D(L, 2);
+    return 0;
+}
+
+} // namespace
+
+const char* const ParticleEmitter::ScriptClassName = "ParticleEmitter";
+
+ParticleEmitter::ParticleEmitter() = default;
+
+ParticleEmitter::ParticleEmitter(lua_State*) {}
+
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
+    : Core::Object(other), scriptStarted_(other.scriptStarted_), scriptSource_(other.script_),
+      scriptFile_(other.scriptFile_), scripted_(other.scripted_)
+{
+}
+
+ParticleEmitter::~ParticleEmitter()
+{
+    for (Core::Object* object : managed_)
+        delete object;
+    managed_.clear();
+    managedNames_.clear();
+    if (script_ != nullptr)
+        Script::DestroyScript(script_);
+    script_ = nullptr;
+}
+
+LuaScript* ParticleEmitter::GetScript()
+{
+    return script_;
+}
+
+int ParticleEmitter::PushHandle(lua_State* L, const char* className)
+{
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), className);
+}
+
+int ParticleEmitter::PushToScript(lua_State* L)
+{
+    return PushHandle(L, ScriptClassName);
+}
+
+ParticleEmitter* ParticleEmitter::Create() const
+{
+    auto* copy = new ParticleEmitter(*this);
+    CloneScript(copy, *this);
+    return copy;
+}
+
+const char* ParticleEmitter::GetClassName() const
+{
+    return registration.name;
+}
+
+int ParticleEmitter::GetSize() const
+{
+    return sizeof(ParticleEmitter);
+}
+
+void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& source)
+{
+    if (!copy->scripted_ || source.script_ == nullptr)
+        return;
+    copy->clonedScript_ = true;
+    copy->script_ = Script::CreateScript();
+    lua_State* thread = ThreadOf(copy->script_);
+    if (thread == nullptr)
+        return;
+    copy->PushToScript(thread);
+    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    copy->script_->LoadScriptFrom(copy->scriptSource_);
+    for (size_t i = 0; i < source.managed_.size(); ++i) {
+        Core::Object* original = source.managed_[i];
+        Core::Object* managedCopy = original != nullptr ? original->Create() : nullptr;
+        copy->managedNames_.push_back(source.managedNames_[i]);
+        copy->managed_.push_back(managedCopy);
+        if (managedCopy == nullptr || !lua_checkstack(thread, 2))
+            continue;
+        managedCopy->PushToScript(thread);
+        lua_setfield(thread, LUA_GLOBALSINDEX, source.managedNames_[i].c_str());
+    }
+    CallGlobal(thread, "OnClone", const_cast<ParticleEmitter*>(&source), nullptr);
+}
+
+// ---- Emission ------------------------------------------------------------------
+
+void ParticleEmitter::GetPositionAndDirection(float dt, Math::Point2D& position, Math::Vector2D& direction)
+{
+    lua_State* thread = ThreadOf(script_);
+    if (!scripted_ || thread == nullptr || !lua_checkstack(thread, 6))
+        return;
+    const int height = lua_gettop(thread);
+    ScriptedEmission emission{dt, position, direction};
+    if (lua_cpcall(thread, &CallGetPositionAndDirection, &emission) == 0) {
+        position = emission.position;
+        direction = emission.direction;
+    }
+    lua_settop(thread, height);
+}
+
+void ParticleEmitter::Update(float dt)
+{
+    if (scripted_)
+        CallGlobal(ThreadOf(script_), "Update", nullptr, &dt);
+}
+
+// ---- Behaviour script and managed objects -----------------------------------
+
+bool ParticleEmitter::ScriptIsIdle() const
+{
+    return script_ != nullptr && !script_->IsWaiting();
+}
+
+void ParticleEmitter::CallScriptFunction(const char* name)
+{
+    CallGlobal(ThreadOf(script_), name, nullptr, nullptr);
+}
+
+void ParticleEmitter::AttachScript()
+{
+    if (script_ == nullptr)
+        script_ = Script::CreateScript();
+    lua_State* thread = ThreadOf(script_);
+    if (thread == nullptr)
+        return;
+    // A name read from a saved game stays below the scripts folder; any
+    // other name makes an empty path, which fails to load like a missing file.
+    const Core::String folder = PAL::MakeResourcePath("\\Resources\\Scripts", "");
+    const Core::String path = PAL::MakePathBelowFolder(folder.c_str(), scriptFile_.c_str());
+    scriptSource_ = Script::FindScript(path);
+    PushToScript(thread);
+    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    if (scriptSource_ != nullptr)
+        script_->LoadScriptFrom(scriptSource_);
+    else
+        script_->RunScriptFile(path.c_str());
+    CallScriptFunction("Constructor");
+    scripted_ = true;
+    scriptStarted_ = true;
+}
+
+void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    managed_.push_back(object);
+    managedNames_.push_back(name);
+}
+
+// ---- Saved-game body ----------------------------------------------------------
+
+void ParticleEmitter::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    Core::File::WriteByte(out, scripted_);
+    Core::File::WriteString(out, scriptFile_);
+    Core::File::WriteByte(out, clonedScript_);
+    Core::File::WriteByte(out, scriptStarted_);
+    if (!scripted_ || !ScriptIsIdle())
+        return;
+    for (Core::Object* object : managed_) {
+        if (object != nullptr)
+            object->Save(file);
+    }
+    CallScriptFunction("Save");
+}
+
+void ParticleEmitter::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    Core::File::ReadByte(in, scripted_);
+    Core::File::ReadString(in, scriptFile_);
+    Core::File::ReadByte(in, clonedScript_);
+    Core::File::ReadByte(in, scriptStarted_);
+    scriptSource_ = nullptr;
+    if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
+        return;
+    AttachScript();
+    if (!ScriptIsIdle())
+        return;
+    for (Core::Object* object : managed_) {
+        if (object != nullptr)
+            object->Load(file);
+    }
+    CallScriptFunction("Load");
+}
+
+} // namespace Zorvel
