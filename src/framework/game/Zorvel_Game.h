@@ -127,11 +127,6 @@ public:
     GUI::HUD* HUD() const { return hud_; }
     /// The current level; null before the first frame.
     Level* CurrentLevel() const;
-    /// The host's viewport queries: the current level's viewport at index
-    /// (null without level or outside its list), and a viewport camera's
-    /// view volume for the viewport's size.
-    Core::Object* ViewportAt(int32_t index) override;
-    bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum) override;
     uint32_t CurrentLevelIndex() const { return currentLevelIndex_; }
     uint32_t StartingLevelIndex() const { return startingLevelIndex_; }
     int ResolutionWidth() const { return resolutionWidth_; }
