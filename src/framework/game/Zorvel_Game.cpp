@@ -8,6 +8,7 @@
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
 #include "Lua_ScriptEngine.h"
+#include "PAL_ExecutablePath.h"
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Sound_Engine.h"
@@ -138,6 +139,61 @@ bool Game::IsNetworkServer() const
 Core::String Game::Directory()
 {
     return PAL::GetResourceRoot();
+}
+
+Core::String Game::ExecutableName()
+{
+    return PAL::GetExecutableName();
+}
+
+Core::String Game::ExecutableNameNoExtension()
+{
+    return StripExeExtension(ExecutableName());
+}
+
+Core::String Game::StripExeExtension(const Core::String& name)
+{
+    static const Core::String extension = ".exe";
+    if (name.size() >= extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name.substr(0, name.size() - extension.size());
+    return name;
+}
+
+void Game::SetWindowTitle(const Core::String& title)
+{
+    GetWindow().SetTitle(std::string(title.c_str(), title.size()));
+}
+
+Core::String Game::GetWindowTitle()
+{
+    return Core::String(std::string_view(GetWindow().GetTitle()));
+}
+
+void Game::SetWindowIcon(const Core::String& path)
+{
+    GetWindow().SetIcon(std::string(path.c_str(), path.size()));
+}
+
+Core::String Game::GetWindowIcon()
+{
+    return Core::String(std::string_view(GetWindow().GetIcon()));
+}
+
+void Game::SetMasterGain(float gain)
+{
+    if (soundEngine_ == nullptr)
+        return;
+    if (gain > 10.0f)
+        gain = 10.0f;
+    else if (gain < 0.0f)
+        gain = 0.0f;
+    soundEngine_->SetListenerGain(gain);
+}
+
+float Game::MasterGain() const
+{
+    return soundEngine_ != nullptr ? soundEngine_->GetListenerGain() : 1.0f;
 }
 
 void Game::Frame()

@@ -148,6 +148,25 @@ public:
     /// The executable's directory (the resource root), without a trailing
     /// separator.
     static Core::String Directory();
+    /// The executable's file name.
+    static Core::String ExecutableName();
+    /// The executable's file name less a final ".exe" (compared exactly, so
+    /// ".EXE" stays); any other name whole.
+    static Core::String ExecutableNameNoExtension();
+    /// name less a final ".exe" (compared exactly); any other name whole.
+    static Core::String StripExeExtension(const Core::String& name);
+
+    /// The rendering window's title and icon; the icon path goes to the
+    /// window unchanged.
+    void SetWindowTitle(const Core::String& title);
+    Core::String GetWindowTitle();
+    void SetWindowIcon(const Core::String& path);
+    Core::String GetWindowIcon();
+
+    /// Sets the sound listener's gain, clamped to 0..10.
+    void SetMasterGain(float gain);
+    /// The sound listener's gain (1 without a sound engine).
+    float MasterGain() const;
 
 protected:
     /// The Game that Instance answers.
