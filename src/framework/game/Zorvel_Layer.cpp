@@ -317,6 +317,9 @@ void Layer::DetachQueued()
     for (size_t i = 0; i < pendingRemovals_.size(); ++i) {
         const Core::ObjectPtr held = pendingRemovals_[i];
         GameObject* object = AsGameObject(held);
+        // An object removed twice before this pass leaves once.
+        if (object->IsReleased())
+            continue;
         Group()->RemoveChild(object->SceneNode());
         objects_.erase(object->Id());
         object->OnEnd();

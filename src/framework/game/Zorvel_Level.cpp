@@ -1,6 +1,7 @@
 #include "Zorvel_Level.h"
 
 #include "Core_ClassRegistry.h"
+#include "Core_File.h"
 #include "Core_ScriptHandle.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
@@ -252,6 +253,83 @@ void Level::UpdateTransforms()
         const Core::ObjectPtr layer = layers_[i];
         layer.GetAs<Layer>()->UpdateTransforms();
     }
+}
+
+// ---- Saved games -------------------------------------------------------------
+
+namespace {
+
+void WriteList(Core::File& file, const std::vector<Core::ObjectPtr>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (const Core::ObjectPtr& object : list)
+        file.WriteObject(object.Get());
+}
+
+// Reads a u32 count and that many references; those that are not a T are
+// dropped.
+template <class T>
+std::vector<Core::ObjectPtr> ReadList(Core::File& file)
+{
+    std::vector<Core::ObjectPtr> list;
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (!file.CheckCount(count, 1))
+        return list;
+    for (uint32_t i = 0; i < count; ++i)
+        if (T* object = file.ReadObjectAs<T>())
+            list.emplace_back(object);
+    return list;
+}
+
+} // namespace
+
+bool Level::ScriptIsIdle() const
+{
+    return script_ != nullptr && !script_->IsWaiting();
+}
+
+void Level::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    WriteList(out, layers_);
+    WriteList(out, viewports_);
+    Core::File::WriteColor(out, clearColor_);
+    Core::File::WriteString(out, name_);
+    // The level holds no JukeBox: its reference is the null one.
+    out.WriteObject(nullptr);
+    Core::File::WriteByte(out, released_);
+    Core::File::WriteByte(out, clearBackBuffer_);
+    Core::File::WriteString(out, script_ != nullptr ? scriptFile_ : Core::String());
+    // The sprites' collision links follow here; no object of the level is
+    // a sprite, so there are none.
+    if (!ScriptIsIdle())
+        return;
+    for (Core::Object* object : managedObjects_)
+        object->Save(file);
+    CallEvent("Save", nullptr, 0);
+}
+
+void Level::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    for (const Core::ObjectPtr& layer : ReadList<Layer>(in))
+        AddLayer(layer.GetAs<Layer>());
+    viewports_ = ReadList<Viewport>(in);
+    Core::File::ReadColor(in, clearColor_);
+    Core::File::ReadString(in, name_);
+    const Core::ObjectPtr jukeBox = in.ReadObject(); // none is ever written
+    Core::File::ReadByte(in, released_);
+    Core::File::ReadByte(in, clearBackBuffer_);
+    Core::File::ReadString(in, scriptFile_);
+    if (in.HasReadFailed() || scriptFile_.empty())
+        return;
+    AttachScript();
+    if (!ScriptIsIdle())
+        return;
+    for (Core::Object* object : managedObjects_)
+        object->Load(file);
+    CallEvent("Load", nullptr, 0);
 }
 
 void Level::Render(float dt)

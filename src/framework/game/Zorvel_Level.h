@@ -43,6 +43,14 @@ public:
     /// Pushes a handle with the metatable "Level"; returns 1.
     int PushToScript(lua_State* L) override;
 
+    /// Writes the layers (and through them every object), the viewports,
+    /// the level's fields and, while its script is idle, the managed
+    /// objects' data and the script's "Save" event.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote: the layers are added afresh, the script is
+    /// attached again and, while idle, reads the managed objects back.
+    void Load(Core::File* file) override;
+
     /// "Zorvel::Level".
     const char* GetClassName() const override;
 
@@ -156,6 +164,9 @@ public:
     int RunScriptMethod(lua_State* L);
 
 private:
+    // True when the level has a script that is not waiting.
+    bool ScriptIsIdle() const;
+
     // Puts the sound listener at the active listener camera, when there is one.
     void PlaceSoundListener();
 

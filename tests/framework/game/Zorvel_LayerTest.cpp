@@ -196,6 +196,21 @@ TEST_F(LayerTest, AnObjectAddedAndRemovedBeforePassOneStartsEndsAndIsReleasedThe
     EXPECT_TRUE(object->IsReleased());
 }
 
+TEST_F(LayerTest, AnObjectRemovedTwiceBeforePassOneEndsOnce)
+{
+    Core::ObjectPtr layerRef = new Layer(0.0f);
+    Layer& layer = *layerRef.GetAs<Layer>();
+    Probe* object = new Probe("a");
+    Core::ObjectPtr keep = object;
+    layer.InsertGameObject(object, false, nullptr);
+    layer.UpdateObjects(0.016f);
+    events.clear();
+    layer.EraseGameObject(object);
+    layer.EraseGameObject(object);
+    layer.UpdateObjects(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a OnEnd", "a Release"}));
+}
+
 TEST_F(LayerTest, RefusedInsertionsAndRemovalsChangeNothing)
 {
     Core::ObjectPtr firstRef = new Layer(0.0f);

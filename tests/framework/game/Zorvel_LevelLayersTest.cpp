@@ -5,6 +5,7 @@
 #include "Collision2D_CollisionLayer.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
+#include "Core_MemoryFile.h"
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "Engine_SceneGraph.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,41 @@ TEST_F(LevelLayers, ScriptGridsAlwaysUseCellsOfOneHundred)
         EXPECT_EQ(line->End(), Math::Vector2D(100.0f * j, 500.0f));
     }
     EXPECT_EQ(objects[0]->ModulationColor().b, 1.0f);
+}
+
+TEST_F(LevelLayers, ASavedLevelReadsBackItsLayersAndSavesToTheSameBytes)
+{
+    level()->SetName("Cave");
+    level()->SetClearColor(Math::Color(0.1f, 0.2f, 0.3f, 1.0f));
+    level()->SetClearBackBuffer(true);
+    Layer* back = AddLayer(-3.0f);
+    Layer* front = AddLayer(4.0f);
+    front->SetName("Front");
+    for (Layer* layer : {back, front}) {
+        GameObject* object = CORE_NEW GameObject();
+        object->ChangeName("Thing");
+        layer->InsertGameObject(object, false, nullptr);
+    }
+    Frame();
+    Core::MemoryFile saved;
+    saved.WriteObject(level());
+    Core::MemoryFile reading(saved.GetData(), saved.GetLength());
+    Core::ObjectPtr copyRef = reading.ReadObject();
+    ASSERT_FALSE(reading.HasReadFailed());
+    auto* copy = dynamic_cast<Level*>(copyRef.Get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "Cave");
+    EXPECT_TRUE(copy->ClearBackBuffer());
+    ASSERT_EQ(copy->LayerCount(), 2u);
+    EXPECT_EQ(copy->LayerAt(1)->Index(), 1);
+    EXPECT_EQ(copy->LayerByName("Front")->ZOrder(), 4.0f);
+    EXPECT_EQ(copy->LayerAt(1)->FindGameObject("Thing")->OwningLayer(), copy->LayerAt(1));
+    EXPECT_EQ(game()->SceneGraph()->GetChildCount(), 4u);
+    Core::MemoryFile again;
+    again.WriteObject(copy);
+    ASSERT_EQ(again.GetLength(), saved.GetLength());
+    EXPECT_EQ(std::memcmp(again.GetData(), saved.GetData(), saved.GetLength()), 0);
+    copy->Release();
 }
 
 } // namespace
