@@ -14,6 +14,7 @@
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_Camera.h"
@@ -122,6 +123,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
     Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);
+    Script::ClassBinding<Zorvel::JukeBox>::Register(L);
     Script::ClassBinding<Zorvel::Camera>::Register(L);
     Script::ClassBinding<Zorvel::Text>::Register(L);
     Script::ClassBinding<Zorvel::Sprite>::Register(L);

@@ -12,7 +12,9 @@
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_Sprite.h"
 #include "Zorvel_Viewport.h"
 
 namespace Zorvel {
@@ -193,6 +195,10 @@ void Level::Release()
         layer.GetAs<Layer>()->Release();
     layers_.clear();
     viewports_.clear();
+    if (JukeBox* jukeBox = GetJukeBox()) {
+        jukeBox->StopWithFade();
+        jukeBox_ = nullptr;
+    }
     Game* game = Game::Instance();
     if (game != nullptr && game->SceneGraph() != nullptr)
         game->SceneGraph()->RemoveAllChildren();
@@ -215,6 +221,18 @@ void Level::UpdateLayers(float dt)
         layer.GetAs<Layer>()->UpdateObjects(dt);
     }
     PlaceSoundListener();
+    if (JukeBox* jukeBox = GetJukeBox())
+        jukeBox->Update(dt);
+}
+
+void Level::SetJukeBox(JukeBox* jukeBox)
+{
+    jukeBox_ = jukeBox;
+}
+
+JukeBox* Level::GetJukeBox() const
+{
+    return jukeBox_.GetAs<JukeBox>();
 }
 
 void Level::PlaceSoundListener()
@@ -284,6 +302,19 @@ std::vector<Core::ObjectPtr> ReadList(Core::File& file)
 
 } // namespace
 
+std::vector<Sprite*> Level::Sprites() const
+{
+    std::vector<Sprite*> sprites;
+    std::vector<GameObject*> objects;
+    for (const Core::ObjectPtr& layer : layers_) {
+        layer.GetAs<Layer>()->CollectGameObjects(objects);
+        for (GameObject* object : objects)
+            if (auto* sprite = dynamic_cast<Sprite*>(object))
+                sprites.push_back(sprite);
+    }
+    return sprites;
+}
+
 bool Level::ScriptIsIdle() const
 {
     return script_ != nullptr && !script_->IsWaiting();
@@ -296,13 +327,12 @@ void Level::Save(Core::File* file)
     WriteList(out, viewports_);
     Core::File::WriteColor(out, clearColor_);
     Core::File::WriteString(out, name_);
-    // The level holds no JukeBox: its reference is the null one.
-    out.WriteObject(nullptr);
+    out.WriteObject(jukeBox_.Get());
     Core::File::WriteByte(out, released_);
     Core::File::WriteByte(out, clearBackBuffer_);
     Core::File::WriteString(out, script_ != nullptr ? scriptFile_ : Core::String());
-    // The sprites' collision links follow here; no object of the level is
-    // a sprite, so there are none.
+    for (Sprite* sprite : Sprites())
+        sprite->SaveCollisionLinks(file);
     if (!ScriptIsIdle())
         return;
     for (Core::Object* object : managedObjects_)
@@ -318,10 +348,12 @@ void Level::Load(Core::File* file)
     viewports_ = ReadList<Viewport>(in);
     Core::File::ReadColor(in, clearColor_);
     Core::File::ReadString(in, name_);
-    const Core::ObjectPtr jukeBox = in.ReadObject(); // none is ever written
+    jukeBox_ = in.ReadObjectAs<JukeBox>();
     Core::File::ReadByte(in, released_);
     Core::File::ReadByte(in, clearBackBuffer_);
     Core::File::ReadString(in, scriptFile_);
+    for (Sprite* sprite : Sprites())
+        sprite->LoadCollisionLinks(file);
     if (in.HasReadFailed() || scriptFile_.empty())
         return;
     AttachScript();

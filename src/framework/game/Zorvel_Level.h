@@ -14,7 +14,9 @@ struct lua_State;
 namespace Zorvel {
 
 class GameObject;
+class JukeBox;
 class Layer;
+class Sprite;
 class Viewport;
 
 /// The unit of play that the Game runs: one level is current at a time. It
@@ -79,6 +81,11 @@ public:
 
     void SetName(const Core::String& name) { name_ = name; }
     const Core::String& Name() const { return name_; }
+
+    /// The background music (a new reference; the old one is dropped), or
+    /// null for none.
+    void SetJukeBox(JukeBox* jukeBox);
+    JukeBox* GetJukeBox() const;
 
     void SetClearBackBuffer(bool clear) { clearBackBuffer_ = clear; }
     bool ClearBackBuffer() const { return clearBackBuffer_; }
@@ -154,6 +161,8 @@ public:
     int RemoveViewportMethod(lua_State* L);
     int GetViewportsCountMethod(lua_State* L);
     int GetViewportMethod(lua_State* L);
+    int CreateJukeBoxMethod(lua_State* L);
+    int GetJukeBoxMethod(lua_State* L);
     int SetClearBackBufferMethod(lua_State* L);
     int GetClearBackBufferMethod(lua_State* L);
     int SetClearColorMethod(lua_State* L);
@@ -166,6 +175,9 @@ public:
 private:
     // True when the level has a script that is not waiting.
     bool ScriptIsIdle() const;
+    // Every sprite of every layer, layers in order, objects in ascending id:
+    // the order of the sprites' collision links in the saved level.
+    std::vector<Sprite*> Sprites() const;
 
     // Puts the sound listener at the active listener camera, when there is one.
     void PlaceSoundListener();
@@ -179,6 +191,7 @@ private:
     Core::String scriptFile_;
     std::vector<Core::ObjectPtr> layers_;
     std::vector<Core::ObjectPtr> viewports_;
+    Core::ObjectPtr jukeBox_;
     Math::Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     Core::String name_;
     bool released_ = false;

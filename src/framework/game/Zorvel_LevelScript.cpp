@@ -2,6 +2,7 @@
 #include "Zorvel_Level.h"
 
 #include "Zorvel_GameObject.h"
+#include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 
@@ -52,6 +53,8 @@ const Script::MethodEntry<Level> Level::ScriptMethods[] = {
     {"RemoveViewport", &Level::RemoveViewportMethod},
     {"GetViewportsCount", &Level::GetViewportsCountMethod},
     {"GetViewport", &Level::GetViewportMethod},
+    {"CreateJukeBox", &Level::CreateJukeBoxMethod},
+    {"GetJukeBox", &Level::GetJukeBoxMethod},
     {"SetClearBackBuffer", &Level::SetClearBackBufferMethod},
     {"GetClearBackBuffer", &Level::GetClearBackBufferMethod},
     {"SetClearColor", &Level::SetClearColorMethod},
@@ -114,6 +117,30 @@ int Level::GetLayerMethod(lua_State* L)
         layer = LayerByName(luaL_checkstring(L, 1));
     }
     return layer != nullptr ? layer->PushToScript(L) : 0;
+}
+
+int Level::CreateJukeBoxMethod(lua_State* L)
+{
+    // nil leaves the level without music; values that are not a JukeBox
+    // are ignored.
+    if (lua_gettop(L) < 1)
+        return 0;
+    if (lua_isnil(L, 1)) {
+        SetJukeBox(nullptr);
+    } else if (auto* jukeBox = dynamic_cast<JukeBox*>(Script::ToCoreObject(L, 1))) {
+        SetJukeBox(jukeBox);
+    }
+    return 0;
+}
+
+int Level::GetJukeBoxMethod(lua_State* L)
+{
+    JukeBox* jukeBox = GetJukeBox();
+    if (jukeBox == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return jukeBox->PushToScript(L);
 }
 
 int Level::AddViewportMethod(lua_State* L)

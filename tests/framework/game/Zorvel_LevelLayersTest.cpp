@@ -21,6 +21,7 @@
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
@@ -66,6 +67,7 @@ protected:
         Script::ClassBinding<GameObject>::Register(main_);
         Script::ClassBinding<Level>::Register(main_);
         Script::ClassBinding<Layer>::Register(main_);
+        Script::ClassBinding<Zorvel::JukeBox>::Register(main_);
         game_ = CORE_NEW Zorvel::Game(CORE_NEW PlainFactory(), Engine::ApplicationSettings(160, 120), 0);
         Frame(); // creates and starts the level
         Frame();
@@ -341,6 +343,37 @@ TEST_F(LevelLayers, ASavedLevelReadsBackItsLayersAndSavesToTheSameBytes)
     ASSERT_EQ(again.GetLength(), saved.GetLength());
     EXPECT_EQ(std::memcmp(again.GetData(), saved.GetData(), saved.GetLength()), 0);
     copy->Release();
+}
+
+TEST_F(LevelLayers, TheJukeBoxIsUpdatedEveryFrameSavedWithTheLevelAndStoppedOnRelease)
+{
+    EXPECT_EQ(Number("select('#', level:GetJukeBox())"), 1.0);
+    DoMain("none = level:GetJukeBox() == nil level:CreateJukeBox(7)");
+    EXPECT_EQ(Number("none and 1 or 0"), 1.0);
+    EXPECT_EQ(level()->GetJukeBox(), nullptr);
+
+    DoMain("level:CreateJukeBox(JukeBox.new()) same = level:GetJukeBox() == level:GetJukeBox()");
+    Core::ObjectPtr music(level()->GetJukeBox());
+    auto* jukeBox = music.GetAs<Zorvel::JukeBox>();
+    ASSERT_NE(jukeBox, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(jukeBox->UpdateCount(), 2);
+
+    Core::MemoryFile saved;
+    saved.WriteObject(level());
+    Core::MemoryFile reading(saved.GetData(), saved.GetLength());
+    Core::ObjectPtr copyRef = reading.ReadObject();
+    auto* copy = dynamic_cast<Level*>(copyRef.Get());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->GetJukeBox(), nullptr);
+    EXPECT_NE(copy->GetJukeBox(), jukeBox);
+    copy->Release();
+
+    level()->Release();
+    EXPECT_TRUE(jukeBox->IsStopped());
+    EXPECT_EQ(level()->GetJukeBox(), nullptr);
+    DoMain("level:CreateJukeBox(nil)");
 }
 
 } // namespace
