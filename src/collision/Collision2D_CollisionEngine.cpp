@@ -1,5 +1,7 @@
 #include "Collision2D_CollisionEngine.h"
 
+#include "Core_File.h"
+
 namespace Collision2D {
 
 CollisionEngine::~CollisionEngine() = default;
@@ -40,6 +42,18 @@ void CollisionEngine::Update(float)
 void CollisionEngine::Reset()
 {
     stepCount_ = 0;
+}
+
+void CollisionEngine::Save(Core::File& file) const
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(0));
+}
+
+bool CollisionEngine::Load(Core::File& file)
+{
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    return count == 0 && !file.HasReadFailed();
 }
 
 } // namespace Collision2D
