@@ -1,6 +1,12 @@
 #pragma once
+#include "Core_Object.h"
+#include "Core_String.h"
+
+#include <cstdint>
 
 namespace Zorvel {
+
+class GameObject;
 
 /// The framework's network object. So far it opens no socket and starts no
 /// thread: no network game ever runs, so it is never active and its
@@ -20,6 +26,18 @@ public:
 
     /// Empties the registry of base network objects.
     void ClearBaseNetObjects();
+
+    /// Registers object as networked in the layer of layerIndex and sends
+    /// its creation to the peers; false when no network game runs or the
+    /// object is registered already.
+    bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
+
+    /// The prototype registered under baseName, or null.
+    GameObject* FindBaseNetObject(const Core::String& baseName) const;
+
+    /// Sends the removal of a networked object to the peers and drops it;
+    /// false when no network game runs or the object is not networked.
+    bool RemoveNetObject(GameObject* object);
 
     /// Advances the keyboards of the session's players.
     void UpdatePlayerInput(float dt);

@@ -72,8 +72,7 @@ public:
     /// The host's engines (null once Shutdown has deleted them).
     Collision2D::CollisionEngine* GetCollisionEngine() override { return collisionEngine_; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() override { return physicsEngine_; }
-    /// The layer calls of the host; objects are not held by layers yet, so
-    /// there is nothing to queue or re-index.
+    /// The layer calls of the host, handed to the object's layer.
     void EraseGameObject(Core::Object* layer, GameObject* object) override;
     void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                      const Core::String& newName) override;
@@ -245,6 +244,10 @@ public:
     /// The teardown before a load: the level switch without a new level.
     void ResetForLoad();
 
+    /// A debugging aid: adds to the current level's layer of layerIndex one
+    /// Line per line of the grid of the collision layer of the same index.
+    void ShowCollisionGrid(uint32_t layerIndex);
+
     /// Frees the sprite collision assets built by scripts.
     void FreeCollisionAssets();
 
@@ -286,6 +289,12 @@ private:
     bool ReadPhysicsEngine(Core::File& file);
     // Re-links the loaded physics engine's bodies to their objects.
     void RelinkRigidBodies();
+    // Makes every object of the level the owner of the collision object its
+    // collision id names.
+    void RelinkCollisionOwners();
+    // Every object of every layer of the current level, layers in order,
+    // each layer's objects in ascending id.
+    void CollectLevelObjects(std::vector<GameObject*>& objects) const;
 
     static uint8_t oneWayContact_;
 

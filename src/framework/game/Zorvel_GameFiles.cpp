@@ -14,7 +14,9 @@
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_Camera.h"
+#include "Collision2D_MainCollisionObject.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 
 #include <cctype>
@@ -211,6 +213,9 @@ void Game::Load(Core::File* file)
     currentLevel_ = file->ReadObjectAs<Level>();
     if (currentLevel_.Get() == nullptr)
         return;
+    // The saved collision objects carry no owners: they are the objects
+    // holding their ids.
+    RelinkCollisionOwners();
     Core::File::ReadDouble(*file, previousFrameDuration_);
     Core::File::ReadInt32(*file, resolutionWidth_);
     Core::File::ReadInt32(*file, resolutionHeight_);
@@ -267,6 +272,40 @@ void Game::RelinkRigidBodies()
 {
     const std::vector<Physics2D::RigidBody*> bodies = physicsEngine_->GetRigidBodies();
     GameObject::RebindRigidBodyCallbacks(bodies);
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i] == nullptr)
+            continue;
+        const uint32_t id = static_cast<uint32_t>(i + 1);
+        for (GameObject* object : objects)
+            if (object->PhysicsId() == id)
+                bodies[i]->SetOwner(object);
+    }
+}
+
+void Game::RelinkCollisionOwners()
+{
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (GameObject* object : objects)
+        if (Collision2D::MainCollisionObject* held = collisionEngine_->GetObject(object->CollisionId()))
+            held->SetOwner(object);
+}
+
+void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
+{
+    objects.clear();
+    Level* level = CurrentLevel();
+    if (level == nullptr)
+        return;
+    std::vector<GameObject*> layerObjects;
+    for (uint32_t i = 0; i < level->LayerCount(); ++i) {
+        if (Layer* layer = level->LayerAt(i)) {
+            layer->CollectGameObjects(layerObjects);
+            objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+        }
+    }
 }
 
 void Game::ListSaveDirectory(std::vector<Core::String>& names) const
