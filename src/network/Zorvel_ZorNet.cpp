@@ -1,6 +1,18 @@
 #include "Zorvel_ZorNet.h"
 
+#include "Core_ScriptHandle.h"
+
 namespace Zorvel {
+
+ZorNet::~ZorNet()
+{
+    Shutdown();
+}
+
+int ZorNet::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, "ZorNet");
+}
 
 bool ZorNet::IsActive() const
 {
@@ -8,6 +20,21 @@ bool ZorNet::IsActive() const
 }
 
 bool ZorNet::IsHostMode() const
+{
+    return false;
+}
+
+bool ZorNet::Start(bool, EventCallback, const Core::String&, const Core::String&, int, int, int, int, int)
+{
+    return false;
+}
+
+bool ZorNet::Host(const Core::String&, uint32_t, int, float)
+{
+    return false;
+}
+
+bool ZorNet::Join(const Core::String&, const Network::Zor_Address&, const Core::String&)
 {
     return false;
 }
@@ -34,6 +61,24 @@ GameObject* ZorNet::FindBaseNetObject(const Core::String&) const
 bool ZorNet::RemoveNetObject(GameObject*)
 {
     return false;
+}
+
+void ZorNet::RemoveAllNetObjects()
+{
+}
+
+void ZorNet::StartListening()
+{
+}
+
+ZorPlayer* ZorNet::FindPlayer(uint32_t) const
+{
+    return nullptr;
+}
+
+ZorPlayer* ZorNet::LocalPlayer() const
+{
+    return nullptr;
 }
 
 void ZorNet::UpdatePlayerInput(float)

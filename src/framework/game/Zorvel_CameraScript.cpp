@@ -20,7 +20,7 @@ Camera::Camera(lua_State* L)
 const char* const Camera::ScriptClassName = "Camera";
 
 // The game object's methods, less the network owner change and the collided
-// shape data, then the camera's own.
+// shape data, then the script network data, then the camera's own.
 const Script::MethodEntry<Camera> Camera::ScriptMethods[] = {
     {"ObjectFunction", &Camera::ScriptObjectFunction},
     {"AddManagedObject", &Camera::ScriptAddManagedObject},
@@ -128,6 +128,8 @@ const Script::MethodEntry<Camera> Camera::ScriptMethods[] = {
     {"GetTileMapStaticEntries_UsingHotSpot", &Camera::ScriptGetTileMapStaticEntriesUsingHotSpot},
     {"SetScript", &Camera::ScriptSetScript},
     {"RunScript", &Camera::ScriptRunScript},
+    {"SaveNetworkData", &Camera::ScriptSaveNetworkData},
+    {"LoadNetworkData", &Camera::ScriptLoadNetworkData},
     {"SetFOV", &Camera::ScriptSetFOV},
     {"GetFOV", &Camera::ScriptGetFOV},
     {"UpdateFromKeyboard", &Camera::ScriptUpdateFromKeyboard},

@@ -1,5 +1,6 @@
 #include "Zorvel_Game.h"
 
+#include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
@@ -8,6 +9,7 @@
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
 #include "Lua_ScriptEngine.h"
+#include "PAL_ExecutablePath.h"
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Sound_Engine.h"
@@ -17,6 +19,8 @@
 #include "Zorvel_Line.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorNet.h"
+
+#include <algorithm>
 
 namespace Zorvel {
 
@@ -61,6 +65,10 @@ Game::~Game()
     levelFactory_ = nullptr;
     // Shutdown deletes the engines; a Game destroyed without it frees them
     // here so that nothing leaks.
+    FreeCollisionAssets();
+    ForgetScriptHandles(network_);
+    ForgetScriptHandles(physicsEngine_);
+    ForgetScriptHandles(collisionEngine_);
     delete network_;
     delete soundEngine_;
     delete physicsEngine_;
@@ -130,6 +138,61 @@ Core::String Game::Directory()
     return PAL::GetResourceRoot();
 }
 
+Core::String Game::ExecutableName()
+{
+    return PAL::GetExecutableName();
+}
+
+Core::String Game::ExecutableNameNoExtension()
+{
+    return StripExeExtension(ExecutableName());
+}
+
+Core::String Game::StripExeExtension(const Core::String& name)
+{
+    static const Core::String extension = ".exe";
+    if (name.size() >= extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name.substr(0, name.size() - extension.size());
+    return name;
+}
+
+void Game::SetWindowTitle(const Core::String& title)
+{
+    GetWindow().SetTitle(std::string(title.c_str(), title.size()));
+}
+
+Core::String Game::GetWindowTitle()
+{
+    return Core::String(std::string_view(GetWindow().GetTitle()));
+}
+
+void Game::SetWindowIcon(const Core::String& path)
+{
+    GetWindow().SetIcon(std::string(path.c_str(), path.size()));
+}
+
+Core::String Game::GetWindowIcon()
+{
+    return Core::String(std::string_view(GetWindow().GetIcon()));
+}
+
+void Game::SetMasterGain(float gain)
+{
+    if (soundEngine_ == nullptr)
+        return;
+    if (gain > 10.0f)
+        gain = 10.0f;
+    else if (gain < 0.0f)
+        gain = 0.0f;
+    soundEngine_->SetListenerGain(gain);
+}
+
+float Game::MasterGain() const
+{
+    return soundEngine_ != nullptr ? soundEngine_->GetListenerGain() : 1.0f;
+}
+
 void Game::Frame()
 {
     LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
@@ -186,6 +249,7 @@ void Game::Update(float dt)
     physicsEngine_->PostCollisionUpdate(dt);
     network_->UpdatePlayerInput(dt);
     network_->Update(dt);
+    RefreshOnlineSessions();
     level = CurrentLevel();
     if (level != nullptr)
         level->UpdateTransforms();
@@ -213,6 +277,9 @@ void Game::Shutdown()
     }
     FreeCollisionAssets();
     levelFactory_ = nullptr;
+    ForgetScriptHandles(network_);
+    ForgetScriptHandles(physicsEngine_);
+    ForgetScriptHandles(collisionEngine_);
     delete network_;
     network_ = nullptr;
     delete soundEngine_;
@@ -252,6 +319,35 @@ void Game::ShowCollisionGrid(uint32_t layerIndex)
 
 void Game::FreeCollisionAssets()
 {
+    for (Collision2D::CollisionActor* asset : collisionAssets_)
+        delete asset;
+    collisionAssets_.clear();
+}
+
+void Game::AddCollisionAsset(Collision2D::CollisionActor* asset)
+{
+    collisionAssets_.push_back(asset);
+}
+
+void Game::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) const
+{
+    list.insert(list.end(), collisionAssets_.begin(), collisionAssets_.end());
+}
+
+void Game::AddManagedObject(Core::Object* object, const Core::String& name)
+{
+    // Shutdown deletes each entry once: the same object handed over twice
+    // would be deleted twice.
+    if (std::find(managedObjects_.begin(), managedObjects_.end(), object) != managedObjects_.end())
+        return;
+    managedObjects_.push_back(object);
+    managedObjectNames_.push_back(name);
+}
+
+void Game::ForgetScriptHandles(const void* engine)
+{
+    if (engine != nullptr && Core::GetLiveSerial(engine) != 0)
+        Core::UnregisterLiveObject(engine);
 }
 
 uint32_t Game::RequestLevel(uint32_t index)

@@ -1,12 +1,14 @@
 #include "Zorvel_Viewport.h"
 
 #include "Core_ClassRegistry.h"
+#include "Core_File.h"
 #include "Core_ScriptHandle.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_Viewport.h"
 #include "PAL_Paths.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Level.h"
 
 #include <cmath>
 
@@ -132,6 +134,50 @@ void Viewport::SetClearColor(const Math::Color& color)
 const Math::Color& Viewport::GetClearColor() const
 {
     return SceneViewport()->GetClearColor();
+}
+
+void Viewport::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    Core::File::WriteString(out, name_);
+    out.WriteObject(camera_);
+    Core::File::WriteInt32(out, X());
+    Core::File::WriteInt32(out, Y());
+    Core::File::WriteInt32(out, Width());
+    Core::File::WriteInt32(out, Height());
+    Core::File::WriteColor(out, GetClearColor());
+    Game* game = Game::Instance();
+    Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
+    Core::File::WriteString(out, level != nullptr ? level->Name() : Core::String());
+    Core::File::WriteString(out, Core::FileNameFromPath(backgroundPath_));
+}
+
+void Viewport::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    Core::File::ReadString(in, name_);
+    camera_ = in.ReadObjectAs<Camera>();
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    Core::File::ReadInt32(in, x);
+    Core::File::ReadInt32(in, y);
+    Core::File::ReadInt32(in, width);
+    Core::File::ReadInt32(in, height);
+    Set(x, y, width, height);
+    Math::Color clear;
+    Core::File::ReadColor(in, clear);
+    SetClearColor(clear);
+    Core::String levelName;
+    Core::String backgroundName;
+    Core::File::ReadString(in, levelName);
+    Core::File::ReadString(in, backgroundName);
+    if (backgroundName.empty())
+        return;
+    // Both names come from the file: the image must stay inside the
+    // backgrounds folder.
+    Core::String name = levelName + "\\" + backgroundName;
+    if (!PAL::IsNameBelowFolder(name.c_str()))
+        return;
+    SetBackground(PAL::MakeResourcePath("\\Resources\\Viewports Backgrounds\\", name.c_str()));
 }
 
 void Viewport::SetBackground(const Core::String& path)

@@ -41,6 +41,14 @@ public:
     const char* GetClassName() const override;
     int GetSize() const override;
 
+    /// Writes the name, the camera (as an object reference), the rectangle,
+    /// the clear colour, the current level's name and the background's file
+    /// name.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote. A saved background is looked up in the folder
+    /// named after the saved level below "\Resources\Viewports Backgrounds\".
+    void Load(Core::File* file) override;
+
     int32_t X() const;
     int32_t Y() const;
     int32_t Width() const;

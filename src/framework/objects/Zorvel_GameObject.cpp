@@ -209,6 +209,10 @@ void GameObject::OnEnd()
 
 void GameObject::Tick(float dt)
 {
+    if (IsTickedAsReplica()) {
+        TickReplica(dt);
+        return;
+    }
     if (lifeTime_ > 0.0f) {
         age_ += dt;
         if (age_ > lifeTime_) {

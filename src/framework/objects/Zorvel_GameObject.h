@@ -24,6 +24,10 @@ class DynamicObject;
 class MainCollisionObject;
 class TileMap;
 } // namespace Collision2D
+namespace Input {
+class Keyboard;
+class Mouse;
+} // namespace Input
 namespace Physics2D {
 class Force;
 class MassProperties;
@@ -31,6 +35,10 @@ class RigidBody;
 } // namespace Physics2D
 
 namespace Zorvel {
+
+class NetObjectID;
+class ZorNet;
+class ZorPlayer;
 
 /// The base of every object that lives in a level: one scene node carrying
 /// its visibility and transform, a pose (position, centre, rotation in
@@ -149,6 +157,51 @@ public:
     size_t ManagedObjectCount() const { return managed_.size(); }
     Core::Object* ManagedObjectAt(size_t index) const { return managed_[index]; }
     const Core::String& ManagedObjectName(size_t index) const { return managedNames_[index]; }
+
+    // ---- Network -----------------------------------------------------------
+    /// Writes the network save: pose, looks, life, the network identity and
+    /// the script part; then the script's "NetworkSave".
+    virtual void NetworkSave(Core::File* file);
+    /// Reads a network save into a replica (no physics; the script attached
+    /// and its "NetworkLoad" called). Data that does not read as a whole
+    /// changes nothing.
+    virtual void NetworkLoad(Core::File* file);
+    /// Writes the per-tick sync record; then the script's "NetworkSyncSend".
+    virtual void NetworkSyncSend(Core::File* file);
+    /// Reads a sync record: the first places the replica at once, later ones
+    /// set the target that Tick eases towards.
+    virtual void NetworkSyncReceive(Core::File* file);
+
+    /// The network file in use while the network layer runs one of the four
+    /// calls above for this object; null otherwise.
+    Core::File* NetworkFile() const { return networkFile_; }
+    void SetNetworkFile(Core::File* file) { networkFile_ = file; }
+    /// The name of the network prototype this object was cloned from ("0").
+    const Core::String& NetworkBaseName() const { return networkBaseName_; }
+    void SetNetworkBaseName(const Core::String& name) { networkBaseName_ = name; }
+
+    /// The network identity, or null.
+    NetObjectID* NetworkIdentity() const;
+    /// Replaces the network identity (null removes it).
+    void ChangeNetworkIdentity(NetObjectID* identity);
+    bool HasNetworkId() const { return NetworkIdentity() != nullptr; }
+    /// True for an object with a network identity on a peer that is not the
+    /// network host.
+    bool IsNetworkReplica() const;
+    const Math::Point2D& SyncedPosition() const { return syncedPosition_; }
+    float SyncedRotation() const { return syncedRotation_; }
+    bool IsFirstSyncPending() const { return firstSyncPending_; }
+
+    /// The keyboard that drives this object: on a host in a network game,
+    /// the owning player's; else the application's.
+    Input::Keyboard* NetworkKeyboard() const;
+    /// The mouse chosen by the same rule.
+    Input::Mouse* NetworkMouse() const;
+    /// The player found by the identity's owner id, or none.
+    ZorPlayer* NetworkOwner() const;
+    /// Gives the identity to player (none: the local player), keeping the
+    /// object number; false without an identity. Nothing is sent.
+    bool ChangeNetworkOwner(ZorPlayer* player);
 
     // ---- Placement ---------------------------------------------------------
     void MoveTo(const Math::Point2D& position);
@@ -353,6 +406,8 @@ public:
     int ScriptGetCollidedSpriteData(lua_State* L);
     int ScriptSetScript(lua_State* L);
     int ScriptRunScript(lua_State* L);
+    int ScriptSaveNetworkData(lua_State* L);
+    int ScriptLoadNetworkData(lua_State* L);
 
 protected:
     /// Calls the global function name of the object's script with no
@@ -382,6 +437,14 @@ private:
     bool ShouldRunEvents() const;
     void SaveManagedObjects(Core::File* file);
     void LoadManagedObjects(Core::File* file);
+    /// The network pose step of a replica: half-way to the synced pose.
+    void TickReplica(float dt);
+    /// True in a network game on a peer that is not its host, for an object
+    /// with a network identity.
+    bool IsTickedAsReplica() const;
+    /// The script part of a network save or sync: attaches the script when
+    /// the file names one below the scripts folder.
+    bool AttachNetworkScript(bool skipConstructor);
 
     std::vector<Core::Object*> managed_;
     std::vector<Core::String> managedNames_;
@@ -416,6 +479,12 @@ private:
     bool destroyRequested_ = false;
     bool automaticTransform_ = true;
     bool releaseDone_ = false;
+    Core::File* networkFile_ = nullptr;
+    Core::ObjectPtr networkIdentity_;
+    Math::Point2D syncedPosition_;
+    float syncedRotation_ = 0.0f;
+    bool firstSyncPending_ = false;
+    Core::String networkBaseName_ = "0";
 
     static uint32_t idCounter_;
 };

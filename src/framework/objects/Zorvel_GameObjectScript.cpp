@@ -11,7 +11,11 @@
 #include "Lua_ScriptValues.h"
 #include "Physics2D_Force.h"
 #include "Physics2D_MassProperties.h"
+#include "Input_Keyboard.h"
+#include "Input_Mouse.h"
 #include "Zorvel_GameObjectScriptMethods.h"
+#include "Zorvel_ScriptNetworkData.h"
+#include "Zorvel_ZorPlayer.h"
 
 #include <lua.hpp>
 
@@ -812,26 +816,44 @@ int GameObject::ScriptGetPhysicsId(lua_State* L)
 
 // ---- Network ----------------------------------------------------------------------
 
-// A game object takes part in a network game only once the network layer
-// gives it an identity; until then these answer nothing.
-int GameObject::ScriptGetNetworkKeyboard(lua_State*)
+int GameObject::ScriptGetNetworkKeyboard(lua_State* L)
 {
+    Input::Keyboard* keyboard = NetworkKeyboard();
+    return keyboard != nullptr ? keyboard->PushToScript(L) : 0;
+}
+
+int GameObject::ScriptGetNetworkMouse(lua_State* L)
+{
+    Input::Mouse* mouse = NetworkMouse();
+    return mouse != nullptr ? mouse->PushToScript(L) : 0;
+}
+
+int GameObject::ScriptGetNetworkOwner(lua_State* L)
+{
+    ZorPlayer* owner = NetworkOwner();
+    return owner != nullptr ? owner->PushToScript(L) : 0;
+}
+
+int GameObject::ScriptChangeNetworkOwner(lua_State* L)
+{
+    if (Count(L) < 1 || lua_type(L, 1) != LUA_TUSERDATA)
+        return 0;
+    return PushBoolean(L, ChangeNetworkOwner(dynamic_cast<ZorPlayer*>(Script::ToCoreObject(L, 1))));
+}
+
+int GameObject::ScriptSaveNetworkData(lua_State* L)
+{
+    if (networkFile_ == nullptr || Count(L) < 1)
+        return 0;
+    WriteScriptNetworkData(L, 1, *networkFile_);
     return 0;
 }
 
-int GameObject::ScriptGetNetworkMouse(lua_State*)
+int GameObject::ScriptLoadNetworkData(lua_State* L)
 {
-    return 0;
-}
-
-int GameObject::ScriptGetNetworkOwner(lua_State*)
-{
-    return 0;
-}
-
-int GameObject::ScriptChangeNetworkOwner(lua_State*)
-{
-    return 0;
+    if (networkFile_ == nullptr)
+        return 0;
+    return ReadScriptNetworkData(L, *networkFile_);
 }
 
 } // namespace Zorvel

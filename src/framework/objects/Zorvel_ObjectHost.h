@@ -12,9 +12,10 @@ class PhysicsEngine;
 namespace Zorvel {
 
 class GameObject;
+class ZorNet;
 
 /// What game objects need of the game that holds them: its collision and
-/// physics engines and the owning layer's
+/// physics engines, its network object and the owning layer's
 /// bookkeeping. The Game installs itself as the host; without a host, objects
 /// have no engines, no network and no layer calls.
 class ObjectHost {
@@ -30,6 +31,9 @@ public:
     /// The layer moves the object in its name index.
     virtual void RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
                              const Core::String& newName) = 0;
+
+    /// The network object, or null (no network).
+    virtual ZorNet* GetNetwork() { return nullptr; }
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }

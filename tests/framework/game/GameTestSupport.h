@@ -1,0 +1,147 @@
+#pragma once
+// A Game on a real window (Xvfb) with a level factory of the test's own, the
+// fed clock and fake input, whose class is registered with the script engine
+// under a name of its own, as the game's subclass does, and whose network
+// hooks log their calls.
+#include "Core_ObjectPtr.h"
+#include "Core_Startup.h"
+#include "FakeInputDevices.h"
+#include "Lua_ClassBinding.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_Paths.h"
+#include "Zorvel_Game.h"
+#include "Zorvel_GameScriptMethods.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_LevelFactory.h"
+#include "Zorvel_ZorPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace GameTest {
+
+inline double fakeNow = 1000.0;
+inline double FakeClock() { return fakeNow; }
+
+/// count levels named "L0", "L1", ...
+class NamedLevels : public Zorvel::LevelFactory {
+public:
+    explicit NamedLevels(uint32_t count) : count_(count) {}
+    uint32_t GetLevelsCount() override { return count_; }
+    Zorvel::Level* CreateLevel(uint32_t) override { return CORE_NEW Zorvel::Level(); }
+    void Reset() override {}
+    bool GetLevelIndexFromName(const Core::String& name, uint32_t& index) override
+    {
+        for (uint32_t i = 0; i < count_; ++i)
+            if (name == ("L" + std::to_string(i)).c_str()) {
+                index = i;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    uint32_t count_;
+};
+
+class ScriptedGame : public Zorvel::Game {
+public:
+    ScriptedGame(Zorvel::LevelFactory* factory, uint32_t start)
+        : Zorvel::Game(factory, Engine::ApplicationSettings(160, 120), start)
+    {
+    }
+    explicit ScriptedGame(lua_State*) {}
+
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<ScriptedGame> ScriptMethods[];
+    int PushToScript(lua_State* L) override { return Script::ClassBinding<ScriptedGame>::Push(L, this); }
+
+    bool OnJoinRequest(Zorvel::ZorPlayer* player) override
+    {
+        Log("join request " + PlayerName(player));
+        return acceptJoins;
+    }
+    void OnJoinResult(int code) override { Log("join result " + std::to_string(code)); }
+    void OnSessionJoined() override { Log("joined"); }
+    void OnSessionHosted() override { Log("hosted"); }
+    void OnSessionEnded() override { Log("ended"); }
+    void OnPlayerAdded(Zorvel::ZorPlayer* player) override { Log("added " + PlayerName(player)); }
+    void OnPlayerRemoved(Zorvel::ZorPlayer* player) override { Log("removed " + PlayerName(player)); }
+    void OnTextMessage(Zorvel::ZorPlayer* sender, const Core::String& text) override
+    {
+        Log("text " + PlayerName(sender) + " " + text.c_str());
+    }
+    void OnDataMessage(Zorvel::ZorPlayer* sender, int type, int size, const void* data) override
+    {
+        Log("data " + PlayerName(sender) + " " + std::to_string(type) + " " + std::to_string(size) + " " +
+            std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
+    }
+
+    std::vector<std::string> log;
+    bool acceptJoins = true;
+
+private:
+    static std::string PlayerName(const Zorvel::ZorPlayer* player)
+    {
+        return player != nullptr ? player->Name().c_str() : "none";
+    }
+    void Log(const std::string& line) { log.push_back(line); }
+};
+
+inline const char* const ScriptedGame::ScriptClassName = "ScriptedGame";
+
+inline const Script::MethodEntry<ScriptedGame> ScriptedGame::ScriptMethods[] = {
+    ZORVEL_GAME_SCRIPT_METHODS(ScriptedGame)
+    {nullptr, nullptr},
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakeNow = 1000.0;
+        previousClock_ = Core::SetClockFunction(FakeClock);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) /
+                ("zorvel_game_glue_" + test + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(root_ / "Resources" / "Scripts");
+        PAL::SetResourceRoot(root_.c_str());
+        Script::InitEngine();
+    }
+
+    void TearDown() override
+    {
+        if (game_.Get() != nullptr)
+            game_.GetAs<Zorvel::Game>()->Shutdown();
+        game_ = nullptr;
+        Script::ShutdownEngine();
+        PAL::SetResourceRoot(nullptr);
+        std::filesystem::remove_all(root_);
+        Core::SetClockFunction(previousClock_);
+    }
+
+    ScriptedGame& Start(uint32_t levels = 3, uint32_t start = 0)
+    {
+        game_ = CORE_NEW ScriptedGame(CORE_NEW NamedLevels(levels), start);
+        return Game();
+    }
+
+    ScriptedGame& Game() { return *game_.GetAs<ScriptedGame>(); }
+
+    void RunFrame(double ms)
+    {
+        Game().Frame();
+        fakeNow += ms;
+    }
+
+    FakeInputDevices input_;
+    Core::ClockFunction previousClock_ = nullptr;
+    std::filesystem::path root_;
+    Core::ObjectPtr game_;
+};
+
+} // namespace GameTest

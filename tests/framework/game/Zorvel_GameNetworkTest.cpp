@@ -1,0 +1,95 @@
+// The Game's network glue against the network stand-in: the event hooks,
+// the online-session list and the start, host, join and shutdown answers.
+#include "GameTestSupport.h"
+#include "Zorvel_NetDataMessage.h"
+#include "Zorvel_NetMessage.h"
+#include "Zorvel_NetPlayerMessage.h"
+#include "Zorvel_NetTextMessage.h"
+#include "Zorvel_ZorNet.h"
+
+#include <cstdint>
+
+namespace {
+
+using GameTest::ScriptedGame;
+using Log = std::vector<std::string>;
+using Zorvel::NetMessage;
+
+class GameNetwork : public GameTest::GameFixture {};
+
+TEST(GameNetworkEvents, WithoutAGameAnEventIsRefused)
+{
+    ASSERT_EQ(Zorvel::Game::Instance(), nullptr);
+    NetMessage hosted(NetMessage::SessionHosted);
+    EXPECT_FALSE(Zorvel::Game::OnNetworkEvent(&hosted));
+}
+
+TEST_F(GameNetwork, EventsReachTheirHooks)
+{
+    ScriptedGame& game = Start();
+    Zorvel::ZorPlayer ann("ann", false, false, Network::Zor_Address());
+    const int32_t newId = 7;
+    const int32_t refused = -3;
+    const char payload[] = "abc";
+    NetMessage hosted(NetMessage::SessionHosted);
+    NetMessage joined(NetMessage::SessionJoined);
+    Zorvel::NetPlayerMessage request(NetMessage::JoinRequest, &ann);
+    Zorvel::NetDataMessage accepted(NetMessage::JoinResult, 0, 0, &newId, nullptr);
+    Zorvel::NetDataMessage refusal(NetMessage::JoinResult, 0, 0, &refused, nullptr);
+    Zorvel::NetPlayerMessage added(NetMessage::PlayerAdded, &ann);
+    Zorvel::NetPlayerMessage removed(NetMessage::PlayerRemoved, &ann);
+    Zorvel::NetTextMessage text("hello", &ann);
+    Zorvel::NetDataMessage data(NetMessage::DataReceived, 12, 3, payload, &ann);
+    NetMessage ended(NetMessage::SessionEnded);
+    NetMessage unknown(42);
+    const std::vector<NetMessage*> events = {&hosted, &joined, &request, &accepted, &refusal, &added,
+                                             &removed, &text, &data, &ended, &unknown};
+    for (NetMessage* event : events)
+        EXPECT_TRUE(Zorvel::Game::OnNetworkEvent(event)) << event->Kind();
+    EXPECT_EQ(game.log, (Log{"hosted", "joined", "join request ann", "join result 0", "join result -3", "added ann",
+                             "removed ann", "text ann hello", "data ann 12 3 abc", "ended"}));
+
+    game.acceptJoins = false;
+    EXPECT_FALSE(Zorvel::Game::OnNetworkEvent(&request)) << "the hook's refusal is the answer";
+}
+
+TEST_F(GameNetwork, HostingNeedsAStartedNetworkAndTheStandInStartsNone)
+{
+    ScriptedGame& game = Start();
+    EXPECT_FALSE(game.HostNetworkGame("session", "host", "", 4));
+    EXPECT_FALSE(game.NetworkStart("nocterra"));
+    EXPECT_TRUE(game.NetworkEngine()->NetworkId().empty()) << "set only by a start that succeeded";
+    EXPECT_FALSE(game.JoinNetworkGame("me", Zorvel::ZorBroadcast(), ""));
+    EXPECT_FALSE(game.NetworkShutdown());
+    EXPECT_FALSE(game.IsNetworkActive());
+    EXPECT_FALSE(game.IsNetworkServer());
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetNetwork(), game.NetworkEngine());
+}
+
+TEST_F(GameNetwork, OnlineSessionsAreTheDiscoveredOnesOfOurGame)
+{
+    ScriptedGame& game = Start();
+    Zorvel::ZorNet& network = *game.NetworkEngine();
+    for (const char* id : {"other", "nocterra", "Nocterra", "nocterra"}) {
+        Zorvel::ZorBroadcast session;
+        session.networkId = id;
+        session.players = static_cast<uint32_t>(network.DiscoveredSessions().size());
+        network.DiscoveredSessions().push_back(session);
+    }
+    game.RefreshOnlineSessions();
+    EXPECT_EQ(game.OnlineSessionsCount(), 0u) << "our network id is still empty";
+    network.SetNetworkId("nocterra");
+    game.RefreshOnlineSessions();
+    ASSERT_EQ(game.OnlineSessionsCount(), 2u);
+    Zorvel::ZorBroadcast session;
+    ASSERT_TRUE(game.GetOnlineSession(1, session));
+    EXPECT_EQ(session.players, 3u);
+    session.players = 99;
+    EXPECT_FALSE(game.GetOnlineSession(2, session));
+    EXPECT_EQ(session.players, 99u) << "left untouched";
+    network.DiscoveredSessions().clear();
+    game.RefreshOnlineSessions();
+    EXPECT_EQ(game.OnlineSessionsCount(), 0u);
+}
+
+} // namespace
