@@ -110,9 +110,10 @@ MainCollisionObject* CollisionEngine::GetObject(uint32_t id)
     return layer != nullptr ? layer->Get(parts.kind, parts.index) : nullptr;
 }
 
-CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t)
+CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t id)
 {
-    return nullptr;
+    auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id));
+    return dynamic != nullptr ? &dynamic->Results() : nullptr;
 }
 
 void CollisionEngine::SetObjectPosition(uint32_t id, const Math::Vector2D& position)

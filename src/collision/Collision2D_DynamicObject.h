@@ -1,4 +1,5 @@
 #pragma once
+#include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Math_Vector2D.h"
 
@@ -31,6 +32,13 @@ private:
     Math::Vector2D oldPosition_;
     float orientation_ = 0.0f;
     float oldOrientation_ = 0.0f;
+
+public:
+    /// The contacts the latest collision step found for this object.
+    CollisionResults& Results() { return results_; }
+
+private:
+    CollisionResults results_;
 };
 
 } // namespace Collision2D
