@@ -117,7 +117,9 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
 
 bool Game::LoadSucceeded(const Core::File& file) const
 {
-    return !file.HasReadFailed() && CurrentLevel() != nullptr && physicsEngine_ != nullptr;
+    // A level stored as released cannot be run.
+    return !file.HasReadFailed() && CurrentLevel() != nullptr && !CurrentLevel()->IsReleased() &&
+           physicsEngine_ != nullptr;
 }
 
 void Game::Save(Core::File* file)
