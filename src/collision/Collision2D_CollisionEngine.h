@@ -1,7 +1,10 @@
 #pragma once
+#include "Collision2D_CollisionLayer.h"
+#include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Core {
 class File;
@@ -16,13 +19,30 @@ class MainCollisionObject;
 class CollisionResults;
 
 /// The collision engine: collision layers holding objects addressed by
-/// encoded collision ids. So far it holds no layers, so every id names
-/// nothing: adding answers 0, lookups answer null and changes by id are
-/// ignored, as they are for any id the engine does not hold.
+/// encoded collision ids. Ids that name no object are refused or ignored by
+/// every operation.
 class CollisionEngine {
 public:
     CollisionEngine() = default;
+    /// Reset, then the layers are freed.
     ~CollisionEngine();
+    CollisionEngine(const CollisionEngine&) = delete;
+    CollisionEngine& operator=(const CollisionEngine&) = delete;
+
+    /// Appends a new, empty collision layer; its index.
+    uint32_t AddLayer();
+    /// Number of collision layers.
+    uint32_t LayerCount() const { return static_cast<uint32_t>(layers_.size()); }
+    /// The collision layer at index, or null.
+    CollisionLayer* Layer(uint32_t index) const;
+    /// Deletes every static circle and static segment of the layer at index
+    /// and frees both slot arrays; other indices are ignored.
+    void ClearStaticShapes(uint32_t index);
+    /// Gives the layer at index a grid (SetGrid); other indices are ignored.
+    void SetLayerGrid(uint32_t index, const Math::Vector2D& origin, int32_t width, int32_t height,
+                      int32_t cell);
+    /// The grid of the layer at index; a grid of zeros for other indices.
+    LayerGridInfo LayerGrid(uint32_t index) const;
 
     /// Adds the object to the collision layer at the position; its encoded
     /// id, or 0 (nothing added) when the layer index names no layer.
@@ -47,7 +67,7 @@ public:
     /// The collision step of every collision layer, with the frame's step
     /// in seconds.
     void Update(float dt);
-    /// Empties the engine (every level switch and load).
+    /// Deletes every layer (every level switch and load).
     void Reset();
     /// Number of steps run since construction or the last Reset.
     int StepCount() const { return stepCount_; }
@@ -60,6 +80,10 @@ public:
     bool Load(Core::File& file);
 
 private:
+    // The layer the id's layer byte names, or null.
+    CollisionLayer* LayerOf(uint32_t id) const;
+
+    std::vector<Core::ObjectPtr> layers_;
     int stepCount_ = 0;
 };
 

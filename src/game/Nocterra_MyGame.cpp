@@ -14,6 +14,7 @@
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Viewport.h"
@@ -103,6 +104,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
+    Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
     Script::ClassBinding<Zorvel::Camera>::Register(L);
     lua_checkstack(L, ReservedSlots);

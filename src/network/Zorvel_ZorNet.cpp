@@ -48,6 +48,21 @@ void ZorNet::ClearBaseNetObjects()
 {
 }
 
+bool ZorNet::CreateNetObject(GameObject*, int32_t, Core::Object*)
+{
+    return false;
+}
+
+GameObject* ZorNet::FindBaseNetObject(const Core::String&) const
+{
+    return nullptr;
+}
+
+bool ZorNet::RemoveNetObject(GameObject*)
+{
+    return false;
+}
+
 void ZorNet::RemoveAllNetObjects()
 {
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_Object.h"
 #include "Core_String.h"
 #include "Network_Zor_Address.h"
 #include "Zorvel_ZorBroadcast.h"
@@ -11,6 +12,7 @@ class LuaScript;
 
 namespace Zorvel {
 
+class GameObject;
 class NetMessage;
 class ZorPlayer;
 
@@ -57,6 +59,18 @@ public:
 
     /// Empties the registry of base network objects.
     void ClearBaseNetObjects();
+
+    /// Registers object as networked in the layer of layerIndex and sends
+    /// its creation to the peers; false when no network game runs or the
+    /// object is registered already.
+    bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
+
+    /// The prototype registered under baseName, or null.
+    GameObject* FindBaseNetObject(const Core::String& baseName) const;
+
+    /// Sends the removal of a networked object to the peers and drops it;
+    /// false when no network game runs or the object is not networked.
+    bool RemoveNetObject(GameObject* object);
 
     /// Drops every networked object (a client whose session ended).
     void RemoveAllNetObjects();

@@ -14,7 +14,9 @@
 #include "Physics2D_PhysicsEngine.h"
 #include "Sound_Engine.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Line.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorNet.h"
 
@@ -77,12 +79,17 @@ Game::~Game()
         ObjectHost::SetCurrent(nullptr);
 }
 
-void Game::EraseGameObject(Core::Object*, GameObject*)
+void Game::EraseGameObject(Core::Object* layer, GameObject* object)
 {
+    if (Layer* owner = dynamic_cast<Layer*>(layer))
+        owner->EraseGameObject(object);
 }
 
-void Game::RenameIndex(Core::Object*, GameObject*, const Core::String&, const Core::String&)
+void Game::RenameIndex(Core::Object* layer, GameObject* object, const Core::String& oldName,
+                       const Core::String& newName)
 {
+    if (Layer* owner = dynamic_cast<Layer*>(layer))
+        owner->RenameIndex(object, oldName, newName);
 }
 
 int Game::PushToScript(lua_State* L)
@@ -286,6 +293,28 @@ void Game::Shutdown()
         delete object;
     managedObjects_.clear();
     managedObjectNames_.clear();
+}
+
+void Game::ShowCollisionGrid(uint32_t layerIndex)
+{
+    Level* level = CurrentLevel();
+    Layer* layer = level != nullptr ? level->LayerAt(layerIndex) : nullptr;
+    if (layer == nullptr || collisionEngine_ == nullptr)
+        return;
+    const Collision2D::LayerGridInfo grid = collisionEngine_->LayerGrid(layerIndex);
+    const float x0 = grid.originX;
+    const float y0 = grid.originY;
+    const float cell = grid.cellSize;
+    const float right = x0 + static_cast<float>(grid.columns) * cell;
+    const float top = y0 + static_cast<float>(grid.rows) * cell;
+    for (int32_t i = 0; i <= grid.columns; ++i) {
+        const float x = x0 + static_cast<float>(i) * cell;
+        layer->InsertGameObject(CORE_NEW Line(Math::Vector2D(x, y0), Math::Vector2D(x, top)), false, nullptr);
+    }
+    for (int32_t j = 0; j <= grid.rows; ++j) {
+        const float y = y0 + static_cast<float>(j) * cell;
+        layer->InsertGameObject(CORE_NEW Line(Math::Vector2D(x0, y), Math::Vector2D(right, y)), false, nullptr);
+    }
 }
 
 void Game::FreeCollisionAssets()

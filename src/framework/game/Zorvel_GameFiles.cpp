@@ -3,6 +3,7 @@
 // folder.
 #include "Zorvel_Game.h"
 
+#include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Core_DiskFile.h"
 #include "Core_MemoryFile.h"
@@ -14,75 +15,20 @@
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_Camera.h"
+#include "Collision2D_MainCollisionObject.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 
-#include <cctype>
 #include <sys/stat.h>
 
 namespace Zorvel {
-
-namespace {
-
-// Whether text, upper-cased, ends with the upper-case suffix.
-bool EndsWithUpper(const Core::String& text, const char* suffix, size_t length)
-{
-    if (text.size() < length)
-        return false;
-    const size_t start = text.size() - length;
-    for (size_t i = 0; i < length; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[start + i])) != suffix[i])
-            return false;
-    return true;
-}
-
-constexpr const char GameSavedSuffix[] = "_GAMESAVED";
-constexpr const char ReplayDataSuffix[] = "_REPLAYDATA";
-
-} // namespace
-
-Core::String Game::SavesPath(const Core::String& name)
-{
-    return PAL::MakeResourcePath("\\Saves\\", name.c_str());
-}
 
 void Game::EnsureSavesFolder()
 {
     const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
     if (!PAL::IsDirectory(folder.c_str()))
         ::mkdir(folder.c_str(), 0777);
-}
-
-void Game::RequestSave(const Core::String& name)
-{
-    if (IsNetworkActive())
-        return;
-    pendingFileOperation_ = SaveOperation;
-    savePath_ = SavesPath(name);
-}
-
-void Game::RequestLoad(const Core::String& name)
-{
-    if (IsNetworkActive())
-        return;
-    pendingFileOperation_ = LoadOperation;
-    loadPath_ = SavesPath(name);
-}
-
-void Game::RequestReplayDataWrite(const Core::String& path)
-{
-    if (IsNetworkActive())
-        return;
-    pendingFileOperation_ = WriteReplayDataOperation;
-    replayName_ = path;
-}
-
-void Game::RequestReplayStart(const Core::String& path)
-{
-    if (IsNetworkActive())
-        return;
-    pendingFileOperation_ = StartReplayOperation;
-    replayName_ = path;
 }
 
 void Game::PerformFileOperation()
@@ -171,12 +117,16 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
 
 bool Game::LoadSucceeded(const Core::File& file) const
 {
-    return !file.HasReadFailed() && CurrentLevel() != nullptr && physicsEngine_ != nullptr;
+    // A level stored as released cannot be run.
+    return !file.HasReadFailed() && CurrentLevel() != nullptr && !CurrentLevel()->IsReleased() &&
+           physicsEngine_ != nullptr;
 }
 
 void Game::Save(Core::File* file)
 {
-    Core::File::WriteInt32(*file, static_cast<uint32_t>(0)); // collision assets
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(collisionAssets_.size()));
+    for (const Collision2D::CollisionActor* asset : collisionAssets_)
+        asset->Save(*file);
     collisionEngine_->Save(*file);
     file->WriteObject(currentLevel_.Get());
     Core::File::WriteDouble(*file, previousFrameDuration_);
@@ -186,7 +136,7 @@ void Game::Save(Core::File* file)
     Core::File::WriteInt32(*file, startingLevelIndex_);
     Core::File::WriteInt32(*file, requestedLevelIndex_);
     Core::File::WriteByte(*file, levelSwitchPending_);
-    Core::File::WriteByte(*file, oneWayContact_);
+    Core::File::WriteByte(*file, oneWayCollision_);
     Core::File::WriteByte(*file, recording_);
     if (hud_ != nullptr)
         hud_->Save(*file);
@@ -206,11 +156,22 @@ void Game::Load(Core::File* file)
     loadComplete_ = false;
     uint32_t assetCount = 0;
     Core::File::ReadInt32(*file, assetCount);
-    if (assetCount != 0 || !collisionEngine_->Load(*file))
+    // Every asset record takes at least its 4-byte animation count.
+    if (!file->CheckCount(assetCount, 4))
+        return;
+    for (uint32_t i = 0; i < assetCount; ++i)
+        collisionAssets_.push_back(CORE_NEW Collision2D::CollisionActor());
+    for (Collision2D::CollisionActor* asset : collisionAssets_)
+        if (!asset->Load(*file))
+            return;
+    if (!collisionEngine_->Load(*file))
         return;
     currentLevel_ = file->ReadObjectAs<Level>();
     if (currentLevel_.Get() == nullptr)
         return;
+    // The saved collision objects carry no owners: they are the objects
+    // holding their ids.
+    RelinkCollisionOwners();
     Core::File::ReadDouble(*file, previousFrameDuration_);
     Core::File::ReadInt32(*file, resolutionWidth_);
     Core::File::ReadInt32(*file, resolutionHeight_);
@@ -218,7 +179,7 @@ void Game::Load(Core::File* file)
     Core::File::ReadInt32(*file, startingLevelIndex_);
     Core::File::ReadInt32(*file, requestedLevelIndex_);
     Core::File::ReadByte(*file, levelSwitchPending_);
-    Core::File::ReadByte(*file, oneWayContact_);
+    Core::File::ReadByte(*file, oneWayCollision_);
     Core::File::ReadByte(*file, recording_);
     if (hud_ != nullptr)
         hud_->Load(*file);
@@ -268,40 +229,40 @@ void Game::RelinkRigidBodies()
 {
     const std::vector<Physics2D::RigidBody*> bodies = physicsEngine_->GetRigidBodies();
     GameObject::RebindRigidBodyCallbacks(bodies);
-}
-
-void Game::ListSaveDirectory(std::vector<Core::String>& names) const
-{
-    const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
-    std::vector<std::string> entries;
-    PAL::ListDirectory(folder.c_str(), entries);
-    for (const std::string& entry : entries) {
-        const Core::String path = SavesPath(Core::String(entry.c_str()));
-        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()))
-            names.emplace_back(entry.c_str());
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i] == nullptr)
+            continue;
+        const uint32_t id = static_cast<uint32_t>(i + 1);
+        for (GameObject* object : objects)
+            if (object->PhysicsId() == id)
+                bodies[i]->SetOwner(object);
     }
 }
 
-void Game::GetSavedGames(std::vector<Core::String>& names) const
+void Game::RelinkCollisionOwners()
 {
-    names.clear();
-    std::vector<Core::String> entries;
-    ListSaveDirectory(entries);
-    for (const Core::String& entry : entries)
-        if (!EndsWithUpper(entry, GameSavedSuffix, sizeof(GameSavedSuffix) - 1) &&
-            !EndsWithUpper(entry, ReplayDataSuffix, sizeof(ReplayDataSuffix) - 1))
-            names.push_back(entry);
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (GameObject* object : objects)
+        if (Collision2D::MainCollisionObject* held = collisionEngine_->GetObject(object->CollisionId()))
+            held->SetOwner(object);
 }
 
-void Game::GetReplayFiles(std::vector<Core::String>& names) const
+void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
 {
-    names.clear();
-    std::vector<Core::String> entries;
-    ListSaveDirectory(entries);
-    const size_t suffixLength = sizeof(ReplayDataSuffix) - 1;
-    for (const Core::String& entry : entries)
-        if (EndsWithUpper(entry, ReplayDataSuffix, suffixLength))
-            names.emplace_back(entry.substr(0, entry.size() - suffixLength).c_str());
+    objects.clear();
+    Level* level = CurrentLevel();
+    if (level == nullptr)
+        return;
+    std::vector<GameObject*> layerObjects;
+    for (uint32_t i = 0; i < level->LayerCount(); ++i) {
+        if (Layer* layer = level->LayerAt(i)) {
+            layer->CollectGameObjects(layerObjects);
+            objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+        }
+    }
 }
 
 } // namespace Zorvel

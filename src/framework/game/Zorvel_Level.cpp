@@ -1,14 +1,18 @@
 #include "Zorvel_Level.h"
 
 #include "Core_ClassRegistry.h"
+#include "Core_File.h"
 #include "Core_ScriptHandle.h"
 #include "Engine_SceneGraph.h"
+#include "Engine_TransformationGroup.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 
 namespace Zorvel {
@@ -77,6 +81,52 @@ void Level::Update(float dt)
 
 void Level::EndObjects()
 {
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<Layer>()->EndObjects();
+}
+
+void Level::AddLayer(Layer* layer)
+{
+    if (layer == nullptr)
+        return;
+    layer->SetIndex(static_cast<int32_t>(layers_.size()));
+    layers_.emplace_back(layer);
+    Game* game = Game::Instance();
+    if (game != nullptr && game->SceneGraph() != nullptr)
+        game->SceneGraph()->AddChild(Core::ObjectPtr(layer->Group()));
+}
+
+Layer* Level::LayerAt(uint32_t index) const
+{
+    return index < layers_.size() ? layers_[index].GetAs<Layer>() : nullptr;
+}
+
+Layer* Level::LayerByName(const Core::String& name) const
+{
+    for (const Core::ObjectPtr& held : layers_)
+        if (held.GetAs<Layer>()->Name() == name)
+            return held.GetAs<Layer>();
+    return nullptr;
+}
+
+void Level::CollectGameObjects(std::vector<GameObject*>& list) const
+{
+    list.clear();
+    std::vector<GameObject*> objects;
+    for (const Core::ObjectPtr& layer : layers_) {
+        layer.GetAs<Layer>()->CollectGameObjects(objects);
+        list.insert(list.end(), objects.begin(), objects.end());
+    }
+}
+
+void Level::CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list) const
+{
+    list.clear();
+    std::vector<GameObject*> objects;
+    for (const Core::ObjectPtr& layer : layers_) {
+        layer.GetAs<Layer>()->CollectGameObjectsByName(name, objects);
+        list.insert(list.end(), objects.begin(), objects.end());
+    }
 }
 
 void Level::AddViewport(Viewport* viewport)
@@ -139,6 +189,9 @@ void Level::Release()
 {
     if (released_)
         return;
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<Layer>()->Release();
+    layers_.clear();
     viewports_.clear();
     Game* game = Game::Instance();
     if (game != nullptr && game->SceneGraph() != nullptr)
@@ -156,6 +209,11 @@ void Level::Release()
 void Level::UpdateLayers(float dt)
 {
     Update(dt);
+    // Indexed walk: an update may add a layer to the level.
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->UpdateObjects(dt);
+    }
     PlaceSoundListener();
 }
 
@@ -165,21 +223,113 @@ void Level::PlaceSoundListener()
     Game* game = Game::Instance();
     if (camera == nullptr || game == nullptr || game->SoundEngine() == nullptr)
         return;
-    // The depth is the owning layer's z order; layers do not carry one yet.
+    // The depth is the z order of the camera's layer; 0 for a camera that
+    // belongs to no layer.
+    const Layer* layer = dynamic_cast<const Layer*>(camera->OwningLayer());
+    const float z = layer != nullptr ? layer->ZOrder() : 0.0f;
     const Math::Point2D& position = camera->Position();
-    game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, 0.0f));
+    game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, z));
 }
 
-void Level::RunFirstHookPass(float)
+void Level::RunFirstHookPass(float dt)
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->RunFirstHookPass(dt);
+    }
 }
 
-void Level::RunSecondHookPass(float)
+void Level::RunSecondHookPass(float dt)
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->RunSecondHookPass(dt);
+    }
 }
 
 void Level::UpdateTransforms()
 {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const Core::ObjectPtr layer = layers_[i];
+        layer.GetAs<Layer>()->UpdateTransforms();
+    }
+}
+
+// ---- Saved games -------------------------------------------------------------
+
+namespace {
+
+void WriteList(Core::File& file, const std::vector<Core::ObjectPtr>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (const Core::ObjectPtr& object : list)
+        file.WriteObject(object.Get());
+}
+
+// Reads a u32 count and that many references; those that are not a T are
+// dropped.
+template <class T>
+std::vector<Core::ObjectPtr> ReadList(Core::File& file)
+{
+    std::vector<Core::ObjectPtr> list;
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (!file.CheckCount(count, 1))
+        return list;
+    for (uint32_t i = 0; i < count; ++i)
+        if (T* object = file.ReadObjectAs<T>())
+            list.emplace_back(object);
+    return list;
+}
+
+} // namespace
+
+bool Level::ScriptIsIdle() const
+{
+    return script_ != nullptr && !script_->IsWaiting();
+}
+
+void Level::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    WriteList(out, layers_);
+    WriteList(out, viewports_);
+    Core::File::WriteColor(out, clearColor_);
+    Core::File::WriteString(out, name_);
+    // The level holds no JukeBox: its reference is the null one.
+    out.WriteObject(nullptr);
+    Core::File::WriteByte(out, released_);
+    Core::File::WriteByte(out, clearBackBuffer_);
+    Core::File::WriteString(out, script_ != nullptr ? scriptFile_ : Core::String());
+    // The sprites' collision links follow here; no object of the level is
+    // a sprite, so there are none.
+    if (!ScriptIsIdle())
+        return;
+    for (Core::Object* object : managedObjects_)
+        object->Save(file);
+    CallEvent("Save", nullptr, 0);
+}
+
+void Level::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    for (const Core::ObjectPtr& layer : ReadList<Layer>(in))
+        AddLayer(layer.GetAs<Layer>());
+    viewports_ = ReadList<Viewport>(in);
+    Core::File::ReadColor(in, clearColor_);
+    Core::File::ReadString(in, name_);
+    const Core::ObjectPtr jukeBox = in.ReadObject(); // none is ever written
+    Core::File::ReadByte(in, released_);
+    Core::File::ReadByte(in, clearBackBuffer_);
+    Core::File::ReadString(in, scriptFile_);
+    if (in.HasReadFailed() || scriptFile_.empty())
+        return;
+    AttachScript();
+    if (!ScriptIsIdle())
+        return;
+    for (Core::Object* object : managedObjects_)
+        object->Load(file);
+    CallEvent("Load", nullptr, 0);
 }
 
 void Level::Render(float dt)

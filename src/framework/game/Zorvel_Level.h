@@ -13,6 +13,8 @@ struct lua_State;
 
 namespace Zorvel {
 
+class GameObject;
+class Layer;
 class Viewport;
 
 /// The unit of play that the Game runs: one level is current at a time. It
@@ -40,6 +42,14 @@ public:
 
     /// Pushes a handle with the metatable "Level"; returns 1.
     int PushToScript(lua_State* L) override;
+
+    /// Writes the layers (and through them every object), the viewports,
+    /// the level's fields and, while its script is idle, the managed
+    /// objects' data and the script's "Save" event.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote: the layers are added afresh, the script is
+    /// attached again and, while idle, reads the managed objects back.
+    void Load(Core::File* file) override;
 
     /// "Zorvel::Level".
     const char* GetClassName() const override;
@@ -75,6 +85,22 @@ public:
 
     void SetClearColor(const Math::Color& color) { clearColor_ = color; }
     const Math::Color& ClearColor() const { return clearColor_; }
+
+    /// Gives layer the index of the current layer count, appends it and hangs
+    /// its group under the Game's scene graph.
+    void AddLayer(Layer* layer);
+    uint32_t LayerCount() const { return static_cast<uint32_t>(layers_.size()); }
+    /// The layer at index; null when index is not below the count.
+    Layer* LayerAt(uint32_t index) const;
+    /// The first layer with exactly that name; null when none.
+    Layer* LayerByName(const Core::String& name) const;
+
+    /// Empties list, then appends every attached object of every layer:
+    /// layers in order, objects in ascending id.
+    void CollectGameObjects(std::vector<GameObject*>& list) const;
+    /// Empties list, then appends, layer by layer, the objects indexed under
+    /// name.
+    void CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list) const;
 
     /// Appends viewport; null or a viewport already held is ignored.
     void AddViewport(Viewport* viewport);
@@ -121,6 +147,9 @@ public:
     int AddManagedObjectMethod(lua_State* L);
     int SetNameMethod(lua_State* L);
     int GetNameMethod(lua_State* L);
+    int AddLayerMethod(lua_State* L);
+    int GetLayersCountMethod(lua_State* L);
+    int GetLayerMethod(lua_State* L);
     int AddViewportMethod(lua_State* L);
     int RemoveViewportMethod(lua_State* L);
     int GetViewportsCountMethod(lua_State* L);
@@ -129,10 +158,15 @@ public:
     int GetClearBackBufferMethod(lua_State* L);
     int SetClearColorMethod(lua_State* L);
     int GetClearColorMethod(lua_State* L);
+    int GetGameObjectsMethod(lua_State* L);
+    int GetGameObjectsByNameMethod(lua_State* L);
     int SetScriptMethod(lua_State* L);
     int RunScriptMethod(lua_State* L);
 
 private:
+    // True when the level has a script that is not waiting.
+    bool ScriptIsIdle() const;
+
     // Puts the sound listener at the active listener camera, when there is one.
     void PlaceSoundListener();
 
@@ -143,6 +177,7 @@ private:
     LuaScript* script_ = nullptr;
     std::vector<Core::Object*> managedObjects_;
     Core::String scriptFile_;
+    std::vector<Core::ObjectPtr> layers_;
     std::vector<Core::ObjectPtr> viewports_;
     Math::Color clearColor_{0.0f, 0.0f, 0.0f, 1.0f};
     Core::String name_;

@@ -1,15 +1,42 @@
 // The script methods of Zorvel::Level.
 #include "Zorvel_Level.h"
 
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
 
+#include <optional>
+#include <vector>
+
 #include <lua.hpp>
 
 namespace Zorvel {
+
+namespace {
+
+// True when the argument at index is a number or a numeric string: an index
+// rather than a name.
+bool IsIndexArgument(lua_State* L, int index)
+{
+    const int type = lua_type(L, index);
+    return type == LUA_TNUMBER || (type == LUA_TSTRING && lua_isnumber(L, index));
+}
+
+// The argument at index truncated toward zero as a 0-based index; none for
+// negatives and values beyond every list.
+std::optional<uint32_t> ToIndex(lua_State* L, int index)
+{
+    const lua_Number number = lua_tonumber(L, index);
+    if (number > -1.0 && number < 4294967296.0)
+        return static_cast<uint32_t>(number);
+    return std::nullopt;
+}
+
+} // namespace
 
 const char* const Level::ScriptClassName = "Level";
 
@@ -18,6 +45,9 @@ const Script::MethodEntry<Level> Level::ScriptMethods[] = {
     {"AddManagedObject", &Level::AddManagedObjectMethod},
     {"SetName", &Level::SetNameMethod},
     {"GetName", &Level::GetNameMethod},
+    {"AddLayer", &Level::AddLayerMethod},
+    {"GetLayersCount", &Level::GetLayersCountMethod},
+    {"GetLayer", &Level::GetLayerMethod},
     {"AddViewport", &Level::AddViewportMethod},
     {"RemoveViewport", &Level::RemoveViewportMethod},
     {"GetViewportsCount", &Level::GetViewportsCountMethod},
@@ -26,6 +56,8 @@ const Script::MethodEntry<Level> Level::ScriptMethods[] = {
     {"GetClearBackBuffer", &Level::GetClearBackBufferMethod},
     {"SetClearColor", &Level::SetClearColorMethod},
     {"GetClearColor", &Level::GetClearColorMethod},
+    {"GetGameObjects", &Level::GetGameObjectsMethod},
+    {"GetGameObjectsByName", &Level::GetGameObjectsByNameMethod},
     {"SetScript", &Level::SetScriptMethod},
     {"RunScript", &Level::RunScriptMethod},
     {nullptr, nullptr},
@@ -59,6 +91,31 @@ int Level::GetNameMethod(lua_State* L)
     return 1;
 }
 
+int Level::AddLayerMethod(lua_State* L)
+{
+    if (lua_isuserdata(L, 1))
+        AddLayer(dynamic_cast<Layer*>(Script::ToCoreObject(L, 1)));
+    return 0;
+}
+
+int Level::GetLayersCountMethod(lua_State* L)
+{
+    lua_pushinteger(L, static_cast<lua_Integer>(layers_.size()));
+    return 1;
+}
+
+int Level::GetLayerMethod(lua_State* L)
+{
+    Layer* layer = nullptr;
+    if (IsIndexArgument(L, 1)) {
+        if (const std::optional<uint32_t> index = ToIndex(L, 1))
+            layer = LayerAt(*index);
+    } else {
+        layer = LayerByName(luaL_checkstring(L, 1));
+    }
+    return layer != nullptr ? layer->PushToScript(L) : 0;
+}
+
 int Level::AddViewportMethod(lua_State* L)
 {
     if (lua_isuserdata(L, 1))
@@ -82,11 +139,9 @@ int Level::GetViewportsCountMethod(lua_State* L)
 int Level::GetViewportMethod(lua_State* L)
 {
     Viewport* viewport = nullptr;
-    if (lua_type(L, 1) == LUA_TNUMBER || (lua_type(L, 1) == LUA_TSTRING && lua_isnumber(L, 1))) {
-        // A 0-based index, truncated toward zero; out of range gives nothing.
-        const lua_Number number = lua_tonumber(L, 1);
-        if (number > -1.0 && number < 4294967296.0)
-            viewport = ViewportAt(static_cast<uint32_t>(number));
+    if (IsIndexArgument(L, 1)) {
+        if (const std::optional<uint32_t> index = ToIndex(L, 1))
+            viewport = ViewportAt(*index);
     } else if (lua_type(L, 1) == LUA_TSTRING) {
         viewport = ViewportByName(lua_tostring(L, 1));
     }
@@ -120,6 +175,41 @@ int Level::GetClearColorMethod(lua_State* L)
 {
     Script::PushColor(L, clearColor_);
     return 1;
+}
+
+namespace {
+
+// Pushes a table holding the objects at keys 1, 2, 3 ...; returns 1.
+int PushObjectTable(lua_State* L, const std::vector<GameObject*>& objects)
+{
+    lua_createtable(L, static_cast<int>(objects.size()), 0);
+    int key = 1;
+    for (GameObject* object : objects) {
+        object->PushToScript(L);
+        lua_rawseti(L, -2, key++);
+    }
+    return 1;
+}
+
+} // namespace
+
+int Level::GetGameObjectsMethod(lua_State* L)
+{
+    std::vector<GameObject*> objects;
+    if (!lua_isnoneornil(L, 1))
+        CollectGameObjectsByName(luaL_checkstring(L, 1), objects);
+    else
+        CollectGameObjects(objects);
+    return PushObjectTable(L, objects);
+}
+
+int Level::GetGameObjectsByNameMethod(lua_State* L)
+{
+    if (lua_gettop(L) < 1)
+        return 0;
+    std::vector<GameObject*> objects;
+    CollectGameObjectsByName(luaL_checkstring(L, 1), objects);
+    return PushObjectTable(L, objects);
 }
 
 int Level::SetScriptMethod(lua_State* L)

@@ -30,13 +30,17 @@ bool ReadHeading(std::istream& text, int32_t& count)
 
 } // namespace
 
-uint8_t StaticCollisionFile::ZByte(double z)
+int64_t StaticCollisionFile::Truncate(double value)
 {
-    if (std::isnan(z))
+    if (std::isnan(value))
         return 0;
     const double limit = 9223372036854775807.0;
-    const int64_t whole = z >= limit ? INT64_MAX : z <= -limit ? INT64_MIN : static_cast<int64_t>(z);
-    return static_cast<uint8_t>(static_cast<uint64_t>(whole) & 0xFF);
+    return value >= limit ? INT64_MAX : value <= -limit ? INT64_MIN : static_cast<int64_t>(value);
+}
+
+uint8_t StaticCollisionFile::ZByte(double z)
+{
+    return static_cast<uint8_t>(static_cast<uint64_t>(Truncate(z)) & 0xFF);
 }
 
 bool StaticCollisionFile::ReadFile(const char* path)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -107,7 +108,15 @@ public:
         StartScripts();
         Zorvel::Game::Load(file);
     }
+    bool FilterContact(Zorvel::GameObject* a, Zorvel::GameObject* b, float& restitution, float& friction) override
+    {
+        const bool keep = Zorvel::Game::FilterContact(a, b, restitution, friction);
+        return filter ? filter(a, b, restitution, friction) : keep;
+    }
     int loads = 0;
+    /// Replaces the base hook's answer when set (after the base has set
+    /// the defaults).
+    std::function<bool(Zorvel::GameObject*, Zorvel::GameObject*, float&, float&)> filter;
 };
 
 class SavedGameFixture : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "Core_DiskFile.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
+#include "Zorvel_Layer.h"
 
 namespace {
 
@@ -70,10 +71,23 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     ASSERT_NE(Level(), nullptr);
     Level()->value = 4711;
     game.GetWindow().SetTitle("Before");
-    Core::ObjectPtr object = CORE_NEW Zorvel::GameObject();
+    auto* layer = CORE_NEW Zorvel::Layer(2.0f);
+    Level()->AddLayer(layer);
+    auto* plain = CORE_NEW Zorvel::GameObject();
+    auto* body = CORE_NEW Zorvel::GameObject();
+    const Core::ObjectPtr keepPlain(plain);
+    const Core::ObjectPtr keepBody(body);
+    layer->InsertGameObject(plain, false, nullptr);
+    layer->InsertGameObject(body, false, nullptr);
+    body->MoveToXY(3.0f, 4.0f);
+    Physics2D::MassProperties mass;
+    mass.mass = 2.0f;
+    ASSERT_TRUE(body->AddPhysicalProperties(mass, 0));
+    RunFrame(10); // the layer attaches them
+    ASSERT_EQ(layer->GameObjectCount(), 2u);
     Core::Random::SetState(12345); // objects draw from it when they are made
     const uint32_t idCounter = Zorvel::GameObject::GetIdCounter();
-    Zorvel::Game::SetOneWayContact(1);
+    Zorvel::Game::SetOneWayCollision(true);
     game.RequestSave("slot");
     RunFrame(10);
     const std::vector<char> first = ReadBytes("slot");
@@ -81,7 +95,7 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
 
     game.GetWindow().SetTitle("After");
     Core::Random::SetState(99);
-    Zorvel::Game::SetOneWayContact(0);
+    Zorvel::Game::SetOneWayCollision(false);
     Zorvel::GameObject::ResetIdCounter();
     lua_pushboolean(Script::MainState(), 1);
     lua_setglobal(Script::MainState(), "fromBefore");
@@ -95,9 +109,21 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     ASSERT_NE(Level(), nullptr);
     EXPECT_NE(Level(), level.Get()) << "the level was read back as a new object";
     EXPECT_EQ(Level()->value, 4711);
+    ASSERT_EQ(Level()->LayerCount(), 1u);
+    std::vector<Zorvel::GameObject*> objects;
+    Level()->LayerAt(0)->CollectGameObjects(objects);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(plain->IsReleased() && body->IsReleased()) << "the old graph was torn down";
+    EXPECT_NE(objects[0], plain);
+    const std::vector<Physics2D::RigidBody*>& bodies = game.PhysicsEngine()->GetRigidBodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    ASSERT_NE(bodies[0], nullptr);
+    EXPECT_EQ(bodies[0]->GetOwner(), objects[1]) << "the body moves the object that was read back";
+    EXPECT_EQ(objects[1]->PhysicsId(), 1u);
+    EXPECT_EQ(bodies[0]->GetPosition().x, 3.0f);
     EXPECT_EQ(game.GetWindow().GetTitle(), "Before");
     EXPECT_EQ(Core::Random::GetState(), 12345u);
-    EXPECT_EQ(Zorvel::Game::OneWayContact(), 1);
+    EXPECT_TRUE(Zorvel::Game::IsOneWayCollision());
     EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), idCounter);
     EXPECT_EQ(game.PhysicsEngine()->GetContactListUpdate(), &Zorvel::Game::BuildPhysicsContacts);
     EXPECT_EQ(game.PhysicsEngine()->GetContactListUpdateData(), &game);
