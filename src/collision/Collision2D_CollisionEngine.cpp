@@ -5,6 +5,9 @@
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_TileMap.h"
 #include "Core_Allocation.h"
+#include "Core_File.h"
+#include "Math_Circle2D.h"
+#include "Math_LineSegment2D.h"
 
 namespace Collision2D {
 
@@ -107,9 +110,10 @@ MainCollisionObject* CollisionEngine::GetObject(uint32_t id)
     return layer != nullptr ? layer->Get(parts.kind, parts.index) : nullptr;
 }
 
-CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t)
+CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t id)
 {
-    return nullptr;
+    auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id));
+    return dynamic != nullptr ? &dynamic->Results() : nullptr;
 }
 
 void CollisionEngine::SetObjectPosition(uint32_t id, const Math::Vector2D& position)
@@ -147,6 +151,155 @@ void CollisionEngine::Reset()
 {
     layers_.clear();
     stepCount_ = 0;
+}
+
+// ---- Saved games ------------------------------------------------------------------
+//
+// A collision layer's record: its grid (origin, columns, rows, cell size),
+// then for static circles, static segments, collision tile maps and dynamic
+// objects in this order a u32 slot count and, per slot, a presence byte and
+// what the object holds: a circle's centre, radius, z byte and user id; a
+// segment's two points, z byte and user id; nothing for a tile map (its
+// game object rebuilds its cells); a dynamic object's current and previous
+// position and orientation. Owners are not written: the game re-links them
+// to its objects by collision id. Slots keep their indices, so the ids held
+// by game objects stay valid.
+
+namespace {
+
+constexpr CollisionKind SavedKinds[] = {CollisionKind::StaticCircle, CollisionKind::StaticSegment,
+                                        CollisionKind::TileMap, CollisionKind::DynamicObject};
+
+void SaveSlot(Core::File& file, CollisionKind kind, MainCollisionObject* object)
+{
+    Core::File::WriteByte(file, object != nullptr);
+    if (object == nullptr)
+        return;
+    if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object)) {
+        const Math::Circle2D shape = circle->Circle() != nullptr ? *circle->Circle() : Math::Circle2D();
+        Core::File::WriteVector2D(file, shape.center);
+        Core::File::WriteInt32(file, shape.radius);
+        Core::File::WriteByte(file, circle->Z());
+        Core::File::WriteInt32(file, circle->UserId());
+    } else if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object)) {
+        const Math::LineSegment2D shape =
+            segment->Segment() != nullptr ? *segment->Segment() : Math::LineSegment2D();
+        Core::File::WriteVector2D(file, shape.pointA);
+        Core::File::WriteVector2D(file, shape.pointB);
+        Core::File::WriteByte(file, segment->Z());
+        Core::File::WriteInt32(file, segment->UserId());
+    } else if (auto* dynamic = dynamic_cast<DynamicObject*>(object); dynamic && kind == CollisionKind::DynamicObject) {
+        Core::File::WriteVector2D(file, dynamic->Position());
+        Core::File::WriteVector2D(file, dynamic->OldPosition());
+        Core::File::WriteInt32(file, dynamic->Orientation());
+        Core::File::WriteInt32(file, dynamic->OldOrientation());
+    }
+}
+
+MainCollisionObject* LoadSlot(Core::File& file, CollisionKind kind)
+{
+    switch (kind) {
+    case CollisionKind::StaticCircle: {
+        Math::Circle2D shape;
+        uint8_t z = 0;
+        uint32_t userId = 0;
+        Core::File::ReadVector2D(file, shape.center);
+        Core::File::ReadInt32(file, shape.radius);
+        Core::File::ReadByte(file, z);
+        Core::File::ReadInt32(file, userId);
+        auto* circle = CORE_NEW StaticCollisionCircle();
+        circle->SetCircle(new Math::Circle2D(shape));
+        circle->SetZ(z);
+        circle->SetUserId(userId);
+        return circle;
+    }
+    case CollisionKind::StaticSegment: {
+        Math::LineSegment2D shape;
+        uint8_t z = 0;
+        uint32_t userId = 0;
+        Core::File::ReadVector2D(file, shape.pointA);
+        Core::File::ReadVector2D(file, shape.pointB);
+        Core::File::ReadByte(file, z);
+        Core::File::ReadInt32(file, userId);
+        auto* segment = CORE_NEW StaticCollisionLineSegment();
+        segment->SetSegment(new Math::LineSegment2D(shape));
+        segment->SetZ(z);
+        segment->SetUserId(userId);
+        return segment;
+    }
+    case CollisionKind::TileMap:
+        return CORE_NEW TileMap();
+    default: {
+        Math::Vector2D position;
+        Math::Vector2D oldPosition;
+        float orientation = 0.0f;
+        float oldOrientation = 0.0f;
+        Core::File::ReadVector2D(file, position);
+        Core::File::ReadVector2D(file, oldPosition);
+        Core::File::ReadInt32(file, orientation);
+        Core::File::ReadInt32(file, oldOrientation);
+        auto* dynamic = CORE_NEW DynamicObject();
+        dynamic->SetPosition(position);
+        dynamic->SetOldPosition(oldPosition);
+        dynamic->SetOrientation(orientation);
+        dynamic->SetOldOrientation(oldOrientation);
+        return dynamic;
+    }
+    }
+}
+
+} // namespace
+
+void CollisionEngine::Save(Core::File& file) const
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(layers_.size()));
+    for (const Core::ObjectPtr& held : layers_) {
+        const CollisionLayer& layer = *held.GetAs<CollisionLayer>();
+        const LayerGridInfo& grid = layer.Grid();
+        Core::File::WriteInt32(file, grid.originX);
+        Core::File::WriteInt32(file, grid.originY);
+        Core::File::WriteInt32(file, grid.columns);
+        Core::File::WriteInt32(file, grid.rows);
+        Core::File::WriteInt32(file, grid.cellSize);
+        for (CollisionKind kind : SavedKinds) {
+            const uint32_t slots = layer.SlotsOf(kind);
+            Core::File::WriteInt32(file, slots);
+            for (uint32_t slot = 0; slot < slots; ++slot)
+                SaveSlot(file, kind, layer.Get(kind, slot));
+        }
+    }
+}
+
+bool CollisionEngine::Load(Core::File& file)
+{
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    // Each layer takes at least its grid and four slot counts.
+    if (!file.CheckCount(count, 36))
+        return false;
+    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
+        CollisionLayer& layer = *Layer(AddLayer());
+        LayerGridInfo grid;
+        Core::File::ReadInt32(file, grid.originX);
+        Core::File::ReadInt32(file, grid.originY);
+        Core::File::ReadInt32(file, grid.columns);
+        Core::File::ReadInt32(file, grid.rows);
+        Core::File::ReadInt32(file, grid.cellSize);
+        layer.SetGridInfo(grid);
+        for (CollisionKind kind : SavedKinds) {
+            uint32_t slots = 0;
+            Core::File::ReadInt32(file, slots);
+            if (slots > MaxIndex(kind) + 1 || !file.CheckCount(slots, 1))
+                return false;
+            for (uint32_t slot = 0; slot < slots && !file.HasReadFailed(); ++slot) {
+                bool present = false;
+                Core::File::ReadByte(file, present);
+                MainCollisionObject* object = present ? LoadSlot(file, kind) : nullptr;
+                layer.PutSlot(kind, slot, object);
+            }
+        }
+    }
+    return !file.HasReadFailed();
 }
 
 } // namespace Collision2D

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Core {
+class File;
+}
 namespace Zorvel {
 class GameObject;
 }
@@ -68,6 +71,13 @@ public:
     void Reset();
     /// Number of steps run since construction or the last Reset.
     int StepCount() const { return stepCount_; }
+
+    /// The collision layers' part of a saved game: a u32 layer count, then
+    /// each layer's record.
+    void Save(Core::File& file) const;
+    /// Appends the layers Save wrote (after Reset emptied the engine);
+    /// false when the file does not hold them whole.
+    bool Load(Core::File& file);
 
 private:
     // The layer the id's layer byte names, or null.

@@ -84,6 +84,18 @@ void CollisionLayer::Remove(CollisionKind kind, uint32_t index)
         (*slots)[index] = nullptr;
 }
 
+void CollisionLayer::PutSlot(CollisionKind kind, uint32_t slot, MainCollisionObject* object)
+{
+    Core::ObjectPtr held(object); // deletes an object that finds no slot
+    std::vector<Core::ObjectPtr>* slots = Slots(kind);
+    if (slots == nullptr || slot > MaxIndex(kind))
+        return;
+    if (slots->size() <= slot)
+        slots->resize(slot + 1);
+    if (slot != 0)
+        (*slots)[slot] = held;
+}
+
 void CollisionLayer::ClearStaticShapes()
 {
     staticCircles_.clear();

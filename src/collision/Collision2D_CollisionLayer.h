@@ -65,6 +65,13 @@ public:
     void SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t cell);
     const LayerGridInfo& Grid() const { return grid_; }
 
+    /// Saved games: the kind's slot count, the grid as it stands, and the
+    /// object put into an exact slot (the array grows up to it; slot 0 and
+    /// slots beyond the kind's range take nothing).
+    uint32_t SlotsOf(CollisionKind kind) const { return SlotCount(kind); }
+    void SetGridInfo(const LayerGridInfo& grid) { grid_ = grid; }
+    void PutSlot(CollisionKind kind, uint32_t slot, MainCollisionObject* object);
+
 private:
     uint32_t SlotCount(CollisionKind kind) const;
     std::vector<Core::ObjectPtr>* Slots(CollisionKind kind);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_ZorRect.h"
 #include "Math_Vector2D.h"
@@ -68,6 +69,9 @@ public:
     /// box around its turned corners); all zero without a frame.
     ZorRect GetBoundingRectangle() const;
 
+    /// The contacts the latest collision step found for this object.
+    CollisionResults& Results() { return results_; }
+
 private:
     // The actor's frame named by the stored indices, or null.
     const CollisionFrame* CurrentFrame() const;
@@ -82,6 +86,7 @@ private:
     int32_t frame_ = 0;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    CollisionResults results_;
 };
 
 } // namespace Collision2D

@@ -29,6 +29,15 @@ void HUD::RenderScreenPass()
 {
 }
 
+void HUD::Save(Core::File&)
+{
+}
+
+bool HUD::Load(Core::File&)
+{
+    return true;
+}
+
 LuaScript* HUD::GetScript()
 {
     return nullptr;

@@ -3,6 +3,10 @@
 class LuaScript;
 struct lua_State;
 
+namespace Core {
+class File;
+}
+
 namespace GUI {
 
 /// The root of the GUI, which holds the forms and routes input to them. So
@@ -35,6 +39,12 @@ public:
 
     /// The screen-space pass of forms, cursor and screen text.
     void RenderScreenPass();
+
+    /// The HUD's part of a saved game. A HUD without forms has nothing to
+    /// write.
+    void Save(Core::File& file);
+    /// Reads what Save wrote; true when it read whole.
+    bool Load(Core::File& file);
 
 private:
     static HUD* instance_;

@@ -1,10 +1,62 @@
 #include "Physics2D_PhysicsEngine.h"
 
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Physics2D_Contact.h"
 #include "Physics2D_RigidBody.h"
 
 #include <cstddef>
 
 namespace Physics2D {
+
+namespace {
+
+Core::Object* NewPhysicsEngine() { return CORE_NEW PhysicsEngine(); }
+
+const Core::ClassRegistration g_physicsEngineRegistration("Physics2D::PhysicsEngine", &NewPhysicsEngine);
+
+// Bytes of one saved body after its presence byte: six floats of mass
+// properties, the integrator, position, orientation, velocity and angular
+// velocity.
+constexpr uint64_t SavedBodyBytes = 6 * 4 + 4 + 8 + 4 + 8 + 4;
+
+void SaveBody(Core::File& file, const RigidBody& body)
+{
+    Core::File::WriteInt32(file, body.mass.mass);
+    Core::File::WriteInt32(file, body.mass.inverseMass);
+    Core::File::WriteInt32(file, body.mass.inertia);
+    Core::File::WriteInt32(file, body.mass.inverseInertia);
+    Core::File::WriteVector2D(file, body.mass.centerOfMass);
+    Core::File::WriteInt32(file, body.integrator);
+    Core::File::WriteVector2D(file, body.GetPosition());
+    Core::File::WriteInt32(file, body.GetOrientation());
+    Core::File::WriteVector2D(file, body.velocity);
+    Core::File::WriteInt32(file, body.angularVelocity);
+}
+
+RigidBody* LoadBody(Core::File& file)
+{
+    MassProperties mass;
+    Core::File::ReadInt32(file, mass.mass);
+    Core::File::ReadInt32(file, mass.inverseMass);
+    Core::File::ReadInt32(file, mass.inertia);
+    Core::File::ReadInt32(file, mass.inverseInertia);
+    Core::File::ReadVector2D(file, mass.centerOfMass);
+    int32_t integrator = 0;
+    Core::File::ReadInt32(file, integrator);
+    RigidBody* body = new RigidBody(mass, integrator, nullptr, nullptr, nullptr);
+    Math::Vector2D position;
+    Core::File::ReadVector2D(file, position);
+    body->SetPosition(position);
+    float orientation = 0.0f;
+    Core::File::ReadInt32(file, orientation);
+    body->SetOrientation(orientation);
+    Core::File::ReadVector2D(file, body->velocity);
+    Core::File::ReadInt32(file, body->angularVelocity);
+    return body;
+}
+
+} // namespace
 
 PhysicsEngine::~PhysicsEngine()
 {
@@ -57,6 +109,56 @@ void PhysicsEngine::Reset()
     for (RigidBody* body : bodies_)
         delete body;
     bodies_.clear();
+    DeleteContacts();
+}
+
+void PhysicsEngine::DeleteContacts()
+{
+    for (const ContactEntry& entry : contacts_)
+        delete entry.contact;
+    contacts_.clear();
+}
+
+void PhysicsEngine::AddContact(uint32_t bodyA, uint32_t bodyB, Contact* contact)
+{
+    contacts_.push_back(ContactEntry{bodyA, bodyB, contact});
+}
+
+const char* PhysicsEngine::GetClassName() const
+{
+    return g_physicsEngineRegistration.name;
+}
+
+int PhysicsEngine::GetSize() const
+{
+    return sizeof(PhysicsEngine);
+}
+
+void PhysicsEngine::Save(Core::File* file)
+{
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(bodies_.size()));
+    for (const RigidBody* body : bodies_) {
+        Core::File::WriteByte(*file, body != nullptr);
+        if (body != nullptr)
+            SaveBody(*file, *body);
+    }
+}
+
+void PhysicsEngine::Load(Core::File* file)
+{
+    Reset();
+    uint32_t count = 0;
+    Core::File::ReadInt32(*file, count);
+    if (!file->CheckCount(count, 1))
+        return;
+    for (uint32_t i = 0; i < count && !file->HasReadFailed(); ++i) {
+        bool present = false;
+        Core::File::ReadByte(*file, present);
+        RigidBody* body = nullptr;
+        if (present && file->CheckCount(1, SavedBodyBytes))
+            body = LoadBody(*file);
+        bodies_.push_back(body);
+    }
 }
 
 bool PhysicsEngine::SetRigidBodyPosition(uint32_t id, const Math::Vector2D& position)
@@ -174,6 +276,7 @@ void PhysicsEngine::Update(float)
 
 void PhysicsEngine::PostCollisionUpdate(float)
 {
+    DeleteContacts();
     if (contactListUpdate_ != nullptr)
         contactListUpdate_(this, contactListUpdateData_);
 }

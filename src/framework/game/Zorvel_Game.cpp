@@ -28,16 +28,6 @@ namespace Zorvel {
 
 Game* Game::instance_ = nullptr;
 
-namespace {
-
-// The physics engine's contact-list callback: turns this step's collision
-// contacts into physics contacts. The collision engine reports none yet.
-void ContactBridge(Physics2D::PhysicsEngine*, void*)
-{
-}
-
-} // namespace
-
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startingLevel)
     : Engine::RenderingApplication(settings)
 {
@@ -52,7 +42,7 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     currentLevelIndex_ = startingLevelIndex_;
     collisionEngine_ = CORE_NEW Collision2D::CollisionEngine();
     physicsEngine_ = CORE_NEW Physics2D::PhysicsEngine();
-    physicsEngine_->SetContactListUpdate(&ContactBridge);
+    physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
     physicsEngine_->SetContactListUpdateData(this);
     soundEngine_ = CORE_NEW ::SoundEngine();
     soundEngine_->Initialize(-1, 30);
@@ -225,14 +215,25 @@ void Game::Frame()
 
 void Game::Update(float dt)
 {
-    // Steps 1 to 3, the replay and saved-game file operations, are carried
-    // out here once they exist; whatever was pending is dropped.
-    pendingFileOperation_ = 0;
+    if (pendingFileOperation_ == WriteReplayDataOperation)
+        WritePendingReplayData();
+    if (pendingFileOperation_ == StartReplayOperation)
+        ReadPendingReplayData();
+    PerformFileOperation();
+    // Whatever happened, even a file that did not open, nothing stays pending.
+    pendingFileOperation_ = NoFileOperation;
     ProcessLevelSwitch();
-    GetMouse()->Update();
+    // During a replay the mouse comes from the recording; the keyboard is
+    // still polled so that its stop key is seen.
+    if (!replaying_)
+        GetMouse()->Update();
     GetKeyboard()->Update();
+    if (replaying_)
+        FeedReplayFrame(dt);
     if (hud_ != nullptr)
         hud_->Update(dt);
+    if (recording_ && !replaying_)
+        RecordReplayFrame(dt);
     OnPreUpdate(dt);
     Level* level = CurrentLevel();
     if (level != nullptr)
@@ -289,6 +290,7 @@ void Game::Shutdown()
     physicsEngine_ = nullptr;
     delete collisionEngine_;
     collisionEngine_ = nullptr;
+    replayFrames_.clear();
     for (Core::Object* object : managedObjects_)
         delete object;
     managedObjects_.clear();

@@ -22,6 +22,8 @@ public:
 
     /// Whether the handle holds a result set.
     bool IsPresent() const { return results_ != nullptr; }
+    /// The result set itself, or null.
+    Collision2D::CollisionResults* Results() const { return results_; }
     /// Whether any of the five contact lists is not empty.
     bool IsInCollision() const;
     /// Count of the sprite list (geometric or bounding-rectangle contacts).

@@ -1,0 +1,362 @@
+// Saved games: the single pending file operation that the next update
+// carries out, the Game's own saved state, and the listings of the "Saves"
+// folder.
+#include "Zorvel_Game.h"
+
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionEngine.h"
+#include "Core_DiskFile.h"
+#include "Core_MemoryFile.h"
+#include "Core_Random.h"
+#include "Core_Startup.h"
+#include "Gui_HUD.h"
+#include "PAL_FileSystem.h"
+#include "PAL_Paths.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
+#include "Zorvel_Camera.h"
+#include "Collision2D_MainCollisionObject.h"
+#include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
+#include "Zorvel_Level.h"
+
+#include <cctype>
+#include <sys/stat.h>
+
+namespace Zorvel {
+
+namespace {
+
+// Whether text, upper-cased, ends with the upper-case suffix.
+bool EndsWithUpper(const Core::String& text, const char* suffix, size_t length)
+{
+    if (text.size() < length)
+        return false;
+    const size_t start = text.size() - length;
+    for (size_t i = 0; i < length; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[start + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+constexpr const char GameSavedSuffix[] = "_GAMESAVED";
+constexpr const char ReplayDataSuffix[] = "_REPLAYDATA";
+
+} // namespace
+
+Core::String Game::SavesPath(const Core::String& name)
+{
+    return PAL::MakeResourcePath("\\Saves\\", name.c_str());
+}
+
+void Game::EnsureSavesFolder()
+{
+    const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
+    if (!PAL::IsDirectory(folder.c_str()))
+        ::mkdir(folder.c_str(), 0777);
+}
+
+void Game::RequestSave(const Core::String& name)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = SaveOperation;
+    savePath_ = SavesPath(name);
+}
+
+void Game::RequestLoad(const Core::String& name)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = LoadOperation;
+    loadPath_ = SavesPath(name);
+}
+
+void Game::RequestReplayDataWrite(const Core::String& path)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = WriteReplayDataOperation;
+    replayName_ = path;
+}
+
+void Game::RequestReplayStart(const Core::String& path)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = StartReplayOperation;
+    replayName_ = path;
+}
+
+void Game::PerformFileOperation()
+{
+    switch (pendingFileOperation_) {
+    case SaveOperation:
+        PerformSave();
+        break;
+    case LoadOperation:
+        PerformLoad();
+        break;
+    case StartReplayOperation:
+        PerformReplayStartExchange();
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::PerformSave()
+{
+    EnsureSavesFolder();
+    {
+        Core::DiskFile file(savePath_, Core::DiskFile::WriteMode);
+        if (!file.HasFailed()) {
+            currentFile_ = &file;
+            Save(&file);
+        }
+    }
+    savePath_.clear();
+    currentFile_ = nullptr;
+}
+
+void Game::PerformLoad()
+{
+    {
+        Core::DiskFile file(loadPath_, Core::DiskFile::ReadMode);
+        if (!file.HasFailed()) {
+            currentFile_ = &file;
+            Core::MemoryFile backup;
+            Save(&backup);
+            LoadOrRestore(file, backup);
+            frameStartTime_ = Core::GetTime();
+        }
+    }
+    loadPath_.clear();
+    currentFile_ = nullptr;
+}
+
+void Game::PerformReplayStartExchange()
+{
+    EnsureSavesFolder();
+    {
+        Core::DiskFile saved(savePath_, Core::DiskFile::WriteMode);
+        if (!saved.HasFailed())
+            Save(&saved);
+    }
+    Core::DiskFile file(loadPath_, Core::DiskFile::ReadMode);
+    if (!file.HasFailed()) {
+        Core::MemoryFile backup;
+        Save(&backup);
+        LoadOrRestore(file, backup);
+        if (!loadComplete_)
+            replaying_ = false; // the starting state did not read: nothing to play on
+        recording_ = false;
+        frameStartTime_ = Core::GetTime();
+    } else {
+        replaying_ = false;
+    }
+    savePath_.clear();
+}
+
+void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
+{
+    ResetForLoad();
+    Load(&file);
+    if (loadComplete_ && LoadSucceeded(file))
+        return;
+    // The file is not a whole saved game: go back to the state it was to
+    // replace rather than run on a half-read one.
+    ResetForLoad();
+    Core::MemoryFile again(backup.GetData(), backup.GetLength());
+    Load(&again);
+    loadComplete_ = false;
+}
+
+bool Game::LoadSucceeded(const Core::File& file) const
+{
+    // A level stored as released cannot be run.
+    return !file.HasReadFailed() && CurrentLevel() != nullptr && !CurrentLevel()->IsReleased() &&
+           physicsEngine_ != nullptr;
+}
+
+void Game::Save(Core::File* file)
+{
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(collisionAssets_.size()));
+    for (Collision2D::CollisionActor* asset : collisionAssets_)
+        asset->Save(file);
+    collisionEngine_->Save(*file);
+    file->WriteObject(currentLevel_.Get());
+    Core::File::WriteDouble(*file, previousFrameDuration_);
+    Core::File::WriteInt32(*file, resolutionWidth_);
+    Core::File::WriteInt32(*file, resolutionHeight_);
+    Core::File::WriteInt32(*file, currentLevelIndex_);
+    Core::File::WriteInt32(*file, startingLevelIndex_);
+    Core::File::WriteInt32(*file, requestedLevelIndex_);
+    Core::File::WriteByte(*file, levelSwitchPending_);
+    Core::File::WriteByte(*file, oneWayContact_);
+    Core::File::WriteByte(*file, recording_);
+    if (hud_ != nullptr)
+        hud_->Save(*file);
+    Core::File::WriteString(*file, Core::String(GetWindow().GetTitle().c_str()));
+    Camera::SaveActiveListener(*file);
+    Core::File::WriteInt32(*file, GameObject::GetIdCounter());
+    Core::File::WriteInt32(*file, physicsEngine_->GetContactListUpdate() == &BuildPhysicsContacts ? 1 : 0);
+    Core::File::WriteInt32(*file, physicsEngine_->GetContactListUpdateData() == this ? 1 : 0);
+    file->WriteObject(physicsEngine_);
+    // The generator goes with the state, so that a replay draws the numbers
+    // the recording drew.
+    Core::File::WriteInt32(*file, Core::Random::GetState());
+}
+
+void Game::Load(Core::File* file)
+{
+    loadComplete_ = false;
+    uint32_t assetCount = 0;
+    Core::File::ReadInt32(*file, assetCount);
+    // Every asset record takes at least its 4-byte animation count.
+    if (!file->CheckCount(assetCount, 4))
+        return;
+    for (uint32_t i = 0; i < assetCount; ++i)
+        collisionAssets_.push_back(CORE_NEW Collision2D::CollisionActor());
+    for (Collision2D::CollisionActor* asset : collisionAssets_) {
+        asset->Load(file);
+        if (file->HasReadFailed())
+            return;
+    }
+    if (!collisionEngine_->Load(*file))
+        return;
+    currentLevel_ = file->ReadObjectAs<Level>();
+    if (currentLevel_.Get() == nullptr)
+        return;
+    // The saved collision objects carry no owners: they are the objects
+    // holding their ids.
+    RelinkCollisionOwners();
+    Core::File::ReadDouble(*file, previousFrameDuration_);
+    Core::File::ReadInt32(*file, resolutionWidth_);
+    Core::File::ReadInt32(*file, resolutionHeight_);
+    Core::File::ReadInt32(*file, currentLevelIndex_);
+    Core::File::ReadInt32(*file, startingLevelIndex_);
+    Core::File::ReadInt32(*file, requestedLevelIndex_);
+    Core::File::ReadByte(*file, levelSwitchPending_);
+    Core::File::ReadByte(*file, oneWayContact_);
+    Core::File::ReadByte(*file, recording_);
+    if (hud_ != nullptr)
+        hud_->Load(*file);
+    Core::String title;
+    Core::File::ReadString(*file, title);
+    GetWindow().SetTitle(title.c_str());
+    Camera::LoadActiveListener(*file);
+    uint32_t idCounter = 0;
+    Core::File::ReadInt32(*file, idCounter);
+    GameObject::SetIdCounter(idCounter);
+    int32_t handlerInstalled = 0;
+    int32_t handlerDataIsGame = 0;
+    Core::File::ReadInt32(*file, handlerInstalled);
+    Core::File::ReadInt32(*file, handlerDataIsGame);
+    if (!ReadPhysicsEngine(*file))
+        return;
+    if (handlerInstalled == 1)
+        physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
+    if (handlerDataIsGame == 1)
+        physicsEngine_->SetContactListUpdateData(this);
+    RelinkRigidBodies();
+    uint32_t randomState = 0;
+    Core::File::ReadInt32(*file, randomState);
+    if (file->HasReadFailed())
+        return;
+    Core::Random::SetState(randomState);
+    loadComplete_ = true;
+}
+
+bool Game::ReadPhysicsEngine(Core::File& file)
+{
+    ForgetScriptHandles(physicsEngine_);
+    delete physicsEngine_;
+    physicsEngine_ = file.ReadObjectAs<Physics2D::PhysicsEngine>();
+    // An engine that something else in the file already holds is not ours
+    // to own.
+    if (physicsEngine_ != nullptr && physicsEngine_->GetReferenceCount() == 0)
+        return true;
+    // The game never runs without an engine.
+    physicsEngine_ = CORE_NEW Physics2D::PhysicsEngine();
+    physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
+    physicsEngine_->SetContactListUpdateData(this);
+    return false;
+}
+
+void Game::RelinkRigidBodies()
+{
+    const std::vector<Physics2D::RigidBody*> bodies = physicsEngine_->GetRigidBodies();
+    GameObject::RebindRigidBodyCallbacks(bodies);
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (bodies[i] == nullptr)
+            continue;
+        const uint32_t id = static_cast<uint32_t>(i + 1);
+        for (GameObject* object : objects)
+            if (object->PhysicsId() == id)
+                bodies[i]->SetOwner(object);
+    }
+}
+
+void Game::RelinkCollisionOwners()
+{
+    std::vector<GameObject*> objects;
+    CollectLevelObjects(objects);
+    for (GameObject* object : objects)
+        if (Collision2D::MainCollisionObject* held = collisionEngine_->GetObject(object->CollisionId()))
+            held->SetOwner(object);
+}
+
+void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
+{
+    objects.clear();
+    Level* level = CurrentLevel();
+    if (level == nullptr)
+        return;
+    std::vector<GameObject*> layerObjects;
+    for (uint32_t i = 0; i < level->LayerCount(); ++i) {
+        if (Layer* layer = level->LayerAt(i)) {
+            layer->CollectGameObjects(layerObjects);
+            objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+        }
+    }
+}
+
+
+void Game::ListSaveDirectory(std::vector<Core::String>& names) const
+{
+    const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
+    std::vector<std::string> entries;
+    PAL::ListDirectory(folder.c_str(), entries);
+    for (const std::string& entry : entries) {
+        const Core::String path = SavesPath(Core::String(entry.c_str()));
+        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()))
+            names.emplace_back(entry.c_str());
+    }
+}
+
+void Game::GetSavedGames(std::vector<Core::String>& names) const
+{
+    names.clear();
+    std::vector<Core::String> entries;
+    ListSaveDirectory(entries);
+    for (const Core::String& entry : entries)
+        if (!EndsWithUpper(entry, GameSavedSuffix, sizeof(GameSavedSuffix) - 1) &&
+            !EndsWithUpper(entry, ReplayDataSuffix, sizeof(ReplayDataSuffix) - 1))
+            names.push_back(entry);
+}
+
+void Game::GetReplayFiles(std::vector<Core::String>& names) const
+{
+    names.clear();
+    std::vector<Core::String> entries;
+    ListSaveDirectory(entries);
+    const size_t suffixLength = sizeof(ReplayDataSuffix) - 1;
+    for (const Core::String& entry : entries)
+        if (EndsWithUpper(entry, ReplayDataSuffix, suffixLength))
+            names.emplace_back(entry.substr(0, entry.size() - suffixLength).c_str());
+}
+
+} // namespace Zorvel

@@ -1,0 +1,190 @@
+// The bridge from collision contacts to physics contacts: one contact joint
+// per contact point, default restitution 0.3 and friction 0.5, changed,
+// vetoed or made one-way per contact by the Game's FilterContact.
+#include "SavedGameTestSupport.h"
+
+#include "Collision2D_CollisionEngine.h"
+#include "Collision2D_CollisionResults.h"
+#include "Collision2D_DynamicObject.h"
+#include "Physics2D_Contact.h"
+#include "Physics2D_PhysicsEngine.h"
+
+namespace {
+
+using savedgame::SavedGameFixture;
+using savedgame::TestGame;
+
+Collision2D::LNS_C Segment(int points, float penetration)
+{
+    Collision2D::LNS_C record;
+    record.penetrationDistance = penetration;
+    record.numberOfIntersectedPoints = static_cast<uint32_t>(points);
+    for (int l = 0; l < 4; ++l) {
+        record.contactPoint[l] = Math::Vector2D(10.0f + l, 20.0f);
+        record.normal[l] = Math::Vector2D(0.0f, 2.0f);
+    }
+    return record;
+}
+
+Collision2D::CIR_C Circle(int points, const Math::Vector2D& position)
+{
+    Collision2D::CIR_C record;
+    record.contactPosition = position;
+    record.penetrationDistance = 0.25f;
+    record.numberOfIntersectedPoints = static_cast<uint32_t>(points);
+    for (int l = 0; l < 4; ++l) {
+        record.contactPoint[l] = Math::Vector2D(30.0f, 40.0f + l);
+        record.normal[l] = Math::Vector2D(-3.0f, 0.0f);
+    }
+    return record;
+}
+
+class Contacts : public SavedGameFixture {
+protected:
+    void SetUp() override
+    {
+        SavedGameFixture::SetUp();
+        TestGame& game = Start();
+        layer_ = static_cast<uint8_t>(game.CollisionEngine()->AddLayer());
+        a_ = MakeObject(true, 1.0f);
+        b_ = MakeObject(true, 2.0f);
+        c_ = MakeObject(false, 3.0f);
+    }
+
+    Zorvel::GameObject* MakeObject(bool body, float x)
+    {
+        auto* object = CORE_NEW Zorvel::GameObject();
+        held_.emplace_back(object);
+        object->MoveToXY(x, 0.0f);
+        object->AddCollision(CORE_NEW Collision2D::DynamicObject(), layer_);
+        if (body)
+            object->AddPhysicalProperties(Physics2D::MassProperties(), 0);
+        return object;
+    }
+
+    static Collision2D::DynamicObject* Dynamic(Zorvel::GameObject* object)
+    {
+        return dynamic_cast<Collision2D::DynamicObject*>(
+            Zorvel::Game::Instance()->CollisionEngine()->GetObject(object->CollisionId()));
+    }
+
+    static Collision2D::CollisionResults& Results(Zorvel::GameObject* object) { return Dynamic(object)->Results(); }
+
+    // A touching B: a segment sub-contact with two points, one circle
+    // sub-contact with one point, and a stale circle record beyond the
+    // count; B's record of A carries B's reference point.
+    void TouchAAndB()
+    {
+        Collision2D::DGEO_C record;
+        record.otherObject = Dynamic(b_);
+        record.contactPosition = Math::Vector2D(1.0f, 1.0f);
+        record.lineSegments.push_back(Segment(2, 0.5f));
+        record.currentLineSegmentsNumber = 1;
+        record.circles.push_back(Circle(1, Math::Vector2D()));
+        record.circles.push_back(Circle(4, Math::Vector2D()));
+        record.currentCirclesNumber = 1;
+        Results(a_).geometricContacts.push_back(record);
+        Collision2D::DGEO_C back;
+        back.otherObject = Dynamic(a_);
+        back.contactPosition = Math::Vector2D(5.0f, 5.0f);
+        Results(b_).geometricContacts.push_back(back);
+    }
+
+    const std::vector<Physics2D::ContactEntry>& Step()
+    {
+        Physics2D::PhysicsEngine* physics = Game().PhysicsEngine();
+        physics->PostCollisionUpdate(0.016f);
+        return physics->GetContacts();
+    }
+
+    uint8_t layer_ = 0;
+    std::vector<Core::ObjectPtr> held_;
+    Zorvel::GameObject* a_ = nullptr;
+    Zorvel::GameObject* b_ = nullptr;
+    Zorvel::GameObject* c_ = nullptr;
+};
+
+TEST_F(Contacts, EveryPointOfAPairBecomesAContactWithTheDefaults)
+{
+    TouchAAndB();
+    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    ASSERT_EQ(contacts.size(), 3u) << "two segment points and one circle point; stale records unused";
+    for (const Physics2D::ContactEntry& entry : contacts) {
+        EXPECT_EQ(entry.bodyA, a_->PhysicsId());
+        EXPECT_EQ(entry.bodyB, b_->PhysicsId());
+        const Physics2D::Contact& contact = *entry.contact;
+        EXPECT_EQ(contact.Restitution(), 0.3f);
+        EXPECT_EQ(contact.Friction(), 0.5f);
+        EXPECT_EQ(contact.PairFlag(), 1);
+        EXPECT_EQ(contact.ReferenceA().x, 1.0f);
+        EXPECT_EQ(contact.ReferenceB().x, 5.0f) << "B's own record of A";
+    }
+    EXPECT_EQ(contacts[1].contact->Point().x, 11.0f);
+    EXPECT_EQ(contacts[0].contact->Normal().y, 1.0f) << "the joint makes the normal unit length";
+    EXPECT_EQ(contacts[0].contact->Penetration(), 0.5f);
+    EXPECT_EQ(contacts[2].contact->Normal().x, -1.0f);
+}
+
+TEST_F(Contacts, StaticShapesActAgainstTheWorldAndObjectsWithoutBodiesToo)
+{
+    Results(a_).lineSegmentContacts.push_back(Segment(1, 0.75f));
+    Results(a_).circleContacts.push_back(Circle(2, Math::Vector2D(7.0f, 8.0f)));
+    Collision2D::DGEO_C withC;
+    withC.otherObject = Dynamic(c_);
+    withC.lineSegments.push_back(Segment(1, 0.1f));
+    withC.currentLineSegmentsNumber = 1;
+    Results(a_).geometricContacts.push_back(withC);
+    Results(c_).circleContacts.push_back(Circle(1, Math::Vector2D())); // no body: never walked
+
+    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    ASSERT_EQ(contacts.size(), 4u);
+    EXPECT_EQ(contacts[0].bodyB, 0u) << "C has no body: the fixed world";
+    EXPECT_EQ(contacts[0].contact->PairFlag(), 1);
+    for (size_t i = 1; i < contacts.size(); ++i) {
+        const Physics2D::Contact& contact = *contacts[i].contact;
+        EXPECT_EQ(contacts[i].bodyA, a_->PhysicsId());
+        EXPECT_EQ(contacts[i].bodyB, 0u);
+        EXPECT_EQ(contact.PairFlag(), 0);
+        EXPECT_EQ(contact.ReferenceB().x, 0.0f);
+        EXPECT_EQ(contact.ReferenceB().y, 0.0f);
+        EXPECT_EQ(contact.Restitution(), 0.3f);
+        EXPECT_EQ(contact.Friction(), 0.5f);
+    }
+    EXPECT_EQ(contacts[1].contact->Penetration(), 0.75f) << "segments first, then circles";
+    EXPECT_EQ(contacts[2].contact->ReferenceA().x, 7.0f);
+}
+
+TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
+{
+    TouchAAndB();
+    Results(a_).circleContacts.push_back(Circle(1, Math::Vector2D()));
+    std::vector<std::string> calls;
+    Game().filter = [&](Zorvel::GameObject* a, Zorvel::GameObject* b, float& restitution, float& friction) {
+        EXPECT_EQ(Zorvel::Game::OneWayContact(), 0) << "cleared before every call";
+        EXPECT_EQ(restitution, 0.3f);
+        EXPECT_EQ(friction, 0.5f);
+        calls.push_back(b == nullptr ? "static" : "pair");
+        if (b == nullptr) {
+            Zorvel::Game::SetOneWayContact(1); // no effect on a static contact
+            return calls.size() % 2 == 0;
+        }
+        EXPECT_EQ(a, a_);
+        restitution = 0.9f;
+        friction = 0.1f;
+        Zorvel::Game::SetOneWayContact(calls.size() == 2 ? 1 : 0);
+        return calls.size() != 3; // the circle point of the pair is vetoed
+    };
+    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"pair", "pair", "pair", "static"}));
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[0].bodyB, b_->PhysicsId());
+    EXPECT_EQ(contacts[1].bodyB, 0u) << "one-way: only A responds";
+    EXPECT_EQ(contacts[1].contact->PairFlag(), 1);
+    EXPECT_EQ(contacts[0].contact->Restitution(), 0.9f);
+    EXPECT_EQ(contacts[0].contact->Friction(), 0.1f);
+    EXPECT_EQ(contacts[2].bodyA, a_->PhysicsId());
+    EXPECT_EQ(contacts[2].contact->PairFlag(), 0);
+    EXPECT_EQ(Results(a_).geometricContacts.size(), 1u) << "the collision results still report the pair";
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Replays: recorded input and time steps played back frame for frame on the
+// saved starting state, the stop key, and replay files that are missing or
+// cut short.
+#include "SavedGameTestSupport.h"
+
+#include "Core_MemoryFile.h"
+
+namespace {
+
+using savedgame::fakeNow;
+using savedgame::frameLog;
+using savedgame::SavedGameFixture;
+using savedgame::TestGame;
+using savedgame::TestLevel;
+
+constexpr int KeyA = 0x41;
+constexpr int KeyEscape = 0x1B;
+constexpr int LeftButton = 1;
+
+class Replays : public SavedGameFixture {
+protected:
+    // Records frames with changing input and frame times under name; returns
+    // what the level saw in each recorded frame.
+    std::vector<std::string> Record(const std::string& name, int frames)
+    {
+        TestGame& game = Game();
+        TestLevel::logging = true;
+        game.ReplayRecordingStart(name.c_str());
+        frameLog.clear();
+        for (int i = 0; i < frames; ++i) {
+            input_.Hold(KeyA, i % 3 == 1);
+            input_.Hold(LeftButton, i == 2);
+            input_.MoveCursor(100 + (i == 3 ? 7 : 0), 200);
+            RunFrame(9 + 4 * i);
+        }
+        game.ReplayRecordingStop(); // as a script does in the last recorded frame
+        std::vector<std::string> seen = frameLog;
+        input_.ReleaseAll();
+        RunFrame(10); // writes the replay data
+        return seen;
+    }
+};
+
+TEST_F(Replays, RecordedFramesReplayTheSameFramesTheLastIncluded)
+{
+    TestGame& game = Start();
+    const std::vector<std::string> recorded = Record("run", 5);
+    ASSERT_EQ(recorded.size(), 5u);
+    ASSERT_FALSE(game.IsRecording());
+    ASSERT_TRUE(std::filesystem::exists(SavesFolder() / "run_gameSaved"));
+    ASSERT_TRUE(std::filesystem::exists(SavesFolder() / "run_replayData"));
+    EXPECT_EQ(game.ReplayFrames().size(), 5u);
+
+    Level()->value = 42; // the state to come back to
+    Core::Random::SetState(7);
+    game.ReplayStart("run");
+    frameLog.clear();
+    for (int i = 0; i < 8 && game.IsReplaying(); ++i)
+        RunFrame(30); // real frame times differ from the recorded ones
+    EXPECT_FALSE(game.IsReplaying());
+    EXPECT_EQ(frameLog, recorded);
+    EXPECT_TRUE(std::filesystem::exists(SavesFolder() / "gameSaved_OnReplayStart"));
+    EXPECT_EQ(game.PendingFileOperation(), Zorvel::Game::LoadOperation);
+    RunPending();
+    EXPECT_EQ(Level()->value, 42) << "the state from before the replay is back";
+}
+
+TEST_F(Replays, EscapeStopsAReplayAtOnce)
+{
+    TestGame& game = Start();
+    Record("run", 6);
+    game.ReplayStart("run");
+    frameLog.clear();
+    RunFrame(10); // loads the start and feeds the first frame
+    RunFrame(10); // the load restarted the measurement: no update
+    ASSERT_EQ(frameLog.size(), 1u);
+    input_.Hold(KeyEscape);
+    RunFrame(10);
+    EXPECT_FALSE(game.IsReplaying());
+    EXPECT_EQ(game.ReplayPosition(), 1);
+    ASSERT_EQ(frameLog.size(), 2u);
+    EXPECT_EQ(frameLog[1].substr(0, 5), "dt 10") << "nothing fed: the frame keeps its measured step";
+    EXPECT_EQ(game.PendingFileOperation(), Zorvel::Game::LoadOperation);
+}
+
+TEST_F(Replays, AMissingOrTruncatedReplayFileCancelsTheReplayCleanly)
+{
+    TestGame& game = Start();
+    Record("run", 4);
+    std::vector<char> data = ReadBytes("run_replayData");
+    data.resize(data.size() - 3);
+    WriteBytes("cut_replayData", data);
+    std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "cut_gameSaved");
+    std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "ghost_gameSaved");
+
+    for (const char* name : {"ghost", "cut"}) {
+        game.ReplayStart(name);
+        RunFrame(10);
+        EXPECT_FALSE(game.IsReplaying()) << name;
+        EXPECT_TRUE(game.ReplayFrames().empty()) << name;
+        EXPECT_EQ(game.loads, 0) << name << ": no state saved or loaded";
+        EXPECT_FALSE(std::filesystem::exists(SavesFolder() / "gameSaved_OnReplayStart")) << name;
+    }
+}
+
+TEST_F(Replays, StartingAReplayWhileRecordingEndsTheRecordingUnsaved)
+{
+    TestGame& game = Start();
+    Record("run", 2);
+    game.ReplayRecordingStart("second");
+    RunFrame(10);
+    ASSERT_TRUE(game.IsRecording());
+    game.ReplayStart("run");
+    EXPECT_FALSE(game.IsRecording());
+    game.ReplayRecordingStart("third");
+    EXPECT_FALSE(game.IsRecording()) << "ignored while replaying";
+    RunFrame(10);
+    EXPECT_TRUE(game.IsReplaying());
+    EXPECT_FALSE(std::filesystem::exists(SavesFolder() / "second_replayData"));
+    EXPECT_FALSE(game.IsRecording()) << "the loaded start was saved while recording";
+}
+
+TEST_F(Replays, ReplayDataReadsBackAsWrittenAndRefusesEveryCutOrHugeCount)
+{
+    TestGame& game = Start();
+    Record("run", 4);
+    const std::vector<char> data = ReadBytes("run_replayData");
+    {
+        Core::MemoryFile whole(data.data(), static_cast<int>(data.size()));
+        game.ReplayStart("none"); // empties the frames; its data is missing
+        RunFrame(10);
+        ASSERT_TRUE(game.ReadReplayFrames(whole));
+        Core::MemoryFile again;
+        game.WriteReplayFrames(again);
+        ASSERT_EQ(again.GetLength(), static_cast<int>(data.size()));
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const char*>(again.GetData())));
+    }
+    const size_t frames = game.ReplayFrames().size();
+    for (size_t length = 0; length < data.size(); ++length) {
+        Core::MemoryFile cut(data.data(), static_cast<int>(length));
+        EXPECT_FALSE(game.ReadReplayFrames(cut)) << "length " << length;
+    }
+    std::vector<char> huge = data;
+    huge[0] = huge[1] = huge[2] = huge[3] = '\xff';
+    Core::MemoryFile hugeFile(huge.data(), static_cast<int>(huge.size()));
+    EXPECT_FALSE(game.ReadReplayFrames(hugeFile));
+    EXPECT_EQ(game.ReplayFrames().size(), frames) << "a refused file appends nothing";
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// Saved games and replay data that are not ours: every prefix of a real
+// saved game, every byte of it flipped, huge counts and objects of the
+// wrong class load as failures that leave the game running as it was;
+// replay data likewise reads as a failure, never a crash.
+#include "SavedGameTestSupport.h"
+
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionEngine.h"
+#include "Collision2D_DynamicObject.h"
+#include "Collision2D_StaticCollisionCircle.h"
+#include "Core_MemoryFile.h"
+#include "Math_Circle2D.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Zorvel_Camera.h"
+#include "Zorvel_Layer.h"
+#include "Zorvel_Viewport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using savedgame::SavedGameFixture;
+using savedgame::TestGame;
+
+class SavedGameFuzz : public SavedGameFixture {
+protected:
+    // A game with collision assets, static and moving collision objects, a
+    // layer of objects (one with a body), a camera and a viewport, saved as
+    // "real"; returns the file.
+    std::vector<char> SaveRichGame()
+    {
+        TestGame& game = Start();
+        game.AddCollisionAsset(CORE_NEW Collision2D::CollisionActor());
+        auto* layer = CORE_NEW Zorvel::Layer(1.0f);
+        Level()->AddLayer(layer);
+        auto* circle = CORE_NEW Collision2D::StaticCollisionCircle();
+        circle->SetCircle(new Math::Circle2D(Math::Point2D(1.0f, 2.0f), 3.0f));
+        circle->SetUserId(9);
+        game.CollisionEngine()->AddObject(circle, 0, Math::Vector2D());
+        for (int i = 0; i < 3; ++i) {
+            auto* object = CORE_NEW Zorvel::GameObject();
+            object->MoveToXY(10.0f * i, 5.0f);
+            object->AddCollision(CORE_NEW Collision2D::DynamicObject(), 0);
+            if (i == 1)
+                object->AddPhysicalProperties(Physics2D::MassProperties(), 2);
+            layer->InsertGameObject(object, false, nullptr);
+        }
+        auto* camera = CORE_NEW Zorvel::Camera();
+        layer->InsertGameObject(camera, false, nullptr);
+        auto* viewport = CORE_NEW Zorvel::Viewport(0, 0, 160, 120);
+        viewport->SetCamera(camera);
+        Level()->AddViewport(viewport);
+        Level()->value = 31337;
+        RunFrame(10); // attaches the objects
+        game.RequestSave("real");
+        RunFrame(10);
+        return ReadBytes("real");
+    }
+
+    // Loads bytes as a saved game at once; the game must come out whole,
+    // either with the file's state or with the state from before.
+    void LoadExpectingAWholeGame(const std::vector<char>& bytes, const std::string& what)
+    {
+        TestGame& game = Game();
+        WriteBytes("fuzzed", bytes);
+        game.RequestLoad("fuzzed");
+        game.PerformFileOperation();
+        ASSERT_NE(Level(), nullptr) << what;
+        ASSERT_NE(game.PhysicsEngine(), nullptr) << what;
+        ASSERT_FALSE(Level()->IsReleased()) << what;
+    }
+
+    static void Replace(std::vector<char>& bytes, const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        for (; at != bytes.end(); at = std::search(at + 1, bytes.end(), from.begin(), from.end()))
+            std::copy(to.begin(), to.end(), at);
+    }
+};
+
+TEST_F(SavedGameFuzz, EveryPrefixAndEveryFlippedByteLoadsAsAFailureOrAWholeGame)
+{
+    const std::vector<char> real = SaveRichGame();
+    ASSERT_GT(real.size(), 200u);
+    for (size_t length = 0; length < real.size(); ++length) {
+        LoadExpectingAWholeGame(std::vector<char>(real.begin(), real.begin() + static_cast<long>(length)),
+                                "prefix " + std::to_string(length));
+        ASSERT_EQ(Level()->value, 31337) << "a cut file changes nothing; prefix " << length;
+    }
+    for (size_t at = 0; at < real.size(); ++at) {
+        std::vector<char> flipped = real;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
+        LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
+    }
+    // The game still runs its frames.
+    RunFrame(10);
+    RunFrame(10);
+    RunFrame(10);
+    EXPECT_NE(Level(), nullptr);
+}
+
+TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
+{
+    const std::vector<char> real = SaveRichGame();
+    const int loadsBefore = Game().loads;
+
+    std::vector<char> hugeAssets = real;
+    std::memset(hugeAssets.data(), 0xFF, 4);
+    std::vector<char> hugeLayers = real;
+    std::memset(hugeLayers.data() + 8, 0xFF, 4); // the collision layer count after one empty asset
+    std::vector<char> levelAsObject = real;
+    Replace(levelAsObject, "SavedGameTestLevel", "Zorvel::GameObject");
+    std::vector<char> objectsAsLevels = real;
+    Replace(objectsAsLevels, "Zorvel::GameObject", "SavedGameTestLevel");
+    std::vector<char> layersAsLevels = real;
+    Replace(layersAsLevels, "Zorvel::Layer", "Zorvel::Level");
+    std::vector<char> unknownClass = real;
+    Replace(unknownClass, "Physics2D::PhysicsEngine", "Physics2D::NoSuchEngine!");
+
+    const std::vector<std::pair<std::string, const std::vector<char>*>> cases = {
+        {"huge asset count", &hugeAssets},       {"huge layer count", &hugeLayers},
+        {"level as game object", &levelAsObject}, {"objects as levels", &objectsAsLevels},
+        {"layers as levels", &layersAsLevels},     {"unknown engine class", &unknownClass}};
+    for (const auto& [what, bytes] : cases) {
+        ASSERT_NE(*bytes, real) << what << ": the case changes the file";
+        LoadExpectingAWholeGame(*bytes, what);
+        EXPECT_EQ(Level()->value, 31337) << what;
+    }
+    EXPECT_GT(Game().loads, loadsBefore);
+
+    // The real file still loads whole afterwards.
+    LoadExpectingAWholeGame(real, "real");
+    EXPECT_EQ(Level()->LayerCount(), 1u);
+    EXPECT_EQ(Level()->LayerAt(0)->GameObjectCount(), 4u);
+}
+
+TEST_F(SavedGameFuzz, ReplayDataWithFlippedBytesReadsWithoutACrash)
+{
+    TestGame& game = Start();
+    game.ReplayRecordingStart("run");
+    for (int i = 0; i < 4; ++i) {
+        input_.Hold(0x41, i % 2 == 0);
+        input_.Hold(1, i == 1);
+        input_.MoveCursor(i * 3, 7);
+        RunFrame(10);
+    }
+    game.ReplayRecordingStop();
+    RunFrame(10);
+    const std::vector<char> data = ReadBytes("run_replayData");
+    ASSERT_GT(data.size(), 20u);
+    for (size_t at = 0; at < data.size(); ++at) {
+        for (int mask : {0xFF, 0x80}) {
+            std::vector<char> flipped = data;
+            flipped[at] = static_cast<char>(flipped[at] ^ mask);
+            Core::MemoryFile file(flipped.data(), static_cast<int>(flipped.size()));
+            const size_t before = game.ReplayFrames().size();
+            const bool read = game.ReadReplayFrames(file);
+            if (!read) {
+                EXPECT_EQ(game.ReplayFrames().size(), before) << "byte " << at;
+            }
+        }
+    }
+    // A flipped file played back feeds whatever it holds, then ends.
+    std::vector<char> flipped = data;
+    flipped[5] = static_cast<char>(flipped[5] ^ 0xFF);
+    WriteBytes("odd_replayData", flipped);
+    std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "odd_gameSaved");
+    game.ReplayStart("odd");
+    for (int i = 0; i < 12 && game.IsReplaying(); ++i)
+        RunFrame(10);
+    EXPECT_FALSE(game.IsReplaying());
+}
+
+} // namespace
