@@ -169,19 +169,9 @@ int Camera::ScriptIsActiveListener(lua_State* L)
     return 1;
 }
 
-// The copy's script runs the source's compiled chunk with "self" bound to
-// the copy.
 int Camera::ScriptClone(lua_State* L)
 {
-    Camera* copy = Create();
-    LuaScript* script = copy->GetScript();
-    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
-    if (thread != nullptr && GetScript() != nullptr) {
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-        script->LoadScriptFrom(GetScript());
-    }
-    return copy->PushToScript(L);
+    return PushScriptClone(L, Create());
 }
 
 } // namespace Zorvel

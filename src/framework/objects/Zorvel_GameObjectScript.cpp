@@ -856,4 +856,16 @@ int GameObject::ScriptLoadNetworkData(lua_State* L)
     return ReadScriptNetworkData(L, *networkFile_);
 }
 
+int GameObject::PushScriptClone(lua_State* L, GameObject* copy)
+{
+    LuaScript* script = copy->GetScript();
+    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
+    if (thread != nullptr && GetScript() != nullptr) {
+        copy->PushToScript(thread);
+        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+        script->LoadScriptFrom(GetScript());
+    }
+    return copy->PushToScript(L);
+}
+
 } // namespace Zorvel

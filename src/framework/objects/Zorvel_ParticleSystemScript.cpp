@@ -461,19 +461,9 @@ int ParticleSystem::ScriptReset(lua_State*)
     return 0;
 }
 
-// The copy's script runs the source's compiled chunk with "self" bound to
-// the copy; its "Constructor" does not run.
 int ParticleSystem::ScriptClone(lua_State* L)
 {
-    ParticleSystem* copy = Create();
-    LuaScript* script = copy->GetScript();
-    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
-    if (thread != nullptr && GetScript() != nullptr) {
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-        script->LoadScriptFrom(GetScript());
-    }
-    return copy->PushToScript(L);
+    return PushScriptClone(L, Create());
 }
 
 int ParticleSystem::ScriptWarmUp(lua_State* L)

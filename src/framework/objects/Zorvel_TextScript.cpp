@@ -175,19 +175,9 @@ int Text::ScriptIsHUDObject(lua_State* L)
     return 1;
 }
 
-// The copy's script runs the source's compiled chunk with "self" bound to
-// the copy; "Constructor" is not called.
 int Text::ScriptClone(lua_State* L)
 {
-    Text* copy = Create();
-    LuaScript* script = copy->GetScript();
-    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
-    if (thread != nullptr && GetScript() != nullptr) {
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-        script->LoadScriptFrom(GetScript());
-    }
-    return copy->PushToScript(L);
+    return PushScriptClone(L, Create());
 }
 
 } // namespace Zorvel

@@ -276,19 +276,9 @@ int TileMap::ScriptIsHUDObject(lua_State* L)
     return PushBool(L, IsHUDObject());
 }
 
-// The copy's script runs the source's compiled chunk with "self" bound to
-// the copy; "Constructor" is not called.
 int TileMap::ScriptClone(lua_State* L)
 {
-    TileMap* copy = Create();
-    LuaScript* script = copy->GetScript();
-    lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
-    if (thread != nullptr && GetScript() != nullptr) {
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
-        script->LoadScriptFrom(GetScript());
-    }
-    return copy->PushToScript(L);
+    return PushScriptClone(L, Create());
 }
 
 } // namespace Zorvel

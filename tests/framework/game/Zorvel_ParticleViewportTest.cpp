@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "TwoViewportFactory.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Renderer_GLFunctions.h"
@@ -24,25 +25,6 @@ namespace {
 double fakeNow = 1000.0;
 double FakeClock() { return fakeNow; }
 
-// One level with two viewports: the first shows the camera, the second none.
-class ViewportFactory : public Zorvel::LevelFactory {
-public:
-    uint32_t GetLevelsCount() override { return 1; }
-    Zorvel::Level* CreateLevel(uint32_t) override
-    {
-        auto* level = CORE_NEW Zorvel::Level();
-        auto* shown = CORE_NEW Zorvel::Viewport(0, 0, 160, 120);
-        shown->SetCamera(camera);
-        level->AddViewport(shown);
-        level->AddViewport(CORE_NEW Zorvel::Viewport(0, 0, 80, 60));
-        return level;
-    }
-    void Reset() override {}
-    bool GetLevelIndexFromName(const Core::String&, uint32_t&) override { return false; }
-
-    Zorvel::Camera* camera = nullptr;
-};
-
 class ParticleViewports : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +34,7 @@ protected:
         std::filesystem::create_directories(root_);
         PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
-        factory_ = CORE_NEW ViewportFactory();
+        factory_ = CORE_NEW TwoViewportFactory();
         factory_->camera = &camera_;
         game_ = CORE_NEW Zorvel::Game(factory_, Engine::ApplicationSettings(160, 120), 0);
         game_.GetAs<Zorvel::Game>()->Frame();
@@ -72,7 +54,7 @@ protected:
     Core::ClockFunction previousClock_ = nullptr;
     std::filesystem::path root_;
     Zorvel::Camera camera_;
-    ViewportFactory* factory_ = nullptr;
+    TwoViewportFactory* factory_ = nullptr;
     Core::ObjectPtr game_;
 };
 

@@ -14,6 +14,7 @@
 #include "Engine_TileBank.h"
 #include "Engine_TileMap.h"
 #include "FakeInputDevices.h"
+#include "TwoViewportFactory.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
@@ -42,25 +43,6 @@ namespace {
 double fakeNow = 1000.0;
 double FakeClock() { return fakeNow; }
 
-// One level with two viewports: the first shows the camera, the second none.
-class ViewportFactory : public Zorvel::LevelFactory {
-public:
-    uint32_t GetLevelsCount() override { return 1; }
-    Zorvel::Level* CreateLevel(uint32_t) override
-    {
-        auto* level = CORE_NEW Zorvel::Level();
-        auto* shown = CORE_NEW Zorvel::Viewport(0, 0, 160, 120);
-        shown->SetCamera(camera);
-        level->AddViewport(shown);
-        level->AddViewport(CORE_NEW Zorvel::Viewport(0, 0, 80, 60));
-        return level;
-    }
-    void Reset() override {}
-    bool GetLevelIndexFromName(const Core::String&, uint32_t&) override { return false; }
-
-    Zorvel::Camera* camera = nullptr;
-};
-
 class SpritesInGame : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +54,7 @@ protected:
         std::filesystem::create_directories(root_ / "Elsewhere" / "TileMaps");
         PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
-        factory_ = CORE_NEW ViewportFactory();
+        factory_ = CORE_NEW TwoViewportFactory();
         factory_->camera = &camera_;
         game_ = CORE_NEW Zorvel::Game(factory_, Engine::ApplicationSettings(160, 120), 0);
         Game().Frame();
@@ -106,7 +88,7 @@ protected:
     Core::ClockFunction previousClock_ = nullptr;
     std::filesystem::path root_;
     Zorvel::Camera camera_;
-    ViewportFactory* factory_ = nullptr;
+    TwoViewportFactory* factory_ = nullptr;
     Core::ObjectPtr game_;
 };
 
