@@ -37,16 +37,15 @@ constexpr uint64_t NameEntryBytes = 8;  // name length + object count
 constexpr uint64_t ReferenceBytes = 1;  // presence byte
 constexpr uint64_t ObjectEntryBytes = 5; // id + presence byte
 
-// The network layer registers no game object yet, so no object has a
-// network identity and none is a replica of another peer's object.
-bool HasNetworkIdentity(const GameObject*)
+bool HasNetworkIdentity(const GameObject* object)
 {
-    return false;
+    return object->HasNetworkId();
 }
 
-bool IsNetworkReplica(const GameObject*)
+// A replica of another peer's object: the host runs its hooks.
+bool IsNetworkReplica(const GameObject* object)
 {
-    return false;
+    return object->IsNetworkReplica();
 }
 
 ZorNet* Network()
