@@ -137,6 +137,7 @@ TEST(StateMachine, MinimumTimeHoldsBackTheTests)
 // One scenario per row: the guard values frame by frame and the frame (1
 // based, after the entry frame) on which A is left for the expected state.
 struct DelayCase {
+    const char* name;
     const char* what;
     float delayFirst;
     float delaySecond;
@@ -144,6 +145,11 @@ struct DelayCase {
     int firingFrame;
     int target;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StateMachineDelays : public ::testing::TestWithParam<DelayCase> {};
 
@@ -172,13 +178,17 @@ TEST_P(StateMachineDelays, FiresOnTheExpectedFrame)
 INSTANTIATE_TEST_SUITE_P(
     Table, StateMachineDelays,
     ::testing::Values(
-        DelayCase{"delay 0.5 on 0.2 s frames fires on the third", 0.5f, 0.0f,
+        DelayCase{"DelayReachedOnTheThirdFrame", "delay 0.5 on 0.2 s frames fires on the third", 0.5f, 0.0f,
                   {{true, false}, {true, false}, {true, false}}, 3, 1},
-        DelayCase{"a false frame restarts the count", 0.5f, 0.0f,
+        DelayCase{"AFalseFrameRestartsTheCount", "a false frame restarts the count", 0.5f, 0.0f,
                   {{true, false}, {false, false}, {true, false}, {true, false}, {true, false}}, 5, 1},
-        DelayCase{"both true with delay 0: the first in the list", 0.0f, 0.0f, {{true, true}}, 1, 1},
-        DelayCase{"a pending delay does not stop a later ready one", 0.5f, 0.0f, {{true, true}}, 1, 2},
-        DelayCase{"nothing holds: no change", 0.0f, 0.0f, {{false, false}, {false, false}}, 0, 0}));
+        DelayCase{"FirstOfTwoReadyFires", "both true with delay 0: the first in the list", 0.0f, 0.0f,
+                  {{true, true}}, 1, 1},
+        DelayCase{"PendingDelayDoesNotStopALaterOne", "a pending delay does not stop a later ready one", 0.5f,
+                  0.0f, {{true, true}}, 1, 2},
+        DelayCase{"NothingHolds", "nothing holds: no change", 0.0f, 0.0f, {{false, false}, {false, false}}, 0,
+                  0}),
+    [](const ::testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
 
 TEST(StateMachine, TheFiringTransitionStopsTheSearch)
 {
