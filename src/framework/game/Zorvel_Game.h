@@ -92,6 +92,20 @@ public:
     /// Empty hook: after the collision step.
     virtual void OnPostCollision(float) {}
 
+    // ---- Network hooks (called during the network update) ----------------
+    /// A player asks to join this host; true accepts.
+    virtual bool OnJoinRequest(ZorPlayer*) { return true; }
+    /// The answer to this peer's join request: 0 accepted, else the
+    /// negative refusal reason.
+    virtual void OnJoinResult(int) {}
+    virtual void OnSessionJoined() {}
+    virtual void OnSessionHosted() {}
+    virtual void OnSessionEnded() {}
+    virtual void OnPlayerAdded(ZorPlayer*) {}
+    virtual void OnPlayerRemoved(ZorPlayer*) {}
+    virtual void OnTextMessage(ZorPlayer*, const Core::String&) {}
+    virtual void OnDataMessage(ZorPlayer*, int, int, const void*) {}
+
     /// Restitution and friction a contact gets unless FilterContact
     /// changes them.
     static constexpr float DefaultRestitution = 0.3f;
@@ -100,7 +114,7 @@ public:
     /// Hook called once per contact point that becomes a physics contact:
     /// a is the object whose body responds, b the other object (null for a
     /// static circle or segment). It may change restitution and friction,
-    /// make the contact one-way (SetOneWayCollision) or veto it by returning
+    /// make the contact one-way (SetOneWayContact) or veto it by returning
     /// false. This one sets 0.3 and 0.5 and returns true.
     virtual bool FilterContact(GameObject* a, GameObject* b, float& restitution, float& friction);
 
@@ -109,14 +123,36 @@ public:
     /// physics contacts added to engine (see the source).
     static void BuildPhysicsContacts(Physics2D::PhysicsEngine* engine, void* data);
 
-    /// The pending file operation's values: at most one waits for the next
-    /// update; a request replaces an earlier one.
+    /// The process-wide one-way flag: cleared before every FilterContact
+    /// call; when the hook sets it, a contact between two objects moves
+    /// only the first.
+    static uint8_t OneWayContact() { return oneWayContact_; }
+    static void SetOneWayContact(uint8_t oneWay) { oneWayContact_ = oneWay; }
+
+    /// Pending file operations: at most one waits for the next update; a
+    /// request replaces an earlier one.
     static constexpr uint32_t NoFileOperation = 0;
     static constexpr uint32_t SaveOperation = 1;
     static constexpr uint32_t LoadOperation = 2;
     static constexpr uint32_t WriteReplayDataOperation = 3;
     static constexpr uint32_t StartReplayOperation = 4;
 
+    /// Saves the game as name in the "Saves" folder at the next update;
+    /// ignored during a network game.
+    void RequestSave(const Core::String& name);
+    /// Loads the game saved as name at the next update; ignored during a
+    /// network game.
+    void RequestLoad(const Core::String& name);
+    /// Writes the recorded replay frames to path at the next update;
+    /// ignored during a network game.
+    void RequestReplayDataWrite(const Core::String& path);
+    /// Reads the replay frames from path at the next update, then saves the
+    /// save path and loads the load path; ignored during a network game.
+    void RequestReplayStart(const Core::String& path);
+
+    uint32_t PendingFileOperation() const { return pendingFileOperation_; }
+    const Core::String& SavePath() const { return savePath_; }
+    const Core::String& LoadPath() const { return loadPath_; }
     /// The file a save or load is writing or reading; null otherwise.
     Core::DiskFile* CurrentFile() const { return currentFile_; }
 
@@ -131,6 +167,29 @@ public:
     /// Reads what Save wrote into a game that ResetForLoad has emptied.
     void Load(Core::File* file) override;
 
+    /// Appends the name of every file in the "Saves" folder (no folders).
+    void ListSaveDirectory(std::vector<Core::String>& names) const;
+    /// The saved games: every file of the "Saves" folder that is not part
+    /// of a replay, sorted by name.
+    void GetSavedGames(std::vector<Core::String>& names) const;
+    /// The replays: the name of every "_replayData" file less that suffix,
+    /// sorted by name.
+    void GetReplayFiles(std::vector<Core::String>& names) const;
+
+    /// Starts recording input under name: the starting state is saved as
+    /// name + "_gameSaved" at the next update. Ignored while replaying.
+    void ReplayRecordingStart(const Core::String& name);
+    /// Stops recording; the frames are written as name + "_replayData" at
+    /// the next update. Ignored unless recording.
+    void ReplayRecordingStop();
+    /// Plays the replay name back from the next update on, after saving the
+    /// current state as "gameSaved_OnReplayStart".
+    void ReplayStart(const Core::String& name);
+    /// Ends a replay; the state from before it is loaded at the next update.
+    void ReplayStop();
+    bool IsRecording() const { return recording_; }
+    bool IsReplaying() const { return replaying_; }
+    const Core::String& ReplayName() const { return replayName_; }
     int32_t ReplayPosition() const { return replayPosition_; }
     const std::vector<ReplayFrame>& ReplayFrames() const { return replayFrames_; }
 
@@ -149,20 +208,6 @@ public:
     /// Appends the frames the file holds; false when it does not read whole
     /// (nothing appended then).
     bool ReadReplayFrames(Core::File& file);
-
-    // ---- Network hooks (called during the network update) ----------------
-    /// A player asks to join this host; true accepts.
-    virtual bool OnJoinRequest(ZorPlayer*) { return true; }
-    /// The answer to this peer's join request: 0 accepted, else the
-    /// negative refusal reason.
-    virtual void OnJoinResult(int) {}
-    virtual void OnSessionJoined() {}
-    virtual void OnSessionHosted() {}
-    virtual void OnSessionEnded() {}
-    virtual void OnPlayerAdded(ZorPlayer*) {}
-    virtual void OnPlayerRemoved(ZorPlayer*) {}
-    virtual void OnTextMessage(ZorPlayer*, const Core::String&) {}
-    virtual void OnDataMessage(ZorPlayer*, int, int, const void*) {}
 
     /// The Game made by the full constructor (the last one made).
     static Game* Instance();
@@ -253,52 +298,12 @@ public:
     /// kind on the Game; false without a Game, or the join request's answer.
     static bool OnNetworkEvent(NetMessage* event);
 
-    // ---- Requests carried out by the next update ---------------------------
-    /// Saves the game to name in the save folder (not during a network game).
-    void RequestSave(const Core::String& name);
-    /// Loads the game from name in the save folder (not during a network
-    /// game).
-    void RequestLoad(const Core::String& name);
-    /// Writes the recorded replay frames to path (not during a network game).
-    void RequestReplayDataWrite(const Core::String& path);
-    /// Starts the replay whose frames are in path (not during a network game).
-    void RequestReplayStart(const Core::String& path);
-    /// 0 none, 1 save, 2 load, 3 write replay data, 4 start replay.
-    uint32_t PendingFileOperation() const { return pendingFileOperation_; }
-    const Core::String& SavePath() const { return savePath_; }
-    const Core::String& LoadPath() const { return loadPath_; }
-    const Core::String& ReplayName() const { return replayName_; }
-
-    /// Starts recording the input from a state saved as name + "_gameSaved".
-    void ReplayRecordingStart(const Core::String& name);
-    /// Stops recording and asks for the recorded frames to be written.
-    void ReplayRecordingStop();
-    /// Plays the replay name back from its saved state.
-    void ReplayStart(const Core::String& name);
-    /// Ends a replay and asks for the state from before it to be loaded.
-    void ReplayStop();
-    bool IsRecording() const { return recording_; }
-    bool IsReplaying() const { return replaying_; }
-
-    /// The names of the save folder's files (not folders, not system files),
-    /// appended to names.
-    void ListSaveDirectory(std::vector<Core::String>& names) const;
-    /// The saved games: the save folder's files less the replay files.
-    void GetSavedGames(std::vector<Core::String>& names) const;
-    /// The replays' names: the save folder's "..._replayData" files without
-    /// that ending.
-    void GetReplayFiles(std::vector<Core::String>& names) const;
-
     // ---- Managed objects -----------------------------------------------------
     /// Hands object to the Game under name; Shutdown deletes it.
     void AddManagedObject(Core::Object* object, const Core::String& name);
     size_t ManagedObjectCount() const { return managedObjects_.size(); }
     Core::Object* ManagedObjectAt(size_t index) const { return managedObjects_[index]; }
     const Core::String& ManagedObjectName(size_t index) const { return managedObjectNames_[index]; }
-
-    /// The process-wide one-way contact flag.
-    static void SetOneWayCollision(bool oneWay) { oneWayCollision_ = oneWay; }
-    static bool IsOneWayCollision() { return oneWayCollision_; }
 
     // ---- Script methods (the Game is already removed from the stack) ---------
     /// The script methods in their fixed order; the game's subclass repeats
@@ -397,13 +402,9 @@ private:
     void TearDownLevel();
     // Calls the hook of a network event; the event's answer.
     bool DispatchNetworkEvent(NetMessage* event);
-    // The save folder's path of a name.
-    static Core::String SavePathOf(const Core::String& name);
     // The engines handed to scripts are marked live while the Game owns
     // them, so that a handle kept past their deletion raises an error.
     static void ForgetScriptHandles(const void* engine);
-
-    static bool oneWayCollision_;
 
     // The file operations of PerformFileOperation.
     void PerformSave();
@@ -414,6 +415,8 @@ private:
     void LoadOrRestore(Core::File& file, const Core::MemoryFile& backup);
     // Whether a load from file left a complete game behind.
     bool LoadSucceeded(const Core::File& file) const;
+    // The path of name in the "Saves" folder.
+    static Core::String SavesPath(const Core::String& name);
     // Creates the "Saves" folder when it is missing.
     static void EnsureSavesFolder();
     // The steps of the bridge from collision contacts to physics contacts.
@@ -435,6 +438,8 @@ private:
     // Every object of every layer of the current level, layers in order,
     // each layer's objects in ascending id.
     void CollectLevelObjects(std::vector<GameObject*>& objects) const;
+
+    static uint8_t oneWayContact_;
 
     LuaScript* script_ = nullptr;
     std::vector<Core::Object*> managedObjects_;
@@ -458,14 +463,14 @@ private:
     Core::String savePath_;
     Core::String loadPath_;
     Core::DiskFile* currentFile_ = nullptr;
-    std::vector<Collision2D::CollisionActor*> collisionAssets_;
     bool recording_ = false;
     bool replaying_ = false;
     std::vector<ReplayFrame> replayFrames_;
     Core::String replayName_;
     int32_t replayPosition_ = 0;
-    bool loadComplete_ = false; // whether the latest Load read a whole game
+    std::vector<Collision2D::CollisionActor*> collisionAssets_;
     std::vector<ZorBroadcast> onlineSessions_;
+    bool loadComplete_ = false; // whether the latest Load read a whole game
     GUI::HUD* hud_ = nullptr;
 };
 

@@ -15,6 +15,8 @@
 
 namespace Zorvel {
 
+uint8_t Game::oneWayContact_ = 0;
+
 namespace {
 
 // The contact points one sub-contact or static contact holds (never more
@@ -109,14 +111,14 @@ void Game::AddPairPoints(Physics2D::PhysicsEngine& engine, GameObject& a, GameOb
     for (uint32_t l = 0; l < count; ++l) {
         float restitution = DefaultRestitution;
         float friction = DefaultFriction;
-        oneWayCollision_ = false;
+        oneWayContact_ = 0;
         Game* game = Instance();
         if (game == nullptr || !game->FilterContact(&a, b, restitution, friction))
             continue;
         auto* contact = new Physics2D::Contact(points[l], normals[l], referenceA, referenceB, penetration, restitution,
                                                friction, 1);
         // A one-way contact lets only A respond, as against a fixed obstacle.
-        const uint32_t bodyB = (!oneWayCollision_ && b != nullptr) ? b->PhysicsId() : 0;
+        const uint32_t bodyB = (oneWayContact_ == 0 && b != nullptr) ? b->PhysicsId() : 0;
         engine.AddContact(a.PhysicsId(), bodyB, contact);
     }
 }
@@ -128,7 +130,7 @@ void Game::AddStaticContacts(Physics2D::PhysicsEngine& engine, GameObject& a, co
     for (uint32_t l = 0; l < count; ++l) {
         float restitution = DefaultRestitution;
         float friction = DefaultFriction;
-        oneWayCollision_ = false;
+        oneWayContact_ = 0;
         Game* game = Instance();
         if (game == nullptr || !game->FilterContact(&a, nullptr, restitution, friction))
             continue;

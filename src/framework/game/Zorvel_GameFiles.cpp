@@ -20,15 +20,72 @@
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 
+#include <cctype>
 #include <sys/stat.h>
 
 namespace Zorvel {
+
+namespace {
+
+// Whether text, upper-cased, ends with the upper-case suffix.
+bool EndsWithUpper(const Core::String& text, const char* suffix, size_t length)
+{
+    if (text.size() < length)
+        return false;
+    const size_t start = text.size() - length;
+    for (size_t i = 0; i < length; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[start + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+constexpr const char GameSavedSuffix[] = "_GAMESAVED";
+constexpr const char ReplayDataSuffix[] = "_REPLAYDATA";
+
+} // namespace
+
+Core::String Game::SavesPath(const Core::String& name)
+{
+    return PAL::MakeResourcePath("\\Saves\\", name.c_str());
+}
 
 void Game::EnsureSavesFolder()
 {
     const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
     if (!PAL::IsDirectory(folder.c_str()))
         ::mkdir(folder.c_str(), 0777);
+}
+
+void Game::RequestSave(const Core::String& name)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = SaveOperation;
+    savePath_ = SavesPath(name);
+}
+
+void Game::RequestLoad(const Core::String& name)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = LoadOperation;
+    loadPath_ = SavesPath(name);
+}
+
+void Game::RequestReplayDataWrite(const Core::String& path)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = WriteReplayDataOperation;
+    replayName_ = path;
+}
+
+void Game::RequestReplayStart(const Core::String& path)
+{
+    if (IsNetworkActive())
+        return;
+    pendingFileOperation_ = StartReplayOperation;
+    replayName_ = path;
 }
 
 void Game::PerformFileOperation()
@@ -136,7 +193,7 @@ void Game::Save(Core::File* file)
     Core::File::WriteInt32(*file, startingLevelIndex_);
     Core::File::WriteInt32(*file, requestedLevelIndex_);
     Core::File::WriteByte(*file, levelSwitchPending_);
-    Core::File::WriteByte(*file, oneWayCollision_);
+    Core::File::WriteByte(*file, oneWayContact_);
     Core::File::WriteByte(*file, recording_);
     if (hud_ != nullptr)
         hud_->Save(*file);
@@ -179,7 +236,7 @@ void Game::Load(Core::File* file)
     Core::File::ReadInt32(*file, startingLevelIndex_);
     Core::File::ReadInt32(*file, requestedLevelIndex_);
     Core::File::ReadByte(*file, levelSwitchPending_);
-    Core::File::ReadByte(*file, oneWayCollision_);
+    Core::File::ReadByte(*file, oneWayContact_);
     Core::File::ReadByte(*file, recording_);
     if (hud_ != nullptr)
         hud_->Load(*file);
@@ -263,6 +320,41 @@ void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
             objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
         }
     }
+}
+
+
+void Game::ListSaveDirectory(std::vector<Core::String>& names) const
+{
+    const Core::String folder = PAL::MakeResourcePath("\\Saves", "");
+    std::vector<std::string> entries;
+    PAL::ListDirectory(folder.c_str(), entries);
+    for (const std::string& entry : entries) {
+        const Core::String path = SavesPath(Core::String(entry.c_str()));
+        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()))
+            names.emplace_back(entry.c_str());
+    }
+}
+
+void Game::GetSavedGames(std::vector<Core::String>& names) const
+{
+    names.clear();
+    std::vector<Core::String> entries;
+    ListSaveDirectory(entries);
+    for (const Core::String& entry : entries)
+        if (!EndsWithUpper(entry, GameSavedSuffix, sizeof(GameSavedSuffix) - 1) &&
+            !EndsWithUpper(entry, ReplayDataSuffix, sizeof(ReplayDataSuffix) - 1))
+            names.push_back(entry);
+}
+
+void Game::GetReplayFiles(std::vector<Core::String>& names) const
+{
+    names.clear();
+    std::vector<Core::String> entries;
+    ListSaveDirectory(entries);
+    const size_t suffixLength = sizeof(ReplayDataSuffix) - 1;
+    for (const Core::String& entry : entries)
+        if (EndsWithUpper(entry, ReplayDataSuffix, suffixLength))
+            names.emplace_back(entry.substr(0, entry.size() - suffixLength).c_str());
 }
 
 } // namespace Zorvel

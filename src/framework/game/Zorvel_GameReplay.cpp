@@ -7,6 +7,7 @@
 #include "Core_DiskFile.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "PAL_Paths.h"
 
 namespace Zorvel {
 
@@ -16,7 +17,55 @@ namespace {
 // the time step.
 constexpr uint64_t SmallestFrameBytes = 2 + 12;
 
+constexpr const char ReplayDataSuffix[] = "_replayData";
+constexpr const char GameSavedSuffix[] = "_gameSaved";
+constexpr const char StateBeforeReplay[] = "gameSaved_OnReplayStart";
+
+Core::String Suffixed(const Core::String& name, const char* suffix)
+{
+    Core::String text = name;
+    text.Append(Core::String(suffix));
+    return text;
+}
+
 } // namespace
+
+void Game::ReplayRecordingStart(const Core::String& name)
+{
+    if (replaying_)
+        return;
+    recording_ = true;
+    replayFrames_.clear();
+    replayName_ = name;
+    RequestSave(Suffixed(name, GameSavedSuffix));
+}
+
+void Game::ReplayRecordingStop()
+{
+    if (!recording_ || replaying_)
+        return;
+    recording_ = false;
+    RequestReplayDataWrite(SavesPath(Suffixed(replayName_, ReplayDataSuffix)));
+}
+
+void Game::ReplayStart(const Core::String& name)
+{
+    ReplayRecordingStop();
+    replaying_ = true;
+    replayFrames_.clear();
+    RequestSave(StateBeforeReplay);
+    RequestLoad(Suffixed(name, GameSavedSuffix));
+    RequestReplayStart(SavesPath(Suffixed(name, ReplayDataSuffix)));
+    replayPosition_ = 0;
+}
+
+void Game::ReplayStop()
+{
+    if (!replaying_)
+        return;
+    replaying_ = false;
+    RequestLoad(StateBeforeReplay);
+}
 
 void Game::RecordReplayFrame(float dt)
 {

@@ -507,7 +507,7 @@ int Game::ScriptGetSavedGames(lua_State* L)
 int Game::ScriptSetOneWayCollision(lua_State* L)
 {
     if (Count(L) >= 1)
-        SetOneWayCollision(lua_toboolean(L, 1) != 0);
+        SetOneWayContact(lua_toboolean(L, 1) != 0 ? 1 : 0);
     return 0;
 }
 

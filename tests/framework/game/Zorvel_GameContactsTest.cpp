@@ -160,18 +160,18 @@ TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
     Results(a_).circleContacts.push_back(Circle(1, Math::Vector2D()));
     std::vector<std::string> calls;
     Game().filter = [&](Zorvel::GameObject* a, Zorvel::GameObject* b, float& restitution, float& friction) {
-        EXPECT_FALSE(Zorvel::Game::IsOneWayCollision()) << "cleared before every call";
+        EXPECT_EQ(Zorvel::Game::OneWayContact(), 0) << "cleared before every call";
         EXPECT_EQ(restitution, 0.3f);
         EXPECT_EQ(friction, 0.5f);
         calls.push_back(b == nullptr ? "static" : "pair");
         if (b == nullptr) {
-            Zorvel::Game::SetOneWayCollision(true); // no effect on a static contact
+            Zorvel::Game::SetOneWayContact(1); // no effect on a static contact
             return calls.size() % 2 == 0;
         }
         EXPECT_EQ(a, a_);
         restitution = 0.9f;
         friction = 0.1f;
-        Zorvel::Game::SetOneWayCollision(calls.size() == 2);
+        Zorvel::Game::SetOneWayContact(calls.size() == 2 ? 1 : 0);
         return calls.size() != 3; // the circle point of the pair is vetoed
     };
     const std::vector<Physics2D::ContactEntry>& contacts = Step();

@@ -87,7 +87,7 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     ASSERT_EQ(layer->GameObjectCount(), 2u);
     Core::Random::SetState(12345); // objects draw from it when they are made
     const uint32_t idCounter = Zorvel::GameObject::GetIdCounter();
-    Zorvel::Game::SetOneWayCollision(true);
+    Zorvel::Game::SetOneWayContact(1);
     game.RequestSave("slot");
     RunFrame(10);
     const std::vector<char> first = ReadBytes("slot");
@@ -95,7 +95,7 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
 
     game.GetWindow().SetTitle("After");
     Core::Random::SetState(99);
-    Zorvel::Game::SetOneWayCollision(false);
+    Zorvel::Game::SetOneWayContact(0);
     Zorvel::GameObject::ResetIdCounter();
     lua_pushboolean(Script::MainState(), 1);
     lua_setglobal(Script::MainState(), "fromBefore");
@@ -123,7 +123,7 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     EXPECT_EQ(bodies[0]->GetPosition().x, 3.0f);
     EXPECT_EQ(game.GetWindow().GetTitle(), "Before");
     EXPECT_EQ(Core::Random::GetState(), 12345u);
-    EXPECT_TRUE(Zorvel::Game::IsOneWayCollision());
+    EXPECT_EQ(Zorvel::Game::OneWayContact(), 1);
     EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), idCounter);
     EXPECT_EQ(game.PhysicsEngine()->GetContactListUpdate(), &Zorvel::Game::BuildPhysicsContacts);
     EXPECT_EQ(game.PhysicsEngine()->GetContactListUpdateData(), &game);

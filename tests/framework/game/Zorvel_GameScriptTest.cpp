@@ -226,9 +226,9 @@ TEST_F(GameScript, EnginesDevicesAndVolume)
     Lua("game:ToggleFullScreen(false)");
     EXPECT_TRUE(Holds("game:IsFullScreen() == false"));
     Lua("game:SetOneWayCollision(true)");
-    EXPECT_TRUE(Zorvel::Game::IsOneWayCollision());
+    EXPECT_EQ(Zorvel::Game::OneWayContact(), 1);
     Lua("game:SetOneWayCollision(nil)");
-    EXPECT_FALSE(Zorvel::Game::IsOneWayCollision());
+    EXPECT_EQ(Zorvel::Game::OneWayContact(), 0);
 }
 
 // A collision asset and a managed object handed to the Game from Lua belong
