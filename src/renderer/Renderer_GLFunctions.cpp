@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <initializer_list>
+
 namespace Renderer {
 
 namespace {
@@ -152,6 +155,22 @@ template <class Function> void Load(Function& entry, const char* name)
     entry = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
 }
 
+// The window system's own functions, taken from the GL library that SDL
+// loaded. They are not GL calls: asking the GL dispatch for them can hand
+// out GL-call stubs, which return garbage when called.
+template <class Function> void LoadWindowSystemFunction(Function& entry, const char* name)
+{
+    static void* library = nullptr;
+    for (const char* file : {"libGLX.so.0", "libGL.so.1"}) {
+        if (library != nullptr)
+            break;
+        // Only a library that is already loaded; the reference is kept, so
+        // the functions stay valid for the life of the process.
+        library = dlopen(file, RTLD_LAZY | RTLD_NOLOAD);
+    }
+    entry = library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
 template <class Function> void FillIfEmpty(Function& entry, Function loaded, bool replace)
 {
     if (replace || !entry)
@@ -216,10 +235,10 @@ void LoadGLExtensionEntryPoints()
     Load(gl.MapBufferARB, "glMapBufferARB");
     Load(gl.UnmapBufferARB, "glUnmapBufferARB");
     PlatformEntryPoints& platform = Platform();
-    Load(platform.getCurrentDisplay, "glXGetCurrentDisplay");
-    Load(platform.getCurrentContext, "glXGetCurrentContext");
-    Load(platform.queryContext, "glXQueryContext");
-    Load(platform.queryExtensionsString, "glXQueryExtensionsString");
+    LoadWindowSystemFunction(platform.getCurrentDisplay, "glXGetCurrentDisplay");
+    LoadWindowSystemFunction(platform.getCurrentContext, "glXGetCurrentContext");
+    LoadWindowSystemFunction(platform.queryContext, "glXQueryContext");
+    LoadWindowSystemFunction(platform.queryExtensionsString, "glXQueryExtensionsString");
     CopyExtensionEntries(gl, InstalledTable(), InstalledIsDefault());
 }
 

@@ -239,6 +239,16 @@ TEST_F(RendererDeviceTest, KnowsTheDriversExtensionsAndCapabilities)
     // Each list holds the driver's names without empty entries here.
     for (const Core::String& name : renderer_.GetGLExtensions())
         EXPECT_FALSE(name.empty());
+    // The window system's list comes from the window system itself, on the
+    // probe context and on the renderer's.
+    const Core::ObjectPtr adapter = Renderer::GetAdapter();
+    ASSERT_TRUE(adapter);
+    for (const std::vector<Core::String>* list :
+         {&adapter.GetAs<Renderer::Adapter>()->GetWGLExtensions(), &renderer_.GetWGLExtensions()}) {
+        EXPECT_FALSE(list->empty());
+        for (const Core::String& name : *list)
+            EXPECT_EQ(name.rfind("GLX_", 0), 0u) << name;
+    }
     const Renderer::RendererInfo info = renderer_.GetRendererInfo();
     EXPECT_FALSE(info.first);
     EXPECT_EQ(info.count, 1);
