@@ -429,9 +429,14 @@ TEST(SpriteSaveLoad, TruncatedBodiesLoadWithoutCrashing)
     for (int length = 0; length < saved.GetLength(); ++length) {
         Core::MemoryFile prefix(saved.GetData(), length);
         Core::ObjectPtr loaded(prefix.ReadObject());
+        EXPECT_TRUE(prefix.HasReadFailed()) << length;
         if (auto* sprite = dynamic_cast<Sprite*>(loaded.Get()))
             sprite->Tick(0.1f);
     }
+    Core::MemoryFile whole(saved.GetData(), saved.GetLength());
+    Core::ObjectPtr loaded(whole.ReadObject());
+    EXPECT_FALSE(whole.HasReadFailed());
+    EXPECT_NE(dynamic_cast<Sprite*>(loaded.Get()), nullptr);
 }
 
 } // namespace
