@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace Math {
 
@@ -10,6 +11,15 @@ constexpr float Tolerance = 0.0005f;
 /// True when b - c <= a <= b + c (both bounds inclusive); false when any
 /// operand is not a number.
 bool IsWithin(float a, float b, float c);
+
+/// value truncated toward zero to a 64-bit integer, saturating at the ends
+/// of its range; NaN gives 0. Numbers from scripts and files go through it,
+/// so that no conversion of theirs is undefined.
+int64_t TruncateToInt64(double value);
+
+/// value truncated toward zero within the 32-bit signed range, saturating;
+/// NaN gives 0.
+int32_t TruncateToInt32(double value);
 
 /// Arc cosine in radians, rounded to float.
 float ArcCosine(float x);

@@ -10,14 +10,22 @@
 #include "Lua_LibraryScripts.h"
 #include "Lua_ScriptEngine.h"
 #include "Math_Circle2D.h"
+#include "Math_Functions.h"
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Zorvel_Camera.h"
+#include "Zorvel_CircleEmitter.h"
+#include "Zorvel_DiskEmitter.h"
+#include "Zorvel_FilledRectangleEmitter.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
-#include "Zorvel_Camera.h"
+#include "Zorvel_LineEmitter.h"
+#include "Zorvel_ParticleSystem.h"
+#include "Zorvel_PointEmitter.h"
+#include "Zorvel_RectangleEmitter.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_SpriteAnimation.h"
 #include "Zorvel_Text.h"
@@ -25,17 +33,8 @@
 #include "Zorvel_TileBankEntry.h"
 #include "Zorvel_TileMap.h"
 #include "Zorvel_Viewport.h"
-#include "Zorvel_CircleEmitter.h"
-#include "Zorvel_DiskEmitter.h"
-#include "Zorvel_FilledRectangleEmitter.h"
-#include "Zorvel_LineEmitter.h"
-#include "Zorvel_ParticleSystem.h"
-#include "Zorvel_PointEmitter.h"
-#include "Zorvel_RectangleEmitter.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -67,21 +66,10 @@ int GetHUD(lua_State* L)
     return hud->PushToScript(L);
 }
 
-// A seed from a script number: truncated toward zero, then its low 32 bits
-// (through a 64-bit integer, saturating, so that no conversion is undefined;
-// NaN gives 0).
+// A seed from a script number: truncated toward zero, then its low 32 bits.
 uint32_t ToSeed(lua_Number number)
 {
-    if (std::isnan(number))
-        return 0;
-    int64_t whole = 0;
-    if (number >= static_cast<lua_Number>(std::numeric_limits<int64_t>::max()))
-        whole = std::numeric_limits<int64_t>::max();
-    else if (number <= static_cast<lua_Number>(std::numeric_limits<int64_t>::min()))
-        whole = std::numeric_limits<int64_t>::min();
-    else
-        whole = static_cast<int64_t>(number);
-    return static_cast<uint32_t>(static_cast<uint64_t>(whole));
+    return static_cast<uint32_t>(static_cast<uint64_t>(Math::TruncateToInt64(number)));
 }
 
 // Random.SetSeed(n): restarts the engine's random sequence from n; without

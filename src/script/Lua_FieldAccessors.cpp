@@ -1,27 +1,10 @@
 #include "Lua_FieldAccessors.h"
 
-#include <cmath>
+#include "Math_Functions.h"
+
 #include <cstdint>
-#include <limits>
 
 namespace Script {
-
-namespace {
-
-// A number truncated toward zero into a 64-bit integer, saturating at the
-// ends of its range (NaN gives 0), so that taking the low bits is defined.
-int64_t TruncateToInt64(lua_Number number)
-{
-    if (std::isnan(number))
-        return 0;
-    if (number >= static_cast<lua_Number>(std::numeric_limits<int64_t>::max()))
-        return std::numeric_limits<int64_t>::max();
-    if (number <= static_cast<lua_Number>(std::numeric_limits<int64_t>::min()))
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(number);
-}
-
-} // namespace
 
 int GetFloatField(lua_State* L, void* field)
 {
@@ -43,7 +26,7 @@ int GetByteField(lua_State* L, void* field)
 
 int SetByteField(lua_State* L, void* field)
 {
-    const int64_t value = TruncateToInt64(luaL_checknumber(L, 3));
+    const int64_t value = Math::TruncateToInt64(luaL_checknumber(L, 3));
     *static_cast<uint8_t*>(field) = static_cast<uint8_t>(static_cast<uint64_t>(value) & 0xFF);
     return 0;
 }

@@ -2,28 +2,14 @@
 
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
+#include "Math_Functions.h"
 #include "PAL_Paths.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace Script {
 
 namespace {
-
-// A frame count from a script: truncated toward zero and held within the
-// range of a 32-bit int (NaN counts as 0), so no conversion is undefined.
-int32_t ToFrameCount(lua_Number number)
-{
-    if (std::isnan(number))
-        return 0;
-    if (number >= static_cast<lua_Number>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (number <= static_cast<lua_Number>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(number);
-}
 
 // The script that may start a wait on L: L must be the thread of the script
 // that the engine is resuming, since only the body of a resumed script can
@@ -53,7 +39,7 @@ int WaitFrame(lua_State* L)
     const lua_Number frames = luaL_checknumber(L, 1);
     LuaScript* script = WaitingScript(L);
     const int result = YieldScript(L, script);
-    script->WaitFrames(ToFrameCount(frames));
+    script->WaitFrames(Math::TruncateToInt32(frames));
     return result;
 }
 

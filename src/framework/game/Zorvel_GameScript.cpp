@@ -11,6 +11,7 @@
 #include "Lua_ScriptHandles.h"
 #include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_ScriptArguments.h"
 #include "Zorvel_ZorNet.h"
 
 #include <algorithm>
@@ -40,25 +41,6 @@ Core::String StringArgument(lua_State* L, int index)
     size_t length = 0;
     const char* text = luaL_checklstring(L, index, &length);
     return Core::String(std::string_view(text, length));
-}
-
-// A number truncated toward zero; saturating, so that no conversion is
-// undefined (NaN gives 0).
-int64_t Truncated(lua_Number number)
-{
-    if (std::isnan(number))
-        return 0;
-    if (number >= static_cast<lua_Number>(std::numeric_limits<int64_t>::max()))
-        return std::numeric_limits<int64_t>::max();
-    if (number <= static_cast<lua_Number>(std::numeric_limits<int64_t>::min()))
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(number);
-}
-
-// An unsigned parameter takes the low 32 bits of the truncated number.
-uint32_t UnsignedArgument(lua_State* L, int index)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(Truncated(luaL_checknumber(L, index))));
 }
 
 int PushBoolean(lua_State* L, bool value)
@@ -184,7 +166,7 @@ int Game::ScriptGoToLevel(lua_State* L)
     if (Count(L) < 1)
         return 0;
     if (lua_isnumber(L, 1))
-        RequestLevel(UnsignedArgument(L, 1));
+        RequestLevel(CheckLow32(L, 1));
     else
         RequestLevelByName(StringArgument(L, 1));
     return 0;
@@ -339,7 +321,7 @@ int Game::ScriptHostNetworkGame(lua_State* L)
     const Core::String sessionName = StringArgument(L, 1);
     const Core::String playerName = StringArgument(L, 2);
     const Core::String password = StringArgument(L, 3);
-    return PushBoolean(L, HostNetworkGame(sessionName, playerName, password, UnsignedArgument(L, 4)));
+    return PushBoolean(L, HostNetworkGame(sessionName, playerName, password, CheckLow32(L, 4)));
 }
 
 int Game::ScriptJoinNetworkGame(lua_State* L)
@@ -373,7 +355,7 @@ int Game::ScriptGetOnlineSession(lua_State* L)
 {
     if (Count(L) < 1)
         return 0;
-    const int64_t index = Truncated(luaL_checknumber(L, 1));
+    const int64_t index = CheckTruncated(L, 1);
     ZorBroadcast session;
     if (index < 0 || index > std::numeric_limits<uint32_t>::max() ||
         !GetOnlineSession(static_cast<uint32_t>(index), session))

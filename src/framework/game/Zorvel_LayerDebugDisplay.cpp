@@ -7,10 +7,10 @@
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Core_Allocation.h"
 #include "Math_Circle2D.h"
+#include "Math_Functions.h"
 #include "Math_LineSegment2D.h"
 #include "Zorvel_Circle.h"
 #include "Zorvel_Line.h"
-#include "Zorvel_StaticCollisionFile.h"
 
 namespace Zorvel {
 
@@ -89,8 +89,8 @@ void Layer::ShowPartition()
     const int64_t rows = gridHeight_ / cell + 1;
     const int64_t columns = gridWidth_ / cell + 1;
     // The origin truncated toward zero to 32-bit integers.
-    const int64_t x0 = static_cast<int32_t>(static_cast<uint32_t>(StaticCollisionFile::Truncate(gridOrigin_.x)));
-    const int64_t y0 = static_cast<int32_t>(static_cast<uint32_t>(StaticCollisionFile::Truncate(gridOrigin_.y)));
+    const int64_t x0 = static_cast<int32_t>(static_cast<uint32_t>(Math::TruncateToInt64(gridOrigin_.x)));
+    const int64_t y0 = static_cast<int32_t>(static_cast<uint32_t>(Math::TruncateToInt64(gridOrigin_.y)));
     const auto point = [](int64_t x, int64_t y) {
         return Math::Vector2D(static_cast<float>(x), static_cast<float>(y));
     };

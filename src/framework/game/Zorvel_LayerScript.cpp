@@ -4,8 +4,8 @@
 #include "Collision2D_CollisionLayer.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
+#include "Math_Functions.h"
 #include "Zorvel_GameObject.h"
-#include "Zorvel_StaticCollisionFile.h"
 
 #include <lua.hpp>
 
@@ -31,7 +31,7 @@ Core::Object* OptionalObject(lua_State* L, int index)
 // Argument index, a number, truncated toward zero; its low 32 bits.
 uint32_t CheckLow32(lua_State* L, int index)
 {
-    return static_cast<uint32_t>(static_cast<uint64_t>(StaticCollisionFile::Truncate(luaL_checknumber(L, index))));
+    return static_cast<uint32_t>(static_cast<uint64_t>(Math::TruncateToInt64(luaL_checknumber(L, index))));
 }
 
 bool IsNumberArgument(lua_State* L, int index)

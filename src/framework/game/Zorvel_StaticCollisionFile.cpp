@@ -1,8 +1,8 @@
 #include "Zorvel_StaticCollisionFile.h"
 
+#include "Math_Functions.h"
 #include "PAL_Paths.h"
 
-#include <cmath>
 #include <fstream>
 #include <locale>
 #include <string>
@@ -30,17 +30,9 @@ bool ReadHeading(std::istream& text, int32_t& count)
 
 } // namespace
 
-int64_t StaticCollisionFile::Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double limit = 9223372036854775807.0;
-    return value >= limit ? INT64_MAX : value <= -limit ? INT64_MIN : static_cast<int64_t>(value);
-}
-
 uint8_t StaticCollisionFile::ZByte(double z)
 {
-    return static_cast<uint8_t>(static_cast<uint64_t>(Truncate(z)) & 0xFF);
+    return static_cast<uint8_t>(static_cast<uint64_t>(Math::TruncateToInt64(z)) & 0xFF);
 }
 
 bool StaticCollisionFile::ReadFile(const char* path)

@@ -51,10 +51,6 @@ public:
     /// gives 0.
     static uint8_t ZByte(double z);
 
-    /// value truncated toward zero to a 64-bit integer (clamped to its
-    /// range; not a number gives 0), of which callers keep the low bits.
-    static int64_t Truncate(double value);
-
 private:
     bool ReadSegments(std::istream& text);
     bool ReadCircles(std::istream& text);

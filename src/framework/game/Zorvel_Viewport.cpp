@@ -5,12 +5,11 @@
 #include "Core_ScriptHandle.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_Viewport.h"
+#include "Math_Functions.h"
 #include "PAL_Paths.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Level.h"
-
-#include <cmath>
 
 namespace Zorvel {
 
@@ -23,19 +22,6 @@ const Core::ClassRegistration g_viewportRegistration("Zorvel::Viewport", &NewVie
 int32_t NotNegative(int32_t value)
 {
     return value < 0 ? 0 : value;
-}
-
-// A coordinate truncated toward zero, saturating so that no conversion is
-// undefined; not a number gives 0.
-int32_t Truncate(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -97,7 +83,7 @@ void Viewport::SetHeight(int32_t height)
 
 void Viewport::SetPosition(float x, float y)
 {
-    Set(Truncate(x), Truncate(y), Width(), Height());
+    Set(Math::TruncateToInt32(x), Math::TruncateToInt32(y), Width(), Height());
 }
 
 void Viewport::SetPosition(const Math::Point2D& position)
@@ -107,12 +93,12 @@ void Viewport::SetPosition(const Math::Point2D& position)
 
 void Viewport::SetPositionX(float x)
 {
-    Set(Truncate(x), Y(), Width(), Height());
+    Set(Math::TruncateToInt32(x), Y(), Width(), Height());
 }
 
 void Viewport::SetPositionY(float y)
 {
-    Set(X(), Truncate(y), Width(), Height());
+    Set(X(), Math::TruncateToInt32(y), Width(), Height());
 }
 
 Math::Point2D Viewport::GetPosition() const

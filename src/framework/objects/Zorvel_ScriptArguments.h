@@ -1,9 +1,9 @@
 #pragma once
 // Argument readers shared by the script methods of the drawable object
 // kinds.
-#include <cmath>
+#include "Math_Functions.h"
+
 #include <cstdint>
-#include <limits>
 
 #include <lua.hpp>
 
@@ -13,25 +13,13 @@ namespace Zorvel {
 /// zero; NaN reads as 0 and values beyond the 64-bit range as its ends.
 inline int64_t CheckTruncated(lua_State* L, int index)
 {
-    const double value = luaL_checknumber(L, index);
-    if (std::isnan(value))
-        return 0;
-    if (value <= -9.2e18)
-        return std::numeric_limits<int64_t>::min();
-    if (value >= 9.2e18)
-        return std::numeric_limits<int64_t>::max();
-    return static_cast<int64_t>(value);
+    return Math::TruncateToInt64(luaL_checknumber(L, index));
 }
 
 /// CheckTruncated limited to the 32-bit signed range.
 inline int32_t CheckInt32(lua_State* L, int index)
 {
-    const int64_t value = CheckTruncated(L, index);
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
+    return Math::TruncateToInt32(luaL_checknumber(L, index));
 }
 
 /// The low bits of the truncated number, as an unsigned value: a negative
