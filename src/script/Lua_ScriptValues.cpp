@@ -282,6 +282,18 @@ int PushVector2D(lua_State* L, const Math::Vector2D& vector)
     return PushValue(L, VectorKind, values);
 }
 
+int PushBoolean(lua_State* L, bool value)
+{
+    lua_pushboolean(L, value ? 1 : 0);
+    return 1;
+}
+
+int PushNumber(lua_State* L, double value)
+{
+    lua_pushnumber(L, value);
+    return 1;
+}
+
 int PushColor(lua_State* L, const Math::Color& color)
 {
     const float values[4] = {color.r, color.g, color.b, color.a};

@@ -56,6 +56,12 @@ int PushVector2D(lua_State* L, const Math::Vector2D& vector);
 /// set, as PushPoint2D does.
 int PushColor(lua_State* L, const Math::Color& color);
 
+/// Pushes value as a boolean; returns 1 (a script method's result count).
+int PushBoolean(lua_State* L, bool value);
+
+/// Pushes value as a number; returns 1.
+int PushNumber(lua_State* L, double value);
+
 /// Pushes table[key] for the table at index (pseudo-indices allowed),
 /// following __index tables as the interpreter does but never calling a
 /// function, so that a thread that is not running neither runs code nor

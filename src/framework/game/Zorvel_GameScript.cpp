@@ -9,6 +9,7 @@
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
+#include "Lua_ScriptValues.h"
 #include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_ScriptArguments.h"
@@ -31,6 +32,9 @@ const Script::MethodEntry<Game> Game::ScriptMethods[] = {
 
 namespace {
 
+using Script::PushBoolean;
+using Script::PushNumber;
+
 int Count(lua_State* L)
 {
     return lua_gettop(L);
@@ -43,17 +47,7 @@ Core::String StringArgument(lua_State* L, int index)
     return Core::String(std::string_view(text, length));
 }
 
-int PushBoolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
 
-int PushNumber(lua_State* L, double value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
 
 int PushString(lua_State* L, const Core::String& text)
 {

@@ -27,6 +27,9 @@ const Script::MethodEntry<GameObject> GameObject::ScriptMethods[] = {
 
 namespace {
 
+using Script::PushBoolean;
+using Script::PushNumber;
+
 int Count(lua_State* L)
 {
     return lua_gettop(L);
@@ -43,17 +46,7 @@ int64_t Integer(lua_State* L, int index)
     return static_cast<int64_t>(luaL_checknumber(L, index));
 }
 
-int PushNumber(lua_State* L, double value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
 
-int PushBoolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
 
 int PushObjectOrNil(lua_State* L, Core::Object* object)
 {

@@ -17,11 +17,7 @@ namespace Zorvel {
 
 namespace {
 
-int PushBoolean(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
+using Script::PushBoolean;
 
 int PushPair(lua_State* L, float first, float second)
 {

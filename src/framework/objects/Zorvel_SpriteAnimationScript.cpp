@@ -3,6 +3,7 @@
 #include "Zorvel_SpriteAnimation.h"
 
 #include "Core_ScriptHandle.h"
+#include "Lua_ScriptValues.h"
 #include "Renderer_TextureRegistry.h"
 #include "Zorvel_ScriptArguments.h"
 
@@ -10,15 +11,7 @@
 
 namespace Zorvel {
 
-namespace {
-
-int PushNumber(lua_State* L, double value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
-
-} // namespace
+using Script::PushNumber;
 
 SpriteAnimation::SpriteAnimation(lua_State* L)
 {

@@ -14,6 +14,9 @@ namespace Zorvel {
 
 namespace {
 
+using Script::PushBoolean;
+using Script::PushNumber;
+
 // The SpriteAnimation a script argument holds, or null for any other value.
 SpriteAnimation* AnimationArgument(lua_State* L, int index)
 {
@@ -22,17 +25,7 @@ SpriteAnimation* AnimationArgument(lua_State* L, int index)
     return dynamic_cast<SpriteAnimation*>(Script::ToCoreObject(L, index));
 }
 
-int PushBool(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
 
-int PushNumber(lua_State* L, double value)
-{
-    lua_pushnumber(L, value);
-    return 1;
-}
 
 // The colour of a Color table at index: its number fields "R", "G", "B",
 // "A" (a missing or non-number field is an argument error).
@@ -251,7 +244,7 @@ int Sprite::ScriptSetFlipHorizontal(lua_State* L)
 
 int Sprite::ScriptGetFlipHorizontal(lua_State* L)
 {
-    return PushBool(L, FlipHorizontal());
+    return PushBoolean(L, FlipHorizontal());
 }
 
 int Sprite::ScriptSetFlipVertical(lua_State* L)
@@ -263,7 +256,7 @@ int Sprite::ScriptSetFlipVertical(lua_State* L)
 
 int Sprite::ScriptGetFlipVertical(lua_State* L)
 {
-    return PushBool(L, FlipVertical());
+    return PushBoolean(L, FlipVertical());
 }
 
 int Sprite::ScriptGetCurrentFrameDelay(lua_State* L)
@@ -313,7 +306,7 @@ int Sprite::ScriptGetCurrentFrameIndex(lua_State* L)
 
 int Sprite::ScriptIsEndOfAnimation(lua_State* L)
 {
-    return PushBool(L, IsEndOfAnimation());
+    return PushBoolean(L, IsEndOfAnimation());
 }
 
 int Sprite::ScriptSetLoop(lua_State* L)
@@ -325,7 +318,7 @@ int Sprite::ScriptSetLoop(lua_State* L)
 
 int Sprite::ScriptGetLoop(lua_State* L)
 {
-    return PushBool(L, Loop());
+    return PushBoolean(L, Loop());
 }
 
 int Sprite::ScriptGoToFirstFrame(lua_State* L)
@@ -366,7 +359,7 @@ int Sprite::ScriptStop(lua_State*)
 
 int Sprite::ScriptIsPlaying(lua_State* L)
 {
-    return PushBool(L, IsPlaying());
+    return PushBoolean(L, IsPlaying());
 }
 
 int Sprite::ScriptPause(lua_State*)
@@ -377,7 +370,7 @@ int Sprite::ScriptPause(lua_State*)
 
 int Sprite::ScriptIsPaused(lua_State* L)
 {
-    return PushBool(L, IsPaused());
+    return PushBoolean(L, IsPaused());
 }
 
 int Sprite::ScriptGetAnimationsCount(lua_State* L)
@@ -418,9 +411,9 @@ int Sprite::ScriptIsInViewport(lua_State* L)
     if (lua_gettop(L) < 1)
         return 0;
     if (lua_isuserdata(L, 1))
-        return PushBool(L, IsInViewport(Script::ToCoreObject(L, 1)));
+        return PushBoolean(L, IsInViewport(Script::ToCoreObject(L, 1)));
     if (lua_isnumber(L, 1))
-        return PushBool(L, IsInViewportAt(CheckTruncated(L, 1)));
+        return PushBoolean(L, IsInViewportAt(CheckTruncated(L, 1)));
     return 0;
 }
 
@@ -433,7 +426,7 @@ int Sprite::ScriptSetHUDObject(lua_State* L)
 
 int Sprite::ScriptIsHUDObject(lua_State* L)
 {
-    return PushBool(L, IsHUDObject());
+    return PushBoolean(L, IsHUDObject());
 }
 
 int Sprite::ScriptSetCollisionActorIndex(lua_State* L)
@@ -452,7 +445,7 @@ int Sprite::ScriptSetVisibleCollisionData(lua_State* L)
 
 int Sprite::ScriptGetVisibleCollisionData(lua_State* L)
 {
-    return PushBool(L, CollisionDataVisible());
+    return PushBoolean(L, CollisionDataVisible());
 }
 
 int Sprite::ScriptSetCollisionDataColor(lua_State* L)
@@ -476,7 +469,7 @@ int Sprite::ScriptSetVisibleBoundingRectangle(lua_State* L)
 
 int Sprite::ScriptGetVisibleBoundingRectangle(lua_State* L)
 {
-    return PushBool(L, BoundingRectangleVisible());
+    return PushBoolean(L, BoundingRectangleVisible());
 }
 
 int Sprite::ScriptSetBoundingRectangleColor(lua_State* L)

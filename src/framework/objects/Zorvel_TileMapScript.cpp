@@ -5,6 +5,7 @@
 #include "Lua_ClassBinding.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptHandles.h"
+#include "Lua_ScriptValues.h"
 #include "Zorvel_ScriptArguments.h"
 #include "Zorvel_TileBank.h"
 
@@ -14,11 +15,7 @@ namespace Zorvel {
 
 namespace {
 
-int PushBool(lua_State* L, bool value)
-{
-    lua_pushboolean(L, value ? 1 : 0);
-    return 1;
-}
+using Script::PushBoolean;
 
 // The TileBank a script argument holds, or null.
 TileBank* BankArgument(lua_State* L, int index)
@@ -221,7 +218,7 @@ int TileMap::ScriptGetVisibleTile(lua_State* L)
 {
     if (lua_gettop(L) < 2)
         return 0;
-    return PushBool(L, TileVisible(CheckLow32(L, 1), CheckLow32(L, 2)));
+    return PushBoolean(L, TileVisible(CheckLow32(L, 1), CheckLow32(L, 2)));
 }
 
 int TileMap::ScriptSetFlipHorizontal(lua_State* L)
@@ -235,7 +232,7 @@ int TileMap::ScriptGetFlipHorizontal(lua_State* L)
 {
     if (lua_gettop(L) < 2)
         return 0;
-    return PushBool(L, FlipHorizontal(CheckLow32(L, 1), CheckLow32(L, 2)));
+    return PushBoolean(L, FlipHorizontal(CheckLow32(L, 1), CheckLow32(L, 2)));
 }
 
 int TileMap::ScriptSetFlipVertical(lua_State* L)
@@ -249,7 +246,7 @@ int TileMap::ScriptGetFlipVertical(lua_State* L)
 {
     if (lua_gettop(L) < 2)
         return 0;
-    return PushBool(L, FlipVertical(CheckLow32(L, 1), CheckLow32(L, 2)));
+    return PushBoolean(L, FlipVertical(CheckLow32(L, 1), CheckLow32(L, 2)));
 }
 
 int TileMap::ScriptShowAllTiles(lua_State*)
@@ -273,7 +270,7 @@ int TileMap::ScriptSetHUDObject(lua_State* L)
 
 int TileMap::ScriptIsHUDObject(lua_State* L)
 {
-    return PushBool(L, IsHUDObject());
+    return PushBoolean(L, IsHUDObject());
 }
 
 int TileMap::ScriptClone(lua_State* L)
