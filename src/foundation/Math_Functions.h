@@ -8,6 +8,11 @@ class Vector2D;
 /// Geometry tolerance of the whole engine.
 constexpr float Tolerance = 0.0005f;
 
+/// Degrees to radians, as every rotation of the engine converts them.
+constexpr float DegreesToRadians = 0.017453292f;
+/// Radians to degrees.
+constexpr float RadiansToDegrees = 57.29578f;
+
 /// True when b - c <= a <= b + c (both bounds inclusive); false when any
 /// operand is not a number.
 bool IsWithin(float a, float b, float c);

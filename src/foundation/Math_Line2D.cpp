@@ -103,7 +103,7 @@ float Line2D::AngleBetween(const Line2D& other) const
         cosine = 1.0f;
     else if (cosine < -1.0f)
         cosine = -1.0f;
-    return ArcCosine(cosine) * 57.29578f;
+    return ArcCosine(cosine) * RadiansToDegrees;
 }
 
 } // namespace Math

@@ -31,7 +31,7 @@ void Matrix3x3::SetTranslation(const Vector2D& t)
 
 void Matrix3x3::SetRotation(float degrees)
 {
-    const float a = degrees * 0.017453292f;
+    const float a = degrees * DegreesToRadians;
     const float c = std::cos(a);
     const float s = std::sin(a);
     m[0] = c;    m[1] = -s;   m[2] = 0.0f;

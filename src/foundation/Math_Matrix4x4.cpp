@@ -80,9 +80,26 @@ void Matrix4x4::SetScale(float sx, float sy, float sz)
     m[15] = 1.0f;
 }
 
+Matrix4x4 Matrix4x4::PlaneTransform(float x, float y, float z, float degrees, float cx, float cy, float sx,
+                                     float sy)
+{
+    const float a = degrees * DegreesToRadians;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    Matrix4x4 t;
+    t.m[0] = c * sx;
+    t.m[1] = s * sx;
+    t.m[4] = -s * sy;
+    t.m[5] = c * sy;
+    t.m[12] = x - (c * cx - s * cy);
+    t.m[13] = y - (s * cx + c * cy);
+    t.m[14] = z;
+    return t;
+}
+
 void Matrix4x4::SetRotationZ(float degrees)
 {
-    const float a = degrees * 0.017453292f;
+    const float a = degrees * DegreesToRadians;
     const float c = std::cos(a);
     const float s = std::sin(a);
     for (float& element : m)

@@ -25,6 +25,11 @@ public:
     void SetScale(float sx, float sy, float sz);
     /// Counter-clockwise rotation about z by the angle in degrees.
     void SetRotationZ(float degrees);
+    /// The placement of an object in a plane: translation (x, y, z) x
+    /// rotation about z by degrees x translation by minus the centre
+    /// (cx, cy) x scale (sx, sy, 1).
+    static Matrix4x4 PlaneTransform(float x, float y, float z, float degrees, float cx, float cy, float sx,
+                                    float sy);
     /// Perspective projection: vertical field of view in degrees, aspect
     /// ratio (width / height), near and far distances; m15 = 0.
     void SetPerspective(float fovY, float aspect, float zNear, float zFar);

@@ -13,7 +13,6 @@
 #include "Zorvel_ObjectHost.h"
 #include "Zorvel_ZorNet.h"
 
-#include <cmath>
 #include <cstring>
 
 #include <lua.hpp>
@@ -28,8 +27,6 @@ Core::Object* NewLayer()
 }
 
 const Core::ClassRegistration g_layerRegistration("Zorvel::Layer", &NewLayer);
-
-constexpr float DegreesToRadians = 0.017453292f;
 
 // Smallest number of bytes one entry of each saved list takes, for the
 // checks of the counts read back.
@@ -148,17 +145,9 @@ void Layer::SetRotation(float degrees)
 
 void Layer::RebuildTransform()
 {
-    // T(0, 0, z) Rz(rotation) S(scale x, scale y, 1), written out.
-    const float a = rotation_ * DegreesToRadians;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    Math::Matrix4x4 m;
-    m.m[0] = c * scaleX_;
-    m.m[1] = s * scaleX_;
-    m.m[4] = -s * scaleY_;
-    m.m[5] = c * scaleY_;
-    m.m[14] = zOrder_;
-    Group()->SetLocalTransform(m);
+    // The whole plane turns about its origin: no position, no centre.
+    Group()->SetLocalTransform(
+        Math::Matrix4x4::PlaneTransform(0.0f, 0.0f, zOrder_, rotation_, 0.0f, 0.0f, scaleX_, scaleY_));
 }
 
 // ---- Membership ---------------------------------------------------------------

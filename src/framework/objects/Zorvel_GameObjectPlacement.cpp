@@ -4,6 +4,7 @@
 
 #include "Collision2D_CollisionEngine.h"
 #include "Engine_TransformationGroup.h"
+#include "Math_Functions.h"
 #include "Math_Matrix4x4.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
@@ -14,9 +15,6 @@
 namespace Zorvel {
 
 namespace {
-
-constexpr float DegreesToRadians = 0.017453292f;
-constexpr float RadiansToDegrees = 57.29578f;
 
 Collision2D::CollisionEngine* Collisions()
 {
@@ -33,7 +31,7 @@ Physics2D::PhysicsEngine* Physics()
 // The point turned about pivot by degrees, as T(pivot) Rz(degrees) T(-pivot).
 Math::Point2D TurnAbout(const Math::Point2D& point, const Math::Point2D& pivot, float degrees)
 {
-    const float a = degrees * DegreesToRadians;
+    const float a = degrees * Math::DegreesToRadians;
     const float c = std::cos(a);
     const float s = std::sin(a);
     const float x = point.x - pivot.x;
@@ -124,7 +122,7 @@ void GameObject::ChangeRotationOld(float degrees)
 
 void GameObject::ChangeDirection(const Math::Vector2D& direction)
 {
-    ChangeRotation(std::atan2(direction.y, direction.x) * RadiansToDegrees);
+    ChangeRotation(std::atan2(direction.y, direction.x) * Math::RadiansToDegrees);
 }
 
 void GameObject::ChangeDirectionX(float x)
@@ -143,7 +141,7 @@ void GameObject::ChangeDirectionY(float y)
 
 Math::Vector2D GameObject::Direction() const
 {
-    const float r = rotation_ * DegreesToRadians;
+    const float r = rotation_ * Math::DegreesToRadians;
     return Math::Vector2D(std::cos(r), std::sin(r));
 }
 
@@ -170,19 +168,8 @@ void GameObject::RebuildTransform()
 {
     if (!automaticTransform_)
         return;
-    // T(position, z) Rz(rotation) T(-centre) S(scale), written out.
-    const float a = rotation_ * DegreesToRadians;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    Math::Matrix4x4 m;
-    m.m[0] = c * scaleX_;
-    m.m[1] = s * scaleX_;
-    m.m[4] = -s * scaleY_;
-    m.m[5] = c * scaleY_;
-    m.m[12] = position_.x - (c * center_.x - s * center_.y);
-    m.m[13] = position_.y - (s * center_.x + c * center_.y);
-    m.m[14] = zOrder_;
-    SceneNode()->SetLocalTransform(m);
+    SceneNode()->SetLocalTransform(Math::Matrix4x4::PlaneTransform(
+        position_.x, position_.y, zOrder_, rotation_, center_.x, center_.y, scaleX_, scaleY_));
 }
 
 // ---- Mounting ---------------------------------------------------------------

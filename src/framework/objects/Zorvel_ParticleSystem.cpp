@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Engine_ParticleSystem.h"
+#include "Math_Functions.h"
 #include "Zorvel_ParticleEmitter.h"
 #include "Zorvel_PointEmitter.h"
 
@@ -20,8 +21,6 @@ Core::Object* NewParticleSystem()
 
 const Core::ClassRegistration registration("Zorvel::ParticleSystem", &NewParticleSystem);
 
-// Radians to degrees for the direction of flight.
-constexpr float RadiansToDegrees = 57.29578f;
 // Bytes of one saved particle record: two colours, five pairs, four
 // floats, the alive byte.
 constexpr uint64_t ParticleRecordBytes = 2 * 16 + 5 * 8 + 4 * 4 + 1;
@@ -416,7 +415,7 @@ void ParticleSystem::MoveParticle(Particle& particle, float dt)
     particle.position = particle.startPosition + particle.velocity * age + gravity_ * 0.5f * age * age;
     if (directionMode_ == 0) {
         const Math::Vector2D flight = particle.velocity + gravity_ * age;
-        particle.rotation = std::atan2(flight.y, flight.x) * RadiansToDegrees;
+        particle.rotation = std::atan2(flight.y, flight.x) * Math::RadiansToDegrees;
     } else {
         particle.rotation = particle.rotation + particle.rotationSpeed;
     }

@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Lua_ScriptValues.h"
+#include "Math_Functions.h"
 #include "Zorvel_ParticleEmitterScriptMethods.h"
 #include "Zorvel_ParticleSystemBase.h"
 
@@ -20,9 +21,6 @@ Core::Object* NewPointEmitter()
 }
 
 const Core::ClassRegistration registration("Zorvel::PointEmitter", &NewPointEmitter);
-
-// Degrees to radians as the emitters have always converted them.
-constexpr float DegreesToRadians = 0.017453292f;
 
 } // namespace
 
@@ -89,7 +87,7 @@ void PointEmitter::Load(Core::File* file)
 void PointEmitter::GetPositionAndDirection(float, Math::Point2D& position, Math::Vector2D& direction)
 {
     position = position_;
-    const float angle = RandomRange(minAngle_, maxAngle_) * DegreesToRadians;
+    const float angle = RandomRange(minAngle_, maxAngle_) * Math::DegreesToRadians;
     direction = Math::Vector2D(std::cos(angle), std::sin(angle));
 }
 
