@@ -1,12 +1,837 @@
 #include "Sound_Engine.h"
 
-void SoundEngine::Initialize(int deviceIndex, int updateIntervalMs)
+#include "Core_Allocation.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool NoError()
 {
-    deviceIndex_ = deviceIndex;
-    updateIntervalMs_ = updateIntervalMs;
+    return alGetError() == AL_NO_ERROR;
+}
+
+// A split point clamped to [0, 1]; NaN counts as 0.
+float ClampSplitPoint(float splitPoint)
+{
+    if (!(splitPoint > 0.0f))
+        return 0.0f;
+    return std::min(splitPoint, 1.0f);
+}
+
+uint32_t LowerToBlock(uint64_t bytes, uint32_t blockAlign)
+{
+    const uint64_t block = std::max<uint32_t>(blockAlign, 1);
+    return static_cast<uint32_t>(std::min<uint64_t>(bytes / block * block, UINT32_MAX));
+}
+
+// The buffer formats hold 8- or 16-bit samples; wider samples (which the
+// format table lets through for the encoder) would play as noise.
+bool HasPlayableSamples(const LoadedSound& sound)
+{
+    return sound.GetBitsPerSample() == 8 || sound.GetBitsPerSample() == 16;
+}
+
+Core::String ALString(ALenum name)
+{
+    return Core::String(reinterpret_cast<const char*>(alGetString(name)));
+}
+
+} // namespace
+
+// --- Life --------------------------------------------------------------------
+
+SoundEngine::SoundEngine()
+{
+    ListDevices();
+    OggVorbisEntries::SetUp();
+}
+
+SoundEngine::~SoundEngine()
+{
+    // Sources and buffers go while their context is still current.
+    Reset();
+    Shutdown();
+    FreeSounds();
+    OggVorbisEntries::Clear();
+}
+
+void SoundEngine::ListDevices()
+{
+    const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    for (const ALCchar* name = names; name != nullptr && *name != '\0'; name += std::strlen(name) + 1) {
+        if (defaultName != nullptr && std::strcmp(name, defaultName) == 0)
+            defaultDevice_ = static_cast<int>(devices_.size());
+        devices_.emplace_back(name);
+    }
+}
+
+bool SoundEngine::Initialize(int deviceIndex, int updateIntervalMs)
+{
+    if (initialized_)
+        return false;
+    updateInterval_ = updateIntervalMs;
+    if (!StartThread())
+        return false;
+    if (!OpenOutput(deviceIndex)) {
+        StopThread();
+        DestroyLocks();
+        return false;
+    }
+    if (Lock()) {
+        SoundSource& shared = ownedSources_.emplace_back();
+        if (shared.Create(true, false))
+            sharedSource_ = &shared;
+        else
+            ownedSources_.pop_back();
+        Unlock();
+    }
+    if (sharedSource_ == nullptr) {
+        CloseOutput();
+        StopThread();
+        DestroyLocks();
+        return false;
+    }
+    alGetError();
+    ALfloat speed = 0.0f;
+    alGetFloatv(AL_SPEED_OF_SOUND, &speed);
+    if (NoError())
+        speedOfSound_ = speed;
+    SetDistanceModel(distanceModel_);
+    vendor_ = ALString(AL_VENDOR);
+    version_ = ALString(AL_VERSION);
+    renderer_ = ALString(AL_RENDERER);
+    initialized_ = true;
+    return true;
+}
+
+bool SoundEngine::StartThread()
+{
+    sourceLock_ = threadManager_.CreateMutex(0);
+    exitLock_ = threadManager_.CreateMutex(0);
+    exitCondition_ = threadManager_.CreateCondition();
+    threadExited_ = false;
+    if (sourceLock_ != nullptr && exitLock_ != nullptr && exitCondition_ != nullptr)
+        thread_ = threadManager_.CreateThread(nullptr, &ThreadBody, this, PAL::ThreadPriority::Normal, false);
+    if (thread_ == nullptr) {
+        DestroyLocks();
+        return false;
+    }
+    return true;
+}
+
+ALCdevice* SoundEngine::OpenDevice(const char* name)
+{
+    return alcOpenDevice(name);
+}
+
+bool SoundEngine::OpenOutput(int deviceIndex)
+{
+    const char* name = nullptr;
+    if (deviceIndex >= 0 && deviceIndex < static_cast<int>(devices_.size()))
+        name = devices_[deviceIndex].c_str();
+    else if (!devices_.empty())
+        name = devices_[defaultDevice_].c_str();
+    device_ = OpenDevice(name);
+    if (device_ == nullptr)
+        return false;
+    context_ = alcCreateContext(device_, ContextAttributes());
+    if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
+        CloseOutput();
+        return false;
+    }
+    alGetError();
+    return true;
+}
+
+void SoundEngine::CloseOutput()
+{
+    if (context_ != nullptr) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+        context_ = nullptr;
+    }
+    if (device_ != nullptr) {
+        alcCloseDevice(device_);
+        device_ = nullptr;
+    }
+}
+
+void SoundEngine::Shutdown()
+{
+    if (!initialized_)
+        return;
+    StopThread();
+    DestroyLocks();
+    vendor_.clear();
+    version_.clear();
+    renderer_.clear();
+    speedOfSound_ = 0.0f;
+    CloseOutput();
+    initialized_ = false;
+}
+
+void SoundEngine::StopThread()
+{
+    if (thread_ == nullptr)
+        return;
+    // The thread can signal only once this side waits, since it needs the
+    // exit lock; the flag makes a spurious wake-up wait again.
+    threadManager_.LockMutex(exitLock_);
+    threadManager_.StopThread(thread_, false);
+    while (!threadExited_)
+        threadManager_.WaitCondition(exitCondition_, exitLock_);
+    threadManager_.UnlockMutex(exitLock_);
+    thread_ = nullptr;
+    // Join: the thread has left the engine; wait until its record is gone.
+    while (threadManager_.GetThreadCount() != 0)
+        PAL::ThreadManager::Sleep(1, nullptr);
+}
+
+void SoundEngine::DestroyLocks()
+{
+    threadManager_.DestroyCondition(exitCondition_);
+    threadManager_.DestroyMutex(exitLock_);
+    threadManager_.DestroyMutex(sourceLock_);
+    exitCondition_ = nullptr;
+    exitLock_ = nullptr;
+    sourceLock_ = nullptr;
+}
+
+void SoundEngine::ThreadBody(PAL::Thread* thread)
+{
+    auto* engine = static_cast<SoundEngine*>(thread->GetUserData());
+    const int interval = std::max(engine->updateInterval_.load(), 1);
+    while (thread->ShouldRun()) {
+        engine->UpdateSources();
+        PAL::ThreadManager::Sleep(interval, thread);
+    }
+    engine->threadManager_.LockMutex(engine->exitLock_);
+    engine->threadExited_ = true;
+    engine->threadManager_.SignalCondition(engine->exitCondition_, false);
+    engine->threadManager_.UnlockMutex(engine->exitLock_);
+}
+
+bool SoundEngine::Lock()
+{
+    return threadManager_.LockMutex(sourceLock_);
+}
+
+void SoundEngine::Unlock()
+{
+    threadManager_.UnlockMutex(sourceLock_);
 }
 
 void SoundEngine::Reset()
 {
-    ++resetCount_;
+    const bool locked = Lock();
+    // Without a lock there is no sound thread to race with.
+    if (!locked && thread_ != nullptr)
+        return;
+    ownedSources_.clear();
+    fireAndForgetSources_.clear();
+    sharedSource_ = nullptr;
+    if (locked)
+        Unlock();
+    FreeSounds();
+}
+
+// --- Loading -----------------------------------------------------------------
+
+LoadedSound* SoundEngine::Adopt(LoadedSound* sound)
+{
+    loadedSounds_.push_back(sound);
+    return sound;
+}
+
+LoadedSound* SoundEngine::LoadSound(const char* file, float splitPoint)
+{
+    if (context_ == nullptr || file == nullptr)
+        return nullptr;
+    auto* sound = CORE_NEW LoadedSound();
+    if (sound->ReadAll(file) != SoundFileOk || !UploadWhole(sound, splitPoint)) {
+        delete sound;
+        return nullptr;
+    }
+    delete[] sound->pcm_;
+    sound->pcm_ = nullptr;
+    cache_.push_back(SoundCacheEntry{Core::String(file), sound->splitPoint_, sound});
+    return Adopt(sound);
+}
+
+bool SoundEngine::UploadWhole(LoadedSound* sound, float splitPoint)
+{
+    if (!HasPlayableSamples(*sound))
+        return false;
+    const bool split = splitPoint != 0.0f;
+    sound->splitPoint_ = split ? ClampSplitPoint(splitPoint) : 0.0f;
+    sound->bufferCount_ = split ? 2 : 1;
+    sound->buffers_ = CORE_NEW unsigned[sound->bufferCount_]();
+    alGetError();
+    alGenBuffers(static_cast<ALsizei>(sound->bufferCount_), sound->buffers_);
+    if (!NoError()) {
+        delete[] sound->buffers_;
+        sound->buffers_ = nullptr;
+        sound->bufferCount_ = 0;
+        return false;
+    }
+    const uint32_t size = sound->dataSize_;
+    const uint32_t first =
+        split ? LowerToBlock(static_cast<uint64_t>(size * static_cast<double>(sound->splitPoint_)), sound->blockAlign_)
+              : size;
+    const auto rate = static_cast<ALsizei>(sound->sampleRate_);
+    alBufferData(sound->buffers_[0], sound->alFormat_, sound->pcm_, static_cast<ALsizei>(first), rate);
+    if (split)
+        alBufferData(sound->buffers_[1], sound->alFormat_, sound->pcm_ + first, static_cast<ALsizei>(size - first),
+                     rate);
+    return NoError();
+}
+
+LoadedSound* SoundEngine::LoadStreamedSound(const char* file, float seconds, int count)
+{
+    if (context_ == nullptr || file == nullptr)
+        return nullptr;
+    auto* sound = CORE_NEW LoadedSound();
+    if (sound->Open(file) != SoundFileOk || !UploadStreamStart(sound, seconds, count)) {
+        delete sound;
+        return nullptr;
+    }
+    return Adopt(sound);
+}
+
+bool SoundEngine::UploadStreamStart(LoadedSound* sound, float seconds, int count)
+{
+    if (!HasPlayableSamples(*sound))
+        return false;
+    sound->bufferCount_ = count > 1 ? static_cast<uint32_t>(count) : 2;
+    sound->buffers_ = CORE_NEW unsigned[sound->bufferCount_]();
+    alGetError();
+    alGenBuffers(static_cast<ALsizei>(sound->bufferCount_), sound->buffers_);
+    if (!NoError()) {
+        delete[] sound->buffers_;
+        sound->buffers_ = nullptr;
+        sound->bufferCount_ = 0;
+        return false;
+    }
+    // A chunk never holds more than the whole data, whatever rate the file
+    // claims.
+    const double wanted = seconds > 0.0f ? static_cast<double>(seconds) * sound->averageBytesPerSecond_ : 0.0;
+    const uint64_t whole = static_cast<uint64_t>(sound->dataSize_) + sound->blockAlign_;
+    const uint64_t bytes = std::min<uint64_t>(wanted < static_cast<double>(whole) ? static_cast<uint64_t>(wanted) : whole,
+                                              whole);
+    sound->SetChunkSize(LowerToBlock(bytes, sound->blockAlign_));
+    for (uint32_t i = 0; i < sound->bufferCount_; ++i) {
+        uint32_t read = 0;
+        sound->ReadChunk(read);
+        alBufferData(sound->buffers_[i], sound->alFormat_, sound->pcm_, static_cast<ALsizei>(read),
+                     static_cast<ALsizei>(sound->sampleRate_));
+    }
+    return NoError();
+}
+
+LoadedSound* SoundEngine::LoadSoundAuto(const char* file, uint32_t threshold)
+{
+    uint32_t size = 0;
+    {
+        LoadedSound probe;
+        if (probe.Open(file) != SoundFileOk)
+            return nullptr;
+        size = probe.GetDataSize();
+    }
+    return size < threshold ? LoadSound(file, 0.0f) : LoadStreamedSound(file, 0.5f, 2);
+}
+
+LoadedSound* SoundEngine::FindLoadedSound(const char* file, float splitPoint) const
+{
+    if (file == nullptr)
+        return nullptr;
+    for (const SoundCacheEntry& entry : cache_)
+        if (entry.fileName == file && entry.splitPoint == splitPoint)
+            return entry.sound;
+    return nullptr;
+}
+
+LoadedSound* SoundEngine::FindSoundByName(const char* file) const
+{
+    if (file == nullptr)
+        return nullptr;
+    for (LoadedSound* sound : loadedSounds_)
+        if (sound->GetFileName() == file)
+            return sound;
+    return nullptr;
+}
+
+LoadedSound* SoundEngine::GetSound(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(loadedSounds_.size()))
+        return nullptr;
+    return loadedSounds_[index];
+}
+
+void SoundEngine::FreeSounds()
+{
+    for (LoadedSound* sound : loadedSounds_)
+        delete sound;
+    loadedSounds_.clear();
+    cache_.clear();
+}
+
+// --- Owned sources -----------------------------------------------------------
+
+SoundSource* SoundEngine::CreateSource(LoadedSound* sound, bool relative, bool looping)
+{
+    if (sound == nullptr || !Lock())
+        return nullptr;
+    SoundSource* source = &ownedSources_.emplace_back();
+    if (!source->Create(relative, looping) || !source->Attach(sound)) {
+        ownedSources_.pop_back();
+        source = nullptr;
+    }
+    Unlock();
+    return source;
+}
+
+bool SoundEngine::EraseSource(std::list<SoundSource>& list, SoundSource* source)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (&*it != source)
+            continue;
+        it->Stop();
+        list.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool SoundEngine::ReleaseSource(SoundSource* source)
+{
+    if (source == nullptr || !Lock())
+        return false;
+    const bool released = EraseSource(ownedSources_, source) || EraseSource(fireAndForgetSources_, source);
+    if (released && source == sharedSource_)
+        sharedSource_ = nullptr;
+    Unlock();
+    return released;
+}
+
+bool SoundEngine::PlaySource(SoundSource* source)
+{
+    if (source == nullptr || !Lock())
+        return false;
+    const bool play = !source->IsPlaying();
+    if (play)
+        source->Play();
+    Unlock();
+    return play;
+}
+
+bool SoundEngine::PauseSource(SoundSource* source)
+{
+    if (source == nullptr)
+        return false;
+    source->Pause();
+    return true;
+}
+
+bool SoundEngine::StopSource(SoundSource* source)
+{
+    if (source == nullptr || !Lock())
+        return false;
+    source->Stop();
+    Unlock();
+    return true;
+}
+
+bool SoundEngine::RewindSource(SoundSource* source)
+{
+    if (source == nullptr || !Lock())
+        return false;
+    const bool rewound = source->Rewind();
+    Unlock();
+    return rewound;
+}
+
+bool SoundEngine::IsSourcePlaying(SoundSource* source) const
+{
+    return source != nullptr && source->IsPlaying();
+}
+
+bool SoundEngine::IsSourceActive(SoundSource* source) const
+{
+    return source != nullptr && source->IsActive();
+}
+
+SoundSource* SoundEngine::FindSource(uint32_t id)
+{
+    for (std::list<SoundSource>* list : {&fireAndForgetSources_, &ownedSources_})
+        for (SoundSource& source : *list)
+            if (source.GetId() == id)
+                return &source;
+    return nullptr;
+}
+
+bool SoundEngine::StopSourceById(uint32_t id)
+{
+    if (!Lock())
+        return false;
+    SoundSource* source = FindSource(id);
+    if (source != nullptr)
+        source->Stop();
+    Unlock();
+    return source != nullptr;
+}
+
+bool SoundEngine::RewindSourceById(uint32_t id)
+{
+    if (!Lock())
+        return false;
+    SoundSource* source = FindSource(id);
+    const bool rewound = source != nullptr && source->Rewind();
+    Unlock();
+    return rewound;
+}
+
+bool SoundEngine::IsSourcePlayingById(uint32_t id)
+{
+    if (!Lock())
+        return false;
+    SoundSource* source = FindSource(id);
+    const bool playing = source != nullptr && source->IsPlaying();
+    Unlock();
+    return playing;
+}
+
+bool SoundEngine::IsSourceActiveById(uint32_t id)
+{
+    if (!Lock())
+        return false;
+    SoundSource* source = FindSource(id);
+    const bool active = source != nullptr && source->IsActive();
+    Unlock();
+    return active;
+}
+
+// --- Fire-and-forget sources -------------------------------------------------
+
+SoundSource* SoundEngine::StartFireAndForget(LoadedSound* sound, uint32_t* id, bool looping)
+{
+    SoundSource* source = &fireAndForgetSources_.emplace_back();
+    if (!source->Create(true, looping)) {
+        fireAndForgetSources_.pop_back();
+        return nullptr;
+    }
+    if (id != nullptr)
+        *id = source->GetId();
+    if (!source->Attach(sound)) {
+        fireAndForgetSources_.pop_back();
+        return nullptr;
+    }
+    return source;
+}
+
+bool SoundEngine::PlaySound(LoadedSound* sound, uint32_t* id, bool looping, float gain, float pitch)
+{
+    if (sound == nullptr || !Lock())
+        return false;
+    SoundSource* source = StartFireAndForget(sound, id, looping);
+    const bool started = source != nullptr && source->SetGain(gain) && source->SetPitch(pitch);
+    if (started)
+        source->Play();
+    else if (source != nullptr)
+        fireAndForgetSources_.pop_back();
+    Unlock();
+    return started;
+}
+
+bool SoundEngine::PlaySound3D(LoadedSound* sound, uint32_t* id, const Math::Vector3& position,
+                              const Math::Vector3& velocity, float rolloffFactor, float referenceDistance,
+                              float maxDistance, bool looping, float gain, float pitch)
+{
+    if (sound == nullptr || !Lock())
+        return false;
+    SoundSource* source = StartFireAndForget(sound, id, looping);
+    const bool started = source != nullptr && source->SetPosition(position) && source->SetVelocity(velocity) &&
+                         source->SetReferenceDistance(referenceDistance) && source->SetMaxDistance(maxDistance) &&
+                         source->SetRolloffFactor(rolloffFactor) && source->SetGain(gain) && source->SetPitch(pitch);
+    if (started)
+        source->Play();
+    else if (source != nullptr)
+        fireAndForgetSources_.pop_back();
+    Unlock();
+    return started;
+}
+
+bool SoundEngine::PlaySoundCone(LoadedSound* sound, uint32_t* id, const Math::Vector3& position,
+                                const Math::Vector3& velocity, const Math::Vector3&, float coneInnerAngle,
+                                float coneOuterAngle, float coneOuterGain, float rolloffFactor,
+                                float referenceDistance, float maxDistance, bool looping, float gain, float pitch)
+{
+    if (sound == nullptr || !Lock())
+        return false;
+    SoundSource* source = StartFireAndForget(sound, id, looping);
+    const bool started = source != nullptr && source->SetPosition(position) && source->SetVelocity(velocity) &&
+                         source->SetConeInnerAngle(coneInnerAngle) && source->SetConeOuterAngle(coneOuterAngle) &&
+                         source->SetConeOuterGain(coneOuterGain) && source->SetReferenceDistance(referenceDistance) &&
+                         source->SetMaxDistance(maxDistance) && source->SetRolloffFactor(rolloffFactor) &&
+                         source->SetGain(gain) && source->SetPitch(pitch);
+    if (started)
+        source->Play();
+    else if (source != nullptr)
+        fireAndForgetSources_.pop_back();
+    Unlock();
+    return started;
+}
+
+// --- Shared source -----------------------------------------------------------
+
+bool SoundEngine::PlayShared(LoadedSound* sound, bool looping, float gain, float pitch)
+{
+    if (sharedSource_ == nullptr || !Lock())
+        return false;
+    SoundSource& shared = *sharedSource_;
+    shared.Stop();
+    const bool ready = shared.Attach(sound) && shared.SetGain(gain) && shared.SetPitch(pitch) &&
+                       shared.SetLooping(looping);
+    if (ready)
+        shared.Play();
+    Unlock();
+    return ready;
+}
+
+bool SoundEngine::StopShared()
+{
+    return sharedSource_ != nullptr && StopSource(sharedSource_);
+}
+
+bool SoundEngine::RewindShared()
+{
+    return sharedSource_ != nullptr && RewindSource(sharedSource_);
+}
+
+bool SoundEngine::PauseShared()
+{
+    return PauseSource(sharedSource_);
+}
+
+bool SoundEngine::IsSharedPlaying() const
+{
+    return IsSourcePlaying(sharedSource_);
+}
+
+bool SoundEngine::SetSharedGain(float gain)
+{
+    return sharedSource_ != nullptr && sharedSource_->SetGain(gain);
+}
+
+float SoundEngine::GetSharedGain() const
+{
+    return sharedSource_ != nullptr ? sharedSource_->GetGain() : 0.0f;
+}
+
+bool SoundEngine::SetSharedPitch(float pitch)
+{
+    return sharedSource_ != nullptr && sharedSource_->SetPitch(pitch);
+}
+
+float SoundEngine::GetSharedPitch() const
+{
+    return sharedSource_ != nullptr ? sharedSource_->GetPitch() : 0.0f;
+}
+
+bool SoundEngine::SetSharedLooping(bool looping)
+{
+    return sharedSource_ != nullptr && sharedSource_->SetLooping(looping);
+}
+
+bool SoundEngine::GetSharedLooping() const
+{
+    return sharedSource_ != nullptr && sharedSource_->GetLooping();
+}
+
+// --- Listener and world ------------------------------------------------------
+
+bool SoundEngine::SetListenerPosition(const Math::Vector3& position)
+{
+    alGetError();
+    alListener3f(AL_POSITION, position.x, position.y, position.z);
+    if (!NoError())
+        return false;
+    listenerPosition_ = position;
+    return true;
+}
+
+bool SoundEngine::SetListenerVelocity(const Math::Vector3& velocity)
+{
+    alGetError();
+    alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    if (!NoError())
+        return false;
+    listenerVelocity_ = velocity;
+    return true;
+}
+
+bool SoundEngine::SetListenerOrientation(const Math::Vector3& at, const Math::Vector3& up)
+{
+    const ALfloat values[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
+    alGetError();
+    alListenerfv(AL_ORIENTATION, values);
+    if (!NoError())
+        return false;
+    listenerAt_ = at;
+    listenerUp_ = up;
+    return true;
+}
+
+void SoundEngine::GetListenerOrientation(Math::Vector3& at, Math::Vector3& up) const
+{
+    at = listenerAt_;
+    up = listenerUp_;
+}
+
+bool SoundEngine::SetListenerGain(float gain)
+{
+    alGetError();
+    alListenerf(AL_GAIN, gain);
+    if (!NoError())
+        return false;
+    listenerGain_ = gain;
+    return true;
+}
+
+bool SoundEngine::SetSpeedOfSound(float speed)
+{
+    alGetError();
+    alSpeedOfSound(speed);
+    if (!NoError())
+        return false;
+    speedOfSound_ = speed;
+    return true;
+}
+
+bool SoundEngine::SetDopplerFactor(float factor)
+{
+    alGetError();
+    alDopplerFactor(factor);
+    if (!NoError())
+        return false;
+    dopplerFactor_ = factor;
+    return true;
+}
+
+bool SoundEngine::SetDistanceModel(int model)
+{
+    static const ALenum models[] = {AL_NONE,
+                                    AL_INVERSE_DISTANCE,
+                                    AL_INVERSE_DISTANCE_CLAMPED,
+                                    AL_LINEAR_DISTANCE,
+                                    AL_LINEAR_DISTANCE_CLAMPED,
+                                    AL_EXPONENT_DISTANCE,
+                                    AL_EXPONENT_DISTANCE_CLAMPED};
+    if (model >= 0 && model < static_cast<int>(std::size(models))) {
+        alGetError();
+        alDistanceModel(models[model]);
+        if (!NoError())
+            return false;
+    }
+    distanceModel_ = model;
+    return true;
+}
+
+// --- The sound thread's pass -------------------------------------------------
+
+bool SoundEngine::UpdateSources()
+{
+    if (!Lock())
+        return false;
+    UpdateFireAndForgetSources();
+    UpdateOwnedSources();
+    Unlock();
+    return true;
+}
+
+void SoundEngine::UpdateFireAndForgetSources()
+{
+    for (auto it = fireAndForgetSources_.begin(); it != fireAndForgetSources_.end();) {
+        SoundSource& source = *it;
+        bool remove = false;
+        switch (source.GetKind()) {
+        case SoundSource::SingleBuffer:
+            remove = source.GetSound() == nullptr || !source.IsPlayingOrPaused();
+            break;
+        case SoundSource::TwoPart:
+            if (source.GetSound() == nullptr || !source.IsActive())
+                remove = true;
+            else if (!source.GetLooping())
+                remove = !source.IsPlayingOrPaused();
+            else
+                source.StepTwoPart();
+            break;
+        case SoundSource::Streamed:
+            if (source.GetSound() == nullptr || !source.IsActive()) {
+                remove = true;
+                break;
+            }
+            source.Refill();
+            if (source.IsPlayingOrPaused())
+                break;
+            if (source.QueuedBuffers() != 0)
+                alSourcePlay(source.GetName()); // ran dry before a refill
+            else if (source.GetLooping())
+                source.Restart();
+            else
+                remove = true;
+            break;
+        default:
+            break;
+        }
+        if (remove) {
+            source.Stop();
+            it = fireAndForgetSources_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoundEngine::UpdateOwnedSources()
+{
+    for (SoundSource& source : ownedSources_) {
+        if (!source.IsActive())
+            continue;
+        switch (source.GetKind()) {
+        case SoundSource::SingleBuffer:
+            if (!source.IsPlayingOrPaused())
+                source.Stop();
+            break;
+        case SoundSource::TwoPart:
+            if (source.GetLooping())
+                source.StepTwoPart();
+            break;
+        case SoundSource::Streamed:
+            if (source.GetSound() == nullptr)
+                break;
+            source.Refill();
+            if (source.IsPlayingOrPaused())
+                break;
+            if (source.QueuedBuffers() != 0) {
+                alSourcePlay(source.GetName());
+            } else if (source.GetLooping()) {
+                source.Restart();
+            } else {
+                // Queue everything again so that Stop refills it from the start.
+                const LoadedSound* sound = source.GetSound();
+                alSourceQueueBuffers(source.GetName(), static_cast<ALsizei>(sound->GetBufferCount()),
+                                     sound->GetBuffers());
+                source.Stop();
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }

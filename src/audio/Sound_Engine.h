@@ -1,39 +1,210 @@
 #pragma once
+#include "Core_String.h"
 #include "Math_Vector3.h"
+#include "PAL_ThreadManager.h"
+#include "Sound_LoadedSound.h"
+#include "Sound_Source.h"
 
-/// The sound engine of the Game. So far it opens no device and starts no
-/// thread: it keeps the listener's gain and position and its settings.
+#include <atomic>
+#include <list>
+#include <vector>
+
+#include <AL/alc.h>
+
+/// A whole-loaded sound kept for reuse, by file and split point.
+struct SoundCacheEntry {
+    Core::String fileName;
+    float splitPoint = 0.0f;
+    LoadedSound* sound = nullptr;
+};
+
+/// The game's OpenAL sound engine. It opens the output device, loads sound
+/// files into OpenAL buffers (whole, split into intro and loop, or
+/// streamed), owns every source, and runs the sound thread that refills
+/// streamed sources, loops two-part sounds after their intro and removes
+/// fire-and-forget sources once they have ended.
 class SoundEngine {
 public:
-    virtual ~SoundEngine() = default;
+    /// Lists the output devices; opens nothing.
+    SoundEngine();
+    /// Shuts down, frees every sound and destroys every source.
+    virtual ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
 
-    /// Chooses the output device (-1 the default) and the streaming thread's
-    /// update interval in milliseconds.
-    void Initialize(int deviceIndex, int updateIntervalMs);
+    /// Opens the device at deviceIndex (the default one when the index is
+    /// out of range), starts the sound thread with its period in ms and
+    /// makes the shared source. False when already initialised or on any
+    /// failure, after undoing what was made.
+    bool Initialize(int deviceIndex, int updateIntervalMs);
+    /// Stops and joins the sound thread and closes the device.
+    void Shutdown();
+    /// Destroys every source and frees every loaded sound.
+    void Reset();
+    /// True between a successful Initialize and Shutdown.
+    bool IsInitialized() const { return initialized_; }
 
-    /// The distance model of the sources.
-    void SetDistanceModel(int model) { distanceModel_ = model; }
+    // --- Loading (main thread) ---
+    /// Loads a whole file into one buffer (split point 0) or two (intro and
+    /// loop at the split point, clamped to [0, 1]); cached by file.
+    LoadedSound* LoadSound(const char* file, float splitPoint);
+    /// Opens a file for streaming through count buffers (at least 2) of
+    /// seconds each; filled as it plays.
+    LoadedSound* LoadStreamedSound(const char* file, float seconds, int count);
+    /// Whole load when the decoded data is below threshold bytes, else a
+    /// stream of two half-second buffers.
+    LoadedSound* LoadSoundAuto(const char* file, uint32_t threshold);
+    /// The cached sound loaded from exactly this path and split point.
+    LoadedSound* FindLoadedSound(const char* file, float splitPoint) const;
+    /// The first loaded sound of this file, or null.
+    LoadedSound* FindSoundByName(const char* file) const;
+    /// The loaded sound at index, or null.
+    LoadedSound* GetSound(int index) const;
+    /// Deletes every loaded sound and empties the cache.
+    void FreeSounds();
+
+    // --- Owned sources ---
+    /// A new source playing sound, held until ReleaseSource; null on failure.
+    SoundSource* CreateSource(LoadedSound* sound, bool relative, bool looping);
+    /// Stops and destroys a source of either list; false when not listed.
+    bool ReleaseSource(SoundSource* source);
+    /// Plays a source that is not already playing (a paused one resumes).
+    bool PlaySource(SoundSource* source);
+    bool PauseSource(SoundSource* source);
+    bool StopSource(SoundSource* source);
+    bool RewindSource(SoundSource* source);
+    /// OpenAL reports the source playing.
+    bool IsSourcePlaying(SoundSource* source) const;
+    /// The source's playing flag.
+    bool IsSourceActive(SoundSource* source) const;
+    bool StopSourceById(uint32_t id);
+    bool RewindSourceById(uint32_t id);
+    bool IsSourcePlayingById(uint32_t id);
+    bool IsSourceActiveById(uint32_t id);
+
+    // --- Fire-and-forget sources: removed by the sound thread at their end ---
+    /// Plays sound at the listener; the new source's id goes to id when given.
+    bool PlaySound(LoadedSound* sound, uint32_t* id, bool looping, float gain, float pitch);
+    /// Plays sound at a position with a velocity and distance attenuation.
+    bool PlaySound3D(LoadedSound* sound, uint32_t* id, const Math::Vector3& position, const Math::Vector3& velocity,
+                     float rolloffFactor, float referenceDistance, float maxDistance, bool looping, float gain,
+                     float pitch);
+    /// As PlaySound3D with a sound cone; direction is not applied.
+    bool PlaySoundCone(LoadedSound* sound, uint32_t* id, const Math::Vector3& position,
+                       const Math::Vector3& velocity, const Math::Vector3& direction, float coneInnerAngle,
+                       float coneOuterAngle, float coneOuterGain, float rolloffFactor, float referenceDistance,
+                       float maxDistance, bool looping, float gain, float pitch);
+
+    // --- The shared source (made by Initialize, gone after Reset) ---
+    bool PlayShared(LoadedSound* sound, bool looping, float gain, float pitch);
+    bool StopShared();
+    bool RewindShared();
+    bool PauseShared();
+    bool IsSharedPlaying() const;
+    bool SetSharedGain(float gain);
+    float GetSharedGain() const;
+    bool SetSharedPitch(float pitch);
+    float GetSharedPitch() const;
+    bool SetSharedLooping(bool looping);
+    bool GetSharedLooping() const;
+
+    // --- Listener and world: setters keep a value only once OpenAL took it ---
+    bool SetListenerPosition(const Math::Vector3& position);
+    const Math::Vector3& GetListenerPosition() const { return listenerPosition_; }
+    bool SetListenerVelocity(const Math::Vector3& velocity);
+    const Math::Vector3& GetListenerVelocity() const { return listenerVelocity_; }
+    bool SetListenerOrientation(const Math::Vector3& at, const Math::Vector3& up);
+    void GetListenerOrientation(Math::Vector3& at, Math::Vector3& up) const;
+    /// The master volume.
+    bool SetListenerGain(float gain);
+    float GetListenerGain() const { return listenerGain_; }
+    bool SetSpeedOfSound(float speed);
+    float GetSpeedOfSound() const { return speedOfSound_; }
+    bool SetDopplerFactor(float factor);
+    float GetDopplerFactor() const { return dopplerFactor_; }
+    /// 0 none, 1 inverse, 2 inverse clamped, 3 linear, 4 linear clamped,
+    /// 5 exponent, 6 exponent clamped; other numbers are only stored.
+    bool SetDistanceModel(int model);
     int GetDistanceModel() const { return distanceModel_; }
 
-    /// Stops and releases every source and loaded sound.
-    void Reset();
+    /// The output-device names, in OpenAL's order.
+    const std::vector<Core::String>& GetDevices() const { return devices_; }
+    /// Index of the default device among them.
+    int GetDefaultDevice() const { return defaultDevice_; }
+    const Core::String& GetVendor() const { return vendor_; }
+    const Core::String& GetVersion() const { return version_; }
+    const Core::String& GetRenderer() const { return renderer_; }
+    /// The sound thread's period; a running thread keeps the one it started with.
+    void SetUpdateInterval(int milliseconds) { updateInterval_ = milliseconds; }
+    int GetUpdateInterval() const { return updateInterval_; }
+    /// The shared source, or null.
+    SoundSource* GetSharedSource() const { return sharedSource_; }
 
-    /// The master volume.
-    void SetListenerGain(float gain) { listenerGain_ = gain; }
-    float GetListenerGain() const { return listenerGain_; }
+    /// One pass of the sound thread under the source lock: refills streamed
+    /// sources, loops two-part sounds, stops ended owned sources and removes
+    /// ended fire-and-forget ones. False when the lock could not be taken.
+    bool UpdateSources();
 
-    /// The listener's position.
-    void SetListenerPosition(const Math::Vector3& position) { listenerPosition_ = position; }
-    const Math::Vector3& GetListenerPosition() const { return listenerPosition_; }
+    /// Encodes a WAV file as Ogg Vorbis at a quality chosen by level.
+    static bool ConvertToOgg(const char* input, const char* output, int level);
+    /// The variable-bit-rate quality of an encoder level.
+    static float EncoderQuality(int level);
 
-    /// Number of resets since construction.
-    int ResetCount() const { return resetCount_; }
+protected:
+    /// Opens the output device of that name; null when it cannot.
+    virtual ALCdevice* OpenDevice(const char* name);
+    /// Attributes of the context made on the device (null: none).
+    virtual const int* ContextAttributes() const { return nullptr; }
+    /// The open device and context (null when closed).
+    ALCdevice* GetDevice() const { return device_; }
+    ALCcontext* GetContext() const { return context_; }
 
 private:
-    int deviceIndex_ = -1;
-    int updateIntervalMs_ = 30;
-    int distanceModel_ = 0;
-    int resetCount_ = 0;
-    float listenerGain_ = 1.0f;
+    static void ThreadBody(PAL::Thread* thread);
+    void ListDevices();
+    bool StartThread();
+    void StopThread();
+    bool OpenOutput(int deviceIndex);
+    void CloseOutput();
+    void DestroyLocks();
+    void UpdateFireAndForgetSources();
+    void UpdateOwnedSources();
+    /// Under the source lock: a new fire-and-forget source for sound, or null.
+    SoundSource* StartFireAndForget(LoadedSound* sound, uint32_t* id, bool looping);
+    SoundSource* FindSource(uint32_t id);
+    bool EraseSource(std::list<SoundSource>& list, SoundSource* source);
+    bool Lock();
+    void Unlock();
+    LoadedSound* Adopt(LoadedSound* sound);
+    bool UploadWhole(LoadedSound* sound, float splitPoint);
+    bool UploadStreamStart(LoadedSound* sound, float seconds, int count);
+
+    bool initialized_ = false;
+    PAL::ThreadManager threadManager_;
+    PAL::Thread* thread_ = nullptr;
+    PAL::Mutex* sourceLock_ = nullptr;
+    PAL::Mutex* exitLock_ = nullptr;
+    PAL::Condition* exitCondition_ = nullptr;
+    bool threadExited_ = false;
+    std::vector<Core::String> devices_;
+    int defaultDevice_ = 0;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    Core::String vendor_;
+    Core::String version_;
+    Core::String renderer_;
+    std::vector<LoadedSound*> loadedSounds_;
+    std::vector<SoundCacheEntry> cache_;
     Math::Vector3 listenerPosition_;
+    Math::Vector3 listenerVelocity_;
+    Math::Vector3 listenerAt_;
+    Math::Vector3 listenerUp_;
+    float listenerGain_ = 1.0f;
+    float speedOfSound_ = 0.0f;
+    float dopplerFactor_ = 1.0f;
+    int distanceModel_ = 2;
+    SoundSource* sharedSource_ = nullptr;
+    std::list<SoundSource> ownedSources_;
+    std::list<SoundSource> fireAndForgetSources_;
+    std::atomic<int> updateInterval_{1};
 };

@@ -23,8 +23,23 @@
 #include "Zorvel_ZorNet.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Zorvel {
+
+namespace {
+
+// Without an output device the game runs silent; it says so once.
+void ReportNoSoundDevice()
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    std::fputs("Sound: no output device could be opened; the game runs without sound\n", stderr);
+}
+
+} // namespace
 
 Game* Game::instance_ = nullptr;
 
@@ -45,7 +60,8 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
     physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
     physicsEngine_->SetContactListUpdateData(this);
     soundEngine_ = CORE_NEW ::SoundEngine();
-    soundEngine_->Initialize(-1, 30);
+    if (!soundEngine_->Initialize(-1, 30))
+        ReportNoSoundDevice();
     soundEngine_->SetDistanceModel(2);
     network_ = CORE_NEW ZorNet();
     resolutionWidth_ = settings.width;
