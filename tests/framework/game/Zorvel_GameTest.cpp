@@ -9,6 +9,7 @@
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
+#include "WavFile.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
@@ -189,6 +190,9 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
     EXPECT_TRUE(game.IsLevelSwitchPending());
     Core::ObjectPtr numbered = CORE_NEW Zorvel::GameObject();
     EXPECT_GT(Zorvel::GameObject::GetIdCounter(), 0u);
+    TemporaryFolder sounds;
+    ASSERT_TRUE(WriteBytes(sounds / "a.wav", MakeWav(WavLayout{}, Pcm16({1, 2, 3, 4}))));
+    ASSERT_NE(game.SoundEngine()->LoadSound((sounds / "a.wav").c_str(), 0.0f), nullptr);
     events.clear();
     RunFrame(10);
     EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), 0u) << "the new level numbers its objects from 0";
@@ -196,7 +200,7 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
                                                 "Update 10 1", "OnPostCollision"}));
     EXPECT_EQ(game.CurrentLevelIndex(), 1u);
     EXPECT_FALSE(game.IsLevelSwitchPending());
-    EXPECT_EQ(game.SoundEngine()->ResetCount(), 1);
+    EXPECT_EQ(game.SoundEngine()->GetSound(0), nullptr) << "the switch reset the sound engine";
     // The switch restarted the frame measurement: the next frame has no step.
     events.clear();
     RunFrame(10);

@@ -27,6 +27,7 @@
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Line.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -185,6 +186,11 @@ TEST_F(LevelLayers, TheListenerTakesTheDepthOfTheListeningCamerasLayer)
     EXPECT_EQ(listener.x, 3.0f);
     EXPECT_EQ(listener.y, 4.0f);
     EXPECT_EQ(listener.z, 12.5f);
+    ALfloat x = 0, y = 0, z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 3.0f);
+    EXPECT_EQ(y, 4.0f);
+    EXPECT_EQ(z, 12.5f) << "OpenAL's listener is at the listening camera";
 }
 
 TEST_F(LevelLayers, ShowCollisionGridAddsALinePerGridLine)

@@ -12,6 +12,7 @@
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Viewport.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -212,6 +213,9 @@ TEST_F(ViewportGame, MasterGainIsClampedAndTheWindowKeepsTitleAndIcon)
     for (const Case& c : {Case{12.0f, 10.0f}, Case{-1.0f, 0.0f}, Case{2.5f, 2.5f}, Case{10.0f, 10.0f}}) {
         Game().SetMasterGain(c.given);
         EXPECT_EQ(Game().MasterGain(), c.kept) << c.given;
+        ALfloat listenerGain = -1.0f;
+        alGetListenerf(AL_GAIN, &listenerGain);
+        EXPECT_EQ(listenerGain, c.kept) << "OpenAL's listener has the master gain";
     }
     Game().SetWindowTitle("Nocterra test");
     EXPECT_EQ(Game().GetWindowTitle(), "Nocterra test");
