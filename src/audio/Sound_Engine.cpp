@@ -6,6 +6,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -113,10 +114,11 @@ bool SoundEngine::Initialize(int deviceIndex, int updateIntervalMs)
 bool SoundEngine::StartThread()
 {
     sourceLock_ = threadManager_.CreateMutex(0);
+    passLock_ = threadManager_.CreateMutex(0);
     exitLock_ = threadManager_.CreateMutex(0);
     exitCondition_ = threadManager_.CreateCondition();
     threadExited_ = false;
-    if (sourceLock_ != nullptr && exitLock_ != nullptr && exitCondition_ != nullptr)
+    if (sourceLock_ != nullptr && passLock_ != nullptr && exitLock_ != nullptr && exitCondition_ != nullptr)
         thread_ = threadManager_.CreateThread(nullptr, &ThreadBody, this, PAL::ThreadPriority::Normal, false);
     if (thread_ == nullptr) {
         DestroyLocks();
@@ -198,6 +200,8 @@ void SoundEngine::DestroyLocks()
     threadManager_.DestroyCondition(exitCondition_);
     threadManager_.DestroyMutex(exitLock_);
     threadManager_.DestroyMutex(sourceLock_);
+    threadManager_.DestroyMutex(passLock_);
+    passLock_ = nullptr;
     exitCondition_ = nullptr;
     exitLock_ = nullptr;
     sourceLock_ = nullptr;
@@ -227,18 +231,34 @@ void SoundEngine::Unlock()
     threadManager_.UnlockMutex(sourceLock_);
 }
 
+bool SoundEngine::LockStreams()
+{
+    if (!threadManager_.LockMutex(passLock_))
+        return false;
+    if (Lock())
+        return true;
+    threadManager_.UnlockMutex(passLock_);
+    return false;
+}
+
+void SoundEngine::UnlockStreams()
+{
+    Unlock();
+    threadManager_.UnlockMutex(passLock_);
+}
+
 void SoundEngine::Reset()
 {
-    const bool locked = Lock();
-    // Without a lock there is no sound thread to race with.
+    const bool locked = LockStreams();
+    // Without the locks there is no sound thread to race with.
     if (!locked && thread_ != nullptr)
         return;
     ownedSources_.clear();
     fireAndForgetSources_.clear();
     sharedSource_ = nullptr;
+    DeleteSounds();
     if (locked)
-        Unlock();
-    FreeSounds();
+        UnlockStreams();
 }
 
 // --- Loading -----------------------------------------------------------------
@@ -258,7 +278,7 @@ LoadedSound* SoundEngine::LoadSound(const char* file, float splitPoint)
         delete sound;
         return nullptr;
     }
-    delete[] sound->pcm_;
+    std::free(sound->pcm_);
     sound->pcm_ = nullptr;
     cache_.push_back(SoundCacheEntry{Core::String(file), sound->splitPoint_, sound});
     return Adopt(sound);
@@ -375,6 +395,20 @@ LoadedSound* SoundEngine::GetSound(int index) const
 
 void SoundEngine::FreeSounds()
 {
+    const bool locked = LockStreams();
+    if (!locked && thread_ != nullptr)
+        return;
+    // Sources still playing a freed sound let go of it first.
+    for (std::list<SoundSource>* list : {&ownedSources_, &fireAndForgetSources_})
+        for (SoundSource& source : *list)
+            source.DropSound();
+    DeleteSounds();
+    if (locked)
+        UnlockStreams();
+}
+
+void SoundEngine::DeleteSounds()
+{
     for (LoadedSound* sound : loadedSounds_)
         delete sound;
     loadedSounds_.clear();
@@ -410,12 +444,12 @@ bool SoundEngine::EraseSource(std::list<SoundSource>& list, SoundSource* source)
 
 bool SoundEngine::ReleaseSource(SoundSource* source)
 {
-    if (source == nullptr || !Lock())
+    if (source == nullptr || !LockStreams())
         return false;
     const bool released = EraseSource(ownedSources_, source) || EraseSource(fireAndForgetSources_, source);
     if (released && source == sharedSource_)
         sharedSource_ = nullptr;
-    Unlock();
+    UnlockStreams();
     return released;
 }
 
@@ -440,19 +474,19 @@ bool SoundEngine::PauseSource(SoundSource* source)
 
 bool SoundEngine::StopSource(SoundSource* source)
 {
-    if (source == nullptr || !Lock())
+    if (source == nullptr || !LockStreams())
         return false;
     source->Stop();
-    Unlock();
+    UnlockStreams();
     return true;
 }
 
 bool SoundEngine::RewindSource(SoundSource* source)
 {
-    if (source == nullptr || !Lock())
+    if (source == nullptr || !LockStreams())
         return false;
     const bool rewound = source->Rewind();
-    Unlock();
+    UnlockStreams();
     return rewound;
 }
 
@@ -477,22 +511,22 @@ SoundSource* SoundEngine::FindSource(uint32_t id)
 
 bool SoundEngine::StopSourceById(uint32_t id)
 {
-    if (!Lock())
+    if (!LockStreams())
         return false;
     SoundSource* source = FindSource(id);
     if (source != nullptr)
         source->Stop();
-    Unlock();
+    UnlockStreams();
     return source != nullptr;
 }
 
 bool SoundEngine::RewindSourceById(uint32_t id)
 {
-    if (!Lock())
+    if (!LockStreams())
         return false;
     SoundSource* source = FindSource(id);
     const bool rewound = source != nullptr && source->Rewind();
-    Unlock();
+    UnlockStreams();
     return rewound;
 }
 
@@ -591,7 +625,7 @@ bool SoundEngine::PlaySoundCone(LoadedSound* sound, uint32_t* id, const Math::Ve
 
 bool SoundEngine::PlayShared(LoadedSound* sound, bool looping, float gain, float pitch)
 {
-    if (sharedSource_ == nullptr || !Lock())
+    if (sharedSource_ == nullptr || !LockStreams())
         return false;
     SoundSource& shared = *sharedSource_;
     shared.Stop();
@@ -599,7 +633,7 @@ bool SoundEngine::PlayShared(LoadedSound* sound, bool looping, float gain, float
                        shared.SetLooping(looping);
     if (ready)
         shared.Play();
-    Unlock();
+    UnlockStreams();
     return ready;
 }
 
@@ -743,18 +777,40 @@ bool SoundEngine::SetDistanceModel(int model)
 }
 
 // --- The sound thread's pass -------------------------------------------------
+//
+// A pass holds the pass lock throughout and the source lock only around its
+// walks of the lists, which make OpenAL queries and no file reads. Streamed
+// sources are refilled between the walks: decoding never holds up the main
+// thread's source operations. The main thread's operations that read or
+// rewind a streamed sound's file (stop, rewind, release, the shared
+// source, reset) take the pass lock before the source lock.
 
 bool SoundEngine::UpdateSources()
 {
-    if (!Lock())
+    if (!threadManager_.LockMutex(passLock_))
         return false;
-    UpdateFireAndForgetSources();
-    UpdateOwnedSources();
+    if (!Lock()) {
+        threadManager_.UnlockMutex(passLock_);
+        return false;
+    }
+    streamWork_.clear();
+    WalkFireAndForgetSources();
+    WalkOwnedSources();
     Unlock();
+    bool removals = false;
+    for (StreamWork& work : streamWork_)
+        removals |= ServeStream(work);
+    if (removals && Lock()) {
+        for (const StreamWork& work : streamWork_)
+            if (work.remove)
+                fireAndForgetSources_.erase(work.position);
+        Unlock();
+    }
+    threadManager_.UnlockMutex(passLock_);
     return true;
 }
 
-void SoundEngine::UpdateFireAndForgetSources()
+void SoundEngine::WalkFireAndForgetSources()
 {
     for (auto it = fireAndForgetSources_.begin(); it != fireAndForgetSources_.end();) {
         SoundSource& source = *it;
@@ -772,19 +828,8 @@ void SoundEngine::UpdateFireAndForgetSources()
                 source.StepTwoPart();
             break;
         case SoundSource::Streamed:
-            if (source.GetSound() == nullptr || !source.IsActive()) {
-                remove = true;
-                break;
-            }
-            source.Refill();
-            if (source.IsPlayingOrPaused())
-                break;
-            if (source.QueuedBuffers() != 0)
-                alSourcePlay(source.GetName()); // ran dry before a refill
-            else if (source.GetLooping())
-                source.Restart();
-            else
-                remove = true;
+            streamWork_.push_back(
+                StreamWork{&source, it, true, source.GetSound() == nullptr || !source.IsActive()});
             break;
         default:
             break;
@@ -798,9 +843,10 @@ void SoundEngine::UpdateFireAndForgetSources()
     }
 }
 
-void SoundEngine::UpdateOwnedSources()
+void SoundEngine::WalkOwnedSources()
 {
-    for (SoundSource& source : ownedSources_) {
+    for (auto it = ownedSources_.begin(); it != ownedSources_.end(); ++it) {
+        SoundSource& source = *it;
         if (!source.IsActive())
             continue;
         switch (source.GetKind()) {
@@ -813,25 +859,37 @@ void SoundEngine::UpdateOwnedSources()
                 source.StepTwoPart();
             break;
         case SoundSource::Streamed:
-            if (source.GetSound() == nullptr)
-                break;
-            source.Refill();
-            if (source.IsPlayingOrPaused())
-                break;
-            if (source.QueuedBuffers() != 0) {
-                alSourcePlay(source.GetName());
-            } else if (source.GetLooping()) {
-                source.Restart();
-            } else {
-                // Queue everything again so that Stop refills it from the start.
-                const LoadedSound* sound = source.GetSound();
-                alSourceQueueBuffers(source.GetName(), static_cast<ALsizei>(sound->GetBufferCount()),
-                                     sound->GetBuffers());
-                source.Stop();
-            }
+            if (source.GetSound() != nullptr)
+                streamWork_.push_back(StreamWork{&source, it, false, false});
             break;
         default:
             break;
         }
     }
+}
+
+bool SoundEngine::ServeStream(StreamWork& work)
+{
+    SoundSource& source = *work.source;
+    if (work.remove) {
+        source.Stop();
+        return true;
+    }
+    source.Refill();
+    if (source.IsPlayingOrPaused())
+        return false;
+    if (source.QueuedBuffers() != 0) {
+        alSourcePlay(source.GetName()); // ran dry before a refill
+    } else if (source.GetLooping()) {
+        source.Restart();
+    } else if (work.fireAndForget) {
+        source.Stop();
+        work.remove = true;
+    } else {
+        // Queue everything again so that Stop refills it from the start.
+        const LoadedSound* sound = source.GetSound();
+        alSourceQueueBuffers(source.GetName(), static_cast<ALsizei>(sound->GetBufferCount()), sound->GetBuffers());
+        source.Stop();
+    }
+    return work.remove;
 }

@@ -140,9 +140,10 @@ public:
     /// The shared source, or null.
     SoundSource* GetSharedSource() const { return sharedSource_; }
 
-    /// One pass of the sound thread under the source lock: refills streamed
-    /// sources, loops two-part sounds, stops ended owned sources and removes
-    /// ended fire-and-forget ones. False when the lock could not be taken.
+    /// One pass of the sound thread: refills streamed sources, loops
+    /// two-part sounds, stops ended owned sources and removes ended
+    /// fire-and-forget ones. Passes run one at a time. False when the locks
+    /// could not be taken.
     bool UpdateSources();
 
     /// Encodes a WAV file as Ogg Vorbis at a quality chosen by level.
@@ -167,8 +168,22 @@ private:
     bool OpenOutput(int deviceIndex);
     void CloseOutput();
     void DestroyLocks();
-    void UpdateFireAndForgetSources();
-    void UpdateOwnedSources();
+    /// A streamed source to refill outside the source lock in this pass.
+    struct StreamWork {
+        SoundSource* source;
+        std::list<SoundSource>::iterator position;
+        bool fireAndForget;
+        bool remove;
+    };
+    void WalkFireAndForgetSources();
+    void WalkOwnedSources();
+    /// Refills a streamed source and handles its end; true when the
+    /// fire-and-forget record is to be removed.
+    bool ServeStream(StreamWork& work);
+    void DeleteSounds();
+    /// The pass lock, then the source lock.
+    bool LockStreams();
+    void UnlockStreams();
     /// Under the source lock: a new fire-and-forget source for sound, or null.
     SoundSource* StartFireAndForget(LoadedSound* sound, uint32_t* id, bool looping);
     SoundSource* FindSource(uint32_t id);
@@ -183,6 +198,7 @@ private:
     PAL::ThreadManager threadManager_;
     PAL::Thread* thread_ = nullptr;
     PAL::Mutex* sourceLock_ = nullptr;
+    PAL::Mutex* passLock_ = nullptr;
     PAL::Mutex* exitLock_ = nullptr;
     PAL::Condition* exitCondition_ = nullptr;
     bool threadExited_ = false;
@@ -206,5 +222,6 @@ private:
     SoundSource* sharedSource_ = nullptr;
     std::list<SoundSource> ownedSources_;
     std::list<SoundSource> fireAndForgetSources_;
+    std::vector<StreamWork> streamWork_;
     std::atomic<int> updateInterval_{1};
 };

@@ -1,14 +1,12 @@
 #include "Sound_LoadedSound.h"
 
-#include "Core_Allocation.h"
-
 #include <AL/al.h>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <sys/types.h>
-#include <vector>
 
 namespace {
 
@@ -290,9 +288,9 @@ int LoadedSound::ReadAll(const char* path)
 
 int LoadedSound::ReadAllWav()
 {
-    delete[] pcm_;
-    pcm_ = CORE_NEW uint8_t[dataSize_];
-    if (std::fread(pcm_, 1, dataSize_, file_) != dataSize_) {
+    std::free(pcm_);
+    pcm_ = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(dataSize_, 1)));
+    if (pcm_ == nullptr || std::fread(pcm_, 1, dataSize_, file_) != dataSize_) {
         Clear();
         return SoundFileUnusable;
     }
@@ -302,25 +300,32 @@ int LoadedSound::ReadAllWav()
 
 int LoadedSound::ReadAllOggVorbis()
 {
+    // One-second pieces decoded straight into one block that grows by
+    // doubling (large blocks grow without copying), so the decoded size need
+    // not be known in advance.
     const uint32_t pieceSize = std::clamp<uint32_t>(averageBytesPerSecond_, 1, LargestDecodePiece);
-    std::vector<std::vector<uint8_t>> pieces;
+    std::free(pcm_);
+    pcm_ = nullptr;
+    uint64_t capacity = 0;
     uint64_t total = 0;
     for (;;) {
-        std::vector<uint8_t>& piece = pieces.emplace_back(pieceSize);
-        const uint32_t decoded = Decode(piece.data(), pieceSize);
-        piece.resize(decoded);
+        if (total + pieceSize > capacity) {
+            capacity = std::max<uint64_t>(capacity * 2, total + pieceSize);
+            auto* grown = static_cast<uint8_t*>(std::realloc(pcm_, capacity));
+            if (grown == nullptr) {
+                Clear();
+                return SoundFileUnusable;
+            }
+            pcm_ = grown;
+        }
+        const uint32_t decoded = Decode(pcm_ + total, pieceSize);
         total += decoded;
         // The data size is a 32-bit count: a longer stream ends there.
         if (decoded < pieceSize || total + pieceSize > UINT32_MAX)
             break;
     }
-    delete[] pcm_;
-    pcm_ = CORE_NEW uint8_t[total];
-    uint8_t* at = pcm_;
-    for (const std::vector<uint8_t>& piece : pieces) {
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
-    }
+    if (auto* fitted = static_cast<uint8_t*>(std::realloc(pcm_, std::max<uint64_t>(total, 1))))
+        pcm_ = fitted;
     dataSize_ = static_cast<uint32_t>(total);
     Close();
     return SoundFileOk;
@@ -471,7 +476,7 @@ void LoadedSound::ResetHeader()
 
 void LoadedSound::Clear()
 {
-    delete[] pcm_;
+    std::free(pcm_);
     pcm_ = nullptr;
     if (file_ != nullptr) {
         std::fclose(file_);
@@ -482,9 +487,9 @@ void LoadedSound::Clear()
 
 void LoadedSound::SetChunkSize(uint32_t bytes)
 {
-    delete[] pcm_;
-    pcm_ = CORE_NEW uint8_t[bytes];
-    chunkSize_ = bytes;
+    std::free(pcm_);
+    pcm_ = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(bytes, 1)));
+    chunkSize_ = pcm_ != nullptr ? bytes : 0;
 }
 
 void LoadedSound::Release()

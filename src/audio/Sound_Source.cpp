@@ -91,6 +91,18 @@ void SoundSource::Detach()
     sound_ = nullptr;
 }
 
+void SoundSource::DropSound()
+{
+    if (sound_ == nullptr)
+        return;
+    alSourceStop(name_);
+    alSourcei(name_, AL_BUFFER, 0);
+    alGetError();
+    playing_.store(false);
+    kind_ = Nothing;
+    sound_ = nullptr;
+}
+
 void SoundSource::Play()
 {
     alSourcePlay(name_);

@@ -28,6 +28,9 @@ public:
     bool Attach(LoadedSound* sound);
     /// Stops and forgets the attached sound.
     void Detach();
+    /// Stops and forgets the attached sound without reading it again (it is
+    /// about to be freed).
+    void DropSound();
     /// Starts playing and sets the playing flag.
     void Play();
     void Pause();
