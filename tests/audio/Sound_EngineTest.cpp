@@ -261,9 +261,11 @@ TEST_F(LoopbackEngine, SourcesPlayPauseStopAndGoAway)
     EXPECT_EQ(engine.GetSharedGain(), 0.25f);
     EXPECT_EQ(engine.GetSharedPitch(), 1.5f);
 
+    const uint32_t ownedId = source->GetId();
+    ASSERT_TRUE(engine.PlaySource(source));
     engine.Reset();
-    EXPECT_FALSE(engine.IsSourceActiveById(id));
-    EXPECT_FALSE(engine.IsSourceActiveById(source->GetId() == id ? 0 : coneId));
+    for (uint32_t gone : {id, coneId, ownedId})
+        EXPECT_FALSE(engine.IsSourcePlayingById(gone)) << gone;
     EXPECT_EQ(engine.GetSharedSource(), nullptr);
     EXPECT_FALSE(engine.PlayShared(sound, false, 1.0f, 1.0f));
     EXPECT_EQ(engine.GetSound(0), nullptr);

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,45 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
     EXPECT_EQ(events[0], "OnEnd 2");
     EXPECT_EQ(events[2], "create 2");
     EXPECT_EQ(events[3], "OnStart 2");
+}
+
+// On a machine without a sound device the game starts, switches levels and
+// shuts down silently, and says so on standard error once, however many
+// games start. Run in a fresh process, where OpenAL finds no output driver;
+// the exit code is the number of times the notice was written.
+TEST_F(GameFrames, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string log = (root_ / "stderr.txt").string();
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            if (std::freopen(log.c_str(), "w", stderr) == nullptr)
+                std::_Exit(100);
+            for (int run = 0; run < 2; ++run) {
+                TestGame& game = Start(2, 0);
+                if (game.SoundEngine()->IsInitialized())
+                    std::_Exit(101);
+                RunFrame(10);
+                game.RequestLevel(1);
+                RunFrame(10);
+                RunFrame(10);
+                game.SetMasterGain(0.5f);
+                if (game.CurrentLevelIndex() != 1u || game.MasterGain() != 1.0f)
+                    std::_Exit(102);
+                game.Shutdown();
+                game_ = nullptr;
+            }
+            std::fflush(stderr);
+            std::ifstream in(log);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            int notices = 0;
+            for (size_t at = text.find("no output device"); at != std::string::npos;
+                 at = text.find("no output device", at + 1))
+                ++notices;
+            std::_Exit(notices);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(GameFrames, ShutdownEndsTheLevelOnceAndDropsTheEngines)
