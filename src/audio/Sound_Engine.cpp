@@ -290,25 +290,15 @@ bool SoundEngine::UploadWhole(LoadedSound* sound, float splitPoint)
         return false;
     const bool split = splitPoint != 0.0f;
     sound->splitPoint_ = split ? ClampSplitPoint(splitPoint) : 0.0f;
-    sound->bufferCount_ = split ? 2 : 1;
-    sound->buffers_ = CORE_NEW unsigned[sound->bufferCount_]();
-    alGetError();
-    alGenBuffers(static_cast<ALsizei>(sound->bufferCount_), sound->buffers_);
-    if (!NoError()) {
-        delete[] sound->buffers_;
-        sound->buffers_ = nullptr;
-        sound->bufferCount_ = 0;
+    if (!sound->CreateBuffers(split ? 2 : 1))
         return false;
-    }
     const uint32_t size = sound->dataSize_;
     const uint32_t first =
         split ? LowerToBlock(static_cast<uint64_t>(size * static_cast<double>(sound->splitPoint_)), sound->blockAlign_)
               : size;
-    const auto rate = static_cast<ALsizei>(sound->sampleRate_);
-    alBufferData(sound->buffers_[0], sound->alFormat_, sound->pcm_, static_cast<ALsizei>(first), rate);
+    sound->FillBuffer(sound->buffers_[0], sound->pcm_, first);
     if (split)
-        alBufferData(sound->buffers_[1], sound->alFormat_, sound->pcm_ + first, static_cast<ALsizei>(size - first),
-                     rate);
+        sound->FillBuffer(sound->buffers_[1], sound->pcm_ + first, size - first);
     return NoError();
 }
 
@@ -328,16 +318,8 @@ bool SoundEngine::UploadStreamStart(LoadedSound* sound, float seconds, int count
 {
     if (!HasPlayableSamples(*sound))
         return false;
-    sound->bufferCount_ = count > 1 ? static_cast<uint32_t>(count) : 2;
-    sound->buffers_ = CORE_NEW unsigned[sound->bufferCount_]();
-    alGetError();
-    alGenBuffers(static_cast<ALsizei>(sound->bufferCount_), sound->buffers_);
-    if (!NoError()) {
-        delete[] sound->buffers_;
-        sound->buffers_ = nullptr;
-        sound->bufferCount_ = 0;
+    if (!sound->CreateBuffers(count > 1 ? static_cast<uint32_t>(count) : 2))
         return false;
-    }
     // A chunk never holds more than the whole data, whatever rate the file
     // claims.
     const double wanted = seconds > 0.0f ? static_cast<double>(seconds) * sound->averageBytesPerSecond_ : 0.0;
@@ -348,8 +330,7 @@ bool SoundEngine::UploadStreamStart(LoadedSound* sound, float seconds, int count
     for (uint32_t i = 0; i < sound->bufferCount_; ++i) {
         uint32_t read = 0;
         sound->ReadChunk(read);
-        alBufferData(sound->buffers_[i], sound->alFormat_, sound->pcm_, static_cast<ALsizei>(read),
-                     static_cast<ALsizei>(sound->sampleRate_));
+        sound->FillBuffer(sound->buffers_[i], sound->pcm_, read);
     }
     return NoError();
 }
@@ -509,95 +490,78 @@ SoundSource* SoundEngine::FindSource(uint32_t id)
     return nullptr;
 }
 
-bool SoundEngine::StopSourceById(uint32_t id)
+template <class Operation>
+bool SoundEngine::WithSource(uint32_t id, bool readsStream, Operation operation)
 {
-    if (!LockStreams())
+    if (!(readsStream ? LockStreams() : Lock()))
         return false;
     SoundSource* source = FindSource(id);
-    if (source != nullptr)
-        source->Stop();
-    UnlockStreams();
-    return source != nullptr;
+    const bool result = source != nullptr && operation(*source);
+    if (readsStream)
+        UnlockStreams();
+    else
+        Unlock();
+    return result;
+}
+
+bool SoundEngine::StopSourceById(uint32_t id)
+{
+    return WithSource(id, true, [](SoundSource& source) {
+        source.Stop();
+        return true;
+    });
 }
 
 bool SoundEngine::RewindSourceById(uint32_t id)
 {
-    if (!LockStreams())
-        return false;
-    SoundSource* source = FindSource(id);
-    const bool rewound = source != nullptr && source->Rewind();
-    UnlockStreams();
-    return rewound;
+    return WithSource(id, true, [](SoundSource& source) { return source.Rewind(); });
 }
 
 bool SoundEngine::IsSourcePlayingById(uint32_t id)
 {
-    if (!Lock())
-        return false;
-    SoundSource* source = FindSource(id);
-    const bool playing = source != nullptr && source->IsPlaying();
-    Unlock();
-    return playing;
+    return WithSource(id, false, [](SoundSource& source) { return source.IsPlaying(); });
 }
 
 bool SoundEngine::IsSourceActiveById(uint32_t id)
 {
-    if (!Lock())
-        return false;
-    SoundSource* source = FindSource(id);
-    const bool active = source != nullptr && source->IsActive();
-    Unlock();
-    return active;
+    return WithSource(id, false, [](SoundSource& source) { return source.IsActive(); });
 }
 
 // --- Fire-and-forget sources -------------------------------------------------
 
-SoundSource* SoundEngine::StartFireAndForget(LoadedSound* sound, uint32_t* id, bool looping)
+template <class Settings>
+bool SoundEngine::PlayFireAndForget(LoadedSound* sound, uint32_t* id, bool looping, Settings apply)
 {
+    if (sound == nullptr || !Lock())
+        return false;
     SoundSource* source = &fireAndForgetSources_.emplace_back();
-    if (!source->Create(true, looping)) {
-        fireAndForgetSources_.pop_back();
-        return nullptr;
-    }
-    if (id != nullptr)
+    bool started = source->Create(true, looping);
+    if (started && id != nullptr)
         *id = source->GetId();
-    if (!source->Attach(sound)) {
+    started = started && source->Attach(sound) && apply(*source);
+    if (started)
+        source->Play();
+    else
         fireAndForgetSources_.pop_back();
-        return nullptr;
-    }
-    return source;
+    Unlock();
+    return started;
 }
 
 bool SoundEngine::PlaySound(LoadedSound* sound, uint32_t* id, bool looping, float gain, float pitch)
 {
-    if (sound == nullptr || !Lock())
-        return false;
-    SoundSource* source = StartFireAndForget(sound, id, looping);
-    const bool started = source != nullptr && source->SetGain(gain) && source->SetPitch(pitch);
-    if (started)
-        source->Play();
-    else if (source != nullptr)
-        fireAndForgetSources_.pop_back();
-    Unlock();
-    return started;
+    return PlayFireAndForget(sound, id, looping,
+                             [&](SoundSource& source) { return source.SetGain(gain) && source.SetPitch(pitch); });
 }
 
 bool SoundEngine::PlaySound3D(LoadedSound* sound, uint32_t* id, const Math::Vector3& position,
                               const Math::Vector3& velocity, float rolloffFactor, float referenceDistance,
                               float maxDistance, bool looping, float gain, float pitch)
 {
-    if (sound == nullptr || !Lock())
-        return false;
-    SoundSource* source = StartFireAndForget(sound, id, looping);
-    const bool started = source != nullptr && source->SetPosition(position) && source->SetVelocity(velocity) &&
-                         source->SetReferenceDistance(referenceDistance) && source->SetMaxDistance(maxDistance) &&
-                         source->SetRolloffFactor(rolloffFactor) && source->SetGain(gain) && source->SetPitch(pitch);
-    if (started)
-        source->Play();
-    else if (source != nullptr)
-        fireAndForgetSources_.pop_back();
-    Unlock();
-    return started;
+    return PlayFireAndForget(sound, id, looping, [&](SoundSource& source) {
+        return source.SetPosition(position) && source.SetVelocity(velocity) &&
+               source.SetReferenceDistance(referenceDistance) && source.SetMaxDistance(maxDistance) &&
+               source.SetRolloffFactor(rolloffFactor) && source.SetGain(gain) && source.SetPitch(pitch);
+    });
 }
 
 bool SoundEngine::PlaySoundCone(LoadedSound* sound, uint32_t* id, const Math::Vector3& position,
@@ -605,20 +569,13 @@ bool SoundEngine::PlaySoundCone(LoadedSound* sound, uint32_t* id, const Math::Ve
                                 float coneOuterAngle, float coneOuterGain, float rolloffFactor,
                                 float referenceDistance, float maxDistance, bool looping, float gain, float pitch)
 {
-    if (sound == nullptr || !Lock())
-        return false;
-    SoundSource* source = StartFireAndForget(sound, id, looping);
-    const bool started = source != nullptr && source->SetPosition(position) && source->SetVelocity(velocity) &&
-                         source->SetConeInnerAngle(coneInnerAngle) && source->SetConeOuterAngle(coneOuterAngle) &&
-                         source->SetConeOuterGain(coneOuterGain) && source->SetReferenceDistance(referenceDistance) &&
-                         source->SetMaxDistance(maxDistance) && source->SetRolloffFactor(rolloffFactor) &&
-                         source->SetGain(gain) && source->SetPitch(pitch);
-    if (started)
-        source->Play();
-    else if (source != nullptr)
-        fireAndForgetSources_.pop_back();
-    Unlock();
-    return started;
+    return PlayFireAndForget(sound, id, looping, [&](SoundSource& source) {
+        return source.SetPosition(position) && source.SetVelocity(velocity) &&
+               source.SetConeInnerAngle(coneInnerAngle) && source.SetConeOuterAngle(coneOuterAngle) &&
+               source.SetConeOuterGain(coneOuterGain) && source.SetReferenceDistance(referenceDistance) &&
+               source.SetMaxDistance(maxDistance) && source.SetRolloffFactor(rolloffFactor) && source.SetGain(gain) &&
+               source.SetPitch(pitch);
+    });
 }
 
 // --- Shared source -----------------------------------------------------------
@@ -689,34 +646,34 @@ bool SoundEngine::GetSharedLooping() const
 
 // --- Listener and world ------------------------------------------------------
 
-bool SoundEngine::SetListenerPosition(const Math::Vector3& position)
+template <class Call, class Value>
+bool SoundEngine::SetWorld(Call call, const Value& value, Value& cached)
 {
     alGetError();
-    alListener3f(AL_POSITION, position.x, position.y, position.z);
+    call();
     if (!NoError())
         return false;
-    listenerPosition_ = position;
+    cached = value;
     return true;
+}
+
+bool SoundEngine::SetListenerPosition(const Math::Vector3& position)
+{
+    return SetWorld([&] { alListener3f(AL_POSITION, position.x, position.y, position.z); }, position,
+                    listenerPosition_);
 }
 
 bool SoundEngine::SetListenerVelocity(const Math::Vector3& velocity)
 {
-    alGetError();
-    alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
-    if (!NoError())
-        return false;
-    listenerVelocity_ = velocity;
-    return true;
+    return SetWorld([&] { alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z); }, velocity,
+                    listenerVelocity_);
 }
 
 bool SoundEngine::SetListenerOrientation(const Math::Vector3& at, const Math::Vector3& up)
 {
     const ALfloat values[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
-    alGetError();
-    alListenerfv(AL_ORIENTATION, values);
-    if (!NoError())
+    if (!SetWorld([&] { alListenerfv(AL_ORIENTATION, values); }, at, listenerAt_))
         return false;
-    listenerAt_ = at;
     listenerUp_ = up;
     return true;
 }
@@ -729,32 +686,17 @@ void SoundEngine::GetListenerOrientation(Math::Vector3& at, Math::Vector3& up) c
 
 bool SoundEngine::SetListenerGain(float gain)
 {
-    alGetError();
-    alListenerf(AL_GAIN, gain);
-    if (!NoError())
-        return false;
-    listenerGain_ = gain;
-    return true;
+    return SetWorld([&] { alListenerf(AL_GAIN, gain); }, gain, listenerGain_);
 }
 
 bool SoundEngine::SetSpeedOfSound(float speed)
 {
-    alGetError();
-    alSpeedOfSound(speed);
-    if (!NoError())
-        return false;
-    speedOfSound_ = speed;
-    return true;
+    return SetWorld([&] { alSpeedOfSound(speed); }, speed, speedOfSound_);
 }
 
 bool SoundEngine::SetDopplerFactor(float factor)
 {
-    alGetError();
-    alDopplerFactor(factor);
-    if (!NoError())
-        return false;
-    dopplerFactor_ = factor;
-    return true;
+    return SetWorld([&] { alDopplerFactor(factor); }, factor, dopplerFactor_);
 }
 
 bool SoundEngine::SetDistanceModel(int model)

@@ -184,8 +184,17 @@ private:
     /// The pass lock, then the source lock.
     bool LockStreams();
     void UnlockStreams();
-    /// Under the source lock: a new fire-and-forget source for sound, or null.
-    SoundSource* StartFireAndForget(LoadedSound* sound, uint32_t* id, bool looping);
+    /// Under the source lock: a new fire-and-forget source playing sound
+    /// once apply has set it up; removed again when anything fails.
+    template <class Settings>
+    bool PlayFireAndForget(LoadedSound* sound, uint32_t* id, bool looping, Settings apply);
+    /// Runs operation on the source with that id under the source lock (and
+    /// the pass lock first when it reads the stream); false when none.
+    template <class Operation>
+    bool WithSource(uint32_t id, bool readsStream, Operation operation);
+    /// Makes one OpenAL world call and keeps value once OpenAL took it.
+    template <class Call, class Value>
+    bool SetWorld(Call call, const Value& value, Value& cached);
     SoundSource* FindSource(uint32_t id);
     bool EraseSource(std::list<SoundSource>& list, SoundSource* source);
     bool Lock();

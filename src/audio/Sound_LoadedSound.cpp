@@ -1,5 +1,7 @@
 #include "Sound_LoadedSound.h"
 
+#include "Core_Allocation.h"
+
 #include <AL/al.h>
 #include <algorithm>
 #include <climits>
@@ -490,6 +492,34 @@ void LoadedSound::SetChunkSize(uint32_t bytes)
     std::free(pcm_);
     pcm_ = static_cast<uint8_t*>(std::malloc(std::max<uint32_t>(bytes, 1)));
     chunkSize_ = pcm_ != nullptr ? bytes : 0;
+}
+
+bool LoadedSound::CreateBuffers(uint32_t count)
+{
+    buffers_ = CORE_NEW unsigned[count]();
+    bufferCount_ = count;
+    alGetError();
+    alGenBuffers(static_cast<ALsizei>(count), buffers_);
+    if (alGetError() == AL_NO_ERROR)
+        return true;
+    delete[] buffers_;
+    buffers_ = nullptr;
+    bufferCount_ = 0;
+    return false;
+}
+
+void LoadedSound::FillBuffer(unsigned buffer, const uint8_t* data, uint32_t bytes) const
+{
+    alBufferData(buffer, alFormat_, data, static_cast<ALsizei>(bytes), static_cast<ALsizei>(sampleRate_));
+}
+
+uint32_t LoadedSound::ReadChunkInto(unsigned buffer)
+{
+    uint32_t bytes = 0;
+    ReadChunk(bytes);
+    if (bytes != 0)
+        FillBuffer(buffer, pcm_, bytes);
+    return bytes;
 }
 
 void LoadedSound::Release()

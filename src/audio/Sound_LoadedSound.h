@@ -115,6 +115,15 @@ public:
     /// True while a WAV file or an Ogg Vorbis decoder is open.
     bool IsOpen() const { return file_ != nullptr || decoderInfo_ != nullptr; }
 
+    /// Makes count OpenAL buffers for the sound; false on an OpenAL error.
+    bool CreateBuffers(uint32_t count);
+    /// Uploads bytes of PCM into one of the sound's OpenAL buffers, in the
+    /// sound's format and rate.
+    void FillBuffer(unsigned buffer, const uint8_t* data, uint32_t bytes) const;
+    /// Reads the next chunk into the OpenAL buffer and returns its size
+    /// (0 at the end of the data, when the buffer is left as it was).
+    uint32_t ReadChunkInto(unsigned buffer);
+
     /// Decodes Ogg Vorbis into buffer until it is full or the stream ends;
     /// the number of bytes decoded.
     uint32_t Decode(uint8_t* buffer, uint32_t size);

@@ -135,14 +135,9 @@ bool SoundSource::Rewind()
                 alSourceUnqueueBuffers(name_, 1, &unqueued);
             }
             for (uint32_t i = 0; i < sound_->GetBufferCount(); ++i) {
-                uint32_t bytes = 0;
-                sound_->ReadChunk(bytes);
-                if (bytes == 0)
-                    continue;
                 const ALuint buffer = sound_->GetBuffers()[i];
-                alBufferData(buffer, sound_->GetALFormat(), sound_->GetData(), static_cast<ALsizei>(bytes),
-                             static_cast<ALsizei>(sound_->GetSampleRate()));
-                alSourceQueueBuffers(name_, 1, &buffer);
+                if (sound_->ReadChunkInto(buffer) != 0)
+                    alSourceQueueBuffers(name_, 1, &buffer);
             }
         }
     }
@@ -239,17 +234,13 @@ void SoundSource::Refill()
     for (int i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(name_, 1, &buffer);
-        uint32_t bytes = 0;
-        sound->ReadChunk(bytes);
+        uint32_t bytes = sound->ReadChunkInto(buffer);
         if (bytes == 0 && looping_.load()) {
             sound->RewindData();
-            sound->ReadChunk(bytes);
+            bytes = sound->ReadChunkInto(buffer);
         }
-        if (bytes == 0)
-            continue;
-        alBufferData(buffer, sound->GetALFormat(), sound->GetData(), static_cast<ALsizei>(bytes),
-                     static_cast<ALsizei>(sound->GetSampleRate()));
-        alSourceQueueBuffers(name_, 1, &buffer);
+        if (bytes != 0)
+            alSourceQueueBuffers(name_, 1, &buffer);
     }
 }
 
@@ -258,11 +249,11 @@ void SoundSource::Restart()
     LoadedSound* sound = sound_;
     sound->RewindData();
     for (uint32_t i = 0; i < sound->GetBufferCount(); ++i) {
+        // Every buffer is uploaded and queued, even when the data gives it nothing.
         uint32_t bytes = 0;
         sound->ReadChunk(bytes);
         const ALuint buffer = sound->GetBuffers()[i];
-        alBufferData(buffer, sound->GetALFormat(), sound->GetData(), static_cast<ALsizei>(bytes),
-                     static_cast<ALsizei>(sound->GetSampleRate()));
+        sound->FillBuffer(buffer, sound->GetData(), bytes);
         alSourceQueueBuffers(name_, 1, &buffer);
     }
     alSourcePlay(name_);
