@@ -108,6 +108,60 @@ TEST_F(LoopbackEngine, StreamedSoundsPlayGapFreeAcrossRefills)
     }
 }
 
+// Rewinding a streamed source in the middle starts it over without a gap;
+// a streamed fire-and-forget sound is removed at its end and left rewound,
+// so that the next one plays it from the start.
+TEST_F(LoopbackEngine, StreamedSourcesRewindAndEndCleanly)
+{
+    const int frames = 9000;
+    const std::vector<int16_t> ramps = Ramps(frames);
+    LoadedSound* sound = engine.LoadStreamedSound(WriteWav("rewind.wav", ramps).c_str(), 0.05f, 2);
+    ASSERT_NE(sound, nullptr);
+    SoundSource* source = DirectSource(sound, false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(engine.PlaySource(source));
+    const std::vector<float> before = engine.RenderWithPasses(3000, 500);
+    ExpectSamples(before, ramps, 3000, false);
+    ASSERT_TRUE(engine.RewindSource(source));
+    EXPECT_TRUE(engine.IsSourcePlaying(source)) << "a playing source keeps playing after a rewind";
+    ExpectSamples(engine.RenderWithPasses(frames + 500, 500), ramps, frames, false);
+    EXPECT_TRUE(engine.ReleaseSource(source));
+
+    for (int round = 0; round < 2; ++round) {
+        uint32_t id = 0;
+        ASSERT_TRUE(engine.PlaySound(sound, &id, false, 1.0f, 1.0f));
+        float loudest = 0.0f;
+        for (float sample : engine.RenderWithPasses(frames + 3000, 500))
+            loudest = std::max(loudest, std::fabs(sample));
+        EXPECT_GT(loudest, 0.2f) << "round " << round;
+        EXPECT_FALSE(engine.IsSourceActiveById(id)) << "round " << round << ": removed at its end";
+    }
+}
+
+// A reset stops every playing sound at once and frees every loaded one.
+TEST_F(LoopbackEngine, ResetSilencesEverythingAtOnce)
+{
+    LoadedSound* whole = engine.LoadSound(WriteWav("w.wav", Ramps(20000)).c_str(), 0.0f);
+    LoadedSound* streamed = engine.LoadStreamedSound(WriteWav("s.wav", Ramps(20000)).c_str(), 0.05f, 2);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(streamed, nullptr);
+    uint32_t ids[3] = {};
+    ASSERT_TRUE(engine.PlaySound(whole, &ids[0], true, 1.0f, 1.0f));
+    ASSERT_TRUE(engine.PlaySound(streamed, &ids[1], true, 1.0f, 1.0f));
+    SoundSource* owned = engine.CreateSource(whole, true, true);
+    ASSERT_NE(owned, nullptr);
+    ids[2] = owned->GetId();
+    ASSERT_TRUE(engine.PlaySource(owned));
+    engine.RenderWithPasses(2000, 500);
+    engine.Reset();
+    for (float sample : engine.RenderWithPasses(2000, 500))
+        ASSERT_EQ(sample, 0.0f) << "sound after the reset";
+    for (uint32_t id : ids)
+        EXPECT_FALSE(engine.IsSourcePlayingById(id)) << id;
+    EXPECT_EQ(engine.GetSound(0), nullptr);
+    EXPECT_EQ(engine.FindSoundByName((folder / "w.wav").c_str()), nullptr);
+}
+
 // A two-part sound plays its intro once, then loops its second part.
 TEST_F(LoopbackEngine, TwoPartSoundsLoopTheirSecondPart)
 {
