@@ -70,6 +70,7 @@ public:
     bool ReleaseSource(SoundSource* source);
     /// Plays a source that is not already playing (a paused one resumes).
     bool PlaySource(SoundSource* source);
+    /// Pause, stop (clearing the playing flag) or rewind a source; false for null.
     bool PauseSource(SoundSource* source);
     bool StopSource(SoundSource* source);
     bool RewindSource(SoundSource* source);
@@ -77,6 +78,7 @@ public:
     bool IsSourcePlaying(SoundSource* source) const;
     /// The source's playing flag.
     bool IsSourceActive(SoundSource* source) const;
+    /// The same on the source with that id, in either list; false when none has it.
     bool StopSourceById(uint32_t id);
     bool RewindSourceById(uint32_t id);
     bool IsSourcePlayingById(uint32_t id);
@@ -96,6 +98,7 @@ public:
                        float maxDistance, bool looping, float gain, float pitch);
 
     // --- The shared source (made by Initialize, gone after Reset) ---
+    /// Plays sound on the shared source; the other operations control it.
     bool PlayShared(LoadedSound* sound, bool looping, float gain, float pitch);
     bool StopShared();
     bool RewindShared();
@@ -109,6 +112,7 @@ public:
     bool GetSharedLooping() const;
 
     // --- Listener and world: setters keep a value only once OpenAL took it ---
+    /// The listener's position, velocity and orientation (at, up).
     bool SetListenerPosition(const Math::Vector3& position);
     const Math::Vector3& GetListenerPosition() const { return listenerPosition_; }
     bool SetListenerVelocity(const Math::Vector3& velocity);
@@ -118,6 +122,7 @@ public:
     /// The master volume.
     bool SetListenerGain(float gain);
     float GetListenerGain() const { return listenerGain_; }
+    /// The speed of sound and the Doppler factor of the world.
     bool SetSpeedOfSound(float speed);
     float GetSpeedOfSound() const { return speedOfSound_; }
     bool SetDopplerFactor(float factor);
@@ -131,6 +136,7 @@ public:
     const std::vector<Core::String>& GetDevices() const { return devices_; }
     /// Index of the default device among them.
     int GetDefaultDevice() const { return defaultDevice_; }
+    /// OpenAL's vendor, version and renderer strings, kept by Initialize.
     const Core::String& GetVendor() const { return vendor_; }
     const Core::String& GetVersion() const { return version_; }
     const Core::String& GetRenderer() const { return renderer_; }

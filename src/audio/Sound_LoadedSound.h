@@ -88,6 +88,8 @@ public:
 
     /// Length of the data in seconds.
     double GetDuration() const { return duration_; }
+    /// The header as read: kind (Kind), format type (1 plain, 2
+    /// extensible), the WAV format tag and the sample layout.
     int GetKind() const { return kind_; }
     int GetFormatType() const { return formatType_; }
     uint16_t GetFormatTag() const { return formatTag_; }

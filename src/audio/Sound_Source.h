@@ -47,10 +47,13 @@ public:
     /// Loops a single-buffer sound in OpenAL; two-part and streamed sounds
     /// loop through the sound thread. Always records the flag.
     bool SetLooping(bool looping);
+    /// The recorded looping flag.
     bool GetLooping() const { return looping_.load(); }
     /// The playing flag: set by Play, cleared by Stop.
     bool IsActive() const { return playing_.load(); }
 
+    // Each setter makes one OpenAL call and keeps the value only when OpenAL
+    // took it; each getter returns the kept value.
     bool SetPosition(const Math::Vector3& position);
     const Math::Vector3& GetPosition() const { return position_; }
     bool SetVelocity(const Math::Vector3& velocity);
@@ -82,8 +85,11 @@ public:
     LoadedSound* GetSound() const { return sound_; }
     /// The engine-wide id (from 1), 0 before Create.
     uint32_t GetId() const { return id_; }
+    /// What the source plays (Kind).
     int GetKind() const { return kind_; }
+    /// True once Create made the OpenAL source.
     bool IsCreated() const { return created_; }
+    /// True for a source placed relative to the listener.
     bool IsRelative() const { return relative_; }
     /// The OpenAL source name (0 when none).
     unsigned GetName() const { return name_; }
