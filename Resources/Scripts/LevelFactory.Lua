@@ -210,7 +210,7 @@ end
 
 local function BuildCredits()
     local level, layer = NewLevel("CreditsLevel", "Credits")
-    Background(layer, "CreditsBG", "MenuBG.png", -3)
+    Background(layer, "CreditsBG", "CreditsBG.png", -3)
     -- The heading hangs below its position and comes to rest at the top of
     -- the window; it starts just below the centre, off the whole numbers, so
     -- that it passes y = 0 without the reading pause.

@@ -7,6 +7,7 @@
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_MyLevelFactory.h"
+#include "PAL_IconFile.h"
 #include "PAL_Paths.h"
 #include "ProjectResources.h"
 #include "Renderer_Bitmap.h"
@@ -28,6 +29,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +167,25 @@ TEST(GameResources, ImagesTheCodeNamesDecodeAtTheirSizes)
     }
 }
 
+TEST(GameResources, EveryFileTheLevelFactoryNamesIsThere)
+{
+    ASSERT_FALSE(Root().empty());
+    const std::string script = ReadFile(Resource("Scripts/LevelFactory.Lua"));
+    const std::regex fileName("\"([A-Za-z0-9_]+)\\.(png|ogg)\"");
+    int images = 0;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), fileName); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str() + "." + (*it)[2].str();
+        if ((*it)[2] == "ogg") {
+            EXPECT_EQ(ReadFile(Resource("Music/" + name)).compare(0, 4, "OggS"), 0) << name;
+            continue;
+        }
+        Renderer::Bitmap bitmap;
+        EXPECT_TRUE(Renderer::DecodeImageFile(Resource("Animations/" + name), bitmap)) << name;
+        ++images;
+    }
+    EXPECT_GT(images, 0) << "the script names its images";
+}
+
 TEST(GameResources, SoundsArePcmWavesLoadedWholeAndEachItsOwn)
 {
     ASSERT_FALSE(Root().empty());
@@ -211,14 +233,13 @@ TEST(GameResources, MusicIsLoopableOggVorbisOfAFewMinutes)
     }
 }
 
-TEST(GameResources, WindowIconIsAnIconFile)
+TEST(GameResources, WindowIconDecodesAtItsLargestSize)
 {
     ASSERT_FALSE(Root().empty());
-    const std::string bytes = ReadFile(Resource("GameIcon/GameIcon.ico"));
-    ASSERT_GE(bytes.size(), 6u);
-    EXPECT_EQ(ReadU16(bytes, 0), 0);
-    EXPECT_EQ(ReadU16(bytes, 2), 1) << "icon type";
-    EXPECT_GE(ReadU16(bytes, 4), 1) << "images";
+    PAL::IconImage icon;
+    ASSERT_TRUE(PAL::LoadIconFile(Resource("GameIcon/GameIcon.ico"), icon));
+    EXPECT_EQ(icon.width, 256);
+    EXPECT_EQ(icon.height, 256);
 }
 
 TEST(GameResources, FontsKeepTheirLicenceBesideThemAndCoverTheLogBytes)
@@ -377,7 +398,7 @@ protected:
     Zorvel::Level* Show(const char* name)
     {
         Game().RequestLevelByName(name);
-        for (int frame = 0; frame < 3; ++frame)
+        for (int frame = 0; frame < 2; ++frame)
             Game().Frame();
         return Game().CurrentLevel();
     }
@@ -426,6 +447,9 @@ struct LevelCase {
     std::vector<SpriteCase> sprites;
 };
 
+// Test names and messages show the level's name.
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.level; }
+
 // Every object a screen or the match finds by name, with the frames it
 // switches between and, for hit areas the code fixes, the area's size.
 const LevelCase LevelCases[] = {
@@ -459,27 +483,32 @@ const LevelCase LevelCases[] = {
       {"QuitMatch", 1, 2, 202, 27, true}}},
 };
 
-TEST_F(ShippedLevelFactory, BuildsEveryScreenWithTheObjectsItDrives)
+// One level a test: building a screen loads its images, which takes a while.
+class ShippedLevel : public ShippedLevelFactory, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(ShippedLevel, HoldsTheObjectsItsCodeDrives)
 {
-    for (const LevelCase& c : LevelCases) {
-        Zorvel::Level* level = Show(c.level);
-        ASSERT_NE(level, nullptr) << c.level;
-        EXPECT_STREQ(level->Name().c_str(), c.level);
-        EXPECT_EQ(level->ViewportCount(), 1u) << c.level;
-        for (const SpriteCase& s : c.sprites) {
-            auto* sprite = dynamic_cast<Zorvel::Sprite*>(Find(level, s.name));
-            ASSERT_NE(sprite, nullptr) << c.level << ": " << s.name;
-            EXPECT_EQ(sprite->AnimationsCount(), s.animations) << c.level << ": " << s.name;
-            for (uint32_t a = 0; a < s.animations; ++a) {
-                const auto animation = static_cast<int32_t>(a);
-                EXPECT_EQ(sprite->AnimationFramesCount(animation), s.frames) << c.level << ": " << s.name;
-                EXPECT_EQ(sprite->AnimationFrameWidth(animation), s.width) << c.level << ": " << s.name;
-                EXPECT_EQ(sprite->AnimationFrameHeight(animation), s.height) << c.level << ": " << s.name;
-            }
-            EXPECT_EQ(sprite->Visible(), s.visible) << c.level << ": " << s.name;
+    const LevelCase& c = GetParam();
+    Zorvel::Level* level = Show(c.level);
+    ASSERT_NE(level, nullptr) << c.level;
+    EXPECT_STREQ(level->Name().c_str(), c.level);
+    EXPECT_EQ(level->ViewportCount(), 1u) << c.level;
+    for (const SpriteCase& s : c.sprites) {
+        auto* sprite = dynamic_cast<Zorvel::Sprite*>(Find(level, s.name));
+        ASSERT_NE(sprite, nullptr) << c.level << ": " << s.name;
+        EXPECT_EQ(sprite->AnimationsCount(), s.animations) << c.level << ": " << s.name;
+        for (uint32_t a = 0; a < s.animations; ++a) {
+            const auto animation = static_cast<int32_t>(a);
+            EXPECT_EQ(sprite->AnimationFramesCount(animation), s.frames) << c.level << ": " << s.name;
+            EXPECT_EQ(sprite->AnimationFrameWidth(animation), s.width) << c.level << ": " << s.name;
+            EXPECT_EQ(sprite->AnimationFrameHeight(animation), s.height) << c.level << ": " << s.name;
         }
+        EXPECT_EQ(sprite->Visible(), s.visible) << c.level << ": " << s.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ShippedLevel, ::testing::ValuesIn(LevelCases),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.level); });
 
 TEST_F(ShippedLevelFactory, TheMatchStartsOnTwilightWithAMessageLogOfFifteenLines)
 {

@@ -78,7 +78,7 @@ def neutral_background():
     return image.convert("RGB")
 
 
-def menu_background(title):
+def menu_background(title, emblem=False):
     image = vertical_gradient(SCREEN, (22, 20, 52), (70, 40, 90)).convert("RGBA")
     image.alpha_composite(radial_glow(SCREEN, (330, 360), 520, (255, 230, 170), 0.45))
     image.alpha_composite(radial_glow(SCREEN, (950, 360), 520, (200, 30, 70), 0.35))
@@ -86,6 +86,8 @@ def menu_background(title):
     draw = ImageDraw.Draw(image)
     if title:
         centred_text(draw, (640, 90), title, font("serif-bold", 54), (250, 240, 220), 2, (40, 20, 60))
+    if emblem:
+        image.alpha_composite(menu_emblem(), (240, 250))
     return image.convert("RGB")
 
 
@@ -199,7 +201,7 @@ def turn_banner(light):
     w, h = 1000, 300
     palette = LIGHT if light else DARK
     image = rounded_panel((w, h), 40, palette["paper"] + (235,), palette["accent"] + (255,), 6)
-    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), 480, palette["glow"], 0.7))
+    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), w // 2, palette["glow"], 0.7, h // 2))
     draw = ImageDraw.Draw(image)
     side = "HYPNOS" if light else "EPIALES"
     text_colour = palette["ink"]
@@ -221,7 +223,7 @@ def button_frames(size, text, palette, frames=2, text_font=None, align="centre")
         image = rounded_panel(size, min(10, size[1] // 2),
                               (palette[1] if lit else palette[0]) + (230,), palette[2] + (255,), 2)
         draw = ImageDraw.Draw(image)
-        fnt = text_font or fit_font("sans-bold", text, size[0] - 12, max(8, size[1] - 10))
+        fnt = text_font or fit_font("sans-bold", text, size[0] - 16, max(8, min(20, size[1] - 12)))
         colour = palette[3] if lit else palette[4]
         if align == "left":
             draw.text((8, size[1] / 2), text, font=fnt, fill=colour, anchor="lm")
@@ -233,6 +235,39 @@ def button_frames(size, text, palette, frames=2, text_font=None, align="centre")
 
 MENU_PALETTE = ((30, 24, 60), (240, 214, 140), (214, 168, 58), (40, 24, 50), (245, 236, 215))
 MATCH_PALETTE = ((40, 34, 70), (240, 214, 140), (214, 168, 58), (40, 24, 50), (245, 236, 215))
+
+
+def menu_item(size, text, frames=2):
+    """A menu entry: light text on nothing; the highlighted frame is gold on
+    a soft band."""
+    result = []
+    for state in range(frames):
+        lit = state > 0
+        image = Image.new("RGBA", size, (0, 0, 0, 0))
+        if lit:
+            image.alpha_composite(radial_glow(size, (size[0] / 2, size[1] / 2), size[0] / 2, (240, 200, 120), 0.6,
+                                              size[1] / 2))
+        draw = ImageDraw.Draw(image)
+        fnt = fit_font("serif-bold", text, size[0] - 10, min(22, size[1] - 2))
+        colour = (255, 226, 140) if lit else (245, 236, 215)
+        draw.text((4, size[1] / 2), text, font=fnt, fill=colour, anchor="lm", stroke_width=1,
+                  stroke_fill=(30, 16, 40))
+        result.append(image)
+    return strip(result)
+
+
+def menu_emblem():
+    """The sun and moon beside the menu."""
+    side = 300
+    image = Image.new("RGBA", (side, side), (0, 0, 0, 0))
+    image.alpha_composite(radial_glow((side, side), (side / 2, side / 2), side / 2, (255, 230, 180), 0.5))
+    draw = ImageDraw.Draw(image)
+    draw.pieslice((50, 50, 250, 250), 90, 270, fill=(255, 222, 120, 255))
+    draw.pieslice((50, 50, 250, 250), 270, 90, fill=(60, 16, 50, 255))
+    draw.ellipse((100, 100, 200, 200), outline=(214, 168, 58, 255), width=4)
+    draw.ellipse((50, 50, 250, 250), outline=(214, 168, 58, 255), width=5)
+    stars(image, 12, 51, (255, 255, 255, 255), 2.0)
+    return image
 
 
 def arrow_button(pointing_left):
@@ -272,7 +307,7 @@ def board():
 def splash_logo():
     w, h = 640, 220
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), 300, (120, 160, 255), 0.5))
+    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), w // 2, (120, 160, 255), 0.5, h // 2))
     draw = ImageDraw.Draw(image)
     centred_text(draw, (w // 2, 95), "QUENMOOR", font("serif-bold", 80), (235, 240, 255), 2, (40, 50, 110))
     centred_text(draw, (w // 2, 170), "presents", font("serif-italic", 30), (200, 210, 240))
@@ -282,7 +317,7 @@ def splash_logo():
 def title_logo():
     w, h = 860, 240
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), 420, (255, 220, 170), 0.45))
+    image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), w // 2, (255, 220, 170), 0.45, h // 2))
     draw = ImageDraw.Draw(image)
     centred_text(draw, (w // 2, 105), "NOCTERRA", font("serif-bold", 120), (250, 238, 210), 3, (70, 20, 60))
     centred_text(draw, (w // 2, 200), "a duel of dream and nightmare", font("serif-italic", 32), (240, 220, 230))
@@ -402,16 +437,17 @@ def main(root):
     out.anim(title_logo(), "TitleLogo.png")
     out.anim(button_frames((220, 50), "Continue", MENU_PALETTE, 1), "Continue.png")
     out.anim(opening_poem(), "OpeningPoem.png")
-    out.anim(menu_background(None), "MenuBG.png")
+    out.anim(menu_background(None, True), "MenuBG.png")
+    out.anim(menu_background(None), "CreditsBG.png")
     menu_font = font("serif-bold", 19)
     for name, text, width in (("NewGame", "New Game", 195), ("Tutorial", "Tutorial", 170),
                               ("Credits", "Credits", 135), ("QuitGame", "Quit Game", 200)):
-        out.anim(button_frames((width, 23), text, MENU_PALETTE, 2, menu_font, "left"), "Menu%s.png" % name)
+        out.anim(menu_item((width, 23), text), "Menu%s.png" % name)
 
     out.anim(menu_background("How to play"), "TutorialBG.png")
     for name, text, size in (("Layout", "The Board", (129, 25)), ("CardTypes", "Card Types", (193, 25)),
                              ("Walkthrough", "Walkthrough", (262, 27)), ("BackToMain", "Back to Main", (248, 25))):
-        out.anim(button_frames(size, text, MENU_PALETTE, 2, menu_font, "left"), "Tutorial%sButton.png" % name)
+        out.anim(menu_item(size, text), "Tutorial%sButton.png" % name)
     out.anim(arrow_button(True), "LeftArrow.png")
     out.anim(arrow_button(False), "RightArrow.png")
     out.anim(button_frames((268, 34), "Back to the Index", MENU_PALETTE, 2, menu_font), "BackToMenu.png")

@@ -46,11 +46,13 @@ def vertical_gradient(size, top, bottom):
     return Image.fromarray(np.repeat(rows, w, axis=1), "RGB")
 
 
-def radial_glow(size, centre, radius, colour, strength=1.0):
-    """An RGBA layer: colour fading from the centre to nothing at radius."""
+def radial_glow(size, centre, radius, colour, strength=1.0, radius_y=None):
+    """An RGBA layer: colour fading from the centre to nothing at radius
+    (across) and radius_y (up and down, the same as radius when not given)."""
     w, h = size
     y, x = np.mgrid[0:h, 0:w].astype(np.float64)
-    d = np.sqrt((x - centre[0]) ** 2 + (y - centre[1]) ** 2) / radius
+    ry = radius_y or radius
+    d = np.sqrt(((x - centre[0]) / radius) ** 2 + ((y - centre[1]) / ry) ** 2)
     alpha = np.clip(1.0 - d, 0.0, 1.0) ** 2 * 255.0 * strength
     layer = np.zeros((h, w, 4), dtype=np.uint8)
     layer[..., 0], layer[..., 1], layer[..., 2] = colour
