@@ -4,6 +4,7 @@
 #include "Core_ObjectPtr.h"
 #include "Engine_BitmapFont.h"
 #include "Lua_ClassBinding.h"
+#include "GameScriptTestSupport.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_MyLevelFactory.h"
@@ -268,35 +269,7 @@ TEST(GameResources, FontsKeepTheirLicenceBesideThemAndCoverTheLogBytes)
 
 // Library scripts ---------------------------------------------------------------
 
-class LibraryScripts : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(Root().empty());
-        PAL::SetResourceRoot(Root().c_str());
-        Script::InitEngine();
-        GameScriptStartup();
-        L = Script::MainState();
-    }
-
-    void TearDown() override
-    {
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-    }
-
-    std::string Run(const std::string& code)
-    {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
-    }
-
-    lua_State* L = nullptr;
-};
+class LibraryScripts : public GameScriptTest {};
 
 TEST_F(LibraryScripts, EveryOneCompiles)
 {
@@ -369,15 +342,14 @@ const Script::MethodEntry<ResourceGame> ResourceGame::ScriptMethods[] = {
     {nullptr, nullptr},
 };
 
-class ShippedLevelFactory : public ::testing::Test {
+class ShippedLevelFactory : public GameScriptTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(Root().empty());
-        PAL::SetResourceRoot(Root().c_str());
-        Script::InitEngine();
-        GameScriptStartup();
-        Script::ClassBinding<ResourceGame>::Register(Script::MainState());
+        GameScriptTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Script::ClassBinding<ResourceGame>::Register(L);
         factory_ = CORE_NEW MyLevelFactory();
         game_ = CORE_NEW ResourceGame(factory_.GetAs<MyLevelFactory>());
     }
@@ -388,8 +360,7 @@ protected:
             game_.GetAs<Zorvel::Game>()->Shutdown();
         game_ = nullptr;
         factory_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
+        GameScriptTest::TearDown();
     }
 
     Zorvel::Game& Game() { return *game_.GetAs<Zorvel::Game>(); }
