@@ -5,6 +5,7 @@
 #include "Nocterra_MyGame.h"
 #include "PAL_Paths.h"
 #include "ProjectResources.h"
+#include "ScriptCodeRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,7 @@ protected:
     /// Runs code in the main state; returns the error message or "(no error)".
     std::string Run(const std::string& code)
     {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
+        return RunScriptCode(L, code);
     }
 
     lua_State* L = nullptr;
