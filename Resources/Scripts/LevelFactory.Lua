@@ -154,26 +154,29 @@ local function BuildSplash()
     return level
 end
 
+-- The menu's scenery: background, logo and items. The title shows the same
+-- scenery under names ending in suffix, at the opacity given, and fades it in.
+local function MenuScenery(layer, suffix, opacity)
+    Background(layer, "MenuBG" .. suffix, "MenuBG.png", -2, {opacity = opacity})
+    Place(layer, "Logo", "Logo" .. suffix, {Strip("TitleLogo.png")}, 0, LogoY, -1,
+        {opacity = opacity, scale = LogoScale})
+    for _, item in ipairs(MenuItems) do
+        Place(layer, "Menu", item[1] .. suffix, {Strip(item[2], 2)}, item[3], item[4], -1, {opacity = opacity})
+    end
+end
+
 local function BuildTitle()
     local level, layer = NewLevel("TitleLevel", "TitleSplash")
-    Background(layer, "MenuBG0", "MenuBG.png", -2, {opacity = 0})
-    Place(layer, "Logo", "Logo0", {Strip("TitleLogo.png")}, 0, LogoY, -1, {opacity = 0, scale = LogoScale})
+    MenuScenery(layer, "0", 0)
     Place(layer, "Sprite", "OpeningPoem", {Strip("OpeningPoem.png")}, 0, -20, -1.5, {opacity = 0})
     Place(layer, "Sprite", "Continue", {Strip("Continue.png")}, 0, -250, -1.5, {opacity = 0})
-    for _, item in ipairs(MenuItems) do
-        Place(layer, "Menu", item[1] .. "0", {Strip(item[2], 2)}, item[3], item[4], -1, {opacity = 0})
-    end
     Music(level, "MenuTheme.ogg")
     return level
 end
 
 local function BuildMenu()
     local level, layer = NewLevel("MenuLevel", "Menu")
-    Background(layer, "MenuBG", "MenuBG.png", -2)
-    Place(layer, "Logo", "Logo", {Strip("TitleLogo.png")}, 0, LogoY, -1, {scale = LogoScale})
-    for _, item in ipairs(MenuItems) do
-        Place(layer, "Menu", item[1], {Strip(item[2], 2)}, item[3], item[4], -1)
-    end
+    MenuScenery(layer, "", 1)
     Music(level, "MenuTheme.ogg")
     return level
 end
