@@ -119,6 +119,13 @@ local function Background(layer, name, file, z, options)
     return Place(layer, "Sprite", name, {Strip(file)}, 0, 0, z, options)
 end
 
+-- A plain sky stored at half the window's size.
+local function Sky(layer, name, file, z, options)
+    options = options or {}
+    options.scale = 2.02
+    return Background(layer, name, file, z, options)
+end
+
 -- Background music: a JukeBox over the file, repeating, when the JukeBox
 -- class can play.
 local function Music(level, file)
@@ -183,7 +190,8 @@ end
 
 local function BuildTutorial()
     local level, layer = NewLevel("TutorialLevel", "Tutorial")
-    Background(layer, "TutorialBG", "TutorialBG.png", -3)
+    Sky(layer, "TutorialBG", "TutorialBG.png", -3)
+    Place(layer, "Sprite", "TutorialTitle", {Strip("TutorialTitle.png")}, 0, 270, -2.9)
     -- The index: one button per section (areas' centres).
     Place(layer, "Menu", "Layout", {Strip("TutorialLayoutButton.png", 2)}, -67.5, 155.5, -2.5)
     Place(layer, "Menu", "CardTypes", {Strip("TutorialCardTypesButton.png", 2)}, -33.5, 54.5, -2.5)
@@ -191,9 +199,9 @@ local function BuildTutorial()
     Place(layer, "Menu", "BackToMain", {Strip("TutorialBackToMainButton.png", 2)}, -6, -145.5, -2.5)
     -- The sections: backgrounds, pages (one animation per page), controls.
     local hidden = {visible = false}
-    Background(layer, "BackNeutral", "NeutralBG.png", -2, {visible = false})
-    Background(layer, "BackHypnos", "DreamBG.png", -2, {visible = false})
-    Background(layer, "BackEpiales", "NightmareBG.png", -2, {visible = false})
+    Sky(layer, "BackNeutral", "NeutralBG.png", -2, {visible = false})
+    Sky(layer, "BackHypnos", "DreamBG.png", -2, {visible = false})
+    Sky(layer, "BackEpiales", "NightmareBG.png", -2, {visible = false})
     local function Pages(prefix, count)
         local animations = {}
         for page = 0, count - 1 do
@@ -213,7 +221,7 @@ end
 
 local function BuildCredits()
     local level, layer = NewLevel("CreditsLevel", "Credits")
-    Background(layer, "CreditsBG", "CreditsBG.png", -3)
+    Sky(layer, "CreditsBG", "CreditsBG.png", -3)
     -- The heading hangs below its position and comes to rest at the top of
     -- the window; it starts just below the centre, off the whole numbers, so
     -- that it passes y = 0 without the reading pause.
@@ -249,9 +257,9 @@ local LogWelcome = string.rep("\n", 13) .. "Hypnos and Epiales meet in the dream
 local function BuildMatch()
     local level, layer = NewLevel("LevelPlay", "level0")
     -- The three backgrounds; the match fades between them.
-    Background(layer, "DreamBG", "DreamBG.png", -2.0, {opacity = 0})
-    Background(layer, "NightmareBG", "NightmareBG.png", -1.95, {opacity = 0})
-    Background(layer, "NeutralBG", "NeutralBG.png", -1.9, {opacity = 1})
+    Sky(layer, "DreamBG", "DreamBG.png", -2.0, {opacity = 0})
+    Sky(layer, "NightmareBG", "NightmareBG.png", -1.95, {opacity = 0})
+    Sky(layer, "NeutralBG", "NeutralBG.png", -1.9, {opacity = 1})
     -- The 6 x 6 board: window pixels 462-816 across, 183-537 up.
     Place(layer, "Sprite", "Board", {Strip("Board.png")}, -1, 0, -1)
     -- The message log at the left of the board.

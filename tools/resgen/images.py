@@ -19,6 +19,15 @@ from paint import (CATEGORY_INKS, CATEGORY_TINTS, DARK, LIGHT, NEUTRAL, blurred_
 CARD_W, CARD_H = 216, 288
 CELL = 59
 SCREEN = (1280, 720)
+# Plain skies are stored at half the window's size and drawn at twice theirs:
+# they are soft anyway, and the game loads them four times faster.
+HALF_SCREEN = (640, 360)
+# Tutorial pages are laid out at 1000 x 560 and stored at this size.
+PAGE_SIZE = (720, 403)
+
+
+def half(image):
+    return image.resize(HALF_SCREEN, Image.LANCZOS)
 
 
 class Writer:
@@ -421,9 +430,9 @@ def main(root):
     out.anim(protect_arrow(False), "protectArrowDark.png")
     out.anim(turn_banner(True), "HypnosTurn.png")
     out.anim(turn_banner(False), "EpialesTurn.png")
-    out.anim(dream_background(), "DreamBG.png")
-    out.anim(neutral_background(), "NeutralBG.png")
-    out.anim(nightmare_background(), "NightmareBG.png")
+    out.anim(half(dream_background()), "DreamBG.png")
+    out.anim(half(neutral_background()), "NeutralBG.png")
+    out.anim(half(nightmare_background()), "NightmareBG.png")
     out.anim(board(), "Board.png")
     out.anim(button_frames((150, 40), "End Turn", MATCH_PALETTE), "EndTurnButton.png")
     out.anim(button_frames((150, 40), "New Hand", MATCH_PALETTE), "DrawNewHandButton.png")
@@ -438,13 +447,17 @@ def main(root):
     out.anim(button_frames((220, 50), "Continue", MENU_PALETTE, 1), "Continue.png")
     out.anim(opening_poem(), "OpeningPoem.png")
     out.anim(menu_background(None, True), "MenuBG.png")
-    out.anim(menu_background(None), "CreditsBG.png")
+    out.anim(half(menu_background(None)), "CreditsBG.png")
     menu_font = font("serif-bold", 19)
     for name, text, width in (("NewGame", "New Game", 195), ("Tutorial", "Tutorial", 170),
                               ("Credits", "Credits", 135), ("QuitGame", "Quit Game", 200)):
         out.anim(menu_item((width, 23), text), "Menu%s.png" % name)
 
-    out.anim(menu_background("How to play"), "TutorialBG.png")
+    out.anim(half(menu_background(None)), "TutorialBG.png")
+    heading = Image.new("RGBA", (600, 90), (0, 0, 0, 0))
+    centred_text(ImageDraw.Draw(heading), (300, 45), "How to play", font("serif-bold", 54), (250, 240, 220), 2,
+                 (40, 20, 60))
+    out.anim(heading, "TutorialTitle.png")
     for name, text, size in (("Layout", "The Board", (129, 25)), ("CardTypes", "Card Types", (193, 25)),
                              ("Walkthrough", "Walkthrough", (262, 27)), ("BackToMain", "Back to Main", (248, 25))):
         out.anim(menu_item(size, text), "Tutorial%sButton.png" % name)
@@ -453,7 +466,7 @@ def main(root):
     out.anim(button_frames((268, 34), "Back to the Index", MENU_PALETTE, 2, menu_font), "BackToMenu.png")
     for section, images in pages.tutorial_pages().items():
         for number, image in enumerate(images):
-            out.anim(image, "Tutorial%s%d.png" % (section, number))
+            out.anim(image.resize(PAGE_SIZE, Image.LANCZOS), "Tutorial%s%d.png" % (section, number))
 
     for number, image in enumerate(credit_pages()):
         out.anim(image, "Credits%d.png" % number)
