@@ -2,6 +2,7 @@
 // function libraries in a fresh script engine.
 #include "Core_Random.h"
 #include "Core_Startup.h"
+#include "GameScriptTestSupport.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "PAL_Paths.h"
@@ -16,37 +17,7 @@
 
 namespace {
 
-class ScriptStartup : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string root = FindProjectResourceRoot();
-        ASSERT_FALSE(root.empty()) << "the project's Resources folder was not found";
-        PAL::SetResourceRoot(root.c_str());
-        Script::InitEngine();
-        GameScriptStartup();
-        L = Script::MainState();
-    }
-
-    void TearDown() override
-    {
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-    }
-
-    // Runs code in the main state; returns the error message or "(no error)".
-    std::string Run(const std::string& code)
-    {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
-    }
-
-    lua_State* L = nullptr;
-};
+class ScriptStartup : public GameScriptTest {};
 
 // 0 while no clock is fed in.
 double fedTime = 0;

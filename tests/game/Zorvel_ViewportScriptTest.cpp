@@ -1,6 +1,7 @@
 // The script classes "Viewport" and "Level" as the game's script start-up
 // registers them.
 #include "Core_ObjectPtr.h"
+#include "GameScriptTestSupport.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "PAL_Paths.h"
@@ -16,36 +17,7 @@
 
 namespace {
 
-class ViewportScript : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string root = FindProjectResourceRoot();
-        ASSERT_FALSE(root.empty());
-        PAL::SetResourceRoot(root.c_str());
-        Script::InitEngine();
-        GameScriptStartup();
-        L = Script::MainState();
-    }
-
-    void TearDown() override
-    {
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-    }
-
-    std::string Run(const std::string& code)
-    {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
-    }
-
-    lua_State* L = nullptr;
-};
+class ViewportScript : public GameScriptTest {};
 
 TEST_F(ViewportScript, ConstructorsAndRectangles)
 {

@@ -5,6 +5,7 @@
 // from the project's Resources run in its main state.
 #include "Lua_LibraryScripts.h"
 #include "ProjectResources.h"
+#include "ScriptCodeRunner.h"
 #include "ScriptTestSupport.h"
 
 #include <string>
@@ -42,12 +43,7 @@ protected:
     /// Runs code on L, which must fail; returns the error message.
     static std::string ErrorOf(lua_State* L, const std::string& code)
     {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
+        return RunScriptCode(L, code);
     }
 
     /// Runs code on L, which must succeed; fails the test otherwise.

@@ -1,5 +1,6 @@
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptValues.h"
+#include "ScriptCodeRunner.h"
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,12 +163,7 @@ protected:
     // Runs a chunk on L that must fail; returns the error message.
     static std::string ErrorOf(lua_State* L, const std::string& code)
     {
-        const int top = lua_gettop(L);
-        std::string message = "(no error)";
-        if (luaL_dostring(L, code.c_str()) != 0)
-            message = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return message;
+        return RunScriptCode(L, code);
     }
 
     // An actor with its own script, which sees it as "self".
