@@ -1,0 +1,206 @@
+#include "Network_Zor_Message_Queue.h"
+
+#include "Core_Allocation.h"
+#include "Network_Engine.h"
+
+namespace Network {
+
+Zor_Message_Queue::Zor_Message_Queue() : limit_(MaxQueuedMessages())
+{
+}
+
+Zor_Message_Queue::~Zor_Message_Queue()
+{
+    Stop();
+    // threadManager_ is destroyed after this body and before items_: it
+    // ends the threads that could still touch the items.
+    threadManager_.StopAllThreads(false);
+    for (Zor_Message& item : items_)
+        if (item.kind == Zor_Message::DataReceived)
+            item.FreeData();
+}
+
+bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum, int priority, uint32_t idleMs)
+{
+    if (!handler)
+        return false;
+    queueMutex_ = threadManager_.CreateMutex(0);
+    stopMutex_ = threadManager_.CreateMutex(0);
+    stopCondition_ = threadManager_.CreateCondition();
+    if (!queueMutex_ || !stopMutex_ || !stopCondition_)
+        return false;
+    handler_ = handler;
+    idle_ = idleMs;
+    maximum_ = maximum;
+    if (!useThread) {
+        mode_ = 0;
+        return true;
+    }
+    mode_ = maximum == 0 ? 1 : 2;
+    dispatchThread_ = threadManager_.CreateThread(mode_ == 1 ? DispatchLoop : DistributeLoop, nullptr, this, priority,
+                                                  false);
+    return dispatchThread_ != nullptr;
+}
+
+bool Zor_Message_Queue::Accepts(const Zor_Message& record) const
+{
+    return record.kind != Zor_Message::DataReceived || items_.size() < limit_;
+}
+
+void Zor_Message_Queue::Push(const Zor_Message& record)
+{
+    if (stopping_ || !queueMutex_)
+        return;
+    threadManager_.LockMutex(queueMutex_);
+    if (!stopping_)
+        items_.push_back(record);
+    threadManager_.UnlockMutex(queueMutex_);
+}
+
+bool Zor_Message_Queue::PostMessage(const Zor_Message& record, PAL::Thread* thread)
+{
+    if (stopping_ || !queueMutex_ || !thread || thread->IsStopRequested())
+        return false;
+    if (!threadManager_.LockMutex(queueMutex_))
+        return false;
+    const bool accepted = !stopping_ && !thread->IsStopRequested() && Accepts(record);
+    if (accepted)
+        items_.push_back(record);
+    threadManager_.UnlockMutex(queueMutex_);
+    return accepted;
+}
+
+void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining)
+{
+    pumpStopwatch_.Clear();
+    pumpStopwatch_.Start();
+    Core::Stopwatch local;
+    local.Start();
+    double oversleep = 0.0;
+    handled = 0;
+    do {
+        if (!threadManager_.LockMutex(queueMutex_))
+            continue;
+        if (!items_.empty()) {
+            handler_(&items_.front());
+            ++handled;
+            items_.pop_front();
+            remaining = static_cast<uint32_t>(items_.size());
+            threadManager_.UnlockMutex(queueMutex_);
+            continue;
+        }
+        threadManager_.UnlockMutex(queueMutex_);
+        if (pumpStopwatch_.GetElapsed() >= idleExitMs)
+            return;
+        if (local.GetElapsed() <= oversleep) {
+            PAL::ThreadManager::Sleep(0, nullptr);
+        } else {
+            local.Clear();
+            local.Start();
+            PAL::ThreadManager::Sleep(static_cast<int>(idle_), nullptr);
+            oversleep = local.GetElapsed() - idle_;
+            local.Clear();
+            local.Start();
+        }
+    } while (pumpStopwatch_.GetElapsed() < maximumMs);
+}
+
+void Zor_Message_Queue::Stop()
+{
+    if (stopping_ || !dispatchThread_)
+        return;
+    threadManager_.LockMutex(queueMutex_);
+    stopping_ = true;
+    threadManager_.LockMutex(stopMutex_);
+    threadManager_.StopAllThreads(false);
+    threadManager_.UnlockMutex(queueMutex_);
+    while (!dispatchEnded_)
+        threadManager_.WaitCondition(stopCondition_, stopMutex_);
+    threadManager_.UnlockMutex(stopMutex_);
+    dispatchThread_ = nullptr;
+}
+
+void Zor_Message_Queue::SignalDispatchEnd()
+{
+    threadManager_.LockMutex(stopMutex_);
+    dispatchEnded_ = true;
+    threadManager_.SignalCondition(stopCondition_, true);
+    threadManager_.UnlockMutex(stopMutex_);
+}
+
+// Takes the queue mutex; stopped tells that the thread must end (the mutex
+// is then held). True when the first record waits.
+bool Zor_Message_Queue::TakeFirst(PAL::Thread* thread, bool& stopped)
+{
+    while (!threadManager_.LockMutex(queueMutex_))
+        PAL::ThreadManager::Sleep(0, nullptr);
+    stopped = !thread->ShouldRun();
+    return !stopped && !items_.empty();
+}
+
+void Zor_Message_Queue::DispatchLoop(PAL::Thread* thread)
+{
+    auto* queue = static_cast<Zor_Message_Queue*>(thread->GetUserData());
+    PAL::ThreadManager& manager = queue->threadManager_;
+    bool stopped = false;
+    for (;;) {
+        const bool waiting = queue->TakeFirst(thread, stopped);
+        if (stopped)
+            break;
+        if (waiting) {
+            queue->handler_(&queue->items_.front());
+            queue->items_.pop_front();
+            manager.UnlockMutex(queue->queueMutex_);
+        } else {
+            manager.UnlockMutex(queue->queueMutex_);
+            PAL::ThreadManager::Sleep(static_cast<int>(queue->idle_), thread);
+        }
+    }
+    manager.UnlockMutex(queue->queueMutex_);
+    queue->SignalDispatchEnd();
+}
+
+void Zor_Message_Queue::DistributeLoop(PAL::Thread* thread)
+{
+    auto* queue = static_cast<Zor_Message_Queue*>(thread->GetUserData());
+    PAL::ThreadManager& manager = queue->threadManager_;
+    bool stopped = false;
+    for (;;) {
+        const bool waiting = queue->TakeFirst(thread, stopped);
+        if (stopped)
+            break;
+        if (waiting && queue->running_ < queue->maximum_) {
+            auto* item = CORE_NEW RecordItem{queue->items_.front(), queue->handler_, queue};
+            ++queue->running_;
+            if (manager.CreateThread(RecordThread, nullptr, item, 0, true)) {
+                queue->items_.pop_front();
+            } else {
+                --queue->running_;
+                delete item;
+            }
+            manager.UnlockMutex(queue->queueMutex_);
+        } else {
+            manager.UnlockMutex(queue->queueMutex_);
+            PAL::ThreadManager::Sleep(static_cast<int>(queue->idle_), thread);
+        }
+    }
+    manager.UnlockMutex(queue->queueMutex_);
+    queue->SignalDispatchEnd();
+}
+
+void Zor_Message_Queue::RecordThread(PAL::Thread* thread)
+{
+    auto* item = static_cast<RecordItem*>(thread->GetUserData());
+    item->handler(&item->record);
+    if (!thread->IsStopRequested()) {
+        Zor_Message_Queue* queue = item->queue;
+        queue->threadManager_.LockMutex(queue->queueMutex_);
+        if (!thread->IsStopRequested())
+            --queue->running_;
+        queue->threadManager_.UnlockMutex(queue->queueMutex_);
+    }
+    delete item;
+    thread->SetUserData(nullptr);
+}
+
+} // namespace Network
