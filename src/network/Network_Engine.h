@@ -50,8 +50,9 @@ uint32_t MaxMessageLength();
 /// the local host name).
 const char* LocalAddressSetting();
 
-/// Records of received data a session queues at most before it drops new
-/// ones: the setting ZORVEL_NET_MAX_QUEUED, else 65536.
+/// Records a session's queue holds before its I/O thread stops reading
+/// streams and drops incoming datagrams until the queue is pumped: the
+/// setting ZORVEL_NET_MAX_QUEUED, else 65536.
 uint32_t MaxQueuedMessages();
 
 } // namespace Network

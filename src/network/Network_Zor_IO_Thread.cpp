@@ -174,13 +174,19 @@ void Zor_IO_Thread::WatchSends()
     }
 }
 
+// While the queue is full, streams are left unread (their peers wait);
+// datagrams are still read, and dropped.
 void Zor_IO_Thread::WatchReads()
 {
+    const bool full = session_.messageQueue_.IsFull();
     for (Zor_Socket& entry : session_.sockets_) {
-        const bool readable = entry.GetType() == Zor_Socket::Datagram || entry.listening_ || entry.connected_;
+        const bool datagram = entry.GetType() == Zor_Socket::Datagram;
+        const bool readable = datagram || entry.listening_ || (entry.connected_ && !full);
         if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && readable)
             Watch(&entry, Reason::Read);
     }
+    if (full)
+        return;
     for (Zor_Socket& entry : session_.connections_)
         if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_)
             Watch(&entry, Reason::Read);
@@ -274,6 +280,8 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
         // dropped.
         const uint8_t* datagram = entry.GetBuffer(0);
         if (received < kFrameHeaderSize || FrameTotalLength(datagram) != static_cast<uint32_t>(received))
+            continue;
+        if (session_.messageQueue_.IsFull())
             continue;
         uint8_t* message = CORE_NEW uint8_t[received];
         std::memcpy(message, datagram, static_cast<size_t>(received));

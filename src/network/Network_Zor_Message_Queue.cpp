@@ -42,9 +42,13 @@ bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum,
     return dispatchThread_ != nullptr;
 }
 
-bool Zor_Message_Queue::Accepts(const Zor_Message& record) const
+bool Zor_Message_Queue::IsFull()
 {
-    return record.kind != Zor_Message::DataReceived || items_.size() < limit_;
+    if (!threadManager_.LockMutex(queueMutex_))
+        return false;
+    const bool full = items_.size() >= limit_;
+    threadManager_.UnlockMutex(queueMutex_);
+    return full;
 }
 
 void Zor_Message_Queue::Push(const Zor_Message& record)
@@ -63,7 +67,7 @@ bool Zor_Message_Queue::PostMessage(const Zor_Message& record, PAL::Thread* thre
         return false;
     if (!threadManager_.LockMutex(queueMutex_))
         return false;
-    const bool accepted = !stopping_ && !thread->IsStopRequested() && Accepts(record);
+    const bool accepted = !stopping_ && !thread->IsStopRequested();
     if (accepted)
         items_.push_back(record);
     threadManager_.UnlockMutex(queueMutex_);

@@ -13,8 +13,8 @@ namespace Network {
 /// is served by a dispatch thread of its own (mode 1), by one thread per
 /// record (mode 2) or by nobody, the owner pumping it (mode 0). It embeds
 /// the thread manager through which its session makes every thread and
-/// synchronisation object. Received data it holds is bounded: past the
-/// limit, new DataReceived records are refused.
+/// synchronisation object. It tells its producers when it holds as many
+/// records as its limit, so that they stop reading and drop datagrams.
 class Zor_Message_Queue {
 public:
     /// Called for every record taken.
@@ -34,8 +34,8 @@ public:
     /// Appends a copy of record unless the queue is stopping.
     void Push(const Zor_Message& record);
     /// Appends a copy of record for a producing thread: false when the
-    /// queue is stopping, the thread has been told to stop, or the record
-    /// is received data beyond the limit (the producer then frees it).
+    /// queue is stopping or the thread has been told to stop (the producer
+    /// then frees the record's data).
     bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
     /// Hands records to the handler for at most maximumMs; returns once the
     /// queue is empty and idleExitMs have passed since the call began.
@@ -49,8 +49,10 @@ public:
     Zor_Message& Front() { return items_.front(); }
     void PopFront() { items_.pop_front(); }
 
-    /// The most DataReceived records held at once.
+    /// The number of records at which the queue counts as full.
     void SetLimit(uint32_t limit) { limit_ = limit; }
+    /// True while the queue holds at least its limit of records.
+    bool IsFull();
     /// The manager of the queue's and its session's threads and locks.
     PAL::ThreadManager& GetThreadManager() { return threadManager_; }
 
@@ -66,7 +68,6 @@ private:
     static void RecordThread(PAL::Thread* thread);
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
-    bool Accepts(const Zor_Message& record) const;
 
     std::deque<Zor_Message> items_;
     Core::Stopwatch pumpStopwatch_;
@@ -82,7 +83,7 @@ private:
     uint32_t running_ = 0;
     uint32_t maximum_ = 0;
     uint32_t idle_ = 0;
-    uint32_t limit_;
+    std::atomic<uint32_t> limit_;
 };
 
 } // namespace Network

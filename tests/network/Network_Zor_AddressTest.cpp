@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <ostream>
 
 namespace {
 
@@ -14,6 +15,11 @@ struct AddressCase {
     uint8_t octets[4];
     uint16_t storedPort;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.host << " port " << c.port;
+}
 
 class AddressFromText : public testing::TestWithParam<AddressCase> {};
 

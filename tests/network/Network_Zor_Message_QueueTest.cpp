@@ -121,28 +121,17 @@ TEST_F(MessageQueue, ProducerToldToStopIsRefused)
     EXPECT_FALSE(queue_.PostMessage(Event(2), nullptr));
 }
 
-TEST_F(MessageQueue, ReceivedDataBeyondTheLimitIsRefusedButEventsPass)
+TEST_F(MessageQueue, CountsAsFullAtItsLimitUntilPumped)
 {
     queue_.SetLimit(2);
-    PAL::ThreadManager& manager = queue_.GetThreadManager();
-    struct Data {
-        Zor_Message_Queue* queue;
-        std::vector<bool> results;
-        std::atomic<bool> done{false};
-    } data{&queue_, {}, {}};
-    manager.CreateThread(
-        [](PAL::Thread* self) {
-            auto* d = static_cast<Data*>(self->GetUserData());
-            for (int i = 0; i < 3; ++i)
-                d->results.push_back(d->queue->PostMessage(Event(i, Zor_Message::DataReceived), self));
-            d->results.push_back(d->queue->PostMessage(Event(9, Zor_Message::ConnectionClosed), self));
-            d->done = true;
-        },
-        nullptr, &data, 0, true);
-    while (!data.done)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(data.results, (std::vector<bool>{true, true, false, true}));
-    EXPECT_EQ(queue_.Size(), 3u);
+    queue_.Push(Event(1));
+    EXPECT_FALSE(queue_.IsFull());
+    queue_.Push(Event(2));
+    EXPECT_TRUE(queue_.IsFull());
+    uint32_t handled = 0;
+    uint32_t remaining = 0;
+    queue_.Pump(5, 0, handled, remaining);
+    EXPECT_FALSE(queue_.IsFull());
 }
 
 TEST_F(MessageQueue, StopWithoutThreadsKeepsPushAndDrain)
