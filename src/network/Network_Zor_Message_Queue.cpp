@@ -42,13 +42,23 @@ bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum,
     return dispatchThread_ != nullptr;
 }
 
-bool Zor_Message_Queue::IsFull()
+// Lock-free, so that a producer may ask while it holds locks that the
+// handler (run under the queue mutex) takes as well.
+bool Zor_Message_Queue::IsFull() const
 {
-    if (!threadManager_.LockMutex(queueMutex_))
-        return false;
-    const bool full = items_.size() >= limit_;
-    threadManager_.UnlockMutex(queueMutex_);
-    return full;
+    return count_.load() >= limit_.load();
+}
+
+void Zor_Message_Queue::Append(const Zor_Message& record)
+{
+    items_.push_back(record);
+    count_.store(items_.size());
+}
+
+void Zor_Message_Queue::PopFront()
+{
+    items_.pop_front();
+    count_.store(items_.size());
 }
 
 void Zor_Message_Queue::Push(const Zor_Message& record)
@@ -57,7 +67,7 @@ void Zor_Message_Queue::Push(const Zor_Message& record)
         return;
     threadManager_.LockMutex(queueMutex_);
     if (!stopping_)
-        items_.push_back(record);
+        Append(record);
     threadManager_.UnlockMutex(queueMutex_);
 }
 
@@ -69,7 +79,7 @@ bool Zor_Message_Queue::PostMessage(const Zor_Message& record, PAL::Thread* thre
         return false;
     const bool accepted = !stopping_ && !thread->IsStopRequested();
     if (accepted)
-        items_.push_back(record);
+        Append(record);
     threadManager_.UnlockMutex(queueMutex_);
     return accepted;
 }
@@ -88,7 +98,7 @@ void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& 
         if (!items_.empty()) {
             handler_(&items_.front());
             ++handled;
-            items_.pop_front();
+            PopFront();
             remaining = static_cast<uint32_t>(items_.size());
             threadManager_.UnlockMutex(queueMutex_);
             continue;
@@ -153,7 +163,7 @@ void Zor_Message_Queue::DispatchLoop(PAL::Thread* thread)
             break;
         if (waiting) {
             queue->handler_(&queue->items_.front());
-            queue->items_.pop_front();
+            queue->PopFront();
             manager.UnlockMutex(queue->queueMutex_);
         } else {
             manager.UnlockMutex(queue->queueMutex_);
@@ -177,7 +187,7 @@ void Zor_Message_Queue::DistributeLoop(PAL::Thread* thread)
             auto* item = CORE_NEW RecordItem{queue->items_.front(), queue->handler_, queue};
             ++queue->running_;
             if (manager.CreateThread(RecordThread, nullptr, item, 0, true)) {
-                queue->items_.pop_front();
+                queue->PopFront();
             } else {
                 --queue->running_;
                 delete item;

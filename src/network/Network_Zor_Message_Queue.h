@@ -47,12 +47,12 @@ public:
     /// queue by hand once its producers have ended.
     size_t Size() const { return items_.size(); }
     Zor_Message& Front() { return items_.front(); }
-    void PopFront() { items_.pop_front(); }
+    void PopFront();
 
     /// The number of records at which the queue counts as full.
     void SetLimit(uint32_t limit) { limit_ = limit; }
     /// True while the queue holds at least its limit of records.
-    bool IsFull();
+    bool IsFull() const;
     /// The manager of the queue's and its session's threads and locks.
     PAL::ThreadManager& GetThreadManager() { return threadManager_; }
 
@@ -68,6 +68,7 @@ private:
     static void RecordThread(PAL::Thread* thread);
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
+    void Append(const Zor_Message& record);
 
     std::deque<Zor_Message> items_;
     Core::Stopwatch pumpStopwatch_;
@@ -84,6 +85,7 @@ private:
     uint32_t maximum_ = 0;
     uint32_t idle_ = 0;
     std::atomic<uint32_t> limit_;
+    std::atomic<size_t> count_{0};
 };
 
 } // namespace Network

@@ -160,8 +160,9 @@ TEST_F(Sessions, StreamSplitAtEveryPointArrivesWholeAndInOrder)
         bytes.insert(bytes.end(), more.begin(), more.end());
         ASSERT_TRUE(peer.Write(bytes.data(), std::min(split, bytes.size())));
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (split < bytes.size())
+        if (split < bytes.size()) {
             ASSERT_TRUE(peer.Write(bytes.data() + split, bytes.size() - split));
+        }
         expected.push_back(first.substr(1));
         expected.push_back(second.substr(1));
     }
