@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/ioctl.h>
 
 namespace Network {
 
@@ -39,6 +40,17 @@ uint32_t MaxQueuedMessages()
 {
     static const uint32_t count = NumberSetting("ZORVEL_NET_MAX_QUEUED", 65536, 1);
     return count;
+}
+
+int WaitingBytes(int handle)
+{
+    int waiting = 0;
+    return ioctl(handle, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+bool IsRetryableError(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
 bool WaitForSocket(int handle, short events, int timeoutMs)

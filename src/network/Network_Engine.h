@@ -64,6 +64,14 @@ namespace Network {
 /// error or a hang-up that the next call on it will tell.
 bool WaitForSocket(int handle, short events, int timeoutMs);
 
+/// Bytes waiting to be read on a socket (for a datagram socket: the size of
+/// the next datagram); -1 when the system cannot tell.
+int WaitingBytes(int handle);
+
+/// True for the errors after which a non-blocking call is simply tried
+/// again later (nothing to read or no room to send yet, or interrupted).
+bool IsRetryableError(int error);
+
 /// Milliseconds a send or a synchronous receive waits for a slow peer to
 /// take or finish a message before it gives up and closes the stream.
 constexpr int kStreamCompletionTimeoutMs = 2000;

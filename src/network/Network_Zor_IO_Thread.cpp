@@ -4,9 +4,9 @@
 #include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace Network {
@@ -16,17 +16,6 @@ namespace {
 // Reads of one socket in one pass, so that a flooding peer cannot starve
 // the others.
 constexpr int kMaxReadsPerPass = 64;
-
-int WaitingBytes(int handle)
-{
-    int waiting = 0;
-    return ioctl(handle, FIONREAD, &waiting) == 0 ? waiting : -1;
-}
-
-bool IsRetryable(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
 
 template <class Match>
 std::list<Zor_Message>::iterator FindRequest(std::list<Zor_Message>& requests, Match match)
@@ -272,7 +261,7 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
             // The host's datagram socket stays open whatever a peer's
             // network reports; another closes when its peer is gone.
             const bool peerGone = errno == ECONNRESET || errno == ECONNREFUSED;
-            if (!IsRetryable(errno) && peerGone && entry.GetId() != Zor_Session::HostDatagram)
+            if (!IsRetryableError(errno) && peerGone && entry.GetId() != Zor_Session::HostDatagram)
                 session_.QueueClose(&entry, nullptr);
             return;
         }
@@ -314,14 +303,14 @@ void Zor_IO_Thread::SendQueued(Zor_Socket& entry)
                                         MSG_DONTWAIT);
         if (sent > 0)
             it->bytesSent += static_cast<uint32_t>(sent);
-        failed = sent < 0 && !IsRetryable(errno);
+        failed = sent < 0 && !IsRetryableError(errno);
         if (!failed && it->bytesSent < it->totalLength) {
             entry.sendMutex_->unlock();
             return; // the rest goes in a later pass
         }
     } else {
         const ssize_t sent = entry.SendTo(it->data, static_cast<int>(it->totalLength), it->address, MSG_DONTWAIT);
-        if (sent < 0 && IsRetryable(errno)) {
+        if (sent < 0 && IsRetryableError(errno)) {
             entry.sendMutex_->unlock();
             return;
         }

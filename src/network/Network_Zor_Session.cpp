@@ -10,27 +10,12 @@
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace Network {
 
 namespace {
-
-// Bytes waiting on a socket (for a datagram socket: the next datagram's).
-int WaitingBytes(int handle)
-{
-    int waiting = 0;
-    if (ioctl(handle, FIONREAD, &waiting) != 0)
-        return -1;
-    return waiting;
-}
-
-bool IsRetryable(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
 
 // Reads exactly count bytes of a stream; a non-blocking socket waits for a
 // slow peer at most the stream completion time.
@@ -43,7 +28,7 @@ bool ReadExactly(Zor_Socket& entry, uint8_t* into, uint32_t count)
             done += static_cast<uint32_t>(result);
             continue;
         }
-        if (result == 0 || !IsRetryable(errno))
+        if (result == 0 || !IsRetryableError(errno))
             return false;
         if (errno != EINTR && !WaitForSocket(entry.GetHandle(), POLLIN, kStreamCompletionTimeoutMs))
             return false;
@@ -406,7 +391,7 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
                                       : entry.SendTo(frame, static_cast<int>(length), destination, 0);
         if (result >= 0)
             sent = stream ? sent + static_cast<uint32_t>(result) : length;
-        else if (!IsRetryable(errno) ||
+        else if (!IsRetryableError(errno) ||
                  (errno != EINTR && !WaitForSocket(entry.GetHandle(), POLLOUT, kStreamCompletionTimeoutMs)))
             failed = true;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace Network {
@@ -13,11 +12,6 @@ namespace {
 // The most bytes one read takes off a socket, so that a flood cannot make a
 // buffer grow past one message plus this.
 constexpr size_t kMaxReadChunk = 64 * 1024;
-
-bool IsRetryableError(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
 
 } // namespace
 
@@ -76,8 +70,8 @@ bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages)
 
 bool Zor_Stream_Buffer::ReadStream(int handle, std::vector<uint8_t*>& messages)
 {
-    int waiting = 0;
-    if (ioctl(handle, FIONREAD, &waiting) != 0)
+    const int waiting = WaitingBytes(handle);
+    if (waiting < 0)
         return true;
     // A readable stream with nothing waiting has been closed by its peer;
     // the receive below then reports the end (0) or the reset.
