@@ -152,54 +152,53 @@ bool Zor_Message_Queue::TakeFirst(PAL::Thread* thread, bool& stopped)
     return !stopped && !items_.empty();
 }
 
-void Zor_Message_Queue::DispatchLoop(PAL::Thread* thread)
+// The loop of the queue's own thread: while a record waits, handOn takes
+// it (with the queue mutex held) or declines; otherwise the thread idles.
+void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*handOn)())
 {
-    auto* queue = static_cast<Zor_Message_Queue*>(thread->GetUserData());
-    PAL::ThreadManager& manager = queue->threadManager_;
     bool stopped = false;
     for (;;) {
-        const bool waiting = queue->TakeFirst(thread, stopped);
+        const bool waiting = TakeFirst(thread, stopped);
         if (stopped)
             break;
-        if (waiting) {
-            queue->handler_(&queue->items_.front());
-            queue->PopFront();
-            manager.UnlockMutex(queue->queueMutex_);
-        } else {
-            manager.UnlockMutex(queue->queueMutex_);
-            PAL::ThreadManager::Sleep(static_cast<int>(queue->idle_), thread);
-        }
+        const bool handed = waiting && (this->*handOn)();
+        threadManager_.UnlockMutex(queueMutex_);
+        if (!handed)
+            PAL::ThreadManager::Sleep(static_cast<int>(idle_), thread);
     }
-    manager.UnlockMutex(queue->queueMutex_);
-    queue->SignalDispatchEnd();
+    threadManager_.UnlockMutex(queueMutex_);
+    SignalDispatchEnd();
+}
+
+bool Zor_Message_Queue::HandFirst()
+{
+    handler_(&items_.front());
+    PopFront();
+    return true;
+}
+
+bool Zor_Message_Queue::StartRecordThread()
+{
+    if (running_ >= maximum_)
+        return false;
+    auto* item = CORE_NEW RecordItem{items_.front(), handler_, this};
+    if (!threadManager_.CreateThread(RecordThread, nullptr, item, 0, true)) {
+        delete item;
+        return false;
+    }
+    ++running_;
+    PopFront();
+    return true;
+}
+
+void Zor_Message_Queue::DispatchLoop(PAL::Thread* thread)
+{
+    static_cast<Zor_Message_Queue*>(thread->GetUserData())->Serve(thread, &Zor_Message_Queue::HandFirst);
 }
 
 void Zor_Message_Queue::DistributeLoop(PAL::Thread* thread)
 {
-    auto* queue = static_cast<Zor_Message_Queue*>(thread->GetUserData());
-    PAL::ThreadManager& manager = queue->threadManager_;
-    bool stopped = false;
-    for (;;) {
-        const bool waiting = queue->TakeFirst(thread, stopped);
-        if (stopped)
-            break;
-        if (waiting && queue->running_ < queue->maximum_) {
-            auto* item = CORE_NEW RecordItem{queue->items_.front(), queue->handler_, queue};
-            ++queue->running_;
-            if (manager.CreateThread(RecordThread, nullptr, item, 0, true)) {
-                queue->PopFront();
-            } else {
-                --queue->running_;
-                delete item;
-            }
-            manager.UnlockMutex(queue->queueMutex_);
-        } else {
-            manager.UnlockMutex(queue->queueMutex_);
-            PAL::ThreadManager::Sleep(static_cast<int>(queue->idle_), thread);
-        }
-    }
-    manager.UnlockMutex(queue->queueMutex_);
-    queue->SignalDispatchEnd();
+    static_cast<Zor_Message_Queue*>(thread->GetUserData())->Serve(thread, &Zor_Message_Queue::StartRecordThread);
 }
 
 void Zor_Message_Queue::RecordThread(PAL::Thread* thread)

@@ -66,6 +66,9 @@ private:
     static void DispatchLoop(PAL::Thread* thread);
     static void DistributeLoop(PAL::Thread* thread);
     static void RecordThread(PAL::Thread* thread);
+    void Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*handOn)());
+    bool HandFirst();
+    bool StartRecordThread();
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
     void Append(const Zor_Message& record);

@@ -178,14 +178,6 @@ Zor_Socket* Zor_Session::FindConnection(int32_t id, const Zor_Address& peer)
     return nullptr;
 }
 
-Zor_Socket* Zor_Session::FindClosingSocket(int32_t id)
-{
-    for (Zor_Socket& entry : sockets_)
-        if (entry.GetId() == id && entry.closing_)
-            return &entry;
-    return nullptr;
-}
-
 Zor_Socket* Zor_Session::OpenSocket(int32_t id, int32_t type, const Zor_Address& localAddress, uint32_t flags,
                                     uint32_t options)
 {
@@ -293,10 +285,32 @@ bool Zor_Session::ReadConnection(int32_t id, const Zor_Address& peer, Read read)
     return found;
 }
 
-bool Zor_Session::Listen(int32_t id, int backlog)
+Zor_Socket* Zor_Session::TakeSocket(int32_t id)
 {
     Zor_Socket* entry = nullptr;
-    if (!ReadSocket(id, [&](Zor_Socket& found) { entry = &found; found.AddUser(threadManager_); return true; }))
+    ReadSocket(id, [&](Zor_Socket& found) {
+        entry = &found;
+        found.AddUser(threadManager_);
+        return true;
+    });
+    return entry;
+}
+
+Zor_Socket* Zor_Session::TakeConnection(int32_t id, const Zor_Address& peer)
+{
+    Zor_Socket* entry = nullptr;
+    ReadConnection(id, peer, [&](Zor_Socket& found) {
+        entry = &found;
+        found.AddUser(threadManager_);
+        return true;
+    });
+    return entry;
+}
+
+bool Zor_Session::Listen(int32_t id, int backlog)
+{
+    Zor_Socket* entry = TakeSocket(id);
+    if (!entry)
         return false;
     const bool listening = entry->Listen(backlog);
     entry->RemoveUser(threadManager_);
@@ -305,8 +319,8 @@ bool Zor_Session::Listen(int32_t id, int backlog)
 
 bool Zor_Session::Accept(int32_t id, Zor_Address& peer)
 {
-    Zor_Socket* listener = nullptr;
-    if (!ReadSocket(id, [&](Zor_Socket& found) { listener = &found; found.AddUser(threadManager_); return true; }))
+    Zor_Socket* listener = TakeSocket(id);
+    if (!listener)
         return false;
     bool accepted = false;
     std::list<Zor_Socket> made;
@@ -332,8 +346,8 @@ bool Zor_Session::Accept(int32_t id, Zor_Address& peer)
 
 bool Zor_Session::Connect(int32_t id, const Zor_Address& peer)
 {
-    Zor_Socket* entry = nullptr;
-    if (!ReadSocket(id, [&](Zor_Socket& found) { entry = &found; found.AddUser(threadManager_); return true; }))
+    Zor_Socket* entry = TakeSocket(id);
+    if (!entry)
         return false;
     bool result = false;
     if (entry->IsNonBlocking()) {
@@ -410,20 +424,14 @@ bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint3
 {
     if ((size > 0 && !data) || size > UINT32_MAX - kFrameHeaderSize)
         return false;
-    Zor_Socket* entry = nullptr;
-    if (!ReadSocket(id, [&](Zor_Socket& found) { entry = &found; found.AddUser(threadManager_); return true; }))
+    Zor_Socket* entry = TakeSocket(id);
+    if (!entry)
         return false;
     bool result = false;
     if (entry->GetFlags() & Zor_Socket::FlagQueuedSends) {
         result = QueueSend(id, messageKind, data, size, destination);
     } else if (entry->GetType() == Zor_Socket::Stream && !entry->connected_) {
-        Zor_Socket* connection = nullptr;
-        ReadConnection(id, destination, [&](Zor_Socket& found) {
-            connection = &found;
-            found.AddUser(threadManager_);
-            return true;
-        });
-        if (connection) {
+        if (Zor_Socket* connection = TakeConnection(id, destination)) {
             result = SendAtOnce(*connection, messageKind, data, size, destination, bytesSent);
             connection->RemoveUser(threadManager_);
         }
@@ -627,8 +635,8 @@ bool Zor_Session::GetSocketRemoteAddress(int32_t id, Zor_Address& address)
 
 bool Zor_Session::SetSocketOptions(int32_t id, uint32_t options)
 {
-    Zor_Socket* entry = nullptr;
-    if (!ReadSocket(id, [&](Zor_Socket& found) { entry = &found; found.AddUser(threadManager_); return true; }))
+    Zor_Socket* entry = TakeSocket(id);
+    if (!entry)
         return false;
     const bool changed = entry->ChangeOptions(options);
     entry->RemoveUser(threadManager_);
@@ -637,8 +645,8 @@ bool Zor_Session::SetSocketOptions(int32_t id, uint32_t options)
 
 bool Zor_Session::SetConnectionOptions(int32_t id, const Zor_Address& peer, uint32_t options)
 {
-    Zor_Socket* entry = nullptr;
-    if (!ReadConnection(id, peer, [&](Zor_Socket& found) { entry = &found; found.AddUser(threadManager_); return true; }))
+    Zor_Socket* entry = TakeConnection(id, peer);
+    if (!entry)
         return false;
     const bool changed = entry->ChangeOptions(options);
     entry->RemoveUser(threadManager_);

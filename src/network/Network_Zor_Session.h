@@ -122,7 +122,10 @@ private:
     bool ReadLocalHost();
     Zor_Socket* FindSocket(int32_t id);
     Zor_Socket* FindConnection(int32_t id, const Zor_Address& peer);
-    Zor_Socket* FindClosingSocket(int32_t id);
+    /// The socket or connection found under the read lock, with one more
+    /// user (the caller gives it back with RemoveUser); null when none.
+    Zor_Socket* TakeSocket(int32_t id);
+    Zor_Socket* TakeConnection(int32_t id, const Zor_Address& peer);
     bool QueueClose(Zor_Socket* entry, std::atomic<bool>* completion);
     bool RequestClose(int32_t id, const Zor_Address* peer, bool wait);
     void WaitForClose(std::atomic<bool>& completion);
