@@ -1,7 +1,7 @@
 // Loopback messaging through two network sessions in one process: a client
 // sends framed messages of 64 bytes and 4 KiB over TCP and UDP to a host
 // that echoes each one from its callback. Round trips send one message at
-// a time (the time per iteration is the latency); windows keep 32 in
+// a time (the time per iteration is the latency); windows keep 16 in
 // flight (messages per second). Beside them, a plain blocking-socket echo
 // loop with a server thread gives the yardstick; the engine should reach
 // at least half its messages per second.
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
@@ -100,24 +101,32 @@ void RunEngine(benchmark::State& state, int window)
     const std::vector<uint8_t> payload(static_cast<size_t>(state.range(1)) - Network::kFrameHeaderSize, 7);
     const int32_t id = tcp ? Zor_Session::ClientStream : Zor_Session::ClientDatagram;
     const Zor_Address& to = tcp ? pair.hostStream : pair.hostDatagram;
-    int64_t messages = 0;
+    const uint64_t first = g_echoes;
     for (auto _ : state) {
         const uint64_t target = g_echoes + static_cast<uint64_t>(window);
         for (int i = 0; i < window; ++i)
             pair.client.Send(id, 1, payload.data(), static_cast<uint32_t>(payload.size()), to, nullptr);
-        while (g_echoes < target) {
+        // A datagram lost on the way must not stall the run: after 100 ms
+        // without an echo the rest of the window is given up.
+        auto lastEcho = std::chrono::steady_clock::now();
+        uint64_t seen = g_echoes;
+        while (g_echoes < target && std::chrono::steady_clock::now() - lastEcho < std::chrono::milliseconds(100)) {
             Pump(pair.host);
             Pump(pair.client);
             std::this_thread::yield();
+            if (g_echoes != seen) {
+                seen = g_echoes;
+                lastEcho = std::chrono::steady_clock::now();
+            }
         }
-        messages += window;
     }
+    const auto messages = static_cast<int64_t>(g_echoes - first);
     state.SetItemsProcessed(messages);
     state.SetBytesProcessed(messages * state.range(1));
 }
 
 void BM_EngineRoundTrip(benchmark::State& state) { RunEngine(state, 1); }
-void BM_EngineWindow32(benchmark::State& state) { RunEngine(state, 32); }
+void BM_EngineWindow16(benchmark::State& state) { RunEngine(state, 16); }
 
 // The yardstick: blocking sockets, a server thread that echoes each message.
 struct BlockingPair {
@@ -205,6 +214,6 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_BlockingEchoRoundTrip)->Apply(Sizes);
 BENCHMARK(BM_EngineRoundTrip)->Apply(Sizes);
-BENCHMARK(BM_EngineWindow32)->Apply(Sizes);
+BENCHMARK(BM_EngineWindow16)->Apply(Sizes);
 
 } // namespace
