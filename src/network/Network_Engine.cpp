@@ -1,0 +1,68 @@
+#include "Network_Engine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+namespace Network {
+
+namespace {
+
+// A positive whole number from the environment variable name, else fallback.
+uint32_t NumberSetting(const char* name, uint32_t fallback, uint32_t minimum)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*end != '\0' || value < minimum || value > UINT32_MAX)
+        return fallback;
+    return static_cast<uint32_t>(value);
+}
+
+} // namespace
+
+uint32_t MaxMessageLength()
+{
+    static const uint32_t length = NumberSetting("ZORVEL_NET_MAX_MESSAGE", kDefaultMaxMessageLength, kFrameHeaderSize);
+    return length;
+}
+
+const char* LocalAddressSetting()
+{
+    const char* text = std::getenv("ZORVEL_NET_LOCAL_ADDRESS");
+    return text && *text ? text : nullptr;
+}
+
+uint32_t MaxQueuedMessages()
+{
+    static const uint32_t count = NumberSetting("ZORVEL_NET_MAX_QUEUED", 65536, 1);
+    return count;
+}
+
+int WaitingBytes(int handle)
+{
+    int waiting = 0;
+    return ioctl(handle, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+bool IsRetryableError(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+bool WaitForSocket(int handle, short events, int timeoutMs)
+{
+    pollfd entry{handle, events, 0};
+    for (;;) {
+        const int result = poll(&entry, 1, timeoutMs);
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace Network

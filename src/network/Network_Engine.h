@@ -1,0 +1,79 @@
+#pragma once
+#include "Input_WireBytes.h"
+
+#include <cstdint>
+
+namespace Network {
+
+/// Bytes of the header in front of every framed message: the message kind
+/// and the total length (header included), both unsigned 32-bit
+/// little-endian.
+constexpr uint32_t kFrameHeaderSize = 8;
+
+/// The cap on a framed message's total length when no setting gives one:
+/// 1 MiB.
+constexpr uint32_t kDefaultMaxMessageLength = 1024 * 1024;
+
+/// Writes a frame header (message kind, total length) at out.
+inline void WriteFrameHeader(uint8_t* out, uint32_t messageKind, uint32_t totalLength)
+{
+    Input::WriteInt32(out, static_cast<int32_t>(messageKind));
+    Input::WriteInt32(out + 4, static_cast<int32_t>(totalLength));
+}
+
+/// The message kind of the frame header at frame.
+inline uint32_t FrameMessageKind(const uint8_t* frame)
+{
+    return static_cast<uint32_t>(Input::ReadInt32(frame));
+}
+
+/// The total length of the frame header at frame.
+inline uint32_t FrameTotalLength(const uint8_t* frame)
+{
+    return static_cast<uint32_t>(Input::ReadInt32(frame + 4));
+}
+
+/// True when a frame's total length can be taken from a peer: at least the
+/// header and at most maxLength.
+inline bool IsValidFrameLength(uint32_t totalLength, uint32_t maxLength)
+{
+    return totalLength >= kFrameHeaderSize && totalLength <= maxLength;
+}
+
+/// The largest framed message the engine accepts from a peer: the setting
+/// ZORVEL_NET_MAX_MESSAGE (bytes, at least 8), else 1 MiB. A stream that
+/// announces a longer message, or a shorter one than its header, is closed.
+uint32_t MaxMessageLength();
+
+/// The local address sessions report and broadcast from: the setting
+/// ZORVEL_NET_LOCAL_ADDRESS when given, else null (the first address of
+/// the local host name).
+const char* LocalAddressSetting();
+
+/// Records a session's queue holds before its I/O thread stops reading
+/// streams and drops incoming datagrams until the queue is pumped: the
+/// setting ZORVEL_NET_MAX_QUEUED, else 65536.
+uint32_t MaxQueuedMessages();
+
+} // namespace Network
+
+namespace Network {
+
+/// Waits up to timeoutMs (negative: without limit) until handle is ready
+/// for events (POLLIN, POLLOUT); true when it is, or when it reports an
+/// error or a hang-up that the next call on it will tell.
+bool WaitForSocket(int handle, short events, int timeoutMs);
+
+/// Bytes waiting to be read on a socket (for a datagram socket: the size of
+/// the next datagram); -1 when the system cannot tell.
+int WaitingBytes(int handle);
+
+/// True for the errors after which a non-blocking call is simply tried
+/// again later (nothing to read or no room to send yet, or interrupted).
+bool IsRetryableError(int error);
+
+/// Milliseconds a send or a synchronous receive waits for a slow peer to
+/// take or finish a message before it gives up and closes the stream.
+constexpr int kStreamCompletionTimeoutMs = 2000;
+
+} // namespace Network

@@ -1,0 +1,395 @@
+#include "Network_Zor_IO_Thread.h"
+
+#include "Core_Allocation.h"
+#include "Network_Engine.h"
+#include "Network_Zor_Session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+
+namespace Network {
+
+namespace {
+
+// Reads of one socket in one pass, so that a flooding peer cannot starve
+// the others.
+constexpr int kMaxReadsPerPass = 64;
+
+template <class Match>
+std::list<Zor_Message>::iterator FindRequest(std::list<Zor_Message>& requests, Match match)
+{
+    auto it = requests.begin();
+    while (it != requests.end() && !match(*it))
+        ++it;
+    return it;
+}
+
+void EraseEntry(std::list<Zor_Socket>& table, const Zor_Socket* entry)
+{
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (&*it == entry) {
+            table.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+Zor_IO_Thread::Zor_IO_Thread(Zor_Session& session, PAL::Thread* thread) : session_(session), thread_(thread)
+{
+}
+
+void Zor_IO_Thread::Run(PAL::Thread* thread)
+{
+    auto* session = static_cast<Zor_Session*>(thread->GetUserData());
+    Zor_IO_Thread io(*session, thread);
+    io.idleStopwatch_.Start();
+    PAL::ThreadManager* manager = session->threadManager_;
+    while (io.CollectWork()) {
+        io.PostCollected();
+        if (io.descriptors_.empty()) {
+            io.IdleSleep();
+            continue;
+        }
+        if (poll(io.descriptors_.data(), io.descriptors_.size(), static_cast<int>(session->selectTimeout_)) <= 0)
+            continue;
+        manager->WriteLock(session->tableLock_);
+        io.HandleReady();
+        manager->UnlockRWLock(session->tableLock_);
+        io.PostCollected();
+    }
+    io.SignalEnd();
+}
+
+bool Zor_IO_Thread::CollectWork()
+{
+    PAL::ThreadManager* manager = session_.threadManager_;
+    manager->WriteLock(session_.tableLock_);
+    if (!thread_->ShouldRun()) {
+        manager->UnlockRWLock(session_.tableLock_);
+        return false;
+    }
+    descriptors_.clear();
+    candidates_.clear();
+    CarryOutCloses();
+    StartConnects();
+    WatchSends();
+    WatchReads();
+    manager->UnlockRWLock(session_.tableLock_);
+    return true;
+}
+
+void Zor_IO_Thread::CarryOutCloses()
+{
+    auto& requests = session_.closeRequests_;
+    for (auto it = requests.begin(); it != requests.end();) {
+        const bool connection = it->connectionFlag != 0;
+        std::list<Zor_Socket>& table = connection ? session_.connections_ : session_.sockets_;
+        Zor_Socket* entry = nullptr;
+        for (Zor_Socket& candidate : table) {
+            if (candidate.GetId() == it->socketId && (!connection || candidate.GetRemoteAddress() == it->address) &&
+                (!entry || (candidate.closing_ && !entry->closing_)))
+                entry = &candidate;
+        }
+        if (entry) {
+            entry->Close();
+            // The handle is closed; the entry goes once nobody uses it.
+            if (entry->GetBusyCount() > 0) {
+                ++it;
+                continue;
+            }
+            entry->DestroyMutexes(session_.threadManager_);
+            Post(Zor_Message(connection ? Zor_Message::ConnectionClosed : Zor_Message::SocketClosed, &session_,
+                             session_.callback_, entry->GetId(), nullptr, entry->GetRemoteAddress(), nullptr, false));
+            EraseEntry(table, entry);
+        }
+        if (it->completion)
+            it->completion->store(true);
+        it = requests.erase(it);
+    }
+}
+
+void Zor_IO_Thread::StartConnects()
+{
+    auto& requests = session_.connectRequests_;
+    for (auto it = requests.begin(); it != requests.end();) {
+        Zor_Socket* entry = session_.FindSocket(it->socketId);
+        if (entry && !entry->connecting_) {
+            entry->connecting_ = true;
+            if (!entry->Connect(it->address) && errno != EINPROGRESS && errno != EINTR && errno != EALREADY) {
+                entry->connecting_ = false;
+                entry = nullptr;
+            }
+        }
+        if (!entry) {
+            Post(Zor_Message(Zor_Message::ConnectResult, &session_, session_.callback_, it->socketId, nullptr,
+                             it->address, nullptr, true));
+            it = requests.erase(it);
+            continue;
+        }
+        Watch(entry, Reason::Write);
+        ++it;
+    }
+}
+
+void Zor_IO_Thread::WatchSends()
+{
+    auto& requests = session_.sendRequests_;
+    for (auto it = requests.begin(); it != requests.end();) {
+        Zor_Socket* entry = session_.FindSocket(it->socketId);
+        Zor_Socket* target = entry;
+        if (entry && entry->GetType() == Zor_Socket::Stream) {
+            if (entry->connecting_) {
+                ++it;
+                continue;
+            }
+            if (entry->connected_)
+                target = it->address == entry->GetRemoteAddress() ? entry : nullptr;
+            else
+                target = session_.FindConnection(it->socketId, it->address);
+        }
+        if (!target) {
+            Post(Zor_Message(Zor_Message::SendResult, &session_, session_.callback_, it->socketId, nullptr,
+                             it->address, nullptr, true));
+            it->FreeData();
+            it = requests.erase(it);
+            continue;
+        }
+        Watch(target, Reason::Write);
+        ++it;
+    }
+}
+
+// While the queue is full, streams are left unread (their peers wait);
+// datagrams are still read, and dropped.
+void Zor_IO_Thread::WatchReads()
+{
+    const bool full = session_.messageQueue_.IsFull();
+    for (Zor_Socket& entry : session_.sockets_) {
+        const bool datagram = entry.GetType() == Zor_Socket::Datagram;
+        const bool readable = datagram || entry.listening_ || (entry.connected_ && !full);
+        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && readable)
+            Watch(&entry, Reason::Read);
+    }
+    if (full)
+        return;
+    for (Zor_Socket& entry : session_.connections_)
+        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_)
+            Watch(&entry, Reason::Read);
+}
+
+void Zor_IO_Thread::Watch(Zor_Socket* entry, Reason reason)
+{
+    if (entry->GetHandle() < 0)
+        return;
+    descriptors_.push_back(pollfd{entry->GetHandle(), static_cast<short>(reason == Reason::Read ? POLLIN : POLLOUT), 0});
+    candidates_.push_back(Candidate{entry, reason});
+}
+
+void Zor_IO_Thread::HandleReady()
+{
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        Zor_Socket& entry = *candidates_[i].entry;
+        if (descriptors_[i].revents == 0 || entry.closing_)
+            continue;
+        if (candidates_[i].reason == Reason::Read)
+            HandleRead(entry);
+        else
+            HandleWrite(entry);
+    }
+}
+
+void Zor_IO_Thread::HandleRead(Zor_Socket& entry)
+{
+    if (entry.GetType() == Zor_Socket::Datagram)
+        ReadDatagrams(entry);
+    else if (entry.listening_)
+        Accept(entry);
+    else
+        ReadStream(entry);
+}
+
+void Zor_IO_Thread::Accept(Zor_Socket& listener)
+{
+    std::list<Zor_Socket> made;
+    Zor_Socket& connection = made.emplace_back();
+    connection.CopyListenerFields(listener);
+    Zor_Address peer;
+    if (!listener.Accept(connection, peer))
+        return;
+    peer.UpdateHostString();
+    connection.remoteAddress_ = peer;
+    if (!connection.CreateMutexes(session_.threadManager_)) {
+        connection.Close();
+        Post(Zor_Message(Zor_Message::ConnectionAccepted, &session_, session_.callback_, listener.GetId(), nullptr,
+                         peer, nullptr, true));
+        return;
+    }
+    session_.connections_.splice(session_.connections_.end(), made);
+    Post(Zor_Message(Zor_Message::ConnectionAccepted, &session_, session_.callback_, listener.GetId(), &connection,
+                     peer, nullptr, false));
+}
+
+void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
+{
+    bool closed = false;
+    for (int reads = 0; reads < kMaxReadsPerPass && !closed; ++reads) {
+        closed = entry.stream_.ReadStream(entry.GetHandle(), received_);
+        if (WaitingBytes(entry.GetHandle()) <= 0)
+            break;
+    }
+    for (uint8_t* message : received_)
+        Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
+                         entry.GetRemoteAddress(), message, false));
+    received_.clear();
+    if (closed)
+        session_.QueueClose(&entry, nullptr);
+}
+
+void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
+{
+    for (int reads = 0; reads < kMaxReadsPerPass; ++reads) {
+        const int waiting = std::max(WaitingBytes(entry.GetHandle()), 1);
+        if (!entry.EnsureBuffer(static_cast<uint32_t>(waiting), 0))
+            return;
+        Zor_Address sender;
+        const ssize_t received = entry.RecvFrom(entry.GetBuffer(0), waiting, sender, MSG_DONTWAIT);
+        if (received < 0) {
+            // The host's datagram socket stays open whatever a peer's
+            // network reports; another closes when its peer is gone.
+            const bool peerGone = errno == ECONNRESET || errno == ECONNREFUSED;
+            if (!IsRetryableError(errno) && peerGone && entry.GetId() != Zor_Session::HostDatagram)
+                session_.QueueClose(&entry, nullptr);
+            return;
+        }
+        // An empty datagram, or one whose header does not give its size, is
+        // dropped.
+        const uint8_t* datagram = entry.GetBuffer(0);
+        if (received < kFrameHeaderSize || FrameTotalLength(datagram) != static_cast<uint32_t>(received))
+            continue;
+        if (session_.messageQueue_.IsFull())
+            continue;
+        uint8_t* message = CORE_NEW uint8_t[received];
+        std::memcpy(message, datagram, static_cast<size_t>(received));
+        sender.UpdateHostString();
+        Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry, sender,
+                         message, false));
+    }
+}
+
+void Zor_IO_Thread::HandleWrite(Zor_Socket& entry)
+{
+    if (entry.connecting_)
+        FinishConnect(entry);
+    else
+        SendQueued(entry);
+}
+
+void Zor_IO_Thread::SendQueued(Zor_Socket& entry)
+{
+    const bool stream = entry.GetType() == Zor_Socket::Stream;
+    auto& requests = session_.sendRequests_;
+    auto it = FindRequest(requests, [&](const Zor_Message& request) {
+        return request.socketId == entry.GetId() && (!stream || request.address == entry.GetRemoteAddress());
+    });
+    if (it == requests.end() || !entry.sendMutex_ || !entry.sendMutex_->try_lock())
+        return;
+    bool failed = false;
+    if (stream) {
+        const ssize_t sent = entry.Send(it->data + it->bytesSent, static_cast<int>(it->totalLength - it->bytesSent),
+                                        MSG_DONTWAIT);
+        if (sent > 0)
+            it->bytesSent += static_cast<uint32_t>(sent);
+        failed = sent < 0 && !IsRetryableError(errno);
+        if (!failed && it->bytesSent < it->totalLength) {
+            entry.sendMutex_->unlock();
+            return; // the rest goes in a later pass
+        }
+    } else {
+        const ssize_t sent = entry.SendTo(it->data, static_cast<int>(it->totalLength), it->address, MSG_DONTWAIT);
+        if (sent < 0 && IsRetryableError(errno)) {
+            entry.sendMutex_->unlock();
+            return;
+        }
+        failed = sent < 0;
+    }
+    entry.sendMutex_->unlock();
+    Post(Zor_Message(Zor_Message::SendResult, &session_, session_.callback_, it->socketId, nullptr, it->address,
+                     nullptr, failed));
+    // A stream left with part of a frame sent cannot be read in step any more.
+    if (failed && stream && it->bytesSent > 0)
+        session_.QueueClose(&entry, nullptr);
+    it->FreeData();
+    requests.erase(it);
+}
+
+void Zor_IO_Thread::FinishConnect(Zor_Socket& entry)
+{
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(entry.GetHandle(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    auto& requests = session_.connectRequests_;
+    const int32_t id = entry.GetId();
+    auto it = FindRequest(requests, [id](const Zor_Message& request) { return request.socketId == id; });
+    entry.connecting_ = false;
+    if (error == 0) {
+        if (it != requests.end()) {
+            entry.remoteAddress_ = it->address;
+            requests.erase(it);
+        }
+        entry.connected_ = true;
+        Post(Zor_Message(Zor_Message::ConnectResult, &session_, session_.callback_, id, &entry,
+                         entry.GetRemoteAddress(), nullptr, false));
+        return;
+    }
+    entry.connected_ = false;
+    const Zor_Address peer = it != requests.end() ? it->address : entry.GetRemoteAddress();
+    requests.remove_if([id](const Zor_Message& request) { return request.socketId == id; });
+    Post(Zor_Message(Zor_Message::ConnectResult, &session_, session_.callback_, id, nullptr, peer, nullptr, true));
+}
+
+void Zor_IO_Thread::Post(const Zor_Message& record)
+{
+    outgoing_.push_back(record);
+}
+
+// Posts outside the table lock: the pump holds the queue's mutex while a
+// handler may take the table lock.
+void Zor_IO_Thread::PostCollected()
+{
+    for (Zor_Message& record : outgoing_) {
+        if (!session_.PostMessage(record, thread_) && record.kind == Zor_Message::DataReceived)
+            record.FreeData();
+    }
+    outgoing_.clear();
+}
+
+void Zor_IO_Thread::IdleSleep()
+{
+    const double timeout = session_.selectTimeout_;
+    if (idleStopwatch_.GetElapsed() <= oversleep_) {
+        PAL::ThreadManager::Sleep(0, nullptr);
+        return;
+    }
+    idleStopwatch_.Clear();
+    idleStopwatch_.Start();
+    PAL::ThreadManager::Sleep(static_cast<int>(timeout), thread_);
+    oversleep_ = idleStopwatch_.GetElapsed() - timeout;
+    idleStopwatch_.Clear();
+    idleStopwatch_.Start();
+}
+
+void Zor_IO_Thread::SignalEnd()
+{
+    PAL::ThreadManager* manager = session_.threadManager_;
+    manager->LockMutex(session_.stopMutex_);
+    session_.ioThreadEnded_ = true;
+    manager->SignalCondition(session_.stopCondition_, true);
+    manager->UnlockMutex(session_.stopMutex_);
+}
+
+} // namespace Network

@@ -1,0 +1,62 @@
+#pragma once
+#include "Core_Stopwatch.h"
+#include "Network_Zor_Message.h"
+#include "PAL_Thread.h"
+
+#include <poll.h>
+#include <vector>
+
+namespace Network {
+
+class Zor_Session;
+class Zor_Socket;
+
+/// The I/O thread of an open session: one poll loop that serves every
+/// socket with the served flag (reading, accepting), carries out queued
+/// connects, sends and closes, removes closed entries, and posts what
+/// happens as records on the session's message queue.
+class Zor_IO_Thread {
+public:
+    /// The thread routine; the thread's data is the session.
+    static void Run(PAL::Thread* thread);
+
+private:
+    /// Why an entry is watched in a pass.
+    enum class Reason { Read, Write };
+    struct Candidate {
+        Zor_Socket* entry;
+        Reason reason;
+    };
+
+    Zor_IO_Thread(Zor_Session& session, PAL::Thread* thread);
+
+    bool CollectWork();
+    void CarryOutCloses();
+    void StartConnects();
+    void WatchSends();
+    void WatchReads();
+    void Watch(Zor_Socket* entry, Reason reason);
+    void HandleReady();
+    void HandleRead(Zor_Socket& entry);
+    void Accept(Zor_Socket& listener);
+    void ReadStream(Zor_Socket& entry);
+    void ReadDatagrams(Zor_Socket& entry);
+    void HandleWrite(Zor_Socket& entry);
+    void SendQueued(Zor_Socket& entry);
+    void FinishConnect(Zor_Socket& entry);
+    void Post(const Zor_Message& record);
+    void PostCollected();
+    void IdleSleep();
+    void SignalEnd();
+
+    Zor_Session& session_;
+    PAL::Thread* thread_;
+    std::vector<pollfd> descriptors_;
+    std::vector<Candidate> candidates_;
+    std::vector<Zor_Message> outgoing_;
+    std::vector<uint8_t*> received_;
+    Core::Stopwatch idleStopwatch_;
+    double oversleep_ = 0.0;
+};
+
+} // namespace Network

@@ -1,0 +1,219 @@
+#include "Network_Zor_Message_Queue.h"
+
+#include "Core_Allocation.h"
+#include "Network_Engine.h"
+
+namespace Network {
+
+Zor_Message_Queue::Zor_Message_Queue() : limit_(MaxQueuedMessages())
+{
+}
+
+Zor_Message_Queue::~Zor_Message_Queue()
+{
+    Stop();
+    // threadManager_ is destroyed after this body and before items_: it
+    // ends the threads that could still touch the items.
+    threadManager_.StopAllThreads(false);
+    for (Zor_Message& item : items_)
+        if (item.kind == Zor_Message::DataReceived)
+            item.FreeData();
+}
+
+bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum, int priority, uint32_t idleMs)
+{
+    if (!handler)
+        return false;
+    queueMutex_ = threadManager_.CreateMutex(0);
+    stopMutex_ = threadManager_.CreateMutex(0);
+    stopCondition_ = threadManager_.CreateCondition();
+    if (!queueMutex_ || !stopMutex_ || !stopCondition_)
+        return false;
+    handler_ = handler;
+    idle_ = idleMs;
+    maximum_ = maximum;
+    if (!useThread) {
+        mode_ = 0;
+        return true;
+    }
+    mode_ = maximum == 0 ? 1 : 2;
+    dispatchThread_ = threadManager_.CreateThread(mode_ == 1 ? DispatchLoop : DistributeLoop, nullptr, this, priority,
+                                                  false);
+    return dispatchThread_ != nullptr;
+}
+
+// Lock-free, so that a producer may ask while it holds locks that the
+// handler (run under the queue mutex) takes as well.
+bool Zor_Message_Queue::IsFull() const
+{
+    return count_.load() >= limit_.load();
+}
+
+void Zor_Message_Queue::Append(const Zor_Message& record)
+{
+    items_.push_back(record);
+    count_.store(items_.size());
+}
+
+void Zor_Message_Queue::PopFront()
+{
+    items_.pop_front();
+    count_.store(items_.size());
+}
+
+void Zor_Message_Queue::Push(const Zor_Message& record)
+{
+    if (stopping_ || !queueMutex_)
+        return;
+    threadManager_.LockMutex(queueMutex_);
+    if (!stopping_)
+        Append(record);
+    threadManager_.UnlockMutex(queueMutex_);
+}
+
+bool Zor_Message_Queue::PostMessage(const Zor_Message& record, PAL::Thread* thread)
+{
+    if (stopping_ || !queueMutex_ || !thread || thread->IsStopRequested())
+        return false;
+    if (!threadManager_.LockMutex(queueMutex_))
+        return false;
+    const bool accepted = !stopping_ && !thread->IsStopRequested();
+    if (accepted)
+        Append(record);
+    threadManager_.UnlockMutex(queueMutex_);
+    return accepted;
+}
+
+void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining)
+{
+    pumpStopwatch_.Clear();
+    pumpStopwatch_.Start();
+    Core::Stopwatch local;
+    local.Start();
+    double oversleep = 0.0;
+    handled = 0;
+    do {
+        if (!threadManager_.LockMutex(queueMutex_))
+            continue;
+        if (!items_.empty()) {
+            handler_(&items_.front());
+            ++handled;
+            PopFront();
+            remaining = static_cast<uint32_t>(items_.size());
+            threadManager_.UnlockMutex(queueMutex_);
+            continue;
+        }
+        threadManager_.UnlockMutex(queueMutex_);
+        if (pumpStopwatch_.GetElapsed() >= idleExitMs)
+            return;
+        if (local.GetElapsed() <= oversleep) {
+            PAL::ThreadManager::Sleep(0, nullptr);
+        } else {
+            local.Clear();
+            local.Start();
+            PAL::ThreadManager::Sleep(static_cast<int>(idle_), nullptr);
+            oversleep = local.GetElapsed() - idle_;
+            local.Clear();
+            local.Start();
+        }
+    } while (pumpStopwatch_.GetElapsed() < maximumMs);
+}
+
+void Zor_Message_Queue::Stop()
+{
+    if (stopping_ || !dispatchThread_)
+        return;
+    threadManager_.LockMutex(queueMutex_);
+    stopping_ = true;
+    threadManager_.LockMutex(stopMutex_);
+    threadManager_.StopAllThreads(false);
+    threadManager_.UnlockMutex(queueMutex_);
+    while (!dispatchEnded_)
+        threadManager_.WaitCondition(stopCondition_, stopMutex_);
+    threadManager_.UnlockMutex(stopMutex_);
+    dispatchThread_ = nullptr;
+}
+
+void Zor_Message_Queue::SignalDispatchEnd()
+{
+    threadManager_.LockMutex(stopMutex_);
+    dispatchEnded_ = true;
+    threadManager_.SignalCondition(stopCondition_, true);
+    threadManager_.UnlockMutex(stopMutex_);
+}
+
+// Takes the queue mutex; stopped tells that the thread must end (the mutex
+// is then held). True when the first record waits.
+bool Zor_Message_Queue::TakeFirst(PAL::Thread* thread, bool& stopped)
+{
+    while (!threadManager_.LockMutex(queueMutex_))
+        PAL::ThreadManager::Sleep(0, nullptr);
+    stopped = !thread->ShouldRun();
+    return !stopped && !items_.empty();
+}
+
+// The loop of the queue's own thread: while a record waits, handOn takes
+// it (with the queue mutex held) or declines; otherwise the thread idles.
+void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*handOn)())
+{
+    bool stopped = false;
+    for (;;) {
+        const bool waiting = TakeFirst(thread, stopped);
+        if (stopped)
+            break;
+        const bool handed = waiting && (this->*handOn)();
+        threadManager_.UnlockMutex(queueMutex_);
+        if (!handed)
+            PAL::ThreadManager::Sleep(static_cast<int>(idle_), thread);
+    }
+    threadManager_.UnlockMutex(queueMutex_);
+    SignalDispatchEnd();
+}
+
+bool Zor_Message_Queue::HandFirst()
+{
+    handler_(&items_.front());
+    PopFront();
+    return true;
+}
+
+bool Zor_Message_Queue::StartRecordThread()
+{
+    if (running_ >= maximum_)
+        return false;
+    auto* item = CORE_NEW RecordItem{items_.front(), handler_, this};
+    if (!threadManager_.CreateThread(RecordThread, nullptr, item, 0, true)) {
+        delete item;
+        return false;
+    }
+    ++running_;
+    PopFront();
+    return true;
+}
+
+void Zor_Message_Queue::DispatchLoop(PAL::Thread* thread)
+{
+    static_cast<Zor_Message_Queue*>(thread->GetUserData())->Serve(thread, &Zor_Message_Queue::HandFirst);
+}
+
+void Zor_Message_Queue::DistributeLoop(PAL::Thread* thread)
+{
+    static_cast<Zor_Message_Queue*>(thread->GetUserData())->Serve(thread, &Zor_Message_Queue::StartRecordThread);
+}
+
+void Zor_Message_Queue::RecordThread(PAL::Thread* thread)
+{
+    auto* item = static_cast<RecordItem*>(thread->GetUserData());
+    item->handler(&item->record);
+    if (!thread->IsStopRequested()) {
+        Zor_Message_Queue* queue = item->queue;
+        queue->threadManager_.LockMutex(queue->queueMutex_);
+        if (!thread->IsStopRequested())
+            --queue->running_;
+        queue->threadManager_.UnlockMutex(queue->queueMutex_);
+    }
+    delete item;
+    thread->SetUserData(nullptr);
+}
+
+} // namespace Network

@@ -1,0 +1,94 @@
+#pragma once
+#include "Core_Stopwatch.h"
+#include "Network_Zor_Message.h"
+#include "PAL_ThreadManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+namespace Network {
+
+/// The records a session's I/O thread produces, waiting for a handler. It
+/// is served by a dispatch thread of its own (mode 1), by one thread per
+/// record (mode 2) or by nobody, the owner pumping it (mode 0). It embeds
+/// the thread manager through which its session makes every thread and
+/// synchronisation object. It tells its producers when it holds as many
+/// records as its limit, so that they stop reading and drop datagrams.
+class Zor_Message_Queue {
+public:
+    /// Called for every record taken.
+    using Handler = void (*)(Zor_Message* message);
+
+    Zor_Message_Queue();
+    /// Stops its threads, then the thread manager ends every thread and
+    /// frees every synchronisation object; data of records left is freed.
+    ~Zor_Message_Queue();
+    Zor_Message_Queue(const Zor_Message_Queue&) = delete;
+    Zor_Message_Queue& operator=(const Zor_Message_Queue&) = delete;
+
+    /// Makes the mutexes and condition, stores handler and idle time and,
+    /// with useThread, starts a dispatch thread (maximum 0) or a thread that
+    /// hands each record to a thread of its own, at most maximum at once.
+    bool Start(Handler handler, bool useThread, uint32_t maximum, int priority, uint32_t idleMs);
+    /// Appends a copy of record unless the queue is stopping.
+    void Push(const Zor_Message& record);
+    /// Appends a copy of record for a producing thread: false when the
+    /// queue is stopping or the thread has been told to stop (the producer
+    /// then frees the record's data).
+    bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
+    /// Hands records to the handler for at most maximumMs; returns once the
+    /// queue is empty and idleExitMs have passed since the call began.
+    void Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining);
+    /// Ends the queue's own threads; nothing without them.
+    void Stop();
+
+    /// Records waiting, the first of them and its removal, for draining the
+    /// queue by hand once its producers have ended.
+    size_t Size() const { return items_.size(); }
+    Zor_Message& Front() { return items_.front(); }
+    void PopFront();
+
+    /// The number of records at which the queue counts as full.
+    void SetLimit(uint32_t limit) { limit_ = limit; }
+    /// True while the queue holds at least its limit of records.
+    bool IsFull() const;
+    /// The manager of the queue's and its session's threads and locks.
+    PAL::ThreadManager& GetThreadManager() { return threadManager_; }
+
+private:
+    struct RecordItem {
+        Zor_Message record;
+        Handler handler;
+        Zor_Message_Queue* queue;
+    };
+
+    static void DispatchLoop(PAL::Thread* thread);
+    static void DistributeLoop(PAL::Thread* thread);
+    static void RecordThread(PAL::Thread* thread);
+    void Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*handOn)());
+    bool HandFirst();
+    bool StartRecordThread();
+    bool TakeFirst(PAL::Thread* thread, bool& stopped);
+    void SignalDispatchEnd();
+    void Append(const Zor_Message& record);
+
+    std::deque<Zor_Message> items_;
+    Core::Stopwatch pumpStopwatch_;
+    int32_t mode_ = 0;
+    std::atomic<bool> stopping_{false};
+    PAL::ThreadManager threadManager_;
+    PAL::Mutex* queueMutex_ = nullptr;
+    PAL::Mutex* stopMutex_ = nullptr;
+    PAL::Condition* stopCondition_ = nullptr;
+    PAL::Thread* dispatchThread_ = nullptr;
+    bool dispatchEnded_ = false;
+    Handler handler_ = nullptr;
+    uint32_t running_ = 0;
+    uint32_t maximum_ = 0;
+    uint32_t idle_ = 0;
+    std::atomic<uint32_t> limit_;
+    std::atomic<size_t> count_{0};
+};
+
+} // namespace Network

@@ -1,0 +1,171 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_String.h"
+#include "Network_Zor_Address.h"
+#include "Network_Zor_Message.h"
+#include "Network_Zor_Message_Queue.h"
+#include "Network_Zor_Socket.h"
+#include "PAL_ThreadManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Network {
+
+/// One network session: the sockets of a host or a client, addressed by
+/// small ids, the I/O thread that serves them and the message queue through
+/// which every event reaches the owner's callback. Operations report
+/// failure by their result only.
+class Zor_Session : public Core::Object {
+public:
+    using Callback = Zor_Message::Callback;
+
+    Zor_Session();
+    /// Closes the session.
+    ~Zor_Session() override;
+
+    /// Reads the local host, starts the message queue (Dispatch as handler),
+    /// makes the table lock and starts the I/O thread; then hands up
+    /// SessionOpened at once. False leaves the session closed.
+    bool Open(const Core::String& name, const Core::String& password, bool passwordProtected, Callback callback,
+              int threadPriority, bool workerThread, uint32_t workerMaximum, uint32_t workerIdleMs,
+              uint32_t selectTimeoutMs);
+    /// Stops the I/O thread, closes every socket and connection (one
+    /// SocketClosed or ConnectionClosed each, in table order), hands up what
+    /// is still queued, then SessionClosed. False when not open.
+    bool Close();
+    /// True from a successful Open to the start of Close.
+    bool IsOpen() const { return open_.load(); }
+
+    /// Opens socket id of type (1 stream, 2 datagram) bound to localAddress
+    /// with flags and options, and hands up SocketOpened. Null when the id
+    /// is in use or the socket cannot be made.
+    Zor_Socket* OpenSocket(int32_t id, int32_t type, const Zor_Address& localAddress, uint32_t flags,
+                           uint32_t options);
+    /// Asks the I/O thread to close socket id; with wait, returns once it
+    /// is gone. False for an unknown or closing id.
+    bool CloseSocket(int32_t id, bool wait);
+    /// The same for the connection accepted on listener id from peer.
+    bool CloseConnection(int32_t id, const Zor_Address& peer, bool wait);
+    bool Listen(int32_t id, int backlog);
+    /// A blocking accept on listener id that the I/O thread does not serve.
+    bool Accept(int32_t id, Zor_Address& peer);
+    /// Connects socket id to peer: at once for a blocking socket, else
+    /// queued for the I/O thread (the outcome arrives as ConnectResult).
+    bool Connect(int32_t id, const Zor_Address& peer);
+
+    /// Frames data (messageKind, size bytes) and sends it on socket id to
+    /// destination: queued when the socket's sends are queued, else at once
+    /// and whole. bytesSent, when given, receives the bytes sent at once.
+    bool Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
+              uint32_t* bytesSent);
+    /// Reads, on the caller's thread, the framed messages waiting on socket
+    /// id, which the I/O thread must not serve; each becomes a DataReceived
+    /// record owning its data, appended to messages.
+    bool Receive(int32_t id, std::vector<Zor_Message>& messages);
+    /// Dispatch for each record in order.
+    void DispatchMessages(std::vector<Zor_Message>& messages);
+    /// Frees the data of every record, then empties the list.
+    void FreeMessageData(std::vector<Zor_Message>& messages);
+    /// Hands queued records to the callback for at most maximumMs.
+    void PumpMessages(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining);
+    /// Queues a record on behalf of a producing thread.
+    bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
+
+    bool HasSocket(int32_t id);
+    bool HasConnection(int32_t id, const Zor_Address& peer);
+    bool GetConnectionAddresses(int32_t id, std::vector<Zor_Address>& addresses);
+    bool GetSocketType(int32_t id, int32_t& type);
+    bool GetSocketLocalAddress(int32_t id, Zor_Address& address);
+    bool GetConnectionLocalAddress(int32_t id, const Zor_Address& peer, Zor_Address& address);
+    bool GetSocketRemoteAddress(int32_t id, Zor_Address& address);
+    bool SetSocketOptions(int32_t id, uint32_t options);
+    bool SetConnectionOptions(int32_t id, const Zor_Address& peer, uint32_t options);
+    bool GetSocketOptions(int32_t id, uint32_t& options);
+    bool GetConnectionOptions(int32_t id, const Zor_Address& peer, uint32_t& options);
+    bool SetSocketFlags(int32_t id, uint32_t flags);
+    bool SetConnectionFlags(int32_t id, const Zor_Address& peer, uint32_t flags);
+    bool GetSocketFlags(int32_t id, uint32_t& flags);
+    bool GetConnectionFlags(int32_t id, const Zor_Address& peer, uint32_t& flags);
+
+    /// Opens the served, non-blocking stream listener (id 2) and listens.
+    bool StartHostListener(const Zor_Address& localAddress, int backlog);
+    bool StopHostListener(bool wait);
+    /// Opens the served datagram discovery listener (id 1) on port.
+    bool StartDiscoveryListener(int port);
+    bool StopDiscoveryListener(bool wait);
+
+    const Core::String& GetHostName() const { return hostName_; }
+    const Core::String& GetHostIP() const { return hostIP_; }
+    const Zor_Address& GetLocalAddress() const { return localAddress_; }
+    const Core::String& GetSessionName() const { return sessionName_; }
+    const Core::String& GetPassword() const { return password_; }
+    bool IsPasswordProtected() const { return passwordProtected_; }
+    /// The queue of records waiting for the callback.
+    Zor_Message_Queue& GetMessageQueue() { return messageQueue_; }
+
+    /// Ids of the sockets the engine and the framework open.
+    enum SocketId : int32_t {
+        BroadcastSender = 0,
+        DiscoveryListener = 1,
+        HostListener = 2,
+        ClientStream = 3,
+        HostDatagram = 4,
+        ClientDatagram = 5,
+    };
+
+private:
+    friend class Zor_IO_Thread;
+
+    bool ReadLocalHost();
+    Zor_Socket* FindSocket(int32_t id);
+    Zor_Socket* FindConnection(int32_t id, const Zor_Address& peer);
+    /// The socket or connection found under the read lock, with one more
+    /// user (the caller gives it back with RemoveUser); null when none.
+    Zor_Socket* TakeSocket(int32_t id);
+    Zor_Socket* TakeConnection(int32_t id, const Zor_Address& peer);
+    bool QueueClose(Zor_Socket* entry, std::atomic<bool>* completion);
+    bool RequestClose(int32_t id, const Zor_Address* peer, bool wait);
+    void WaitForClose(std::atomic<bool>& completion);
+    void CloseEntry(Zor_Socket& entry);
+    bool SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
+                    const Zor_Address& destination, uint32_t* bytesSent);
+    bool QueueSend(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination);
+    bool ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages);
+    bool ReceiveDatagrams(Zor_Socket& entry, std::vector<Zor_Message>& messages);
+    bool ReceiveFromConnections(Zor_Socket& listener, std::vector<Zor_Message>& messages);
+    void CloseTable(std::list<Zor_Socket>& table, int32_t closedKind);
+    void DiscardRequests();
+    template <class Read>
+    bool ReadSocket(int32_t id, Read read);
+    template <class Read>
+    bool ReadConnection(int32_t id, const Zor_Address& peer, Read read);
+
+    Zor_Message_Queue messageQueue_;
+    PAL::ThreadManager* threadManager_ = nullptr;
+    std::atomic<bool> open_{false};
+    bool passwordProtected_ = false;
+    bool hostListening_ = false;
+    int32_t listenBacklog_ = 0;
+    Core::String hostName_;
+    Core::String hostIP_;
+    Zor_Address localAddress_;
+    Core::String sessionName_;
+    Core::String password_;
+    std::list<Zor_Socket> sockets_;
+    std::list<Zor_Socket> connections_;
+    std::list<Zor_Message> closeRequests_;
+    std::list<Zor_Message> connectRequests_;
+    std::list<Zor_Message> sendRequests_;
+    PAL::Thread* ioThread_ = nullptr;
+    std::atomic<bool> ioThreadEnded_{true};
+    PAL::RWLock* tableLock_ = nullptr;
+    PAL::Mutex* stopMutex_ = nullptr;
+    PAL::Condition* stopCondition_ = nullptr;
+    uint32_t selectTimeout_ = 1;
+    Callback callback_ = nullptr;
+};
+
+} // namespace Network

@@ -1,0 +1,124 @@
+#pragma once
+#include "Network_Zor_Address.h"
+#include "Network_Zor_Stream_Buffer.h"
+#include "PAL_ThreadManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <sys/types.h>
+
+namespace Network {
+
+/// The record of one socket or accepted connection in a session's table.
+/// It owns its scratch buffers and its stream reassembly buffer; its
+/// mutexes belong to the session's thread manager, and its destructor does
+/// not close the handle. Every operation reports failure by its result.
+class Zor_Socket {
+public:
+    /// Socket types.
+    enum Type : int32_t { Stream = 1, Datagram = 2 };
+    /// Flag bits: served for reading (and accepting) by the I/O thread;
+    /// sends queued to the I/O thread.
+    enum Flags : uint32_t { FlagServed = 1, FlagQueuedSends = 2 };
+    /// Option bits, applied in ascending order.
+    enum Options : uint32_t {
+        OptionBroadcast = 1,
+        OptionDebug = 2,
+        OptionDontRoute = 4,
+        OptionKeepAlive = 8,
+        OptionReuseAddress = 16,
+        OptionNoDelay = 32,
+        OptionNonBlocking = 64,
+        OptionLinger = 128,
+    };
+
+    Zor_Socket();
+    ~Zor_Socket();
+    Zor_Socket(const Zor_Socket&) = delete;
+    Zor_Socket& operator=(const Zor_Socket&) = delete;
+
+    /// Creates a socket of type and binds it to address; true at once when
+    /// the record has a handle. The bound address becomes the local address.
+    bool CreateAndBind(int32_t type, const Zor_Address& address);
+    /// Closes the handle; true when there is none.
+    bool Close();
+    bool Listen(int backlog);
+    /// Accepts a connection into out (its handle, type stream) and its peer.
+    bool Accept(Zor_Socket& out, Zor_Address& peer);
+    /// Connects to peer; a connect still in progress counts as failure.
+    bool Connect(const Zor_Address& peer);
+    /// The system's result; -1 without a handle, a buffer or a size of 1+.
+    ssize_t Recv(void* buffer, int size, int flags);
+    ssize_t Send(const void* buffer, int size, int flags);
+    ssize_t RecvFrom(void* buffer, int size, Zor_Address& sender, int flags);
+    /// As Send to destination; a size of 0 is passed on.
+    ssize_t SendTo(const void* buffer, int size, const Zor_Address& destination, int flags);
+
+    /// Stores options and applies every bit set in them (when a socket is
+    /// opened); false at the first failure.
+    bool ApplyOptions(uint32_t options);
+    /// Adds options to the stored ones and switches each of the eight
+    /// options on or off as options says; false at the first failure.
+    bool ChangeOptions(uint32_t options);
+
+    int GetHandle() const { return handle_; }
+    int32_t GetType() const { return type_; }
+    int32_t GetId() const { return id_; }
+    uint32_t GetOptions() const { return options_.load(); }
+    uint32_t GetFlags() const { return flags_.load(); }
+    const Zor_Address& GetRemoteAddress() const { return remoteAddress_; }
+    /// The local address, refreshed from the system when there is a handle.
+    const Zor_Address& GetLocalAddress();
+    /// True when the socket does not block.
+    bool IsNonBlocking() const { return (options_.load() & OptionNonBlocking) != 0; }
+
+    /// Makes scratch buffer index (0 receive, 1 send) hold at least size
+    /// bytes; its contents are not kept.
+    bool EnsureBuffer(uint32_t size, int index);
+    uint8_t* GetBuffer(int index) { return index == 0 ? receiveBuffer_ : sendBuffer_; }
+
+    /// One more or one fewer user outside the table lock.
+    void AddUser(PAL::ThreadManager* manager);
+    void RemoveUser(PAL::ThreadManager* manager);
+    int32_t GetBusyCount() const { return busyCount_.load(); }
+
+    /// Creates the receive, send and busy mutexes; false (with none left)
+    /// when one cannot be made.
+    bool CreateMutexes(PAL::ThreadManager* manager);
+    /// Destroys the three mutexes.
+    void DestroyMutexes(PAL::ThreadManager* manager);
+
+    /// Copies id, type, flags, options and local address of a listener into
+    /// a record for a connection accepted on it.
+    void CopyListenerFields(Zor_Socket& listener);
+
+    int32_t id_ = -1;
+    std::atomic<uint32_t> flags_{0};
+    std::atomic<bool> accepted_{false};
+    std::atomic<bool> connecting_{false};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> closing_{false};
+    /// Listen succeeded: the socket accepts connections.
+    std::atomic<bool> listening_{false};
+    Zor_Address localAddress_;
+    Zor_Address remoteAddress_;
+    PAL::Mutex* receiveMutex_ = nullptr;
+    PAL::Mutex* sendMutex_ = nullptr;
+    PAL::Mutex* busyMutex_ = nullptr;
+    /// Reassembles the messages of a stream connection (I/O thread only).
+    Zor_Stream_Buffer stream_;
+
+private:
+    bool ApplyOption(uint32_t bit, bool on);
+
+    int handle_ = -1;
+    int32_t type_ = -1;
+    uint8_t* receiveBuffer_ = nullptr;
+    uint8_t* sendBuffer_ = nullptr;
+    uint32_t receiveCapacity_ = 0;
+    uint32_t sendCapacity_ = 0;
+    std::atomic<uint32_t> options_{0};
+    std::atomic<int32_t> busyCount_{0};
+};
+
+} // namespace Network

@@ -1,0 +1,49 @@
+#pragma once
+#include "Network_Engine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Network {
+
+/// Reassembles the framed messages of one stream connection. It belongs to
+/// the connection's record, so bytes of a closed connection never reach a
+/// later connection that gets the same descriptor.
+class Zor_Stream_Buffer {
+public:
+    /// An empty buffer that accepts messages of up to maxMessageLength bytes.
+    explicit Zor_Stream_Buffer(uint32_t maxMessageLength = kDefaultMaxMessageLength);
+
+    /// Takes count received bytes and appends every message they complete to
+    /// messages, in order, each a new[] block holding header and payload
+    /// that the caller owns. Bytes of an unfinished message stay buffered.
+    /// False when a header announces a total length below 8 or above the
+    /// cap: the stream is out of step and must be closed (the messages
+    /// completed before it are still handed on).
+    bool Append(const uint8_t* bytes, size_t count, std::vector<uint8_t*>& messages);
+
+    /// Reads what the readable socket handle holds and hands on completed
+    /// messages as Append does. True when the stream is finished: the peer
+    /// closed or reset it, a receive failed, or the framing broke.
+    bool ReadStream(int handle, std::vector<uint8_t*>& messages);
+
+    /// Drops every buffered byte.
+    void Clear();
+
+    /// Bytes received and not yet handed on.
+    size_t Buffered() const { return writeEnd_; }
+
+private:
+    bool TakeMessages(std::vector<uint8_t*>& messages);
+    void MakeRoom(size_t count);
+
+    std::vector<uint8_t> bytes_;
+    size_t writeEnd_ = 0;
+    uint32_t maxMessageLength_;
+};
+
+/// Frees the blocks of a message list and empties it.
+void FreeMessageBlocks(std::vector<uint8_t*>& messages);
+
+} // namespace Network

@@ -1,0 +1,458 @@
+#include "NetworkTestSession.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using Network::Zor_Address;
+using Network::Zor_Message;
+using Network::Zor_Session;
+using Network::Zor_Socket;
+using NetworkTest::Event;
+using NetworkTest::Frame;
+using NetworkTest::PumpFor;
+using NetworkTest::PumpUntil;
+using NetworkTest::RawPeer;
+using NetworkTest::TestSession;
+
+const Zor_Address kLoopbackAnyPort("127.0.0.1", 0);
+
+// A host: served, non-blocking stream listener (id 2) and datagram socket
+// (id 4) on loopback ports of the system's choice.
+class HostSession : public TestSession {
+public:
+    HostSession()
+    {
+        listening = opened && StartHostListener(kLoopbackAnyPort, 128) &&
+                    GetSocketLocalAddress(HostListener, listener) &&
+                    OpenSocket(HostDatagram, Zor_Socket::Datagram, kLoopbackAnyPort, Zor_Socket::FlagServed,
+                               Zor_Socket::OptionNonBlocking) &&
+                    GetSocketLocalAddress(HostDatagram, datagram);
+    }
+    bool listening = false;
+    Zor_Address listener;
+    Zor_Address datagram;
+};
+
+std::vector<std::string> Payloads(const std::vector<Event>& events)
+{
+    std::vector<std::string> payloads;
+    for (const Event& event : events)
+        payloads.push_back(event.payload);
+    return payloads;
+}
+
+class Sessions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host_.listening);
+        ASSERT_TRUE(client_.opened);
+    }
+
+    // Connects the client's stream socket 3 (served, non-blocking) to the
+    // host and waits for both ends to see it.
+    void ConnectClient()
+    {
+        ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort,
+                                     Zor_Socket::FlagServed, Zor_Socket::OptionNonBlocking),
+                  nullptr);
+        ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, host_.listener));
+        EXPECT_FALSE(client_.Connect(Zor_Session::ClientStream, host_.listener)) << "a connect is already queued";
+        ASSERT_TRUE(PumpUntil({&host_, &client_}, [&] {
+            return !client_.Seen(Zor_Message::ConnectResult).empty() &&
+                   !host_.Seen(Zor_Message::ConnectionAccepted).empty();
+        }));
+        const Event result = client_.Seen(Zor_Message::ConnectResult)[0];
+        EXPECT_FALSE(result.failed);
+        EXPECT_TRUE(result.hasSocket);
+        EXPECT_EQ(result.address, host_.listener);
+        ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientStream, clientStream_));
+        const Event accepted = host_.Seen(Zor_Message::ConnectionAccepted)[0];
+        EXPECT_EQ(accepted.socketId, Zor_Session::HostListener);
+        EXPECT_EQ(accepted.address, clientStream_);
+        EXPECT_TRUE(host_.HasConnection(Zor_Session::HostListener, clientStream_));
+    }
+
+    HostSession host_;
+    TestSession client_;
+    Zor_Address clientStream_;
+};
+
+TEST_F(Sessions, FramedStreamMessagesTravelBothWays)
+{
+    ConnectClient();
+    uint32_t sent = 0;
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientStream, 77, "ping", 4, host_.listener, &sent));
+    EXPECT_EQ(sent, 12u);
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientStream, 78, nullptr, 0, host_.listener, nullptr));
+    EXPECT_FALSE(client_.Send(Zor_Session::ClientStream, 1, "x", 1, host_.datagram, nullptr))
+        << "a connected stream sends only to its peer";
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() == 2; }));
+    const std::vector<Event> received = host_.Seen(Zor_Message::DataReceived);
+    EXPECT_EQ(Payloads(received), (std::vector<std::string>{"ping", ""}));
+    EXPECT_EQ(received[0].messageKind, 77u);
+    EXPECT_EQ(received[1].messageKind, 78u);
+    EXPECT_EQ(received[0].socketId, Zor_Session::HostListener);
+    EXPECT_EQ(received[0].address, clientStream_);
+
+    ASSERT_TRUE(host_.Send(Zor_Session::HostListener, 5, "pong", 4, clientStream_, nullptr));
+    EXPECT_FALSE(host_.Send(Zor_Session::HostListener, 5, "x", 1, host_.datagram, nullptr))
+        << "no connection from that address";
+    ASSERT_TRUE(PumpUntil({&client_}, [&] { return !client_.Seen(Zor_Message::DataReceived).empty(); }));
+    const Event reply = client_.Seen(Zor_Message::DataReceived)[0];
+    EXPECT_EQ(reply.payload, "pong");
+    EXPECT_EQ(reply.socketId, Zor_Session::ClientStream);
+    EXPECT_EQ(reply.address, host_.listener);
+}
+
+TEST_F(Sessions, QueuedSendsOfLargeMessagesArriveWholeWithTheirResults)
+{
+    ConnectClient();
+    ASSERT_TRUE(client_.SetSocketFlags(Zor_Session::ClientStream, Zor_Socket::FlagServed | Zor_Socket::FlagQueuedSends));
+    const std::string big(700 * 1024, 'b');
+    const std::string small = "after";
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientStream, 1, big.data(), static_cast<uint32_t>(big.size()),
+                             host_.listener, nullptr));
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientStream, 2, small.data(), 5, host_.listener, nullptr));
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientStream, 3, "x", 1, host_.datagram, nullptr));
+    ASSERT_TRUE(PumpUntil({&host_, &client_}, [&] {
+        return host_.Seen(Zor_Message::DataReceived).size() == 2 && client_.Seen(Zor_Message::SendResult).size() == 3;
+    }));
+    EXPECT_EQ(Payloads(host_.Seen(Zor_Message::DataReceived)), (std::vector<std::string>{big, small}));
+    std::vector<bool> failed;
+    for (const Event& result : client_.Seen(Zor_Message::SendResult))
+        failed.push_back(result.failed);
+    EXPECT_EQ(std::count(failed.begin(), failed.end(), true), 1) << "only the send to a stranger fails";
+}
+
+TEST_F(Sessions, DatagramsTravelBothWays)
+{
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, kLoopbackAnyPort,
+                                 Zor_Socket::FlagServed, Zor_Socket::OptionNonBlocking),
+              nullptr);
+    Zor_Address clientDatagram;
+    ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientDatagram, clientDatagram));
+    ASSERT_TRUE(client_.Send(Zor_Session::ClientDatagram, 9, "udp", 3, host_.datagram, nullptr));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return !host_.Seen(Zor_Message::DataReceived).empty(); }));
+    const Event received = host_.Seen(Zor_Message::DataReceived)[0];
+    EXPECT_EQ(received.payload, "udp");
+    EXPECT_EQ(received.socketId, Zor_Session::HostDatagram);
+    EXPECT_EQ(received.address, clientDatagram);
+    ASSERT_TRUE(host_.Send(Zor_Session::HostDatagram, 10, "back", 4, received.address, nullptr));
+    ASSERT_TRUE(PumpUntil({&client_}, [&] { return !client_.Seen(Zor_Message::DataReceived).empty(); }));
+    EXPECT_EQ(client_.Seen(Zor_Message::DataReceived)[0].payload, "back");
+    EXPECT_EQ(client_.Seen(Zor_Message::DataReceived)[0].address, host_.datagram);
+}
+
+TEST_F(Sessions, StreamSplitAtEveryPointArrivesWholeAndInOrder)
+{
+    RawPeer peer(SOCK_STREAM);
+    ASSERT_TRUE(peer.Connect(host_.listener));
+    std::vector<std::string> expected;
+    const size_t length = Frame(0, "a00").size() * 2;
+    for (size_t split = 0; split <= length; ++split) {
+        const std::string first = "a" + std::to_string(100 + split);
+        const std::string second = "b" + std::to_string(100 + split);
+        std::vector<uint8_t> bytes = Frame(1, first.substr(1));
+        const std::vector<uint8_t> more = Frame(2, second.substr(1));
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        ASSERT_TRUE(peer.Write(bytes.data(), std::min(split, bytes.size())));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (split < bytes.size()) {
+            ASSERT_TRUE(peer.Write(bytes.data() + split, bytes.size() - split));
+        }
+        expected.push_back(first.substr(1));
+        expected.push_back(second.substr(1));
+    }
+    ASSERT_TRUE(
+        PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() >= expected.size(); }));
+    EXPECT_EQ(Payloads(host_.Seen(Zor_Message::DataReceived)), expected);
+}
+
+struct HostilePeerCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool peerCloses;
+};
+
+std::vector<uint8_t> Header(uint32_t kind, uint32_t totalLength)
+{
+    std::vector<uint8_t> header(8);
+    Network::WriteFrameHeader(header.data(), kind, totalLength);
+    return header;
+}
+
+TEST_F(Sessions, HostilePeersAreClosedAndTheOthersServed)
+{
+    std::vector<uint8_t> half = Frame(1, std::string(12, 'h'));
+    half.resize(10);
+    const HostilePeerCase cases[] = {
+        {"half a message, then gone", half, true},
+        {"length below the header", Header(1, 4), false},
+        {"zero length", Header(1, 0), false},
+        {"length above the cap", Header(1, Network::MaxMessageLength() + 1), false},
+        {"largest length there is", Header(1, 0xFFFFFFFFu), false},
+    };
+    RawPeer good(SOCK_STREAM);
+    ASSERT_TRUE(good.Connect(host_.listener));
+    for (const HostilePeerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer bad(SOCK_STREAM);
+        ASSERT_TRUE(bad.Connect(host_.listener));
+        const Zor_Address badAddress = bad.Local();
+        ASSERT_TRUE(bad.Write(c.bytes));
+        if (c.peerCloses)
+            bad.Close();
+        else
+            EXPECT_TRUE(bad.SeesEnd()) << "the engine closes the connection";
+        ASSERT_TRUE(PumpUntil({&host_}, [&] {
+            const std::vector<Event> closed = host_.Seen(Zor_Message::ConnectionClosed);
+            return std::any_of(closed.begin(), closed.end(), [&](const Event& e) { return e.address == badAddress; });
+        }));
+        EXPECT_FALSE(host_.HasConnection(Zor_Session::HostListener, badAddress));
+        ASSERT_TRUE(good.Write(Frame(2, c.name)));
+        ASSERT_TRUE(PumpUntil({&host_}, [&] {
+            const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
+            return !data.empty() && data.back().payload == c.name;
+        }));
+    }
+    EXPECT_EQ(host_.Seen(Zor_Message::DataReceived).size(), std::size(cases)) << "nothing of a bad peer is handed on";
+}
+
+TEST_F(Sessions, DatagramsThatLieAboutTheirSizeAreDropped)
+{
+    RawPeer peer(SOCK_DGRAM);
+    std::vector<uint8_t> longer = Frame(1, "abcd");
+    Network::WriteFrameHeader(longer.data(), 1, 100);
+    std::vector<uint8_t> shorter = Frame(1, "abcd");
+    Network::WriteFrameHeader(shorter.data(), 1, 8);
+    const std::vector<std::vector<uint8_t>> lies = {{}, {1, 2, 3, 4}, longer, shorter, Header(1, 4)};
+    for (const std::vector<uint8_t>& datagram : lies)
+        ASSERT_TRUE(peer.SendTo(datagram, host_.datagram));
+    ASSERT_TRUE(peer.SendTo(Frame(3, "true"), host_.datagram));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return !host_.Seen(Zor_Message::DataReceived).empty(); }));
+    PumpFor({&host_}, 50);
+    EXPECT_EQ(Payloads(host_.Seen(Zor_Message::DataReceived)), (std::vector<std::string>{"true"}));
+    EXPECT_TRUE(host_.HasSocket(Zor_Session::HostDatagram));
+    EXPECT_TRUE(host_.Seen(Zor_Message::SocketClosed).empty());
+}
+
+TEST_F(Sessions, FloodOfDatagramsIsBoundedByTheQueue)
+{
+    host_.GetMessageQueue().SetLimit(40);
+    RawPeer peer(SOCK_DGRAM);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(peer.SendTo(Frame(1, "flood"), host_.datagram));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PumpFor({&host_}, 50);
+    const size_t flooded = host_.Seen(Zor_Message::DataReceived).size();
+    EXPECT_GT(flooded, 0u);
+    EXPECT_LE(flooded, 400u);
+    ASSERT_TRUE(peer.SendTo(Frame(1, "after"), host_.datagram));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] {
+        const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
+        return data.back().payload == "after";
+    }));
+    EXPECT_LE(host_.GetMessageQueue().Size(), 40u);
+}
+
+TEST_F(Sessions, FloodOfStreamMessagesWaitsForThePumpAndLosesNothing)
+{
+    host_.GetMessageQueue().SetLimit(16);
+    RawPeer peer(SOCK_STREAM);
+    ASSERT_TRUE(peer.Connect(host_.listener));
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 3000; ++i) {
+        const std::vector<uint8_t> frame = Frame(1, std::to_string(i));
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(peer.Write(bytes));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() >= 3000; }));
+    const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(data[i].payload, std::to_string(i));
+}
+
+TEST_F(Sessions, HundredConnectionsAreEachServedAndAnsweredByAddress)
+{
+    constexpr int kPeers = 100;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < kPeers; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(SOCK_STREAM));
+        ASSERT_TRUE(peers.back()->Connect(host_.listener));
+        ASSERT_TRUE(peers.back()->Write(Frame(1, std::to_string(i))));
+    }
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() == kPeers; }));
+    std::set<std::string> seen;
+    for (const Event& event : host_.Seen(Zor_Message::DataReceived)) {
+        seen.insert(event.payload);
+        const std::string answer = "to " + event.payload;
+        ASSERT_TRUE(host_.Send(Zor_Session::HostListener, 2, answer.data(), static_cast<uint32_t>(answer.size()),
+                               event.address, nullptr));
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kPeers));
+    for (int i = 0; i < kPeers; ++i) {
+        const std::string answer = "to " + std::to_string(i);
+        const std::vector<uint8_t> reply = peers[i]->ReadExactly(8 + answer.size());
+        ASSERT_EQ(std::string(reply.begin() + 8, reply.end()), answer);
+    }
+    peers.clear();
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::ConnectionClosed).size() == kPeers; }));
+    std::vector<Zor_Address> left;
+    host_.GetConnectionAddresses(Zor_Session::HostListener, left);
+    EXPECT_TRUE(left.empty());
+}
+
+TEST_F(Sessions, ConnectToAPortWithoutListenerFails)
+{
+    RawPeer deaf(SOCK_STREAM);
+    const Zor_Address nowhere = deaf.Local();
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort,
+                                 Zor_Socket::FlagServed, Zor_Socket::OptionNonBlocking),
+              nullptr);
+    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, nowhere));
+    ASSERT_TRUE(PumpUntil({&client_}, [&] { return !client_.Seen(Zor_Message::ConnectResult).empty(); }));
+    const Event result = client_.Seen(Zor_Message::ConnectResult)[0];
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.hasSocket);
+    EXPECT_EQ(result.address, nowhere);
+    EXPECT_FALSE(client_.Send(Zor_Session::ClientStream, 1, "x", 1, nowhere, nullptr));
+
+    ASSERT_NE(client_.OpenSocket(7, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
+    EXPECT_FALSE(client_.Connect(7, nowhere)) << "a blocking connect fails at once";
+}
+
+TEST_F(Sessions, PeerThatLeavesGivesConnectionClosedAndLeavesTheTable)
+{
+    RawPeer peer(SOCK_STREAM);
+    ASSERT_TRUE(peer.Connect(host_.listener));
+    const Zor_Address address = peer.Local();
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.HasConnection(Zor_Session::HostListener, address); }));
+    peer.Close();
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return !host_.Seen(Zor_Message::ConnectionClosed).empty(); }));
+    const Event closed = host_.Seen(Zor_Message::ConnectionClosed)[0];
+    EXPECT_EQ(closed.socketId, Zor_Session::HostListener);
+    EXPECT_EQ(closed.address, address);
+    EXPECT_FALSE(host_.HasConnection(Zor_Session::HostListener, address));
+}
+
+TEST_F(Sessions, SynchronousReceiveReadsWholeMessagesFromAnUnservedSocket)
+{
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
+    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, host_.listener));
+    ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientStream, clientStream_));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.HasConnection(Zor_Session::HostListener, clientStream_); }));
+    const std::string big(100000, 'q');
+    ASSERT_TRUE(host_.Send(Zor_Session::HostListener, 1, "one", 3, clientStream_, nullptr));
+    ASSERT_TRUE(host_.Send(Zor_Session::HostListener, 2, big.data(), static_cast<uint32_t>(big.size()),
+                           clientStream_, nullptr));
+    std::vector<Zor_Message> messages;
+    while (messages.size() < 2)
+        ASSERT_TRUE(client_.Receive(Zor_Session::ClientStream, messages));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].payloadLength, big.size());
+    client_.DispatchMessages(messages);
+    client_.FreeMessageData(messages);
+    EXPECT_EQ(Payloads(client_.Seen(Zor_Message::DataReceived)), (std::vector<std::string>{"one", big}));
+    EXPECT_FALSE(host_.Receive(Zor_Session::HostListener, messages)) << "a served socket is not read here";
+    EXPECT_FALSE(client_.Receive(42, messages));
+}
+
+TEST_F(Sessions, SynchronousReceiveClosesAStreamThatLies)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 1), 0);
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
+    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, listener.Local()));
+    const int accepted = accept(listener.Handle(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    const std::vector<uint8_t> lie = Header(1, 2);
+    ASSERT_EQ(send(accepted, lie.data(), lie.size(), 0), 8);
+    std::vector<Zor_Message> messages;
+    EXPECT_FALSE(client_.Receive(Zor_Session::ClientStream, messages));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(client_.HasSocket(Zor_Session::ClientStream));
+    close(accepted);
+}
+
+TEST(Session, CloseHandsUpSocketsThenConnectionsThenSessionClosed)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    ASSERT_NE(host.OpenSocket(6, Zor_Socket::Datagram, kLoopbackAnyPort, 0, 0), nullptr);
+    RawPeer peer(SOCK_STREAM);
+    ASSERT_TRUE(peer.Connect(host.listener));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionAccepted).empty(); }));
+    const size_t before = host.Seen().size();
+    ASSERT_TRUE(host.Close());
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (size_t i = before; i < host.Seen().size(); ++i)
+        order.emplace_back(host.Seen()[i].kind, host.Seen()[i].socketId);
+    EXPECT_EQ(order, (std::vector<std::pair<int32_t, int32_t>>{{Zor_Message::SocketClosed, 2},
+                                                                {Zor_Message::SocketClosed, 4},
+                                                                {Zor_Message::SocketClosed, 6},
+                                                                {Zor_Message::ConnectionClosed, 2},
+                                                                {Zor_Message::SessionClosed, -1}}));
+    const size_t after = host.Seen().size();
+    EXPECT_FALSE(host.Close());
+    EXPECT_EQ(host.Seen().size(), after);
+    EXPECT_TRUE(peer.SeesEnd());
+}
+
+TEST(Session, SocketTableKeepsIdsAndClosesOnRequest)
+{
+    TestSession session;
+    ASSERT_TRUE(session.opened);
+    EXPECT_EQ(session.Seen()[0].kind, Zor_Message::SessionOpened);
+    ASSERT_NE(session.OpenSocket(4, Zor_Socket::Datagram, kLoopbackAnyPort, 1, 64), nullptr);
+    Zor_Address taken;
+    ASSERT_TRUE(session.GetSocketLocalAddress(4, taken));
+    const size_t events = session.Seen().size();
+    EXPECT_EQ(session.OpenSocket(4, Zor_Socket::Datagram, kLoopbackAnyPort, 1, 64), nullptr);
+    EXPECT_EQ(session.OpenSocket(5, Zor_Socket::Datagram, taken, 1, 64), nullptr) << "the port is taken";
+    EXPECT_EQ(session.Seen().size(), events) << "no event for a socket that did not open";
+    EXPECT_NE(session.OpenSocket(5, Zor_Socket::Datagram, kLoopbackAnyPort, 1, 64), nullptr);
+
+    uint32_t options = 0;
+    ASSERT_TRUE(session.GetSocketOptions(5, options));
+    EXPECT_EQ(options, 64u);
+    int32_t type = 0;
+    ASSERT_TRUE(session.GetSocketType(5, type));
+    EXPECT_EQ(type, Zor_Socket::Datagram);
+
+    EXPECT_FALSE(session.CloseSocket(9, false));
+    EXPECT_TRUE(session.CloseSocket(5, false));
+    EXPECT_FALSE(session.CloseSocket(5, false)) << "already closing";
+    EXPECT_FALSE(session.HasSocket(5));
+    EXPECT_TRUE(session.CloseSocket(4, true));
+    EXPECT_FALSE(session.HasSocket(4));
+    ASSERT_TRUE(PumpUntil({&session}, [&] { return session.Seen(Zor_Message::SocketClosed).size() == 2; }));
+    EXPECT_NE(session.OpenSocket(4, Zor_Socket::Datagram, taken, 1, 64), nullptr) << "the port is free again";
+
+    EXPECT_FALSE(session.StartHostListener(kLoopbackAnyPort, 4) && session.StartHostListener(kLoopbackAnyPort, 4));
+}
+
+TEST(Session, CloseOfAConnectionInUseWaitsForItsUser)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    RawPeer peer(SOCK_STREAM);
+    ASSERT_TRUE(peer.Connect(host.listener));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionAccepted).empty(); }));
+    const Event accepted = host.Seen(Zor_Message::ConnectionAccepted)[0];
+    PAL::ThreadManager* manager = &host.GetMessageQueue().GetThreadManager();
+    accepted.socket->AddUser(manager);
+    std::atomic<bool> done{false};
+    std::thread closer([&] { done = host.CloseConnection(2, accepted.address, true); });
+    EXPECT_TRUE(peer.SeesEnd()) << "the handle closes at once";
+    EXPECT_FALSE(done) << "the entry stays while it is in use";
+    EXPECT_FALSE(host.HasConnection(2, accepted.address));
+    accepted.socket->RemoveUser(manager);
+    closer.join();
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionClosed).empty(); }));
+}
+
+} // namespace
