@@ -3,6 +3,8 @@
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
+#include "Collision2D_DynamicCollisionCircle.h"
+#include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_MemoryFile.h"
 
@@ -29,30 +31,30 @@ TEST(CollisionFrame, MirroredShapesHaveTheirFourVariants)
     frame.AddCircle(Math::Vector2D(3, 4), 2, 0, false);
     frame.SetBoundingRectangle(ZorRect{-1, -2, 6, 3}, true);
 
-    const FrameSegment& s = frame.Segments()[0];
-    EXPECT_EQ(s.userId, 7u);
-    ExpectPoint(s.start[HFlip], -5, 2);
-    ExpectPoint(s.end[HFlip], -1, 2);
-    ExpectPoint(s.start[HVFlip], -5, -2);
-    ExpectPoint(s.start[VFlip], 5, -2);
-    ExpectPoint(s.end[NoFlip], 5, 2);
+    const DynamicCollisionLineSegment& s = *frame.LineSegments()[0];
+    EXPECT_EQ(s.GetUserId(), 7u);
+    ExpectPoint(s.Get(HFlip)->pointA, -5, 2);
+    ExpectPoint(s.Get(HFlip)->pointB, -1, 2);
+    ExpectPoint(s.Get(HVFlip)->pointA, -5, -2);
+    ExpectPoint(s.Get(VFlip)->pointA, 5, -2);
+    ExpectPoint(s.Get(NoFlip)->pointB, 5, 2);
 
-    const FrameCircle& c = frame.Circles()[0];
-    ExpectPoint(c.center[HVFlip], -3, -4);
-    ExpectPoint(c.center[HFlip], -3, 4);
-    ExpectPoint(c.center[VFlip], 3, -4);
-    for (const Math::Vector2D& center : frame.Circles()[1].center)
-        ExpectPoint(center, 3, 4);
+    const DynamicCollisionCircle& c = *frame.Circles()[0];
+    ExpectPoint(c.Get(HVFlip)->center, -3, -4);
+    ExpectPoint(c.Get(HFlip)->center, -3, 4);
+    ExpectPoint(c.Get(VFlip)->center, 3, -4);
+    for (FlipVariant v : {NoFlip, HVFlip, HFlip, VFlip})
+        ExpectPoint(frame.Circles()[1]->Get(v)->center, 3, 4);
 
-    const ZorRect& hv = frame.BoundingRectangle(HVFlip);
+    const ZorRect& hv = frame.GetBoundingRectangle(HVFlip);
     EXPECT_EQ(hv.top, -3);
     EXPECT_EQ(hv.left, -6);
     EXPECT_EQ(hv.right, 2);
     EXPECT_EQ(hv.bottom, 1);
-    EXPECT_EQ(frame.BoundingRectangle(HFlip).left, -6);
-    EXPECT_EQ(frame.BoundingRectangle(HFlip).top, -1);
-    EXPECT_EQ(frame.BoundingRectangle(VFlip).top, -3);
-    EXPECT_EQ(frame.BoundingRectangle(VFlip).left, -2);
+    EXPECT_EQ(frame.GetBoundingRectangle(HFlip).left, -6);
+    EXPECT_EQ(frame.GetBoundingRectangle(HFlip).top, -1);
+    EXPECT_EQ(frame.GetBoundingRectangle(VFlip).top, -3);
+    EXPECT_EQ(frame.GetBoundingRectangle(VFlip).left, -2);
 }
 
 // Two animations of one frame each; the second frame's shapes mark it.
