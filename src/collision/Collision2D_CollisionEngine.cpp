@@ -143,6 +143,8 @@ void CollisionEngine::Update(float)
 void CollisionEngine::Reset()
 {
     layers_.clear();
+    StaticCollisionCircle::ResetIdCounter();
+    StaticCollisionLineSegment::ResetIdCounter();
     stepCount_ = 0;
 }
 

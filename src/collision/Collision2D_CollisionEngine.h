@@ -67,7 +67,8 @@ public:
     /// The collision step of every collision layer, with the frame's step
     /// in seconds.
     void Update(float dt);
-    /// Deletes every layer (every level switch and load).
+    /// Deletes every layer (every level switch and load) and numbers new
+    /// static shapes from 1 again.
     void Reset();
     /// Number of steps run since construction or the last Reset.
     int StepCount() const { return stepCount_; }
