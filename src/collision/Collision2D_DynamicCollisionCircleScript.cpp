@@ -12,25 +12,11 @@ const Script::MethodEntry<DynamicCollisionCircle> DynamicCollisionCircle::Script
 };
 
 const Script::PropertyEntry DynamicCollisionCircle::ScriptProperties[] = {
-    {"circleNoFlip", &SetHeldShapeField<Math::Circle2D, NoFlip>, &GetHeldShapeField<Math::Circle2D, NoFlip>,
-     Script::FieldOffset(&FlipVariantShapes<Math::Circle2D>::variants) + Script::FieldOffset(&DynamicCollisionCircle::circles)},
-    {"circleHVFlip", &SetHeldShapeField<Math::Circle2D, HVFlip>, &GetHeldShapeField<Math::Circle2D, HVFlip>,
-     Script::FieldOffset(&FlipVariantShapes<Math::Circle2D>::variants) + Script::FieldOffset(&DynamicCollisionCircle::circles)},
-    {"circleHFlip", &SetHeldShapeField<Math::Circle2D, HFlip>, &GetHeldShapeField<Math::Circle2D, HFlip>,
-     Script::FieldOffset(&FlipVariantShapes<Math::Circle2D>::variants) + Script::FieldOffset(&DynamicCollisionCircle::circles)},
-    {"circleVFlip", &SetHeldShapeField<Math::Circle2D, VFlip>, &GetHeldShapeField<Math::Circle2D, VFlip>,
-     Script::FieldOffset(&FlipVariantShapes<Math::Circle2D>::variants) + Script::FieldOffset(&DynamicCollisionCircle::circles)},
+    {"circleNoFlip", &SetHeldShapeField<Math::Circle2D, NoFlip>, &GetHeldShapeField<Math::Circle2D, NoFlip>, VariantsOffset()},
+    {"circleHVFlip", &SetHeldShapeField<Math::Circle2D, HVFlip>, &GetHeldShapeField<Math::Circle2D, HVFlip>, VariantsOffset()},
+    {"circleHFlip", &SetHeldShapeField<Math::Circle2D, HFlip>, &GetHeldShapeField<Math::Circle2D, HFlip>, VariantsOffset()},
+    {"circleVFlip", &SetHeldShapeField<Math::Circle2D, VFlip>, &GetHeldShapeField<Math::Circle2D, VFlip>, VariantsOffset()},
     {nullptr, nullptr, nullptr, 0},
 };
-
-int DynamicCollisionCircle::ScriptSetUserId(lua_State* L)
-{
-    return Collision2D::ScriptSetUserId(L, userId);
-}
-
-int DynamicCollisionCircle::ScriptGetUserId(lua_State* L)
-{
-    return Collision2D::ScriptGetUserId(L, userId);
-}
 
 } // namespace Collision2D

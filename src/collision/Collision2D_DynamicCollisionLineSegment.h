@@ -1,49 +1,24 @@
 #pragma once
-#include "Collision2D_FlipVariantShapes.h"
-#include "Core_Base.h"
+#include "Collision2D_DynamicFrameShape.h"
 #include "Script_MethodEntry.h"
 #include "Script_PropertyEntry.h"
 
-#include <cstdint>
-
 namespace Collision2D {
 
-/// A line segment of a collision frame, relative to the sprite's reference
-/// point, in the four flip variants, with the user id the script gave it
-/// (script class "DynamicCollisionLineSegment"). Not reference counted: the frame that holds it
-/// deletes it.
-class DynamicCollisionLineSegment : public Core::Base {
+/// A line segment of a collision frame in the four flip variants, with its user
+/// id (script class "DynamicCollisionLineSegment").
+class DynamicCollisionLineSegment : public DynamicFrameShape<Math::LineSegment2D> {
 public:
     /// No line segment in any variant, user id 0.
-    DynamicCollisionLineSegment();
+    DynamicCollisionLineSegment() = default;
     /// The script constructor: the same as the default one.
-    explicit DynamicCollisionLineSegment(lua_State* L);
-    /// Holds copies of other's line segments and its user id.
-    DynamicCollisionLineSegment(const DynamicCollisionLineSegment& other);
-    /// Replaces the held line segments with copies of other's and takes its user id.
-    DynamicCollisionLineSegment& operator=(const DynamicCollisionLineSegment& other);
-    /// Deletes the held line segments.
-    ~DynamicCollisionLineSegment() override;
+    explicit DynamicCollisionLineSegment(lua_State*) {}
 
     /// Pushes a handle to this shape (not a copy) with the "DynamicCollisionLineSegment"
     /// metatable; returns 1.
     int PushToScript(lua_State* L) override;
-
-    /// A new copy of this shape.
+    /// A new copy of this shape, with line segments of its own.
     DynamicCollisionLineSegment* Clone() const;
-
-    /// The line segment of variant, or null.
-    Math::LineSegment2D* Get(FlipVariant variant) const { return lineSegments.Get(variant); }
-    /// Makes variant's line segment a copy of value.
-    void Set(FlipVariant variant, const Math::LineSegment2D& value) { lineSegments.Set(variant, value); }
-    /// The user id the script chose; 0 in a new shape.
-    uint32_t GetUserId() const { return userId; }
-    void SetUserId(uint32_t id) { userId = id; }
-
-    /// The four line segments (NoFlip, HVFlip, HFlip, VFlip), then the user id.
-    void Save(Core::File& file) const;
-    /// Reads what Save wrote into new line segments.
-    void Load(Core::File& file);
 
     /// The script class name: "DynamicCollisionLineSegment".
     static const char* const ScriptClassName;
@@ -53,15 +28,6 @@ public:
     /// gives the held line segment itself (nil when none is held); assigning copies
     /// a LineSegment2D into it.
     static const Script::PropertyEntry ScriptProperties[];
-
-    /// "SetUserId" (number): low 32 bits of the number truncated toward zero.
-    int ScriptSetUserId(lua_State* L);
-    /// "GetUserId": the user id as an unsigned number.
-    int ScriptGetUserId(lua_State* L);
-
-private:
-    FlipVariantShapes<Math::LineSegment2D> lineSegments;
-    uint32_t userId = 0;
 };
 
 } // namespace Collision2D

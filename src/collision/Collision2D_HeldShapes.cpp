@@ -4,6 +4,18 @@
 
 namespace Collision2D {
 
+namespace {
+
+// A new held shape in place of the one held before.
+template <class Shape>
+void ReplaceHeldShape(Shape*& shape, const Shape& value)
+{
+    DeleteHeldShape(shape);
+    shape = NewHeldShape(value);
+}
+
+} // namespace
+
 void WriteHeldShape(Core::File& file, const Math::Circle2D* circle)
 {
     const Math::Circle2D value = circle != nullptr ? *circle : Math::Circle2D(Math::Point2D(), 0.0f);
@@ -28,8 +40,7 @@ void ReadHeldShape(Core::File& file, Math::Circle2D*& circle)
     Math::Circle2D value;
     Core::File::ReadVector2D(file, value.center);
     Core::File::ReadInt32(file, value.radius);
-    DeleteHeldShape(circle);
-    circle = NewHeldShape(value);
+    ReplaceHeldShape(circle, value);
 }
 
 void ReadHeldShape(Core::File& file, Math::LineSegment2D*& segment)
@@ -37,16 +48,14 @@ void ReadHeldShape(Core::File& file, Math::LineSegment2D*& segment)
     Math::LineSegment2D value;
     Core::File::ReadVector2D(file, value.pointA);
     Core::File::ReadVector2D(file, value.pointB);
-    DeleteHeldShape(segment);
-    segment = NewHeldShape(value);
+    ReplaceHeldShape(segment, value);
 }
 
 void ReadHeldShape(Core::File& file, Math::Point2D*& point)
 {
     Math::Point2D value;
     Core::File::ReadVector2D(file, value);
-    DeleteHeldShape(point);
-    point = NewHeldShape(value);
+    ReplaceHeldShape(point, value);
 }
 
 } // namespace Collision2D

@@ -7,8 +7,8 @@ namespace Collision2D {
 
 const Script::MethodEntry<StaticCollisionCircle> StaticCollisionCircle::ScriptMethods[] = {
     {"SetZCollision", &StaticCollisionCircle::ScriptSetZCollision},
-    {"SetCircle", &StaticCollisionCircle::ScriptSetCircle},
-    {"GetCircle", &StaticCollisionCircle::ScriptGetCircle},
+    {"SetCircle", &StaticCollisionCircle::ScriptSetShape},
+    {"GetCircle", &StaticCollisionCircle::ScriptGetShape},
     {"GetId", &StaticCollisionCircle::ScriptGetId},
     {"SetUserId", &StaticCollisionCircle::ScriptSetUserId},
     {"GetUserId", &StaticCollisionCircle::ScriptGetUserId},
@@ -17,21 +17,8 @@ const Script::MethodEntry<StaticCollisionCircle> StaticCollisionCircle::ScriptMe
 };
 
 const Script::PropertyEntry StaticCollisionCircle::ScriptProperties[] = {
-    {"circle", &SetHeldShapeField<Math::Circle2D, 0>, &GetHeldShapeField<Math::Circle2D, 0>,
-     Script::FieldOffset(&StaticCollisionCircle::circle)},
+    {"circle", &SetHeldShapeField<Math::Circle2D, 0>, &GetHeldShapeField<Math::Circle2D, 0>, ShapeOffset()},
     {nullptr, nullptr, nullptr, 0},
 };
-
-int StaticCollisionCircle::ScriptSetCircle(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        AssignHeldShape(circle, *Script::ClassBinding<Math::Circle2D>::CheckObject(L, 1));
-    return 0;
-}
-
-int StaticCollisionCircle::ScriptGetCircle(lua_State* L)
-{
-    return PushHeldShape(L, circle);
-}
 
 } // namespace Collision2D

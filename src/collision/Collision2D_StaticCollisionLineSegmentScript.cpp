@@ -7,8 +7,8 @@ namespace Collision2D {
 
 const Script::MethodEntry<StaticCollisionLineSegment> StaticCollisionLineSegment::ScriptMethods[] = {
     {"SetZCollision", &StaticCollisionLineSegment::ScriptSetZCollision},
-    {"SetLineSegment", &StaticCollisionLineSegment::ScriptSetLineSegment},
-    {"GetLineSegment", &StaticCollisionLineSegment::ScriptGetLineSegment},
+    {"SetLineSegment", &StaticCollisionLineSegment::ScriptSetShape},
+    {"GetLineSegment", &StaticCollisionLineSegment::ScriptGetShape},
     {"GetId", &StaticCollisionLineSegment::ScriptGetId},
     {"SetUserId", &StaticCollisionLineSegment::ScriptSetUserId},
     {"GetUserId", &StaticCollisionLineSegment::ScriptGetUserId},
@@ -17,21 +17,8 @@ const Script::MethodEntry<StaticCollisionLineSegment> StaticCollisionLineSegment
 };
 
 const Script::PropertyEntry StaticCollisionLineSegment::ScriptProperties[] = {
-    {"lineSegment", &SetHeldShapeField<Math::LineSegment2D, 0>, &GetHeldShapeField<Math::LineSegment2D, 0>,
-     Script::FieldOffset(&StaticCollisionLineSegment::lineSegment)},
+    {"lineSegment", &SetHeldShapeField<Math::LineSegment2D, 0>, &GetHeldShapeField<Math::LineSegment2D, 0>, ShapeOffset()},
     {nullptr, nullptr, nullptr, 0},
 };
-
-int StaticCollisionLineSegment::ScriptSetLineSegment(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        AssignHeldShape(lineSegment, *Script::ClassBinding<Math::LineSegment2D>::CheckObject(L, 1));
-    return 0;
-}
-
-int StaticCollisionLineSegment::ScriptGetLineSegment(lua_State* L)
-{
-    return PushHeldShape(L, lineSegment);
-}
 
 } // namespace Collision2D

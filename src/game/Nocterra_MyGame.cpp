@@ -1,13 +1,5 @@
 #include "Nocterra_MyGame.h"
-#include "Collision2D_CollisionActor.h"
-#include "Collision2D_CollisionAnimation.h"
-#include "Collision2D_CollisionFrame.h"
-#include "Collision2D_DynamicCollisionCircle.h"
-#include "Collision2D_DynamicCollisionHotSpot.h"
-#include "Collision2D_DynamicCollisionLineSegment.h"
-#include "Collision2D_StaticCollisionCircle.h"
-#include "Collision2D_StaticCollisionLineSegment.h"
-#include "Collision2D_ZorRect.h"
+#include "Collision2D_ScriptClasses.h"
 
 #include "Core_Object.h"
 #include "Core_Random.h"
@@ -112,15 +104,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::Line2D>::Register(L);
     Script::ClassBinding<Math::LineSegment2D>::Register(L);
     Script::ClassBinding<Math::Ray2D>::Register(L);
-    Script::ClassBinding<Collision2D::ZorRect>::Register(L);
-    Script::ClassBinding<Collision2D::CollisionFrame>::Register(L);
-    Script::ClassBinding<Collision2D::CollisionAnimation>::Register(L);
-    Script::ClassBinding<Collision2D::CollisionActor>::Register(L);
-    Script::ClassBinding<Collision2D::DynamicCollisionCircle>::Register(L);
-    Script::ClassBinding<Collision2D::DynamicCollisionLineSegment>::Register(L);
-    Script::ClassBinding<Collision2D::DynamicCollisionHotSpot>::Register(L);
-    Script::ClassBinding<Collision2D::StaticCollisionCircle>::Register(L);
-    Script::ClassBinding<Collision2D::StaticCollisionLineSegment>::Register(L);
+    Collision2D::RegisterScriptClasses(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);

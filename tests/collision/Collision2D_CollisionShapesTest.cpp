@@ -13,13 +13,8 @@
 namespace {
 
 using namespace Collision2D;
+using CollisionTest::Bytes;
 using CollisionTest::CollisionScripts;
-
-std::vector<uint8_t> Bytes(const Core::MemoryFile& file)
-{
-    const auto* data = static_cast<const uint8_t*>(file.GetData());
-    return std::vector<uint8_t>(data, data + file.GetLength());
-}
 
 template <class Shape>
 std::vector<uint8_t> SavedBytes(Shape& shape)

@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for the collision classes driven from scripts: a fresh script
 // engine with the project's library scripts run and the collision classes
-// (and the shapes they take) registered.
+// (and the shapes they take) registered; and the bytes of saved data.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
@@ -9,8 +9,10 @@
 #include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_StaticCollisionCircle.h"
+#include "Collision2D_ScriptClasses.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_ZorRect.h"
+#include "Core_MemoryFile.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_LibraryScripts.h"
 #include "Lua_ScriptEngine.h"
@@ -22,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace CollisionTest {
 
@@ -38,15 +42,7 @@ protected:
         Script::RunLibraryScripts(L);
         Script::ClassBinding<Math::Circle2D>::Register(L);
         Script::ClassBinding<Math::LineSegment2D>::Register(L);
-        Script::ClassBinding<Collision2D::ZorRect>::Register(L);
-        Script::ClassBinding<Collision2D::CollisionFrame>::Register(L);
-        Script::ClassBinding<Collision2D::CollisionAnimation>::Register(L);
-        Script::ClassBinding<Collision2D::CollisionActor>::Register(L);
-        Script::ClassBinding<Collision2D::DynamicCollisionCircle>::Register(L);
-        Script::ClassBinding<Collision2D::DynamicCollisionLineSegment>::Register(L);
-        Script::ClassBinding<Collision2D::DynamicCollisionHotSpot>::Register(L);
-        Script::ClassBinding<Collision2D::StaticCollisionCircle>::Register(L);
-        Script::ClassBinding<Collision2D::StaticCollisionLineSegment>::Register(L);
+        Collision2D::RegisterScriptClasses(L);
     }
 
     void TearDown() override
@@ -92,5 +88,12 @@ protected:
 
     lua_State* L = nullptr;
 };
+
+/// The bytes a memory file holds.
+inline std::vector<uint8_t> Bytes(const Core::MemoryFile& file)
+{
+    const auto* data = static_cast<const uint8_t*>(file.GetData());
+    return std::vector<uint8_t>(data, data + file.GetLength());
+}
 
 } // namespace CollisionTest
