@@ -1,19 +1,10 @@
 #pragma once
-#include "Math_Vector2D.h"
-
-#include <cstdint>
+#include "Collision2D_ShapeContact.h"
 
 namespace Collision2D {
 
-/// A contact record with a circle: a static circle of a collision layer, or
-/// one circle of another moving object inside a geometric contact. Up to
-/// four intersection points, each with its normal.
-struct CIR_C {
-    Math::Vector2D contactPosition;
-    float penetrationDistance = 0.0f;
-    Math::Vector2D contactPoint[4];
-    Math::Vector2D normal[4];
-    uint32_t numberOfIntersectedPoints = 0;
-};
+/// A contact with a circle: a static circle of a collision layer, or one circle
+/// of another moving object inside a geometric contact.
+struct CIR_C : ShapeContact {};
 
 } // namespace Collision2D

@@ -1,17 +1,21 @@
 #include "Collision2D_CollisionActor.h"
 
+#include "Collision2D_AssetLists.h"
+#include "Core_ScriptHandle.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
-#include "Core_File.h"
-#include "Core_ScriptHandle.h"
 
 #include <set>
 
 namespace Collision2D {
 
-CollisionActor::~CollisionActor() = default;
-
 const char* const CollisionActor::ScriptClassName = "CollisionActor";
+
+CollisionActor::CollisionActor() = default;
+
+CollisionActor::CollisionActor(lua_State*) : CollisionActor() {}
+
+CollisionActor::~CollisionActor() = default;
 
 int CollisionActor::PushToScript(lua_State* L)
 {
@@ -20,23 +24,13 @@ int CollisionActor::PushToScript(lua_State* L)
 
 void CollisionActor::Save(Core::File* file)
 {
-    Core::File::WriteInt32(*file, static_cast<uint32_t>(animations_.size()));
-    for (const CollisionAnimation* animation : animations_)
-        animation->Save(*file);
+    SaveAssetList(*file, animations);
 }
 
 void CollisionActor::Load(Core::File* file)
 {
-    uint32_t count = 0;
-    Core::File::ReadInt32(*file, count);
     // A saved animation is at least its 4-byte frame count.
-    if (!file->CheckCount(count, 4))
-        return;
-    for (uint32_t i = 0; i < count; ++i) {
-        animations_.push_back(new CollisionAnimation());
-        if (!animations_.back()->Load(*file))
-            return;
-    }
+    LoadAssetList(*file, animations, 4);
 }
 
 void CollisionActor::DeleteAll(std::vector<CollisionActor*>& actors)
@@ -46,7 +40,7 @@ void CollisionActor::DeleteAll(std::vector<CollisionActor*>& actors)
     for (CollisionActor* actor : actors) {
         if (!firstTime(actor))
             continue;
-        for (CollisionAnimation* animation : actor->animations_) {
+        for (CollisionAnimation* animation : actor->animations) {
             if (!firstTime(animation))
                 continue;
             for (size_t i = 0; i < animation->FramesCount(); ++i) {

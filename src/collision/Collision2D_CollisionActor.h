@@ -1,48 +1,46 @@
 #pragma once
 #include "Core_Object.h"
+#include "Script_MethodEntry.h"
 
 #include <cstddef>
 #include <vector>
-
-namespace Core {
-class File;
-}
 
 namespace Collision2D {
 
 class CollisionAnimation;
 
 /// A sprite's collision assets: one collision animation per sprite
-/// animation, matched by index. Scripts build it and the Game keeps it. The
-/// animations are not owned: whoever keeps the collision assets deletes
-/// them (DeleteAll).
+/// animation, matched by index (script class "CollisionActor"). Scripts
+/// build it and the Game keeps it. The animations are not owned: whoever
+/// keeps the collision assets deletes them (DeleteAll).
 class CollisionActor : public Core::Object {
 public:
     /// An empty animation list.
-    CollisionActor() = default;
-    /// The script constructor; reads no argument.
-    explicit CollisionActor(lua_State*) {}
+    CollisionActor();
+    /// The script constructor: the same as the default one.
+    explicit CollisionActor(lua_State* L);
+    CollisionActor(const CollisionActor&) = delete;
+    CollisionActor& operator=(const CollisionActor&) = delete;
     /// Releases the list only.
     ~CollisionActor() override;
 
-    /// The script class name: "CollisionActor".
-    static const char* const ScriptClassName;
-    /// Pushes a handle with the "CollisionActor" metatable.
+    /// Pushes a handle with the "CollisionActor" metatable; returns 1.
     int PushToScript(lua_State* L) override;
 
-    void AddAnimation(CollisionAnimation* animation) { animations_.push_back(animation); }
-    size_t AnimationsCount() const { return animations_.size(); }
+    /// Appends animation (not owned).
+    void AddAnimation(CollisionAnimation* animation) { animations.push_back(animation); }
+    size_t AnimationsCount() const { return animations.size(); }
     /// The animation at index, or null outside the list.
     CollisionAnimation* AnimationAt(size_t index) const
     {
-        return index < animations_.size() ? animations_[index] : nullptr;
+        return index < animations.size() ? animations[index] : nullptr;
     }
 
     /// The animation count (4 bytes), then each animation.
     void Save(Core::File* file) override;
     /// Reads the count, appends that many new animations and loads each; a
-    /// short file or a count larger than it holds marks the file as failed
-    /// and stops.
+    /// negative count, one larger than the file holds or a short file marks
+    /// the file as failed and stops.
     void Load(Core::File* file) override;
 
     /// Deletes every frame of every animation of the actors, the animations
@@ -50,8 +48,18 @@ public:
     /// lists; empties the list.
     static void DeleteAll(std::vector<CollisionActor*>& actors);
 
+    /// The script class name: "CollisionActor".
+    static const char* const ScriptClassName;
+    /// "AddCollisionAnimation".
+    static const Script::MethodEntry<CollisionActor> ScriptMethods[];
+
+    /// "AddCollisionAnimation" (CollisionAnimation): appends that very
+    /// animation; nothing without a handle first; a handle of another class
+    /// is a script argument error.
+    int ScriptAddCollisionAnimation(lua_State* L);
+
 private:
-    std::vector<CollisionAnimation*> animations_;
+    std::vector<CollisionAnimation*> animations;
 };
 
 } // namespace Collision2D

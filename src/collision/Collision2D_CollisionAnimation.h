@@ -1,38 +1,59 @@
 #pragma once
+#include "Core_Object.h"
+#include "Script_MethodEntry.h"
+
 #include <cstddef>
 #include <vector>
-
-namespace Core {
-class File;
-}
 
 namespace Collision2D {
 
 class CollisionFrame;
 
-/// The collision frames of one sprite animation, frame index = position.
-/// The frames are not owned: whoever keeps the collision assets deletes
-/// them (the Game walks actor, animations and frames).
-class CollisionAnimation {
+/// The collision frames of one sprite animation, frame index = position
+/// (script class "CollisionAnimation"). The frames are not owned: whoever
+/// keeps the collision assets deletes them (CollisionActor::DeleteAll).
+class CollisionAnimation : public Core::Object {
 public:
-    CollisionAnimation() = default;
+    /// An empty list.
+    CollisionAnimation();
+    /// The script constructor: the same as the default one.
+    explicit CollisionAnimation(lua_State* L);
+    CollisionAnimation(const CollisionAnimation&) = delete;
+    CollisionAnimation& operator=(const CollisionAnimation&) = delete;
     /// Releases the list only.
-    ~CollisionAnimation();
+    ~CollisionAnimation() override;
 
-    void AddFrame(CollisionFrame* frame) { frames_.push_back(frame); }
-    size_t FramesCount() const { return frames_.size(); }
+    /// Pushes a handle with the "CollisionAnimation" metatable; returns 1.
+    int PushToScript(lua_State* L) override;
+
+    /// Appends frame (not owned).
+    void AddFrame(CollisionFrame* frame) { frames.push_back(frame); }
+    size_t FramesCount() const { return frames.size(); }
     /// The frame at index, or null outside the list.
-    CollisionFrame* FrameAt(size_t index) const { return index < frames_.size() ? frames_[index] : nullptr; }
+    CollisionFrame* FrameAt(size_t index) const { return index < frames.size() ? frames[index] : nullptr; }
 
     /// The frame count (4 bytes), then each frame.
-    void Save(Core::File& file) const;
-    /// Reads the count, appends that many new frames and loads each; false
-    /// (and the file marked as failed) when the file is short or counts more
-    /// frames than it holds.
-    bool Load(Core::File& file);
+    void Save(Core::File* file) override;
+    /// Reads the count, appends that many new frames and loads each; a
+    /// negative count, one larger than the file holds or a short file marks
+    /// the file as failed and stops.
+    void Load(Core::File* file) override;
+
+    /// The script class name: "CollisionAnimation".
+    static const char* const ScriptClassName;
+    /// "AddCollisionFrame".
+    static const Script::MethodEntry<CollisionAnimation> ScriptMethods[];
+
+    /// "AddCollisionFrame" (CollisionFrame): appends that very frame;
+    /// nothing without a handle first; a handle of another class is a
+    /// script argument error.
+    int ScriptAddCollisionFrame(lua_State* L);
+
+    /// Bytes of the smallest saved frame: four rectangles and three counts.
+    static constexpr uint64_t SavedFrameBytes = 4 * 16 + 12;
 
 private:
-    std::vector<CollisionFrame*> frames_;
+    std::vector<CollisionFrame*> frames;
 };
 
 } // namespace Collision2D

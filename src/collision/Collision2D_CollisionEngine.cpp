@@ -13,23 +13,16 @@ namespace Collision2D {
 
 namespace {
 
-// The kind of collision object and its collision z byte.
-CollisionKind KindOf(MainCollisionObject* object, uint8_t& z)
+// The kind of collision object (None for anything else, and for an object
+// whose kind is not set) and its collision z byte.
+CollisionKind KindOf(Core::Object* object, uint8_t& z)
 {
-    z = 0;
-    if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object)) {
-        z = circle->Z();
-        return CollisionKind::StaticCircle;
-    }
-    if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object)) {
-        z = segment->Z();
-        return CollisionKind::StaticSegment;
-    }
-    if (dynamic_cast<TileMap*>(object) != nullptr)
-        return CollisionKind::TileMap;
-    if (dynamic_cast<DynamicObject*>(object) != nullptr)
-        return CollisionKind::DynamicObject;
-    return CollisionKind::None;
+    const auto* collisionObject = dynamic_cast<const MainCollisionObject*>(object);
+    if (collisionObject == nullptr)
+        return CollisionKind::None;
+    const auto* shape = dynamic_cast<const StaticCollisionShape*>(object);
+    z = shape != nullptr ? shape->GetZ_Collision() : 0;
+    return KindOfObjectKind(collisionObject->GetObjectKind());
 }
 
 } // namespace
@@ -52,7 +45,7 @@ CollisionLayer* CollisionEngine::Layer(uint32_t index) const
 
 CollisionLayer* CollisionEngine::LayerOf(uint32_t id) const
 {
-    return Layer(DecodeCollisionId(id).layer);
+    return Layer(ClassifyCollisionId(id).layer);
 }
 
 void CollisionEngine::ClearStaticShapes(uint32_t index)
@@ -74,7 +67,7 @@ LayerGridInfo CollisionEngine::LayerGrid(uint32_t index) const
     return layer != nullptr ? layer->Grid() : LayerGridInfo();
 }
 
-uint32_t CollisionEngine::AddObject(MainCollisionObject* object, uint8_t layerIndex, const Math::Vector2D& position)
+uint32_t CollisionEngine::AddObject(Core::Object* object, uint8_t layerIndex, const Math::Vector2D& position)
 {
     CollisionLayer* layer = Layer(layerIndex);
     if (layer == nullptr || object == nullptr)
@@ -88,7 +81,7 @@ uint32_t CollisionEngine::AddObject(MainCollisionObject* object, uint8_t layerIn
         dynamic->SetPosition(position);
         dynamic->SetOldPosition(position);
     }
-    return EncodeCollisionId(kind, index, z, layerIndex);
+    return MakeCollisionId(kind, index, layerIndex, z);
 }
 
 uint32_t CollisionEngine::CopyObject(uint32_t, const Math::Vector2D&, Zorvel::GameObject*)
@@ -98,14 +91,14 @@ uint32_t CollisionEngine::CopyObject(uint32_t, const Math::Vector2D&, Zorvel::Ga
 
 void CollisionEngine::RemoveObject(uint32_t id)
 {
-    const DecodedCollisionId parts = DecodeCollisionId(id);
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
     if (CollisionLayer* layer = LayerOf(id))
         layer->Remove(parts.kind, parts.index);
 }
 
-MainCollisionObject* CollisionEngine::GetObject(uint32_t id)
+Core::Object* CollisionEngine::GetObject(uint32_t id)
 {
-    const DecodedCollisionId parts = DecodeCollisionId(id);
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
     CollisionLayer* layer = LayerOf(id);
     return layer != nullptr ? layer->Get(parts.kind, parts.index) : nullptr;
 }
@@ -150,6 +143,8 @@ void CollisionEngine::Update(float)
 void CollisionEngine::Reset()
 {
     layers_.clear();
+    StaticCollisionCircle::ResetIdCounter();
+    StaticCollisionLineSegment::ResetIdCounter();
     stepCount_ = 0;
 }
 
@@ -170,24 +165,24 @@ namespace {
 constexpr CollisionKind SavedKinds[] = {CollisionKind::StaticCircle, CollisionKind::StaticSegment,
                                         CollisionKind::TileMap, CollisionKind::DynamicObject};
 
-void SaveSlot(Core::File& file, CollisionKind kind, MainCollisionObject* object)
+void SaveSlot(Core::File& file, CollisionKind kind, Core::Object* object)
 {
     Core::File::WriteByte(file, object != nullptr);
     if (object == nullptr)
         return;
     if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object)) {
-        const Math::Circle2D shape = circle->Circle() != nullptr ? *circle->Circle() : Math::Circle2D();
+        const Math::Circle2D shape = circle->GetCircle() != nullptr ? *circle->GetCircle() : Math::Circle2D();
         Core::File::WriteVector2D(file, shape.center);
         Core::File::WriteInt32(file, shape.radius);
-        Core::File::WriteByte(file, circle->Z());
-        Core::File::WriteInt32(file, circle->UserId());
+        Core::File::WriteByte(file, circle->GetZ_Collision());
+        Core::File::WriteInt32(file, circle->GetUserId());
     } else if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object)) {
         const Math::LineSegment2D shape =
-            segment->Segment() != nullptr ? *segment->Segment() : Math::LineSegment2D();
+            segment->GetLineSegment() != nullptr ? *segment->GetLineSegment() : Math::LineSegment2D();
         Core::File::WriteVector2D(file, shape.pointA);
         Core::File::WriteVector2D(file, shape.pointB);
-        Core::File::WriteByte(file, segment->Z());
-        Core::File::WriteInt32(file, segment->UserId());
+        Core::File::WriteByte(file, segment->GetZ_Collision());
+        Core::File::WriteInt32(file, segment->GetUserId());
     } else if (auto* dynamic = dynamic_cast<DynamicObject*>(object); dynamic && kind == CollisionKind::DynamicObject) {
         Core::File::WriteVector2D(file, dynamic->Position());
         Core::File::WriteVector2D(file, dynamic->OldPosition());
@@ -196,7 +191,7 @@ void SaveSlot(Core::File& file, CollisionKind kind, MainCollisionObject* object)
     }
 }
 
-MainCollisionObject* LoadSlot(Core::File& file, CollisionKind kind)
+Core::Object* LoadSlot(Core::File& file, CollisionKind kind)
 {
     switch (kind) {
     case CollisionKind::StaticCircle: {
@@ -208,8 +203,8 @@ MainCollisionObject* LoadSlot(Core::File& file, CollisionKind kind)
         Core::File::ReadByte(file, z);
         Core::File::ReadInt32(file, userId);
         auto* circle = CORE_NEW StaticCollisionCircle();
-        circle->SetCircle(new Math::Circle2D(shape));
-        circle->SetZ(z);
+        circle->SetCircle(shape);
+        circle->SetZCollision(z);
         circle->SetUserId(userId);
         return circle;
     }
@@ -222,8 +217,8 @@ MainCollisionObject* LoadSlot(Core::File& file, CollisionKind kind)
         Core::File::ReadByte(file, z);
         Core::File::ReadInt32(file, userId);
         auto* segment = CORE_NEW StaticCollisionLineSegment();
-        segment->SetSegment(new Math::LineSegment2D(shape));
-        segment->SetZ(z);
+        segment->SetLineSegment(shape);
+        segment->SetZCollision(z);
         segment->SetUserId(userId);
         return segment;
     }
@@ -294,7 +289,7 @@ bool CollisionEngine::Load(Core::File& file)
             for (uint32_t slot = 0; slot < slots && !file.HasReadFailed(); ++slot) {
                 bool present = false;
                 Core::File::ReadByte(file, present);
-                MainCollisionObject* object = present ? LoadSlot(file, kind) : nullptr;
+                Core::Object* object = present ? LoadSlot(file, kind) : nullptr;
                 layer.PutSlot(kind, slot, object);
             }
         }

@@ -15,7 +15,6 @@ class GameObject;
 
 namespace Collision2D {
 
-class MainCollisionObject;
 class CollisionResults;
 
 /// The collision engine: collision layers holding objects addressed by
@@ -44,16 +43,17 @@ public:
     /// The grid of the layer at index; a grid of zeros for other indices.
     LayerGridInfo LayerGrid(uint32_t index) const;
 
-    /// Adds the object to the collision layer at the position; its encoded
-    /// id, or 0 (nothing added) when the layer index names no layer.
-    uint32_t AddObject(MainCollisionObject* object, uint8_t layer, const Math::Vector2D& position);
+    /// Adds the collision object to the collision layer at the position;
+    /// its encoded id, or 0 (nothing added) when the layer index names no
+    /// layer, the object is no collision object or its kind is not set.
+    uint32_t AddObject(Core::Object* object, uint8_t layer, const Math::Vector2D& position);
     /// A copy of the object the id names, for the new owner at the position;
     /// its id, or 0 when the id names no object.
     uint32_t CopyObject(uint32_t id, const Math::Vector2D& position, Zorvel::GameObject* owner);
     /// Removes the object the id names; other ids are ignored.
     void RemoveObject(uint32_t id);
     /// The object the id names, or null.
-    MainCollisionObject* GetObject(uint32_t id);
+    Core::Object* GetObject(uint32_t id);
     /// The result set of the dynamic object the id names, or null.
     CollisionResults* GetDynamicObjectCollisionResults(uint32_t id);
 
@@ -67,7 +67,8 @@ public:
     /// The collision step of every collision layer, with the frame's step
     /// in seconds.
     void Update(float dt);
-    /// Deletes every layer (every level switch and load).
+    /// Deletes every layer (every level switch and load) and numbers new
+    /// static shapes from 1 again.
     void Reset();
     /// Number of steps run since construction or the last Reset.
     int StepCount() const { return stepCount_; }

@@ -1,138 +1,165 @@
 #include "Collision2D_CollisionFrame.h"
 
+#include "Collision2D_DynamicCollisionCircle.h"
+#include "Collision2D_DynamicCollisionHotSpot.h"
+#include "Collision2D_DynamicCollisionLineSegment.h"
+#include "Collision2D_SavedCounts.h"
 #include "Core_File.h"
+#include "Core_ScriptHandle.h"
 
 namespace Collision2D {
 
 namespace {
 
-// Bytes of one saved segment and one saved circle.
-constexpr uint64_t SegmentBytes = FlipVariantCount * 16 + 4;
-constexpr uint64_t CircleBytes = FlipVariantCount * 8 + 8;
+constexpr FlipVariant MirroredVariants[] = {HVFlip, HFlip, VFlip};
 
-// The point mirrored as the variant asks.
-Math::Vector2D Mirror(const Math::Vector2D& p, FlipVariant variant)
+// The point as the mirrored variant shows it.
+Math::Point2D Mirror(const Math::Point2D& p, FlipVariant variant)
 {
     switch (variant) {
-    case HVFlip:
-        return Math::Vector2D(-p.x, -p.y);
-    case HFlip:
-        return Math::Vector2D(-p.x, p.y);
-    case VFlip:
-        return Math::Vector2D(p.x, -p.y);
-    default:
-        return p;
+    case HVFlip: return Math::Point2D(-p.x, -p.y);
+    case HFlip: return Math::Point2D(-p.x, p.y);
+    case VFlip: return Math::Point2D(p.x, -p.y);
+    case NoFlip: break;
     }
+    return p;
 }
 
-void WriteRect(Core::File& file, const ZorRect& r)
+// Bytes of the smallest saved segment, circle and hot spot.
+constexpr uint64_t SavedSegmentBytes = FlipVariantCount * 16 + 4;
+constexpr uint64_t SavedCircleBytes = FlipVariantCount * 12 + 4;
+constexpr uint64_t SavedHotSpotBytes = FlipVariantCount * 8;
+
+template <class Shape>
+void DeleteShapes(std::vector<Shape*>& shapes)
 {
-    Core::File::WriteInt32(file, r.top);
-    Core::File::WriteInt32(file, r.left);
-    Core::File::WriteInt32(file, r.right);
-    Core::File::WriteInt32(file, r.bottom);
+    for (Shape* shape : shapes)
+        delete shape;
+    shapes.clear();
 }
 
-void ReadRect(Core::File& file, ZorRect& r)
+template <class Shape>
+void SaveShapes(Core::File& file, const std::vector<Shape*>& shapes)
 {
-    Core::File::ReadInt32(file, r.top);
-    Core::File::ReadInt32(file, r.left);
-    Core::File::ReadInt32(file, r.right);
-    Core::File::ReadInt32(file, r.bottom);
+    Core::File::WriteInt32(file, static_cast<int32_t>(shapes.size()));
+    for (const Shape* shape : shapes)
+        shape->Save(file);
+}
+
+template <class Shape>
+bool LoadShapes(Core::File& file, std::vector<Shape*>& shapes, uint64_t savedBytes)
+{
+    int32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (file.HasReadFailed())
+        return false;
+    if (count < 0) {
+        RefuseRead(file);
+        return false;
+    }
+    if (!file.CheckCount(static_cast<uint64_t>(count), savedBytes))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        shapes.push_back(CORE_NEW Shape());
+        shapes.back()->Load(file);
+    }
+    return !file.HasReadFailed();
 }
 
 } // namespace
 
-CollisionFrame::~CollisionFrame() = default;
+const char* const CollisionFrame::ScriptClassName = "CollisionFrame";
 
-void CollisionFrame::AddLineSegment(const Math::Vector2D& a, const Math::Vector2D& b, uint32_t userId, bool mirror)
+CollisionFrame::CollisionFrame() = default;
+
+CollisionFrame::CollisionFrame(lua_State*) : CollisionFrame() {}
+
+CollisionFrame::~CollisionFrame()
 {
-    FrameSegment segment;
-    segment.userId = userId;
-    segment.start[NoFlip] = a;
-    segment.end[NoFlip] = b;
-    for (int v = 1; v < FlipVariantCount; ++v) {
-        const FlipVariant variant = static_cast<FlipVariant>(v);
-        segment.start[v] = mirror ? Mirror(b, variant) : a;
-        segment.end[v] = mirror ? Mirror(a, variant) : b;
-    }
-    segments_.push_back(segment);
+    DeleteShapes(lineSegments);
+    DeleteShapes(circles);
+    DeleteShapes(hotSpots);
 }
 
-void CollisionFrame::AddCircle(const Math::Vector2D& center, float radius, uint32_t userId, bool mirror)
+int CollisionFrame::PushToScript(lua_State* L)
 {
-    FrameCircle circle;
-    circle.radius = radius;
-    circle.userId = userId;
-    for (int v = 0; v < FlipVariantCount; ++v)
-        circle.center[v] = mirror ? Mirror(center, static_cast<FlipVariant>(v)) : center;
-    circles_.push_back(circle);
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), ScriptClassName);
 }
 
-void CollisionFrame::SetBoundingRectangle(const ZorRect& r, bool mirror)
+void CollisionFrame::AddLineSegment(const Math::Point2D& a, const Math::Point2D& b, uint32_t userId, bool flip)
 {
-    for (ZorRect& rect : rectangles_)
-        rect = r;
-    if (!mirror)
+    auto* segment = CORE_NEW DynamicCollisionLineSegment();
+    segment->SetUserId(userId);
+    segment->Set(NoFlip, Math::LineSegment2D(a, b));
+    for (FlipVariant variant : MirroredVariants)
+        segment->Set(variant, flip ? Math::LineSegment2D(Mirror(b, variant), Mirror(a, variant))
+                                   : Math::LineSegment2D(a, b));
+    lineSegments.push_back(segment);
+}
+
+void CollisionFrame::AddCircle(const Math::Point2D& centre, float radius, uint32_t userId, bool flip)
+{
+    auto* circle = CORE_NEW DynamicCollisionCircle();
+    circle->SetUserId(userId);
+    circle->Set(NoFlip, Math::Circle2D(centre, radius));
+    for (FlipVariant variant : MirroredVariants)
+        circle->Set(variant, Math::Circle2D(flip ? Mirror(centre, variant) : centre, radius));
+    circles.push_back(circle);
+}
+
+void CollisionFrame::AddHotSpot(const Math::Point2D& point, bool flip)
+{
+    auto* hotSpot = CORE_NEW DynamicCollisionHotSpot();
+    hotSpot->Set(NoFlip, point);
+    for (FlipVariant variant : MirroredVariants)
+        hotSpot->Set(variant, flip ? Mirror(point, variant) : point);
+    hotSpots.push_back(hotSpot);
+}
+
+void CollisionFrame::SetBoundingRectangle(const ZorRect& r, bool flip)
+{
+    boundingRectangleNoFlip = r;
+    if (!flip) {
+        boundingRectangleHVFlip = r;
+        boundingRectangleHFlip = r;
+        boundingRectangleVFlip = r;
         return;
-    rectangles_[HVFlip] = ZorRect{-r.bottom, -r.right, -r.left, -r.top};
-    rectangles_[HFlip] = ZorRect{r.top, -r.right, -r.left, r.bottom};
-    rectangles_[VFlip] = ZorRect{-r.bottom, r.left, r.right, -r.top};
+    }
+    boundingRectangleHVFlip = ZorRect(-r.bottom, -r.right, -r.left, -r.top);
+    boundingRectangleHFlip = ZorRect(r.top, -r.right, -r.left, r.bottom);
+    boundingRectangleVFlip = ZorRect(-r.bottom, r.left, r.right, -r.top);
 }
 
-void CollisionFrame::Save(Core::File& file) const
+const ZorRect& CollisionFrame::GetBoundingRectangle(FlipVariant variant) const
 {
-    for (const ZorRect& rect : rectangles_)
-        WriteRect(file, rect);
-    Core::File::WriteInt32(file, static_cast<int32_t>(segments_.size()));
-    for (const FrameSegment& segment : segments_) {
-        for (int v = 0; v < FlipVariantCount; ++v) {
-            Core::File::WriteVector2D(file, segment.start[v]);
-            Core::File::WriteVector2D(file, segment.end[v]);
-        }
-        Core::File::WriteInt32(file, segment.userId);
+    switch (variant) {
+    case HVFlip: return boundingRectangleHVFlip;
+    case HFlip: return boundingRectangleHFlip;
+    case VFlip: return boundingRectangleVFlip;
+    case NoFlip: break;
     }
-    Core::File::WriteInt32(file, static_cast<int32_t>(circles_.size()));
-    for (const FrameCircle& circle : circles_) {
-        for (const Math::Vector2D& center : circle.center)
-            Core::File::WriteVector2D(file, center);
-        Core::File::WriteInt32(file, circle.radius);
-        Core::File::WriteInt32(file, circle.userId);
-    }
+    return boundingRectangleNoFlip;
 }
 
-bool CollisionFrame::Load(Core::File& file)
+void CollisionFrame::Save(Core::File* file)
 {
-    for (ZorRect& rect : rectangles_)
-        ReadRect(file, rect);
-    // A negative count reads as a huge one, which the check refuses.
-    uint32_t count = 0;
-    Core::File::ReadInt32(file, count);
-    if (!file.CheckCount(count, SegmentBytes))
-        return false;
-    std::vector<FrameSegment> segments(static_cast<size_t>(count));
-    for (FrameSegment& segment : segments) {
-        for (int v = 0; v < FlipVariantCount; ++v) {
-            Core::File::ReadVector2D(file, segment.start[v]);
-            Core::File::ReadVector2D(file, segment.end[v]);
-        }
-        Core::File::ReadInt32(file, segment.userId);
-    }
-    Core::File::ReadInt32(file, count);
-    if (!file.CheckCount(count, CircleBytes))
-        return false;
-    std::vector<FrameCircle> circles(static_cast<size_t>(count));
-    for (FrameCircle& circle : circles) {
-        for (Math::Vector2D& center : circle.center)
-            Core::File::ReadVector2D(file, center);
-        Core::File::ReadInt32(file, circle.radius);
-        Core::File::ReadInt32(file, circle.userId);
-    }
-    if (file.HasReadFailed())
-        return false;
-    segments_ = std::move(segments);
-    circles_ = std::move(circles);
-    return true;
+    boundingRectangleNoFlip.Save(*file);
+    boundingRectangleHVFlip.Save(*file);
+    boundingRectangleHFlip.Save(*file);
+    boundingRectangleVFlip.Save(*file);
+    SaveShapes(*file, lineSegments);
+    SaveShapes(*file, circles);
+    SaveShapes(*file, hotSpots);
+}
+
+void CollisionFrame::Load(Core::File* file)
+{
+    boundingRectangleNoFlip.Load(*file);
+    boundingRectangleHVFlip.Load(*file);
+    boundingRectangleHFlip.Load(*file);
+    boundingRectangleVFlip.Load(*file);
+    if (LoadShapes(*file, lineSegments, SavedSegmentBytes) && LoadShapes(*file, circles, SavedCircleBytes))
+        LoadShapes(*file, hotSpots, SavedHotSpotBytes);
 }
 
 } // namespace Collision2D

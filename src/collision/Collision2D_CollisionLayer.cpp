@@ -45,6 +45,8 @@ const std::vector<Core::ObjectPtr>* CollisionLayer::Slots(CollisionKind kind) co
     case CollisionKind::StaticSegment: return &staticSegments_;
     case CollisionKind::TileMap: return &tileMaps_;
     case CollisionKind::DynamicObject: return &dynamicObjects_;
+    case CollisionKind::ReservedKind4:
+    case CollisionKind::ReservedKind5:
     case CollisionKind::None: break;
     }
     return nullptr;
@@ -56,7 +58,7 @@ uint32_t CollisionLayer::SlotCount(CollisionKind kind) const
     return slots != nullptr ? static_cast<uint32_t>(slots->size()) : 0;
 }
 
-uint32_t CollisionLayer::Add(CollisionKind kind, MainCollisionObject* object)
+uint32_t CollisionLayer::Add(CollisionKind kind, Core::Object* object)
 {
     std::vector<Core::ObjectPtr>* slots = Slots(kind);
     if (slots == nullptr || object == nullptr)
@@ -69,12 +71,12 @@ uint32_t CollisionLayer::Add(CollisionKind kind, MainCollisionObject* object)
     return static_cast<uint32_t>(slots->size() - 1);
 }
 
-MainCollisionObject* CollisionLayer::Get(CollisionKind kind, uint32_t index) const
+Core::Object* CollisionLayer::Get(CollisionKind kind, uint32_t index) const
 {
     const std::vector<Core::ObjectPtr>* slots = Slots(kind);
     if (slots == nullptr || index == 0 || index >= slots->size())
         return nullptr;
-    return (*slots)[index].GetAs<MainCollisionObject>();
+    return (*slots)[index].Get();
 }
 
 void CollisionLayer::Remove(CollisionKind kind, uint32_t index)
@@ -84,7 +86,7 @@ void CollisionLayer::Remove(CollisionKind kind, uint32_t index)
         (*slots)[index] = nullptr;
 }
 
-void CollisionLayer::PutSlot(CollisionKind kind, uint32_t slot, MainCollisionObject* object)
+void CollisionLayer::PutSlot(CollisionKind kind, uint32_t slot, Core::Object* object)
 {
     Core::ObjectPtr held(object); // deletes an object that finds no slot
     std::vector<Core::ObjectPtr>* slots = Slots(kind);

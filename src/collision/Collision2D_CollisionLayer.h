@@ -10,7 +10,6 @@
 namespace Collision2D {
 
 class DynamicObject;
-class MainCollisionObject;
 class StaticCollisionCircle;
 class StaticCollisionLineSegment;
 class TileMap;
@@ -43,9 +42,9 @@ public:
 
     /// Puts object into the next slot of the kind's array; its index, or 0
     /// (nothing added) when the kind's range is full or kind is None.
-    uint32_t Add(CollisionKind kind, MainCollisionObject* object);
+    uint32_t Add(CollisionKind kind, Core::Object* object);
     /// The object in the kind's slot, or null for an empty or missing slot.
-    MainCollisionObject* Get(CollisionKind kind, uint32_t index) const;
+    Core::Object* Get(CollisionKind kind, uint32_t index) const;
     /// Empties the kind's slot; missing slots are ignored.
     void Remove(CollisionKind kind, uint32_t index);
 
@@ -70,7 +69,7 @@ public:
     /// slots beyond the kind's range take nothing).
     uint32_t SlotsOf(CollisionKind kind) const { return SlotCount(kind); }
     void SetGridInfo(const LayerGridInfo& grid) { grid_ = grid; }
-    void PutSlot(CollisionKind kind, uint32_t slot, MainCollisionObject* object);
+    void PutSlot(CollisionKind kind, uint32_t slot, Core::Object* object);
 
 private:
     uint32_t SlotCount(CollisionKind kind) const;

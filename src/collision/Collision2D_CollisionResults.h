@@ -1,22 +1,80 @@
 #pragma once
+#include "Collision2D_BRECT_C.h"
 #include "Collision2D_CIR_C.h"
 #include "Collision2D_DGEO_C.h"
 #include "Collision2D_LNS_C.h"
+#include "Collision2D_TMAP_C.h"
 
+#include <cstdint>
 #include <vector>
+
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
-/// The contacts of one moving object found by the latest collision step, as
-/// ordered record lists: geometric contacts with other moving objects and
-/// contacts with static circles and static line segments. The other lists
-/// (bounding-rectangle and tile-map contacts) come with the collision
-/// engine.
+/// The contacts one moving object took part in during the last collision
+/// step, as five record lists: with moving objects in rectangle mode and in
+/// geometric mode, with static circles, with static line segments and with
+/// collision tile maps. Each list holds ...Held records of which the first
+/// ...Used are this step's; records are reused from step to step and lists
+/// only grow, so a steady scene allocates nothing.
 class CollisionResults {
 public:
-    std::vector<DGEO_C> geometricContacts;
-    std::vector<CIR_C> circleContacts;
-    std::vector<LNS_C> lineSegmentContacts;
+    std::vector<BRECT_C> rectangleContacts;
+    std::vector<DGEO_C> objectContacts;
+    std::vector<CIR_C> staticCircleContacts;
+    std::vector<LNS_C> staticLineSegmentContacts;
+    std::vector<TMAP_C> tileMapContacts;
+    int32_t rectangleContactsHeld = 0;
+    int32_t objectContactsHeld = 0;
+    int32_t staticCircleContactsHeld = 0;
+    int32_t staticLineSegmentContactsHeld = 0;
+    int32_t tileMapContactsHeld = 0;
+    int32_t rectangleContactsUsed = 0;
+    int32_t objectContactsUsed = 0;
+    int32_t staticCircleContactsUsed = 0;
+    int32_t staticLineSegmentContactsUsed = 0;
+    int32_t tileMapContactsUsed = 0;
+    /// Records added to a list when it runs full.
+    int32_t growthStep = 5;
+    /// Records the tile-map list starts with.
+    int32_t tileMapContactsInitial = 20;
+
+    /// Five new records in each of the first four lists, twenty tile-map
+    /// records, nothing used.
+    CollisionResults();
+    CollisionResults(const CollisionResults&) = default;
+    CollisionResults& operator=(const CollisionResults&) = default;
+    /// Reset, then the lists are released.
+    ~CollisionResults();
+
+    /// The record at the list's used count is complete: moves the count on,
+    /// growing the list by growthStep when it is full.
+    void NextRectangleContact();
+    void NextObjectContact();
+    void NextStaticCircle();
+    void NextStaticLineSegment();
+    void NextTileMapContact();
+
+    /// Nothing in use any more; held geometric, circle and segment records
+    /// get their own-shape user ids back to NoUserId and their counts to 0.
+    /// No list shrinks.
+    void Reset();
+
+    /// Whether any list has a record in use.
+    bool IsInCollision() const;
+
+    /// Per list (rectangle, object, static circle, static segment, tile
+    /// map): the held count, the used count and the records in use; then
+    /// growthStep and tileMapContactsInitial.
+    void Save(Core::File& file) const;
+    /// Reads what Save wrote; each list then holds its held count of
+    /// records. A used count at or above its held count, a held count
+    /// beyond the saved-record limit, a growth step below 1 or a short file
+    /// fail (false, the file marked as failed).
+    bool Load(Core::File& file);
 };
 
 } // namespace Collision2D

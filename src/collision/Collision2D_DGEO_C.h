@@ -1,27 +1,50 @@
 #pragma once
 #include "Collision2D_CIR_C.h"
+#include "Collision2D_COLLISION_C.h"
 #include "Collision2D_LNS_C.h"
-#include "Math_Vector2D.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace Collision2D {
 
-class DynamicObject;
-
-/// The geometric contact record of a moving object with another moving
-/// object: the other object, the reference position of the contact, and the
-/// touching segments and circles of the pair as sub-contacts. Only the first
-/// currentLineSegmentsNumber segment records and currentCirclesNumber circle
-/// records are this step's.
-struct DGEO_C {
-    DynamicObject* otherObject = nullptr;
-    Math::Vector2D contactPosition;
+/// A geometric contact of a moving object with another moving object: the
+/// contacts with the other object's segments and circles as inner records.
+/// Only the first currentLineSegmentsNumber segment records and
+/// currentCirclesNumber circle records are in use; each list holds at
+/// least one record more.
+struct DGEO_C : COLLISION_C {
+    /// buffer_LineSegments records, 5 new ones in a new record.
     std::vector<LNS_C> lineSegments;
-    uint32_t currentLineSegmentsNumber = 0;
+    /// buffer_Circles records, 5 new ones in a new record.
     std::vector<CIR_C> circles;
-    uint32_t currentCirclesNumber = 0;
+    int32_t currentLineSegmentsNumber = 0;
+    int32_t currentCirclesNumber = 0;
+    /// Growth step of both lists.
+    int32_t deltaBuffer = 5;
+    int32_t buffer_LineSegments = 5;
+    int32_t buffer_Circles = 5;
+
+    /// Five new records in each list, nothing in use.
+    DGEO_C();
+
+    /// The segment record at currentLineSegmentsNumber is complete: moves
+    /// the count on, growing the list by deltaBuffer when it is full.
+    void NextLineSegment();
+    /// The same for circles.
+    void NextCircle();
+
+    /// The base part; buffer_LineSegments, currentLineSegmentsNumber and
+    /// the segment records in use; buffer_Circles, currentCirclesNumber and
+    /// the circle records in use; deltaBuffer.
+    void Save(Core::File& file) const override;
+    /// Reads what Save wrote; each list then holds its buffer count of
+    /// records, new ones where none was read. Counts in use at or above
+    /// their buffer counts, buffer counts beyond the saved-record limit, a
+    /// growth step below 1 or a short file fail.
+    bool Load(Core::File& file) override;
+
+    /// Bytes of the smallest saved record.
+    static constexpr uint64_t SavedBytes = COLLISION_C::SavedBytes + 20;
 };
 
 } // namespace Collision2D

@@ -3,8 +3,10 @@
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
+#include "Collision2D_DynamicCollisionCircle.h"
+#include "Collision2D_DynamicCollisionLineSegment.h"
+#include "Collision2D_Utilities.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Collision2D {
@@ -55,8 +57,9 @@ std::vector<WorldSegment> DynamicObject::WorldSegments() const
     if (frame == nullptr)
         return result;
     const FlipVariant variant = SelectFlipVariant(flipHorizontal_, flipVertical_);
-    for (const FrameSegment& segment : frame->Segments())
-        result.push_back(WorldSegment{ToWorld(segment.start[variant]), ToWorld(segment.end[variant])});
+    for (const DynamicCollisionLineSegment* segment : frame->LineSegments())
+        if (const Math::LineSegment2D* local = segment->Get(variant))
+            result.push_back(WorldSegment{ToWorld(local->pointA), ToWorld(local->pointB)});
     return result;
 }
 
@@ -67,27 +70,19 @@ std::vector<WorldCircle> DynamicObject::WorldCircles() const
     if (frame == nullptr)
         return result;
     const FlipVariant variant = SelectFlipVariant(flipHorizontal_, flipVertical_);
-    for (const FrameCircle& circle : frame->Circles())
-        result.push_back(WorldCircle{ToWorld(circle.center[variant]), circle.radius});
+    for (const DynamicCollisionCircle* circle : frame->Circles())
+        if (const Math::Circle2D* local = circle->Get(variant))
+            result.push_back(WorldCircle{ToWorld(local->center), local->radius});
     return result;
 }
 
 ZorRect DynamicObject::GetBoundingRectangle() const
 {
     const CollisionFrame* frame = CurrentFrame();
-    if (frame == nullptr)
-        return ZorRect{};
-    const ZorRect& r = frame->BoundingRectangle(SelectFlipVariant(flipHorizontal_, flipVertical_));
-    const Math::Vector2D corners[4] = {ToWorld(Math::Vector2D(r.left, r.top)), ToWorld(Math::Vector2D(r.right, r.top)),
-                                       ToWorld(Math::Vector2D(r.right, r.bottom)),
-                                       ToWorld(Math::Vector2D(r.left, r.bottom))};
-    ZorRect world{corners[0].y, corners[0].x, corners[0].x, corners[0].y};
-    for (const Math::Vector2D& p : corners) {
-        world.top = std::min(world.top, p.y);
-        world.bottom = std::max(world.bottom, p.y);
-        world.left = std::min(world.left, p.x);
-        world.right = std::max(world.right, p.x);
-    }
+    ZorRect world;
+    if (frame != nullptr)
+        RotateBoundingRectangle(frame->GetBoundingRectangle(SelectFlipVariant(flipHorizontal_, flipVertical_)), world,
+                                position_, orientation_);
     return world;
 }
 

@@ -2,6 +2,7 @@
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_ZorRect.h"
+#include "Core_Object.h"
 #include "Math_Vector2D.h"
 
 #include <cstdint>
@@ -28,9 +29,9 @@ struct WorldCircle {
 /// collision actor, chosen by animation and frame index and by the flips
 /// of the sprite it belongs to; its swept tests come with the collision
 /// engine.
-class DynamicObject : public MainCollisionObject {
+class DynamicObject : public Core::Object, public MainCollisionObject {
 public:
-    DynamicObject() = default;
+    DynamicObject() : MainCollisionObject(ObjectKindDynamicObject) {}
     ~DynamicObject() override;
 
     /// The current and previous position (the start of the next swept
@@ -65,8 +66,8 @@ public:
     std::vector<WorldSegment> WorldSegments() const;
     /// The current frame's circles likewise.
     std::vector<WorldCircle> WorldCircles() const;
-    /// The current frame's bounding rectangle in world coordinates (the
-    /// box around its turned corners); all zero without a frame.
+    /// The current frame's bounding rectangle in world coordinates
+    /// (RotateBoundingRectangle at the pose); all zero without a frame.
     ZorRect GetBoundingRectangle() const;
 
     /// The contacts the latest collision step found for this object.

@@ -1,24 +1,49 @@
 #pragma once
-#include "Core_Object.h"
+#include "Collision2D_CollisionId.h"
 
+#include <cstdint>
+
+namespace Core {
+class File;
+}
 namespace Zorvel {
 class GameObject;
 }
 
 namespace Collision2D {
 
-/// Base of every object the collision engine holds: remembers the game
-/// object it belongs to, through which the framework finds the object that
-/// a contact names.
-class MainCollisionObject : public Core::Object {
+/// The record every object a collision layer stores shares: what kind of
+/// collision object it is (objectKind, ObjectKindUnset until a derived
+/// constructor sets it) and the game object that owns it (not owned here).
+/// A plain record: the collision objects derive from it and from the
+/// engine's object root.
+class MainCollisionObject {
 public:
+    /// objectKind ObjectKindUnset, no owner.
     MainCollisionObject() = default;
-    ~MainCollisionObject() override;
+    MainCollisionObject(const MainCollisionObject&) = default;
+    MainCollisionObject& operator=(const MainCollisionObject&) = default;
+
+    /// A new record with the same kind and owner.
+    MainCollisionObject* Clone() const;
 
     /// Stores the game object that owns this collision object.
     void SetOwner(Zorvel::GameObject* owner) { owner_ = owner; }
     /// The owning game object, or null.
     Zorvel::GameObject* GetOwner() const { return owner_; }
+    /// The kind of collision object (the ObjectKind... values).
+    int32_t GetObjectKind() const { return objectKind_; }
+
+    /// Writes objectKind as a 4-byte integer, nothing else.
+    void Save(Core::File& file) const;
+    /// Reads objectKind and forgets the owner.
+    void Load(Core::File& file);
+
+protected:
+    /// A record of the given kind without owner.
+    explicit MainCollisionObject(int32_t objectKind) : objectKind_(objectKind) {}
+
+    int32_t objectKind_ = ObjectKindUnset;
 
 private:
     Zorvel::GameObject* owner_ = nullptr;

@@ -1,20 +1,14 @@
 #include "Collision2D_StaticCollisionCircle.h"
 
-#include "Math_Circle2D.h"
+#include "Collision2D_HeldShapes.h"
 
 namespace Collision2D {
 
-StaticCollisionCircle::~StaticCollisionCircle()
-{
-    delete circle_;
-}
+const char* const StaticCollisionCircle::ScriptClassName = "StaticCollisionCircle";
 
-void StaticCollisionCircle::SetCircle(Math::Circle2D* circle)
+void StaticCollisionCircle::SetCircle(const Math::Circle2D& value)
 {
-    if (circle == circle_)
-        return;
-    delete circle_;
-    circle_ = circle;
+    AssignHeldShape(shape, value);
 }
 
 } // namespace Collision2D

@@ -1,39 +1,32 @@
 #pragma once
-#include "Collision2D_MainCollisionObject.h"
-
-#include <cstdint>
-
-namespace Math {
-class Circle2D;
-}
+#include "Collision2D_StaticCollisionGeometry.h"
+#include "Script_MethodEntry.h"
 
 namespace Collision2D {
 
-/// A fixed circle of a collision layer: the circle it owns, its collision z
-/// byte and a user id chosen by the level's data.
-class StaticCollisionCircle : public MainCollisionObject {
+/// A fixed circle of a collision layer in world coordinates (objectKind
+/// 2, script class "StaticCollisionCircle"). It owns its circle.
+class StaticCollisionCircle : public StaticCollisionGeometry<StaticCollisionCircle, Math::Circle2D, ObjectKindStaticCircle> {
 public:
-    /// No circle, z 0, user id 0.
+    /// No circle, user id 0, z byte 0, not tested, the next number.
     StaticCollisionCircle() = default;
-    /// Deletes the owned circle.
-    ~StaticCollisionCircle() override;
-    StaticCollisionCircle(const StaticCollisionCircle&) = delete;
-    StaticCollisionCircle& operator=(const StaticCollisionCircle&) = delete;
+    /// The script constructor: the same as the default one.
+    explicit StaticCollisionCircle(lua_State*) {}
 
-    /// Takes ownership of circle (deleting the one held before).
-    void SetCircle(Math::Circle2D* circle);
-    /// The owned circle, or null.
-    Math::Circle2D* Circle() const { return circle_; }
+    /// The held circle, or null.
+    Math::Circle2D* GetCircle() const { return shape; }
+    /// Makes the held circle a copy of value.
+    void SetCircle(const Math::Circle2D& value);
 
-    void SetZ(uint8_t z) { z_ = z; }
-    uint8_t Z() const { return z_; }
-    void SetUserId(uint32_t id) { userId_ = id; }
-    uint32_t UserId() const { return userId_; }
-
-private:
-    Math::Circle2D* circle_ = nullptr;
-    uint8_t z_ = 0;
-    uint32_t userId_ = 0;
+    /// The script class name: "StaticCollisionCircle".
+    static const char* const ScriptClassName;
+    /// "SetZCollision", "SetCircle" (a copy of the Circle2D given),
+    /// "GetCircle" (the held circle itself), "GetId", "SetUserId",
+    /// "GetUserId", "GetZ_Collision".
+    static const Script::MethodEntry<StaticCollisionCircle> ScriptMethods[];
+    /// "circle": reading gives the held circle itself (nil when none);
+    /// assigning copies a Circle2D into it.
+    static const Script::PropertyEntry ScriptProperties[];
 };
 
 } // namespace Collision2D

@@ -1,20 +1,14 @@
 #include "Collision2D_StaticCollisionLineSegment.h"
 
-#include "Math_LineSegment2D.h"
+#include "Collision2D_HeldShapes.h"
 
 namespace Collision2D {
 
-StaticCollisionLineSegment::~StaticCollisionLineSegment()
-{
-    delete segment_;
-}
+const char* const StaticCollisionLineSegment::ScriptClassName = "StaticCollisionLineSegment";
 
-void StaticCollisionLineSegment::SetSegment(Math::LineSegment2D* segment)
+void StaticCollisionLineSegment::SetLineSegment(const Math::LineSegment2D& value)
 {
-    if (segment == segment_)
-        return;
-    delete segment_;
-    segment_ = segment;
+    AssignHeldShape(shape, value);
 }
 
 } // namespace Collision2D

@@ -1,39 +1,32 @@
 #pragma once
-#include "Collision2D_MainCollisionObject.h"
-
-#include <cstdint>
-
-namespace Math {
-class LineSegment2D;
-}
+#include "Collision2D_StaticCollisionGeometry.h"
+#include "Script_MethodEntry.h"
 
 namespace Collision2D {
 
-/// A fixed line segment of a collision layer: the segment it owns, its
-/// collision z byte and a user id chosen by the level's data.
-class StaticCollisionLineSegment : public MainCollisionObject {
+/// A fixed line segment of a collision layer in world coordinates (objectKind
+/// 3, script class "StaticCollisionLineSegment"). It owns its line segment.
+class StaticCollisionLineSegment : public StaticCollisionGeometry<StaticCollisionLineSegment, Math::LineSegment2D, ObjectKindStaticLineSegment> {
 public:
-    /// No segment, z 0, user id 0.
+    /// No line segment, user id 0, z byte 0, not tested, the next number.
     StaticCollisionLineSegment() = default;
-    /// Deletes the owned segment.
-    ~StaticCollisionLineSegment() override;
-    StaticCollisionLineSegment(const StaticCollisionLineSegment&) = delete;
-    StaticCollisionLineSegment& operator=(const StaticCollisionLineSegment&) = delete;
+    /// The script constructor: the same as the default one.
+    explicit StaticCollisionLineSegment(lua_State*) {}
 
-    /// Takes ownership of segment (deleting the one held before).
-    void SetSegment(Math::LineSegment2D* segment);
-    /// The owned segment, or null.
-    Math::LineSegment2D* Segment() const { return segment_; }
+    /// The held line segment, or null.
+    Math::LineSegment2D* GetLineSegment() const { return shape; }
+    /// Makes the held line segment a copy of value.
+    void SetLineSegment(const Math::LineSegment2D& value);
 
-    void SetZ(uint8_t z) { z_ = z; }
-    uint8_t Z() const { return z_; }
-    void SetUserId(uint32_t id) { userId_ = id; }
-    uint32_t UserId() const { return userId_; }
-
-private:
-    Math::LineSegment2D* segment_ = nullptr;
-    uint8_t z_ = 0;
-    uint32_t userId_ = 0;
+    /// The script class name: "StaticCollisionLineSegment".
+    static const char* const ScriptClassName;
+    /// "SetZCollision", "SetLineSegment" (a copy of the LineSegment2D given),
+    /// "GetLineSegment" (the held line segment itself), "GetId", "SetUserId",
+    /// "GetUserId", "GetZ_Collision".
+    static const Script::MethodEntry<StaticCollisionLineSegment> ScriptMethods[];
+    /// "lineSegment": reading gives the held line segment itself (nil when none);
+    /// assigning copies a LineSegment2D into it.
+    static const Script::PropertyEntry ScriptProperties[];
 };
 
 } // namespace Collision2D

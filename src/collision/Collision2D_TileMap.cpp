@@ -3,7 +3,7 @@
 namespace Collision2D {
 
 TileMap::TileMap(uint32_t columns, uint32_t rows, uint32_t tileCount)
-    : columns_(columns), rows_(rows), tiles_(tileCount), cells_(size_t{columns} * rows)
+    : MainCollisionObject(ObjectKindTileMap), columns_(columns), rows_(rows), tiles_(tileCount), cells_(size_t{columns} * rows)
 {
     for (uint32_t i = 0; i < tileCount; ++i)
         tiles_[i].index = i;

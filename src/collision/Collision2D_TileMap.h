@@ -1,6 +1,7 @@
 #pragma once
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_TileMapCell.h"
+#include "Core_Object.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,9 +11,9 @@ namespace Collision2D {
 /// The collision tile map: a grid of cells (column, row), each using one
 /// of the map's tiles. Reading its own text file and its tests come with
 /// the collision engine.
-class TileMap : public MainCollisionObject {
+class TileMap : public Core::Object, public MainCollisionObject {
 public:
-    TileMap() = default;
+    TileMap() : MainCollisionObject(ObjectKindTileMap) {}
     /// A grid of columns x rows unused cells over tileCount tiles (indices
     /// 0 to tileCount - 1).
     TileMap(uint32_t columns, uint32_t rows, uint32_t tileCount);

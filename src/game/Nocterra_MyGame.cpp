@@ -1,4 +1,5 @@
 #include "Nocterra_MyGame.h"
+#include "Collision2D_ScriptClasses.h"
 
 #include "Core_Object.h"
 #include "Core_Random.h"
@@ -103,6 +104,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::Line2D>::Register(L);
     Script::ClassBinding<Math::LineSegment2D>::Register(L);
     Script::ClassBinding<Math::Ray2D>::Register(L);
+    Collision2D::RegisterScriptClasses(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);

@@ -1,8 +1,12 @@
 // Sprite collision assets: flip variants of frames, the frame and variant a
 // dynamic object takes from its sprite's state, and the saved form.
+#include "CollisionScriptFixture.h"
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
+#include "Collision2D_DynamicCollisionCircle.h"
+#include "Collision2D_DynamicCollisionHotSpot.h"
+#include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_MemoryFile.h"
 
@@ -29,30 +33,30 @@ TEST(CollisionFrame, MirroredShapesHaveTheirFourVariants)
     frame.AddCircle(Math::Vector2D(3, 4), 2, 0, false);
     frame.SetBoundingRectangle(ZorRect{-1, -2, 6, 3}, true);
 
-    const FrameSegment& s = frame.Segments()[0];
-    EXPECT_EQ(s.userId, 7u);
-    ExpectPoint(s.start[HFlip], -5, 2);
-    ExpectPoint(s.end[HFlip], -1, 2);
-    ExpectPoint(s.start[HVFlip], -5, -2);
-    ExpectPoint(s.start[VFlip], 5, -2);
-    ExpectPoint(s.end[NoFlip], 5, 2);
+    const DynamicCollisionLineSegment& s = *frame.LineSegments()[0];
+    EXPECT_EQ(s.GetUserId(), 7u);
+    ExpectPoint(s.Get(HFlip)->pointA, -5, 2);
+    ExpectPoint(s.Get(HFlip)->pointB, -1, 2);
+    ExpectPoint(s.Get(HVFlip)->pointA, -5, -2);
+    ExpectPoint(s.Get(VFlip)->pointA, 5, -2);
+    ExpectPoint(s.Get(NoFlip)->pointB, 5, 2);
 
-    const FrameCircle& c = frame.Circles()[0];
-    ExpectPoint(c.center[HVFlip], -3, -4);
-    ExpectPoint(c.center[HFlip], -3, 4);
-    ExpectPoint(c.center[VFlip], 3, -4);
-    for (const Math::Vector2D& center : frame.Circles()[1].center)
-        ExpectPoint(center, 3, 4);
+    const DynamicCollisionCircle& c = *frame.Circles()[0];
+    ExpectPoint(c.Get(HVFlip)->center, -3, -4);
+    ExpectPoint(c.Get(HFlip)->center, -3, 4);
+    ExpectPoint(c.Get(VFlip)->center, 3, -4);
+    for (FlipVariant v : {NoFlip, HVFlip, HFlip, VFlip})
+        ExpectPoint(frame.Circles()[1]->Get(v)->center, 3, 4);
 
-    const ZorRect& hv = frame.BoundingRectangle(HVFlip);
+    const ZorRect& hv = frame.GetBoundingRectangle(HVFlip);
     EXPECT_EQ(hv.top, -3);
     EXPECT_EQ(hv.left, -6);
     EXPECT_EQ(hv.right, 2);
     EXPECT_EQ(hv.bottom, 1);
-    EXPECT_EQ(frame.BoundingRectangle(HFlip).left, -6);
-    EXPECT_EQ(frame.BoundingRectangle(HFlip).top, -1);
-    EXPECT_EQ(frame.BoundingRectangle(VFlip).top, -3);
-    EXPECT_EQ(frame.BoundingRectangle(VFlip).left, -2);
+    EXPECT_EQ(frame.GetBoundingRectangle(HFlip).left, -6);
+    EXPECT_EQ(frame.GetBoundingRectangle(HFlip).top, -1);
+    EXPECT_EQ(frame.GetBoundingRectangle(VFlip).top, -3);
+    EXPECT_EQ(frame.GetBoundingRectangle(VFlip).left, -2);
 }
 
 // Two animations of one frame each; the second frame's shapes mark it.
@@ -172,6 +176,127 @@ TEST_F(ActorFixture, SharedPartsAreFreedOnce)
     assets.push_back(actor);
     CollisionActor::DeleteAll(assets);
     EXPECT_TRUE(assets.empty());
+}
+
+using CollisionTest::CollisionScripts;
+
+class FrameScripts : public CollisionScripts {
+protected:
+    void SetUp() override
+    {
+        CollisionScripts::SetUp();
+        SetGlobal("f", &frame);
+    }
+    CollisionFrame frame;
+};
+
+TEST_F(FrameScripts, AddCollisionDataChoosesTheShapeByItsArguments)
+{
+    Run("f:AddCollisionData({X=3, Y=4}, true)");
+    ASSERT_EQ(frame.HotSpots().size(), 1u);
+    const DynamicCollisionHotSpot& hotSpot = *frame.HotSpots()[0];
+    ExpectPoint(*hotSpot.Get(NoFlip), 3, 4);
+    ExpectPoint(*hotSpot.Get(HVFlip), -3, -4);
+    ExpectPoint(*hotSpot.Get(HFlip), -3, 4);
+    ExpectPoint(*hotSpot.Get(VFlip), 3, -4);
+
+    Run("f:AddCollisionData({X=1, Y=2}, {X=5, Y=2}, 7, true)");
+    ASSERT_EQ(frame.LineSegments().size(), 1u);
+    EXPECT_EQ(frame.LineSegments()[0]->GetUserId(), 7u);
+    ExpectPoint(frame.LineSegments()[0]->Get(HFlip)->pointA, -5, 2);
+    ExpectPoint(frame.LineSegments()[0]->Get(HFlip)->pointB, -1, 2);
+
+    Run("f:AddCollisionData({X=0, Y=0}, 10, -1, false)");
+    ASSERT_EQ(frame.Circles().size(), 1u);
+    EXPECT_EQ(frame.Circles()[0]->GetUserId(), 0xFFFFFFFFu);
+    for (FlipVariant v : {NoFlip, HVFlip, HFlip, VFlip}) {
+        ExpectPoint(frame.Circles()[0]->Get(v)->center, 0, 0);
+        EXPECT_EQ(frame.Circles()[0]->Get(v)->radius, 10);
+    }
+
+    Run("f:AddCollisionData({X=1, Y=1}, {X=2, Y=2}, 3) f:AddCollisionData({X=1, Y=1}) f:AddCollisionData() "
+        "f:AddCollisionData({X=1, Y=1}, 2, 3, true, 5)");
+    EXPECT_EQ(frame.HotSpots().size() + frame.LineSegments().size() + frame.Circles().size(), 3u)
+        << "other argument counts add nothing";
+    EXPECT_NE(ErrorOf("f:AddCollisionData({X=1, Y=1}, 'wide', 3, true)"), "");
+}
+
+TEST_F(FrameScripts, SetBoundingRectangleMirrorsUnlessTold)
+{
+    struct Case {
+        const char* call;
+        ZorRect hv, h, v;
+    };
+    const ZorRect r{10, -4, 6, -2};
+    const Case cases[] = {
+        {"f:SetBoundingRectangle(ZorRect(10, -4, 6, -2))", {2, -6, 4, -10}, {10, -6, 4, -2}, {2, -4, 6, -10}},
+        {"f:SetBoundingRectangle(ZorRect(10, -4, 6, -2), false)", r, r, r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Run(c.call);
+        EXPECT_EQ(frame.GetBoundingRectangle(NoFlip), r);
+        EXPECT_EQ(frame.GetBoundingRectangle(HVFlip), c.hv);
+        EXPECT_EQ(frame.GetBoundingRectangle(HFlip), c.h);
+        EXPECT_EQ(frame.GetBoundingRectangle(VFlip), c.v);
+    }
+    Run("f:SetBoundingRectangle(ZorRect(1, 1, 1, 1), true, 3) f:SetBoundingRectangle(5)");
+    EXPECT_EQ(frame.GetBoundingRectangle(NoFlip), r) << "wrong argument counts or no handle: nothing";
+    EXPECT_NE(ErrorOf("f:SetBoundingRectangle(CollisionFrame())"), "");
+    Run("z = ZorRect(1, 2) z.right = 7");
+    EXPECT_EQ(Number("z.top + z.left + z.right + z.bottom"), 7) << "too few arguments: all zero";
+}
+
+TEST_F(FrameScripts, AnimationsAndActorsKeepTheVeryObjectsTheyAreGiven)
+{
+    auto* actor = new CollisionActor();
+    std::vector<CollisionActor*> assets{actor};
+    SetGlobal("actor", actor);
+    Run("frame = CollisionFrame() frame:AddCollisionData({X=1, Y=1}, false) animation = CollisionAnimation() "
+        "animation:AddCollisionFrame(frame) actor:AddCollisionAnimation(animation) "
+        "frame:AddCollisionData({X=2, Y=2}, false) animation:AddCollisionFrame() animation:AddCollisionFrame(3)");
+    ASSERT_EQ(actor->AnimationsCount(), 1u);
+    ASSERT_EQ(actor->AnimationAt(0)->FramesCount(), 1u);
+    EXPECT_EQ(actor->AnimationAt(0)->FrameAt(0)->HotSpots().size(), 2u) << "filled after it was added";
+    EXPECT_NE(ErrorOf("animation:AddCollisionFrame(animation)"), "");
+    EXPECT_NE(ErrorOf("actor:AddCollisionAnimation(frame)"), "");
+    CollisionActor::DeleteAll(assets);
+    EXPECT_NE(ErrorOf("frame:AddCollisionData({X=1, Y=1}, false)"), "") << "the freed frame's handle is dead";
+}
+
+TEST(CollisionAssets, ActorsOfSeveralAnimationsReadBackInOrder)
+{
+    std::vector<CollisionActor*> assets{new CollisionActor()};
+    for (int a = 0; a < 2; ++a) {
+        auto* animation = new CollisionAnimation();
+        for (int f = 0; f < 3; ++f) {
+            auto* frame = new CollisionFrame();
+            const auto n = static_cast<float>(10 * a + f);
+            frame->SetBoundingRectangle(ZorRect(n, -1, 1, -n), true);
+            frame->AddLineSegment(Math::Point2D(n, 0), Math::Point2D(0, n), static_cast<uint32_t>(n), true);
+            frame->AddCircle(Math::Point2D(n, n), 1, 100 + static_cast<uint32_t>(n), false);
+            frame->AddHotSpot(Math::Point2D(-n, n), true);
+            animation->AddFrame(frame);
+        }
+        assets[0]->AddAnimation(animation);
+    }
+    Core::MemoryFile saved;
+    assets[0]->Save(&saved);
+    float firstTop = -1;
+    std::memcpy(&firstTop, static_cast<const uint8_t*>(saved.GetData()) + 8, 4);
+    EXPECT_EQ(firstTop, 0) << "animation count, frame count, then the first frame's NoFlip rectangle";
+
+    assets.push_back(new CollisionActor());
+    assets[1]->Load(&saved);
+    ASSERT_FALSE(saved.HasReadFailed());
+    ASSERT_EQ(assets[1]->AnimationsCount(), 2u);
+    const CollisionFrame& frame = *assets[1]->AnimationAt(1)->FrameAt(2);
+    EXPECT_EQ(frame.GetBoundingRectangle(HVFlip), ZorRect(12, -1, 1, -12));
+    EXPECT_EQ(frame.LineSegments()[0]->GetUserId(), 12u);
+    ExpectPoint(frame.LineSegments()[0]->Get(HFlip)->pointA, 0, 12);
+    EXPECT_EQ(frame.Circles()[0]->GetUserId(), 112u);
+    ExpectPoint(*frame.HotSpots()[0]->Get(VFlip), -12, -12);
+    CollisionActor::DeleteAll(assets);
 }
 
 } // namespace

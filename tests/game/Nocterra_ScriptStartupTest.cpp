@@ -28,7 +28,10 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
     struct Row { const char* name; int methods; };
     const Row rows[] = {
         {"Object", 0}, {"Circle2D", 6}, {"Line2D", 12}, {"LineSegment2D", 13},
-        {"Ray2D", 12}, {"KeyboardImp", 8}, {"MouseImp", 10},
+        {"Ray2D", 12}, {"ZorRect", 0}, {"CollisionFrame", 2}, {"CollisionAnimation", 1},
+        {"CollisionActor", 1}, {"DynamicCollisionCircle", 2}, {"DynamicCollisionLineSegment", 2},
+        {"DynamicCollisionHotSpot", 8}, {"StaticCollisionCircle", 7}, {"StaticCollisionLineSegment", 7},
+        {"KeyboardImp", 8}, {"MouseImp", 10},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;

@@ -1,36 +1,38 @@
 -- Contact records: the collision engine hands its contact records to
--- scripts as tables made by these functions and sets their fields itself.
+-- scripts as tables made by these functions (each names its record kind in
+-- "className") and sets the record's fields itself. Arrays of points,
+-- normals, user ids and inner records count from 1.
 
 function CreateCOLLISION_C()
-    return {}
+    return { className = "COLLISION_C" }
 end
 
 function CreateBRECT_C()
-    return {}
+    return { className = "BRECT_C" }
 end
 
 function CreateCIR_C()
-    return {}
+    return { className = "CIR_C" }
 end
 
 function CreateLNS_C()
-    return {}
+    return { className = "LNS_C" }
 end
 
 function CreateDGEO_C()
-    return {}
+    return { className = "DGEO_C" }
 end
 
 function CreateTMAP_DATA_BASE()
-    return {}
+    return { className = "TMAP_DATA_BASE" }
 end
 
 function CreateTMAP_DATA()
-    return {}
+    return { className = "TMAP_DATA" }
 end
 
 function CreateTMAP_C()
-    return {}
+    return { className = "TMAP_C" }
 end
 
 -- Stores the four values that follow t in t, at 1 to 4.

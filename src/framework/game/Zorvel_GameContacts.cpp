@@ -24,25 +24,20 @@ namespace {
 template <class Record>
 uint32_t PointCount(const Record& record)
 {
-    return std::min<uint32_t>(record.numberOfIntersectedPoints, 4);
+    return std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(record.numberOfIntersectedPoints, 0)), 4);
 }
 
 // The geometric records of this step that a list holds (never more than it
 // has).
 template <class Record>
-uint32_t CurrentCount(const std::vector<Record>& records, uint32_t count)
+uint32_t CurrentCount(const std::vector<Record>& records, int32_t count)
 {
-    return std::min<uint32_t>(count, static_cast<uint32_t>(records.size()));
+    return count > 0 ? std::min<uint32_t>(static_cast<uint32_t>(count), static_cast<uint32_t>(records.size())) : 0;
 }
 
 Collision2D::CollisionResults* ResultsOf(const GameObject* object)
 {
     return object != nullptr ? object->GetCollisionResults().Results() : nullptr;
-}
-
-GameObject* OwnerOf(const Collision2D::DynamicObject* object)
-{
-    return object != nullptr ? object->GetOwner() : nullptr;
 }
 
 // Where B touches A, as B sees it: the contact position of B's last
@@ -51,9 +46,10 @@ Math::Point2D ReferenceOfOther(const GameObject& a, const GameObject& b)
 {
     Math::Point2D reference = b.Position();
     if (const Collision2D::CollisionResults* results = ResultsOf(&b)) {
-        for (const Collision2D::DGEO_C& record : results->geometricContacts)
-            if (OwnerOf(record.otherObject) == &a)
-                reference = record.contactPosition;
+        const uint32_t used = CurrentCount(results->objectContacts, results->objectContactsUsed);
+        for (uint32_t i = 0; i < used; ++i)
+            if (results->objectContacts[i].otherOwner == &a)
+                reference = results->objectContacts[i].contactPosition;
     }
     return reference;
 }
@@ -74,20 +70,30 @@ void Game::BuildPhysicsContacts(Physics2D::PhysicsEngine* engine, void*)
         const Collision2D::CollisionResults* results = ResultsOf(owner);
         if (results == nullptr)
             continue;
-        for (const Collision2D::DGEO_C& record : results->geometricContacts)
-            game->AddPairContacts(*engine, *owner, record);
-        for (const Collision2D::LNS_C& contact : results->lineSegmentContacts)
+        const uint32_t objects = CurrentCount(results->objectContacts, results->objectContactsUsed);
+        for (uint32_t i = 0; i < objects; ++i)
+            game->AddPairContacts(*engine, *owner, results->objectContacts[i]);
+        const uint32_t segments =
+            CurrentCount(results->staticLineSegmentContacts, results->staticLineSegmentContactsUsed);
+        for (uint32_t i = 0; i < segments; ++i)
+            {
+            const auto& contact = results->staticLineSegmentContacts[i];
             game->AddStaticContacts(*engine, *owner, contact.contactPosition, contact.penetrationDistance,
                                     contact.contactPoint, contact.normal, PointCount(contact));
-        for (const Collision2D::CIR_C& contact : results->circleContacts)
+        }
+        const uint32_t circles = CurrentCount(results->staticCircleContacts, results->staticCircleContactsUsed);
+        for (uint32_t i = 0; i < circles; ++i)
+            {
+            const auto& contact = results->staticCircleContacts[i];
             game->AddStaticContacts(*engine, *owner, contact.contactPosition, contact.penetrationDistance,
                                     contact.contactPoint, contact.normal, PointCount(contact));
+        }
     }
 }
 
 void Game::AddPairContacts(Physics2D::PhysicsEngine& engine, GameObject& a, const Collision2D::DGEO_C& record)
 {
-    GameObject* b = OwnerOf(record.otherObject);
+    GameObject* b = record.otherOwner;
     const Math::Point2D referenceA = record.contactPosition;
     const Math::Point2D referenceB = b != nullptr ? ReferenceOfOther(a, *b) : Math::Point2D();
     const uint32_t segments = CurrentCount(record.lineSegments, record.currentLineSegmentsNumber);

@@ -305,7 +305,7 @@ void Game::RelinkCollisionOwners()
     std::vector<GameObject*> objects;
     CollectLevelObjects(objects);
     for (GameObject* object : objects)
-        if (Collision2D::MainCollisionObject* held = collisionEngine_->GetObject(object->CollisionId()))
+        if (auto* held = dynamic_cast<Collision2D::MainCollisionObject*>(collisionEngine_->GetObject(object->CollisionId())))
             held->SetOwner(object);
 }
 

@@ -162,7 +162,7 @@ void Layer::InsertGameObject(GameObject* object, bool networked, Core::Object* d
         collisions->SetObjectPosition(collisionId, Math::Vector2D(position.x, position.y));
         collisions->SetObjectOrientation(collisionId, object->RotationAngle());
         // A dynamic object starts its first collision step without motion.
-        const Collision2D::DecodedCollisionId parts = Collision2D::DecodeCollisionId(collisionId);
+        const Collision2D::ClassifiedCollisionId parts = Collision2D::ClassifyCollisionId(collisionId);
         Collision2D::CollisionLayer* layer = CollisionLayer();
         if (parts.kind == Collision2D::CollisionKind::DynamicObject && parts.index != 0 && layer != nullptr)
             if (Collision2D::DynamicObject* dynamic = layer->DynamicObjectAt(parts.index))

@@ -33,8 +33,8 @@ uint32_t Layer::AddStaticSegment(const Math::Vector2D& a, const Math::Vector2D& 
     // The engine holds the shape from here on; one it refuses is dropped.
     Core::ObjectPtr shape = CORE_NEW Collision2D::StaticCollisionLineSegment();
     auto* segment = shape.GetAs<Collision2D::StaticCollisionLineSegment>();
-    segment->SetSegment(new Math::LineSegment2D(a, b));
-    segment->SetZ(z);
+    segment->SetLineSegment(Math::LineSegment2D(a, b));
+    segment->SetZCollision(z);
     segment->SetUserId(userId);
     return collisions->AddObject(segment, collisionLayerIndex_, ShapePosition);
 }
@@ -46,8 +46,8 @@ uint32_t Layer::AddStaticCircle(const Math::Vector2D& centre, float radius, uint
         return 0;
     Core::ObjectPtr shape = CORE_NEW Collision2D::StaticCollisionCircle();
     auto* circle = shape.GetAs<Collision2D::StaticCollisionCircle>();
-    circle->SetCircle(new Math::Circle2D(centre, radius));
-    circle->SetZ(z);
+    circle->SetCircle(Math::Circle2D(centre, radius));
+    circle->SetZCollision(z);
     circle->SetUserId(userId);
     return collisions->AddObject(circle, collisionLayerIndex_, ShapePosition);
 }

@@ -41,9 +41,9 @@ void Layer::ShowStaticCircles(Collision2D::CollisionLayer* layer)
     const uint32_t slots = layer->StaticCircleSlots();
     for (uint32_t slot = static_cast<uint32_t>(debugCircles_.size()) + 1; slot < slots; ++slot) {
         Collision2D::StaticCollisionCircle* shape = layer->StaticCircleAt(slot);
-        if (shape == nullptr || shape->Circle() == nullptr)
+        if (shape == nullptr || shape->GetCircle() == nullptr)
             continue;
-        const Math::Circle2D& circle = *shape->Circle();
+        const Math::Circle2D& circle = *shape->GetCircle();
         Circle* object = CORE_NEW Circle(circle.radius);
         object->MoveTo(circle.center);
         AddDisplayObject(object, debugCircles_, collisionDataColor_);
@@ -55,9 +55,9 @@ void Layer::ShowStaticSegments(Collision2D::CollisionLayer* layer)
     const uint32_t slots = layer->StaticSegmentSlots();
     for (uint32_t slot = static_cast<uint32_t>(debugSegmentLines_.size()) + 1; slot < slots; ++slot) {
         Collision2D::StaticCollisionLineSegment* shape = layer->StaticSegmentAt(slot);
-        if (shape == nullptr || shape->Segment() == nullptr)
+        if (shape == nullptr || shape->GetLineSegment() == nullptr)
             continue;
-        const Math::LineSegment2D& segment = *shape->Segment();
+        const Math::LineSegment2D& segment = *shape->GetLineSegment();
         AddDisplayObject(CORE_NEW Line(segment.pointA, segment.pointB), debugSegmentLines_, collisionDataColor_);
     }
 }

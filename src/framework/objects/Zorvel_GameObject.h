@@ -264,7 +264,7 @@ public:
     /// Hands the collision object to the collision engine at the object's
     /// position, owned by this object; returns and stores its id (0 when
     /// refused).
-    uint32_t AddCollision(Collision2D::MainCollisionObject* object, uint8_t layer);
+    uint32_t AddCollision(Core::Object* object, uint8_t layer);
     void RemoveCollision();
     uint32_t CollisionId() const { return collisionId_; }
     bool IsInCollision() const { return GetCollisionResults().IsInCollision(); }

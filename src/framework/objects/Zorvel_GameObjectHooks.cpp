@@ -3,6 +3,7 @@
 
 #include "Collision2D_CollisionEngine.h"
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_TileMap.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
@@ -29,12 +30,13 @@ constexpr float ShortestDirection = 0.0005f;
 
 } // namespace
 
-uint32_t GameObject::AddCollision(Collision2D::MainCollisionObject* object, uint8_t layer)
+uint32_t GameObject::AddCollision(Core::Object* object, uint8_t layer)
 {
     Collision2D::CollisionEngine* collisions = Collisions();
-    if (object == nullptr || collisions == nullptr)
+    auto* collisionObject = dynamic_cast<Collision2D::MainCollisionObject*>(object);
+    if (collisionObject == nullptr || collisions == nullptr)
         return 0;
-    object->SetOwner(this);
+    collisionObject->SetOwner(this);
     collisionId_ = collisions->AddObject(object, layer, position_);
     return collisionId_;
 }

@@ -485,9 +485,9 @@ int GameObject::ScriptAddCollision(lua_State* L)
 {
     if (Count(L) < 2 || lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
-    auto* object = dynamic_cast<Collision2D::MainCollisionObject*>(Script::ToCoreObject(L, 1));
+    Core::Object* object = Script::ToCoreObject(L, 1);
     const auto layer = static_cast<uint8_t>(Integer(L, 2) & 0xFF);
-    if (object != nullptr)
+    if (dynamic_cast<Collision2D::MainCollisionObject*>(object) != nullptr)
         AddCollision(object, layer);
     return 0;
 }

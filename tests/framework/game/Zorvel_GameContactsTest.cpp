@@ -18,7 +18,7 @@ Collision2D::LNS_C Segment(int points, float penetration)
 {
     Collision2D::LNS_C record;
     record.penetrationDistance = penetration;
-    record.numberOfIntersectedPoints = static_cast<uint32_t>(points);
+    record.numberOfIntersectedPoints = points;
     for (int l = 0; l < 4; ++l) {
         record.contactPoint[l] = Math::Vector2D(10.0f + l, 20.0f);
         record.normal[l] = Math::Vector2D(0.0f, 2.0f);
@@ -31,7 +31,7 @@ Collision2D::CIR_C Circle(int points, const Math::Vector2D& position)
     Collision2D::CIR_C record;
     record.contactPosition = position;
     record.penetrationDistance = 0.25f;
-    record.numberOfIntersectedPoints = static_cast<uint32_t>(points);
+    record.numberOfIntersectedPoints = points;
     for (int l = 0; l < 4; ++l) {
         record.contactPoint[l] = Math::Vector2D(30.0f, 40.0f + l);
         record.normal[l] = Math::Vector2D(-3.0f, 0.0f);
@@ -70,24 +70,44 @@ protected:
 
     static Collision2D::CollisionResults& Results(Zorvel::GameObject* object) { return Dynamic(object)->Results(); }
 
+    // Records are filled in place at the used count, then counted.
+    static void AddObjectContact(Zorvel::GameObject* object, const Collision2D::DGEO_C& record)
+    {
+        Collision2D::CollisionResults& results = Results(object);
+        results.objectContacts[results.objectContactsUsed] = record;
+        results.NextObjectContact();
+    }
+    static void AddStaticSegment(Zorvel::GameObject* object, const Collision2D::LNS_C& record)
+    {
+        Collision2D::CollisionResults& results = Results(object);
+        results.staticLineSegmentContacts[results.staticLineSegmentContactsUsed] = record;
+        results.NextStaticLineSegment();
+    }
+    static void AddStaticCircle(Zorvel::GameObject* object, const Collision2D::CIR_C& record)
+    {
+        Collision2D::CollisionResults& results = Results(object);
+        results.staticCircleContacts[results.staticCircleContactsUsed] = record;
+        results.NextStaticCircle();
+    }
+
     // A touching B: a segment sub-contact with two points, one circle
     // sub-contact with one point, and a stale circle record beyond the
     // count; B's record of A carries B's reference point.
     void TouchAAndB()
     {
         Collision2D::DGEO_C record;
-        record.otherObject = Dynamic(b_);
+        record.otherOwner = b_;
         record.contactPosition = Math::Vector2D(1.0f, 1.0f);
-        record.lineSegments.push_back(Segment(2, 0.5f));
-        record.currentLineSegmentsNumber = 1;
-        record.circles.push_back(Circle(1, Math::Vector2D()));
-        record.circles.push_back(Circle(4, Math::Vector2D()));
-        record.currentCirclesNumber = 1;
-        Results(a_).geometricContacts.push_back(record);
+        record.lineSegments[0] = Segment(2, 0.5f);
+        record.NextLineSegment();
+        record.circles[0] = Circle(1, Math::Vector2D());
+        record.NextCircle();
+        record.circles[1] = Circle(4, Math::Vector2D());
+        AddObjectContact(a_, record);
         Collision2D::DGEO_C back;
-        back.otherObject = Dynamic(a_);
+        back.otherOwner = a_;
         back.contactPosition = Math::Vector2D(5.0f, 5.0f);
-        Results(b_).geometricContacts.push_back(back);
+        AddObjectContact(b_, back);
     }
 
     const std::vector<Physics2D::ContactEntry>& Step()
@@ -127,14 +147,14 @@ TEST_F(Contacts, EveryPointOfAPairBecomesAContactWithTheDefaults)
 
 TEST_F(Contacts, StaticShapesActAgainstTheWorldAndObjectsWithoutBodiesToo)
 {
-    Results(a_).lineSegmentContacts.push_back(Segment(1, 0.75f));
-    Results(a_).circleContacts.push_back(Circle(2, Math::Vector2D(7.0f, 8.0f)));
+    AddStaticSegment(a_, Segment(1, 0.75f));
+    AddStaticCircle(a_, Circle(2, Math::Vector2D(7.0f, 8.0f)));
     Collision2D::DGEO_C withC;
-    withC.otherObject = Dynamic(c_);
-    withC.lineSegments.push_back(Segment(1, 0.1f));
-    withC.currentLineSegmentsNumber = 1;
-    Results(a_).geometricContacts.push_back(withC);
-    Results(c_).circleContacts.push_back(Circle(1, Math::Vector2D())); // no body: never walked
+    withC.otherOwner = c_;
+    withC.lineSegments[0] = Segment(1, 0.1f);
+    withC.NextLineSegment();
+    AddObjectContact(a_, withC);
+    AddStaticCircle(c_, Circle(1, Math::Vector2D())); // no body: never walked
 
     const std::vector<Physics2D::ContactEntry>& contacts = Step();
     ASSERT_EQ(contacts.size(), 4u);
@@ -157,7 +177,7 @@ TEST_F(Contacts, StaticShapesActAgainstTheWorldAndObjectsWithoutBodiesToo)
 TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
 {
     TouchAAndB();
-    Results(a_).circleContacts.push_back(Circle(1, Math::Vector2D()));
+    AddStaticCircle(a_, Circle(1, Math::Vector2D()));
     std::vector<std::string> calls;
     Game().filter = [&](Zorvel::GameObject* a, Zorvel::GameObject* b, float& restitution, float& friction) {
         EXPECT_EQ(Zorvel::Game::OneWayContact(), 0) << "cleared before every call";
@@ -184,7 +204,7 @@ TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
     EXPECT_EQ(contacts[0].contact->Friction(), 0.1f);
     EXPECT_EQ(contacts[2].bodyA, a_->PhysicsId());
     EXPECT_EQ(contacts[2].contact->PairFlag(), 0);
-    EXPECT_EQ(Results(a_).geometricContacts.size(), 1u) << "the collision results still report the pair";
+    EXPECT_EQ(Results(a_).objectContactsUsed, 1) << "the collision results still report the pair";
 }
 
 } // namespace

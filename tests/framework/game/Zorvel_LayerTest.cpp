@@ -432,10 +432,10 @@ TEST_F(LayerCollisionTest, StaticShapesGetEncodedIdsInTheLayersCollisionLayer)
     EXPECT_EQ(segment, (3535u + 1u) | (2u << 16) | (1u << 24));
     auto* shape = dynamic_cast<Collision2D::StaticCollisionCircle*>(host_.engine.GetObject(circle));
     ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->Circle()->radius, 5.0f);
-    EXPECT_EQ(shape->UserId(), 77u);
+    EXPECT_EQ(shape->GetCircle()->radius, 5.0f);
+    EXPECT_EQ(shape->GetUserId(), 77u);
     EXPECT_EQ(layer.CollisionLayer(), host_.engine.Layer(1));
-    const Collision2D::DecodedCollisionId parts = Collision2D::DecodeCollisionId(segment);
+    const Collision2D::ClassifiedCollisionId parts = Collision2D::ClassifyCollisionId(segment);
     EXPECT_EQ(parts.kind, Collision2D::CollisionKind::StaticSegment);
     EXPECT_EQ(parts.index, 1u);
     EXPECT_EQ(parts.z, 2);
@@ -470,10 +470,10 @@ TEST_F(LayerCollisionTest, AFileWithNoSegmentsAndOneCircleAddsOneCircle)
     EXPECT_EQ(collision->StaticSegmentSlots(), 0u);
     ASSERT_EQ(collision->StaticCircleSlots(), 2u);
     const Collision2D::StaticCollisionCircle* circle = collision->StaticCircleAt(1);
-    EXPECT_EQ(circle->Circle()->center, Math::Vector2D(150.0f, 80.0f));
-    EXPECT_EQ(circle->Circle()->radius, 25.0f);
-    EXPECT_EQ(circle->Z(), 2);
-    EXPECT_EQ(circle->UserId(), 4u);
+    EXPECT_EQ(circle->GetCircle()->center, Math::Vector2D(150.0f, 80.0f));
+    EXPECT_EQ(circle->GetCircle()->radius, 25.0f);
+    EXPECT_EQ(circle->GetZ_Collision(), 2);
+    EXPECT_EQ(circle->GetUserId(), 4u);
 }
 
 TEST_F(LayerCollisionTest, SegmentsComeInFileOrderWithTheLowByteOfTheirZ)
@@ -484,9 +484,9 @@ TEST_F(LayerCollisionTest, SegmentsComeInFileOrderWithTheLowByteOfTheirZ)
         WriteFile("Segments 2 10,20,300,20,0,7\n1;2;3;4;-1;9\nCircles -3\n").c_str()));
     Collision2D::CollisionLayer* collision = layer.CollisionLayer();
     ASSERT_EQ(collision->StaticSegmentSlots(), 3u);
-    EXPECT_EQ(collision->StaticSegmentAt(1)->Segment()->pointB, Math::Vector2D(300.0f, 20.0f));
-    EXPECT_EQ(collision->StaticSegmentAt(1)->UserId(), 7u);
-    EXPECT_EQ(collision->StaticSegmentAt(2)->Z(), 255);
+    EXPECT_EQ(collision->StaticSegmentAt(1)->GetLineSegment()->pointB, Math::Vector2D(300.0f, 20.0f));
+    EXPECT_EQ(collision->StaticSegmentAt(1)->GetUserId(), 7u);
+    EXPECT_EQ(collision->StaticSegmentAt(2)->GetZ_Collision(), 255);
     EXPECT_EQ(collision->StaticCircleSlots(), 0u);
 }
 

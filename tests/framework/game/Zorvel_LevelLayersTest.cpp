@@ -278,13 +278,13 @@ TEST_F(LevelLayers, AddCollisionDataFollowsItsArgumentRules)
            "l:AddCollisionData({X = 0, Y = 0}, {X = 10, Y = 0}, 3, 4)");
     Collision2D::CollisionLayer* collision = level()->LayerAt(0)->CollisionLayer();
     ASSERT_EQ(collision->StaticCircleSlots(), 3u);
-    EXPECT_EQ(collision->StaticCircleAt(1)->Z(), 2);
-    EXPECT_EQ(collision->StaticCircleAt(1)->UserId(), 0u);
-    EXPECT_EQ(collision->StaticCircleAt(2)->Circle()->radius, 7.5f);
-    EXPECT_EQ(collision->StaticCircleAt(2)->Z(), 255);
-    EXPECT_EQ(collision->StaticCircleAt(2)->UserId(), 12u);
+    EXPECT_EQ(collision->StaticCircleAt(1)->GetZ_Collision(), 2);
+    EXPECT_EQ(collision->StaticCircleAt(1)->GetUserId(), 0u);
+    EXPECT_EQ(collision->StaticCircleAt(2)->GetCircle()->radius, 7.5f);
+    EXPECT_EQ(collision->StaticCircleAt(2)->GetZ_Collision(), 255);
+    EXPECT_EQ(collision->StaticCircleAt(2)->GetUserId(), 12u);
     ASSERT_EQ(collision->StaticSegmentSlots(), 2u);
-    EXPECT_EQ(collision->StaticSegmentAt(1)->UserId(), 4u);
+    EXPECT_EQ(collision->StaticSegmentAt(1)->GetUserId(), 4u);
     FailMain("l:AddCollisionData({X = 'a', Y = 2}, 5, 1)");
 }
 

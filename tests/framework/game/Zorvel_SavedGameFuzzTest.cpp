@@ -35,7 +35,7 @@ protected:
         auto* layer = CORE_NEW Zorvel::Layer(1.0f);
         Level()->AddLayer(layer);
         auto* circle = CORE_NEW Collision2D::StaticCollisionCircle();
-        circle->SetCircle(new Math::Circle2D(Math::Point2D(1.0f, 2.0f), 3.0f));
+        circle->SetCircle(Math::Circle2D(Math::Point2D(1.0f, 2.0f), 3.0f));
         circle->SetUserId(9);
         game.CollisionEngine()->AddObject(circle, 0, Math::Vector2D());
         for (int i = 0; i < 3; ++i) {

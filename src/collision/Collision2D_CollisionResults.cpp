@@ -1,0 +1,134 @@
+#include "Collision2D_CollisionResults.h"
+
+#include "Collision2D_RecordLists.h"
+#include "Collision2D_SavedCounts.h"
+
+namespace Collision2D {
+
+CollisionResults::CollisionResults()
+    : rectangleContacts(5), objectContacts(5), staticCircleContacts(5), staticLineSegmentContacts(5),
+      tileMapContacts(20), rectangleContactsHeld(5), objectContactsHeld(5), staticCircleContactsHeld(5),
+      staticLineSegmentContactsHeld(5), tileMapContactsHeld(20)
+{
+}
+
+CollisionResults::~CollisionResults()
+{
+    Reset();
+}
+
+void CollisionResults::NextRectangleContact()
+{
+    NextRecord(rectangleContacts, rectangleContactsUsed, rectangleContactsHeld, growthStep);
+}
+
+void CollisionResults::NextObjectContact()
+{
+    NextRecord(objectContacts, objectContactsUsed, objectContactsHeld, growthStep);
+}
+
+void CollisionResults::NextStaticCircle()
+{
+    NextRecord(staticCircleContacts, staticCircleContactsUsed, staticCircleContactsHeld, growthStep);
+}
+
+void CollisionResults::NextStaticLineSegment()
+{
+    NextRecord(staticLineSegmentContacts, staticLineSegmentContactsUsed, staticLineSegmentContactsHeld, growthStep);
+}
+
+void CollisionResults::NextTileMapContact()
+{
+    NextRecord(tileMapContacts, tileMapContactsUsed, tileMapContactsHeld, growthStep);
+}
+
+void CollisionResults::Reset()
+{
+    rectangleContactsUsed = 0;
+    for (DGEO_C& record : objectContacts) {
+        for (CIR_C& circle : record.circles) {
+            circle.myCircleUserId[0] = NoUserId;
+            circle.myLineSegmentUserId[0] = NoUserId;
+        }
+        for (LNS_C& segment : record.lineSegments) {
+            segment.myCircleUserId[0] = NoUserId;
+            segment.myLineSegmentUserId[0] = NoUserId;
+        }
+        record.currentCirclesNumber = 0;
+        record.currentLineSegmentsNumber = 0;
+    }
+    objectContactsUsed = 0;
+    for (CIR_C& record : staticCircleContacts)
+        record.ClearPoints();
+    staticCircleContactsUsed = 0;
+    for (LNS_C& record : staticLineSegmentContacts)
+        record.ClearPoints();
+    staticLineSegmentContactsUsed = 0;
+    for (TMAP_C& record : tileMapContacts) {
+        record.currentStaticIdsNumber = 0;
+        record.currentNewIdsNumber = 0;
+    }
+    tileMapContactsUsed = 0;
+}
+
+bool CollisionResults::IsInCollision() const
+{
+    return rectangleContactsUsed > 0 || objectContactsUsed > 0 || staticCircleContactsUsed > 0 ||
+           staticLineSegmentContactsUsed > 0 || tileMapContactsUsed > 0;
+}
+
+namespace {
+
+template <class Record>
+void SaveList(Core::File& file, const std::vector<Record>& list, int32_t held, int32_t used)
+{
+    Core::File::WriteInt32(file, held);
+    Core::File::WriteInt32(file, used);
+    SaveUsedRecords(file, list, used);
+}
+
+template <class Record>
+bool LoadList(Core::File& file, std::vector<Record>& list, int32_t& held, int32_t& used)
+{
+    int32_t savedHeld = 0;
+    int32_t savedUsed = 0;
+    if (!ReadHeldAndUsed(file, savedHeld, savedUsed, Record::SavedBytes))
+        return false;
+    // The counts change together with the list, so they always name
+    // records that exist.
+    used = 0;
+    list.assign(static_cast<size_t>(savedHeld), Record());
+    held = savedHeld;
+    if (!LoadUsedRecords(file, list, savedHeld, savedUsed))
+        return false;
+    used = savedUsed;
+    return true;
+}
+
+} // namespace
+
+void CollisionResults::Save(Core::File& file) const
+{
+    SaveList(file, rectangleContacts, rectangleContactsHeld, rectangleContactsUsed);
+    SaveList(file, objectContacts, objectContactsHeld, objectContactsUsed);
+    SaveList(file, staticCircleContacts, staticCircleContactsHeld, staticCircleContactsUsed);
+    SaveList(file, staticLineSegmentContacts, staticLineSegmentContactsHeld, staticLineSegmentContactsUsed);
+    SaveList(file, tileMapContacts, tileMapContactsHeld, tileMapContactsUsed);
+    Core::File::WriteInt32(file, growthStep);
+    Core::File::WriteInt32(file, tileMapContactsInitial);
+}
+
+bool CollisionResults::Load(Core::File& file)
+{
+    if (!LoadList(file, rectangleContacts, rectangleContactsHeld, rectangleContactsUsed) ||
+        !LoadList(file, objectContacts, objectContactsHeld, objectContactsUsed) ||
+        !LoadList(file, staticCircleContacts, staticCircleContactsHeld, staticCircleContactsUsed) ||
+        !LoadList(file, staticLineSegmentContacts, staticLineSegmentContactsHeld, staticLineSegmentContactsUsed) ||
+        !LoadList(file, tileMapContacts, tileMapContactsHeld, tileMapContactsUsed) ||
+        !ReadGrowthStep(file, growthStep))
+        return false;
+    Core::File::ReadInt32(file, tileMapContactsInitial);
+    return !file.HasReadFailed();
+}
+
+} // namespace Collision2D

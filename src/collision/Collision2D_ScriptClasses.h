@@ -1,0 +1,14 @@
+#pragma once
+
+struct lua_State;
+
+namespace Collision2D {
+
+/// Registers the collision model's script classes in L, in the order of the
+/// game's start-up: "ZorRect", "CollisionFrame", "CollisionAnimation",
+/// "CollisionActor", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
+/// "DynamicCollisionHotSpot", "StaticCollisionCircle",
+/// "StaticCollisionLineSegment".
+void RegisterScriptClasses(lua_State* L);
+
+} // namespace Collision2D

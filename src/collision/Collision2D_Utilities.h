@@ -1,0 +1,46 @@
+#pragma once
+#include "Collision2D_ZorRect.h"
+#include "Math_Point2D.h"
+
+namespace Collision2D {
+
+/// True when a and b share at least one point (touching edges and corners
+/// count).
+bool RectanglesOverlap(const ZorRect& a, const ZorRect& b);
+
+/// True when a lies within b, borders included.
+bool RectangleInside(const ZorRect& a, const ZorRect& b);
+
+/// Writes the intersection of a and b into out in every case; true only
+/// when its width and its height, each truncated toward zero, are both
+/// above 0 (an intersection thinner than one unit counts as none).
+bool IntersectRectangles(const ZorRect& a, const ZorRect& b, ZorRect& out);
+
+/// out = the smallest rectangle holding a and b.
+void UniteRectangles(const ZorRect& a, const ZorRect& b, ZorRect& out);
+
+/// out = the bounding rectangle of rect (given relative to an object's
+/// reference point) turned counter-clockwise by angle degrees about the
+/// origin and moved by position. An angle of exactly 0 or 360 copies rect.
+void RotateBoundingRectangle(const ZorRect& rect, ZorRect& out, const Math::Point2D& position, float angle);
+
+/// Region code of (x, y) against the box: 1 above yMax, else 2 below yMin;
+/// plus 4 right of xMax, else 8 left of xMin; 0 inside or on the border.
+int OutCode(float x, float y, float xMin, float xMax, float yMin, float yMax);
+
+/// Clips the segment (x1, y1)-(x2, y2) against the box between xA, xB and
+/// yA, yB (in either order) and reports where it crosses the border: the
+/// number of crossing points (0 to 2) written to outPoints, each with its
+/// side in outSides (0 top, 1 left, 2 bottom, 3 right). End points inside
+/// the box are not reported.
+int ClipSegmentToRectangle(float x1, float y1, float x2, float y2, float xA, float xB, float yA, float yB,
+                           Math::Point2D (&outPoints)[2], int (&outSides)[2]);
+
+/// The angle in radians (-pi/2 to 3pi/2) of the unit vector (x, y).
+float VectorAngle(float x, float y);
+
+/// True when the circle reaches the rectangle (a centre inside it, or a
+/// nearest point no farther than radius).
+bool CircleIntersectsRectangle(float cx, float cy, float radius, float left, float right, float bottom, float top);
+
+} // namespace Collision2D
