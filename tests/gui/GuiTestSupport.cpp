@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "Engine_ApplicationSettings.h"
+#include "Engine_BitmapFont.h"
+#include "Gui_Paths.h"
 #include "Engine_RenderingApplication.h"
 #include "Input_Keyboard.h"
 #include "Input_KeyboardImp.h"
@@ -31,13 +33,12 @@ World::World(bool window)
 {
     PAL::SetResourceRoot(FindProjectResourceRoot().c_str());
     devices.SetClientArea(0, 0, ScreenWidth, ScreenHeight);
-    if (window) {
-        if (std::getenv("DISPLAY") != nullptr) {
-            Engine::ApplicationSettings settings(ScreenWidth, ScreenHeight);
-            settings.verticalSync = false;
-            application_ = std::make_unique<Engine::RenderingApplication>(settings);
-            open_ = true;
-        }
+    // With a display a real window is opened even when no pixels are read:
+    // its texture and font caches keep the tests fast.
+    if (std::getenv("DISPLAY") != nullptr) {
+        Engine::ApplicationSettings settings(ScreenWidth, ScreenHeight);
+        settings.verticalSync = false;
+        application_ = std::make_unique<Engine::RenderingApplication>(settings);
     } else {
         Renderer::InstallGLFunctions(Renderer::MakeNoOpGLFunctions());
         Renderer::RendererSettings settings;
@@ -45,8 +46,8 @@ World::World(bool window)
         settings.height = ScreenHeight;
         renderer_ = new Renderer::OGLRenderer(settings);
         Renderer::SetCurrentRenderer(renderer_.GetAs<Renderer::IRenderer>());
-        open_ = true;
     }
+    open_ = application_ != nullptr || !window;
     queue_ = std::make_unique<Engine::RenderQueue>();
     if (application_)
         queue_->SetRenderer(application_->GetRenderer());
@@ -62,11 +63,13 @@ World::World(bool window)
         keyboard_.GetAs<Input::Keyboard>()->Update();
     }
     hud_ = std::make_unique<GUI::HUD>();
+    font_ = Engine::GetBitmapFont(GUI::GetFontPathFromName("DefaultFont"));
 }
 
 World::~World()
 {
     hud_.reset();
+    font_.Reset();
     queue_.reset();
     Input::Mouse::SetInstance(nullptr);
     Input::Keyboard::SetInstance(nullptr);

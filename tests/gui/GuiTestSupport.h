@@ -24,9 +24,9 @@ constexpr int ScreenHeight = 720;
 /// Everything the GUI needs to run, built in order and torn down in reverse.
 class World {
 public:
-    /// With window true a real OpenGL window is opened (IsOpen tells whether
-    /// a display was there); otherwise GL calls go to a table that does
-    /// nothing.
+    /// With a display a real OpenGL window is opened; without one, GL calls
+    /// go to a table that does nothing and IsOpen is false when window
+    /// (pixels are wanted) is true.
     explicit World(bool window = false);
     ~World();
 
@@ -58,6 +58,7 @@ private:
     Core::ObjectPtr keyboard_;
     std::unique_ptr<GUI::HUD> hud_;
     std::vector<uint8_t> pixels_;
+    Core::ObjectPtr font_; // keeps the default font cached
 };
 
 /// Writes down the events of the controls it watches as "name:Event".
