@@ -104,7 +104,7 @@ void World::FrameAndRender(float dt)
 {
     Frame(dt);
     if (application_)
-        application_->GetRenderer()->ClearColorBuffer(Math::Color(0.0f, 0.0f, 0.0f, 1.0f));
+        application_->GetRenderer()->ClearBuffers(Math::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     hud_->Render();
 }
 
