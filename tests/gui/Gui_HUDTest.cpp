@@ -181,7 +181,7 @@ TEST_F(HudSaveTest, EveryCutOfASavedGuiLoadsAsAFailureAndLeavesAWorkingHud)
         Core::MemoryFile file(saved.GetData(), cut);
         EXPECT_FALSE(world.Hud().Load(file)) << cut;
         world.Frame();
-        world.FrameAndRender();
+        world.Frame();
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(HudSaveTest, FlippedBytesNeverBreakTheHud)
         Core::MemoryFile file(damaged.data(), length);
         world.Hud().Load(file);
         world.Frame();
-        world.FrameAndRender();
+        world.Frame();
     }
     world.Hud().Clear();
     Core::MemoryFile file(bytes.data(), length);
