@@ -18,6 +18,8 @@
 #include "Renderer_GLFunctions.h"
 #include "Renderer_RendererSettings.h"
 
+#include "BenchResources.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,22 +31,6 @@ namespace {
 constexpr int WindowWidth = 1280;
 constexpr int WindowHeight = 720;
 constexpr int ControlCount = 200;
-
-// Makes resource paths start from the folder that holds the project's
-// "Resources" (the build folder links to it).
-void FindResources()
-{
-    std::error_code error;
-    for (std::filesystem::path folder = PAL::GetExecutableDirectory(); !folder.empty();
-         folder = folder.parent_path()) {
-        if (std::filesystem::exists(folder / "Resources" / "Skins", error)) {
-            PAL::SetResourceRoot(folder.string().c_str());
-            return;
-        }
-        if (folder == folder.parent_path())
-            return;
-    }
-}
 
 // The OpenGL renderer over the no-op table, counting its draw calls.
 class CountingRenderer : public Renderer::OGLRenderer {
@@ -77,7 +63,7 @@ GUI::Form* BuildForm(GUI::HUD& hud)
 
 void BM_GuiFormNoOpGL(benchmark::State& state)
 {
-    FindResources();
+    Bench::FindResources("Skins");
     Renderer::InstallGLFunctions(Renderer::MakeNoOpGLFunctions());
     {
         Renderer::RendererSettings settings;
