@@ -129,9 +129,13 @@ protected:
         world.Frame();
         world.Frame();
         world.Hud().Save(saved);
+        // Held on, the saved forms keep their textures in the cache while
+        // the loops below load and clear copies of them.
+        kept = world.Hud().GetForms();
     }
 
     Core::MemoryFile saved;
+    std::vector<Core::ObjectPtr> kept;
 };
 
 TEST_F(HudSaveTest, SaveThenLoadGivesTheSameForms)
@@ -176,7 +180,7 @@ TEST_F(HudSaveTest, SaveThenLoadGivesTheSameForms)
 TEST_F(HudSaveTest, EveryCutOfASavedGuiLoadsAsAFailureAndLeavesAWorkingHud)
 {
     const int length = saved.GetLength();
-    for (int cut = 0; cut < length; cut += 7) {
+    for (int cut = 0; cut < length; ++cut) {
         world.Hud().Clear();
         Core::MemoryFile file(saved.GetData(), cut);
         EXPECT_FALSE(world.Hud().Load(file)) << cut;
