@@ -3,12 +3,8 @@
 #include "Core_Object.h"
 #include "Core_Random.h"
 #include "Core_Startup.h"
-#include "Gui_Button.h"
-#include "Gui_Control.h"
-#include "Gui_Form.h"
 #include "Gui_HUD.h"
-#include "Gui_NRectangle.h"
-#include "Gui_Paths.h"
+#include "Gui_ScriptClasses.h"
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
 #include "Lua_ClassBinding.h"
@@ -129,14 +125,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::DiskEmitter>::Register(L);
     Script::ClassBinding<Zorvel::RectangleEmitter>::Register(L);
     Script::ClassBinding<Zorvel::FilledRectangleEmitter>::Register(L);
-    Script::ClassBinding<GUI::HUD>::Register(L);
-    Script::ClassBinding<GUI::Control>::Register(L);
-    Script::ClassBinding<GUI::Button>::Register(L);
-    // Scripts build whole GUIs: forms and the rectangles the controls hand
-    // out are script classes too.
-    Script::ClassBinding<GUI::Form>::Register(L);
-    Script::ClassBinding<GUI::NRectangle>::Register(L);
-    GUI::RegisterScriptLibrary(L);
+    GUI::RegisterScriptClasses(L);
     lua_checkstack(L, ReservedSlots);
 }
 

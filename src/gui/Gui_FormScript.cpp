@@ -9,7 +9,21 @@ namespace GUI {
 
 namespace {
 
-float CheckFloat(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+// A setter called with the first argument as a number; nothing without one.
+int SetNumber(lua_State* L, Form& form, void (Form::*setter)(float))
+{
+    if (lua_gettop(L) >= 1)
+        (form.*setter)(static_cast<float>(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+// A setter called with the first argument's truth; nothing without one.
+int SetFlag(lua_State* L, Form& form, void (Form::*setter)(bool))
+{
+    if (lua_gettop(L) >= 1)
+        (form.*setter)(lua_toboolean(L, 1) != 0);
+    return 0;
+}
 
 } // namespace
 
@@ -52,21 +66,11 @@ int Form::ScriptClose(lua_State*)
     return 0;
 }
 
-int Form::ScriptSetModal(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetModal(lua_toboolean(L, 1) != 0);
-    return 0;
-}
+int Form::ScriptSetModal(lua_State* L) { return SetFlag(L, *this, &Form::SetModal); }
 
 int Form::ScriptGetModal(lua_State* L) { return Script::PushBoolean(L, modal_); }
 
-int Form::ScriptSetShowOnlyControls(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetShowOnlyControls(lua_toboolean(L, 1) != 0);
-    return 0;
-}
+int Form::ScriptSetShowOnlyControls(lua_State* L) { return SetFlag(L, *this, &Form::SetShowOnlyControls); }
 
 int Form::ScriptGetShowOnlyControls(lua_State* L) { return Script::PushBoolean(L, showOnlyControls_); }
 
@@ -92,48 +96,23 @@ int Form::ScriptSetInactiveModulationColor(lua_State* L)
 
 int Form::ScriptGetInactiveModulationColor(lua_State* L) { return Script::PushColor(L, inactiveModulationColor_); }
 
-int Form::ScriptSetCloseButtonVisible(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetCloseButtonVisible(lua_toboolean(L, 1) != 0);
-    return 0;
-}
+int Form::ScriptSetCloseButtonVisible(lua_State* L) { return SetFlag(L, *this, &Form::SetCloseButtonVisible); }
 
 int Form::ScriptGetCloseButtonVisible(lua_State* L) { return Script::PushBoolean(L, closeButtonVisible_); }
 
-int Form::ScriptSetCaptionHeight(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetCaptionHeight(CheckFloat(L, 1));
-    return 0;
-}
+int Form::ScriptSetCaptionHeight(lua_State* L) { return SetNumber(L, *this, &Form::SetCaptionHeight); }
 
 int Form::ScriptGetCaptionHeight(lua_State* L) { return Script::PushNumber(L, captionHeight_); }
 
-int Form::ScriptSetBottomBorderHeight(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetBottomBorderHeight(CheckFloat(L, 1));
-    return 0;
-}
+int Form::ScriptSetBottomBorderHeight(lua_State* L) { return SetNumber(L, *this, &Form::SetBottomBorderHeight); }
 
 int Form::ScriptGetBottomBorderHeight(lua_State* L) { return Script::PushNumber(L, bottomBorderHeight_); }
 
-int Form::ScriptSetLeftBorderWidth(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetLeftBorderWidth(CheckFloat(L, 1));
-    return 0;
-}
+int Form::ScriptSetLeftBorderWidth(lua_State* L) { return SetNumber(L, *this, &Form::SetLeftBorderWidth); }
 
 int Form::ScriptGetLeftBorderWidth(lua_State* L) { return Script::PushNumber(L, leftBorderWidth_); }
 
-int Form::ScriptSetRightBorderWidth(lua_State* L)
-{
-    if (lua_gettop(L) >= 1)
-        SetRightBorderWidth(CheckFloat(L, 1));
-    return 0;
-}
+int Form::ScriptSetRightBorderWidth(lua_State* L) { return SetNumber(L, *this, &Form::SetRightBorderWidth); }
 
 int Form::ScriptGetRightBorderWidth(lua_State* L) { return Script::PushNumber(L, rightBorderWidth_); }
 

@@ -93,6 +93,17 @@ void World::Button(int button, bool held) { devices.Hold(VkButtons[button], held
 
 void World::Key(int virtualKey, bool held) { devices.Hold(virtualKey, held); }
 
+void World::ClickAt(float x, float y)
+{
+    MoveMouse(x, y);
+    Frame();
+    Frame();
+    Button(0, true);
+    Frame();
+    Button(0, false);
+    Frame();
+}
+
 void World::Frame(float dt)
 {
     mouse_.GetAs<Input::Mouse>()->Update();

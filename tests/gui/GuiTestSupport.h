@@ -40,6 +40,9 @@ public:
     void Button(int button, bool held);
     /// Holds or releases a key by its Windows virtual-key code.
     void Key(int virtualKey, bool held);
+    /// Moves the mouse there, lets the HUD find the control under it, then
+    /// presses and releases the left button, one frame each.
+    void ClickAt(float x, float y);
     /// Polls the devices and runs the HUD's update.
     void Frame(float dt = 0.016f);
     /// Frame, then the screen pass.

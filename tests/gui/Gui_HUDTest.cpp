@@ -101,13 +101,7 @@ TEST_F(HudTest, ActivatingAFormBringsItToTheFrontAtTheNextUpdate)
     AddForm("front", {600, 0});
     world.Frame();
     EXPECT_EQ(FormNames(), "back front ");
-    world.MoveMouse(100, 100);
-    world.Frame();
-    world.Frame();
-    world.Button(0, true);
-    world.Frame();
-    world.Button(0, false);
-    world.Frame();
+    world.ClickAt(100, 100);
     EXPECT_EQ(FormNames(), "front back ");
     EXPECT_EQ(world.Hud().GetActiveForm()->GetName(), "back");
 }
@@ -165,13 +159,7 @@ TEST_F(HudSaveTest, SaveThenLoadGivesTheSameForms)
     GUI::Button* close = second->GetCloseButton();
     ASSERT_NE(close, nullptr);
     const GUI::NRectangle& area = close->GetRectangle();
-    world.MoveMouse(area.GetLeft() + area.GetWidth() / 2, area.GetBottom() + area.GetHeight() / 2);
-    world.Frame();
-    world.Frame();
-    world.Button(0, true);
-    world.Frame();
-    world.Button(0, false);
-    world.Frame();
+    world.ClickAt(area.GetLeft() + area.GetWidth() / 2, area.GetBottom() + area.GetHeight() / 2);
     world.Frame();
     EXPECT_EQ(FormNames(), "first ");
     EXPECT_EQ(world.Hud().GetModalForm(), nullptr);

@@ -1,12 +1,8 @@
 // Scripts build and use a GUI through the script classes "HUD", "Control",
 // "Button" and "Form" and the library "GUI".
-#include "Gui_Button.h"
-#include "Gui_Form.h"
-#include "Gui_NRectangle.h"
-#include "Gui_Paths.h"
+#include "Gui_ScriptClasses.h"
 #include "GuiTestSupport.h"
 #include "Internal_RenderQueue.h"
-#include "Lua_ClassBinding.h"
 #include "Lua_LibraryScripts.h"
 #include "Lua_ScriptEngine.h"
 
@@ -24,12 +20,7 @@ protected:
         Script::InitEngine();
         L = Script::MainState();
         Script::RunLibraryScripts(L);
-        Script::ClassBinding<GUI::HUD>::Register(L);
-        Script::ClassBinding<GUI::Control>::Register(L);
-        Script::ClassBinding<GUI::Button>::Register(L);
-        Script::ClassBinding<GUI::Form>::Register(L);
-        Script::ClassBinding<GUI::NRectangle>::Register(L);
-        GUI::RegisterScriptLibrary(L);
+        GUI::RegisterScriptClasses(L);
         world.Hud().PushToScript(L);
         lua_setglobal(L, "hud");
     }
@@ -65,13 +56,7 @@ TEST_F(GuiScripts, AScriptBuildsAWholeGuiThatDrawsAndTakesClicks)
     world.Hud().Render();
     // (108, 108) is the form's client origin: the button covers (128, 138)
     // to (208, 168).
-    world.MoveMouse(150, 150);
-    world.Frame();
-    world.Frame();
-    world.Button(0, true);
-    world.Frame();
-    world.Button(0, false);
-    world.Frame();
+    world.ClickAt(150, 150);
     EXPECT_EQ(Run("assert(ok:GetFocused(), 'focused by the click')\n"
                   "assert(hud:GetForm(0):GetName() == 'main')\n"
                   "assert(hud:GetForm('main'):GetText() == 'Main')\n"
