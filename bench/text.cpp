@@ -24,6 +24,8 @@
 #include "Renderer_IRenderer.h"
 #include "Renderer_RendererSettings.h"
 
+#include "BenchResources.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -37,22 +39,6 @@ constexpr int TextCount = 200;
 constexpr int TextLength = 40;
 // A camera this far in front of z = 0 shows one unit per pixel.
 constexpr float CameraDistance = 869.117f;
-
-// Points resource paths at the nearest folder above the executable that
-// holds "Resources/Fonts".
-void FindResources()
-{
-    std::error_code error;
-    for (std::filesystem::path folder = PAL::GetExecutableDirectory(); !folder.empty();
-         folder = folder.parent_path()) {
-        if (std::filesystem::exists(folder / "Resources" / "Fonts", error)) {
-            PAL::SetResourceRoot(folder.string().c_str());
-            return;
-        }
-        if (folder == folder.parent_path())
-            return;
-    }
-}
 
 // 40 printable characters, different for each text.
 Core::String MakeString(int index)
@@ -111,7 +97,7 @@ struct TextScene {
 
 void BM_TextOpenGL(benchmark::State& state)
 {
-    FindResources();
+    Bench::FindResources("Fonts");
     Engine::ApplicationSettings settings(WindowWidth, WindowHeight);
     settings.verticalSync = false;
     Core::ObjectPtr application(new Engine::RenderingApplication(settings));
@@ -128,7 +114,7 @@ BENCHMARK(BM_TextOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextNoOpGL(benchmark::State& state)
 {
-    FindResources();
+    Bench::FindResources("Fonts");
     Renderer::InstallGLFunctions(Renderer::MakeNoOpGLFunctions());
     {
         Renderer::RendererSettings settings;

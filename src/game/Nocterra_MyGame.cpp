@@ -5,6 +5,7 @@
 #include "Core_Random.h"
 #include "Core_Startup.h"
 #include "Gui_HUD.h"
+#include "Gui_ScriptClasses.h"
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
 #include "Lua_ClassBinding.h"
@@ -126,6 +127,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::DiskEmitter>::Register(L);
     Script::ClassBinding<Zorvel::RectangleEmitter>::Register(L);
     Script::ClassBinding<Zorvel::FilledRectangleEmitter>::Register(L);
+    GUI::RegisterScriptClasses(L);
     lua_checkstack(L, ReservedSlots);
 }
 

@@ -1,56 +1,405 @@
 #include "Gui_HUD.h"
 
+#include "Core_File.h"
 #include "Core_ScriptHandle.h"
+#include "Gui_Control.h"
+#include "Gui_Cursor.h"
+#include "Gui_CursorManager.h"
+#include "Gui_Form.h"
+#include "Gui_Graphics.h"
+#include "Input_Mouse.h"
+#include "Internal_RenderQueue.h"
+
+#include <algorithm>
+#include <set>
 
 namespace GUI {
 
-HUD* HUD::instance_ = nullptr;
+namespace {
 
-HUD::HUD()
+HUD* instance = nullptr;
+float depthCounter = 0.0f;
+
+template <class List, class Value>
+void EraseAll(List& list, const Value& value)
 {
-    instance_ = this;
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
+
+void ShowSystemCursor(bool show)
+{
+    if (Input::Mouse* mouse = Input::Mouse::GetInstance())
+        mouse->ShowCursor(show);
+}
+
+void WriteControls(Core::File& file, const std::vector<Control*>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (Control* control : list)
+        file.WriteObject(control);
+}
+
+void WriteForms(Core::File& file, const std::vector<Core::ObjectPtr>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (const Core::ObjectPtr& form : list)
+        file.WriteObject(form.Get());
+}
+
+// Reads a counted list of control references, each checked to be a control
+// (forms: a form); others are dropped.
+template <class T, class Add>
+void ReadReferences(Core::File& file, Add add)
+{
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (!file.CheckCount(count, 1))
+        return;
+    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
+        if (T* object = file.ReadObjectAs<T>())
+            add(object);
+    }
+}
+
+} // namespace
+
+HUD::HUD() : graphics_(std::make_unique<Graphics>())
+{
+    instance = this;
+    Core::RegisterLiveObject(this);
+    Graphics::SetInstance(graphics_.get());
+    cursorManager_ = CORE_NEW CursorManager();
+    ShowSystemCursor(false);
+    cursor_ = MakeCursor("Arrow.png", Math::Vector2D(0.0f, 32.0f));
+}
+
+HUD::HUD(lua_State*) : scriptMade_(true) {}
 
 HUD::~HUD()
 {
-    if (instance_ == this)
-        instance_ = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        Core::UnregisterLiveObject(this);
+    }
+    if (graphics_ && Graphics::Instance() == graphics_.get())
+        Graphics::SetInstance(nullptr);
+    // The controls are released before the drawing state they use.
+    forms_.clear();
+    formsToRemove_.clear();
+    cursor_.Reset();
+    cursorManager_.Reset();
+}
+
+LuaScript* HUD::GetScript() { return nullptr; }
+
+int HUD::PushToScript(lua_State* L) { return Core::PushScriptHandle(L, this, ScriptClassName); }
+
+HUD* HUD::Instance() { return instance; }
+
+float& HUD::DepthCounter() { return depthCounter; }
+
+CursorManager* HUD::GetCursorManager() const { return cursorManager_.GetAs<CursorManager>(); }
+
+// --- The frame -------------------------------------------------------------------
+
+void HUD::Update(float dt)
+{
+    if (scriptMade_)
+        return;
+    UpdateSystemCursor();
+    ApplyFormRemovals();
+    depthCounter = 0.0f;
+    if (formToFront_ != nullptr) {
+        const Core::ObjectPtr front(formToFront_);
+        EraseAll(forms_, front);
+        forms_.push_back(front);
+        formToFront_ = nullptr;
+    }
+    for (const Core::ObjectPtr& form : forms_)
+        form.GetAs<Control>()->ResetDepth();
+    const std::vector<Core::ObjectPtr> forms = forms_;
+    for (const Core::ObjectPtr& form : forms) {
+        form.GetAs<Control>()->UpdateTree(dt);
+        form.GetAs<Control>()->OnFrame(dt);
+    }
+    for (const Core::ObjectPtr& form : forms_)
+        form.GetAs<Control>()->UpdateRectangles();
+    CursorManager* manager = GetCursorManager();
+    if (manager != nullptr)
+        manager->DrawCursor(dt);
+    hoveredControl_ = FindHoveredControl();
+    if (hoveredControl_ == nullptr && manager != nullptr)
+        manager->SetCursor(cursorVisible_ ? cursor_ : Core::ObjectPtr());
+    UpdateCapture();
+    DestroyQueued();
+}
+
+void HUD::UpdateSystemCursor()
+{
+    const Input::Mouse* mouse = Input::Mouse::GetInstance();
+    if (mouse == nullptr)
+        return;
+    if (mouse->IsInWindow() && systemCursorShown_) {
+        systemCursorShown_ = false;
+        ShowSystemCursor(false);
+    } else if (!mouse->IsInWindow() && !systemCursorShown_) {
+        systemCursorShown_ = true;
+        ShowSystemCursor(true);
+    }
+}
+
+void HUD::ApplyFormRemovals()
+{
+    std::vector<Core::ObjectPtr> removals;
+    removals.swap(formsToRemove_);
+    for (const Core::ObjectPtr& form : removals)
+        EraseAll(forms_, form);
+}
+
+void HUD::UpdateCapture()
+{
+    const Input::Mouse* mouse = Input::Mouse::GetInstance();
+    const bool held = mouse != nullptr && (mouse->IsPressed(0) || mouse->IsPressed(1) || mouse->IsPressed(2));
+    if (!held)
+        capturedControl_ = nullptr;
+    else if (capturedControl_ == nullptr)
+        capturedControl_ = hoveredControl_;
+}
+
+void HUD::DestroyQueued()
+{
+    if (controlsToDestroy_.empty())
+        return;
+    std::vector<Control*> queue;
+    queue.swap(controlsToDestroy_);
+    // A control queued twice, or inside a subtree destroyed before it, is
+    // destroyed once: only what is still registered is destroyed.
+    std::set<Control*> done;
+    for (Control* control : queue) {
+        if (done.insert(control).second &&
+            std::find(registeredControls_.begin(), registeredControls_.end(), control) != registeredControls_.end())
+            control->DestroyNow();
+    }
+}
+
+void HUD::Render()
+{
+    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+        queue->DrawScreenObjects();
 }
 
 void HUD::Clear()
 {
+    controlsToDestroy_.clear();
+    registeredControls_.clear();
+    formsToRemove_.clear();
+    forms_.clear();
+    ForgetAll();
+    systemCursorShown_ = false;
+    if (!scriptMade_)
+        ShowSystemCursor(false);
+    if (Engine::RenderQueue* queue = Engine::RenderQueue::GetInstance())
+        queue->ClearScreenObjects();
+    loading_ = false;
 }
 
-void HUD::Update(float)
+void HUD::ForgetAll()
 {
+    activeForm_ = focusedControl_ = selectedControl_ = capturedControl_ = nullptr;
+    hoveredControl_ = formToFront_ = modalForm_ = nullptr;
 }
 
-void HUD::RenderScreenPass()
+// --- Operations of the controls ------------------------------------------------------
+
+void HUD::AddForm(Control* form)
 {
+    auto* typed = dynamic_cast<Form*>(form);
+    if (typed == nullptr)
+        return;
+    forms_.emplace_back(typed);
+    registeredControls_.push_back(typed);
+    typed->OnAdded();
+    typed->ActivateForm();
 }
 
-void HUD::Save(Core::File&)
+void HUD::RegisterControl(Control* control) { registeredControls_.push_back(control); }
+
+void HUD::UnregisterControl(Control* control)
 {
+    EraseAll(registeredControls_, control);
+    ForgetControl(control);
 }
 
-bool HUD::Load(Core::File&)
+void HUD::ForgetControl(Control* control)
 {
-    return true;
+    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
+                              &formToFront_, &modalForm_}) {
+        if (*pointer == control)
+            *pointer = nullptr;
+    }
 }
 
-LuaScript* HUD::GetScript()
+void HUD::OnControlDeleted(Control* control)
 {
+    EraseAll(controlsToDestroy_, control);
+    UnregisterControl(control);
+}
+
+void HUD::RemoveForm(Control* form)
+{
+    formsToRemove_.emplace_back(form);
+    EraseAll(registeredControls_, form);
+    ForgetControl(form);
+}
+
+void HUD::QueueDestroy(Control* control)
+{
+    if (control != nullptr)
+        controlsToDestroy_.push_back(control);
+}
+
+void HUD::SetModalForm(Control* form)
+{
+    modalForm_ = activeForm_ = formToFront_ = form;
+}
+
+void HUD::BlinkModalForm()
+{
+    if (auto* form = dynamic_cast<Form*>(modalForm_))
+        form->StartBlink();
+}
+
+Control* HUD::FindHoveredControl() const
+{
+    Control* found = nullptr;
+    for (Control* control : registeredControls_) {
+        if (control->IsEnabled() && control->HitTest() && (found == nullptr || control->GetDepth() >= found->GetDepth()))
+            found = control;
+    }
+    return found;
+}
+
+Control* HUD::FindTopForm() const
+{
+    Control* found = nullptr;
+    for (Control* control : registeredControls_) {
+        if (control->GetParent() == nullptr && control->IsEnabled() && control->IsVisible() &&
+            (found == nullptr || control->GetDepth() > found->GetDepth()))
+            found = control;
+    }
+    return found;
+}
+
+Control* HUD::GetForm(size_t index) const
+{
+    return index < forms_.size() ? forms_[index].GetAs<Control>() : nullptr;
+}
+
+Control* HUD::GetForm(const char* name) const
+{
+    for (const Core::ObjectPtr& form : forms_) {
+        if (form.GetAs<Control>()->GetName() == name)
+            return form.GetAs<Control>();
+    }
     return nullptr;
 }
 
-int HUD::PushToScript(lua_State* L)
+// --- Saved body ----------------------------------------------------------------------
+
+void HUD::Save(Core::File& file)
 {
-    return Core::PushScriptHandle(L, this, "HUD");
+    WriteForms(file, forms_);
+    WriteForms(file, formsToRemove_);
+    WriteControls(file, registeredControls_);
+    WriteControls(file, controlsToDestroy_);
+    file.WriteObject(cursor_.Get());
+    for (Control* pointer : {activeForm_, focusedControl_, selectedControl_, capturedControl_, hoveredControl_,
+                             formToFront_, modalForm_})
+        file.WriteObject(pointer);
+    Core::File::WriteByte(file, cursorVisible_);
+    Core::File::WriteByte(file, systemCursorShown_);
+    Core::File::WriteInt32(file, depthCounter);
+    if (graphics_)
+        graphics_->Save(file);
+    if (CursorManager* manager = GetCursorManager())
+        manager->Save(&file);
+    Core::File::WriteVector2D(file, GetMousePosition());
 }
 
-HUD* HUD::Instance()
+bool HUD::Load(Core::File& file)
 {
-    return instance_;
+    loading_ = true;
+    ReadReferences<Form>(file, [this](Form* form) { forms_.emplace_back(form); });
+    ReadReferences<Form>(file, [this](Form* form) { formsToRemove_.emplace_back(form); });
+    ReadReferences<Control>(file, [this](Control* control) { registeredControls_.push_back(control); });
+    ReadReferences<Control>(file, [this](Control* control) { controlsToDestroy_.push_back(control); });
+    if (GUI::Cursor* cursor = file.ReadObjectAs<GUI::Cursor>())
+        cursor_ = cursor;
+    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
+                              &formToFront_, &modalForm_})
+        *pointer = file.ReadObjectAs<Control>();
+    Core::File::ReadByte(file, cursorVisible_);
+    Core::File::ReadByte(file, systemCursorShown_);
+    Core::File::ReadInt32(file, depthCounter);
+    if (graphics_)
+        graphics_->Load(file);
+    if (CursorManager* manager = GetCursorManager())
+        manager->Load(&file);
+    Math::Vector2D mouse;
+    Core::File::ReadVector2D(file, mouse);
+    DropForeignControls();
+    const bool whole = !file.HasReadFailed();
+    if (whole)
+        SetMousePosition(mouse);
+    loading_ = false;
+    return whole;
+}
+
+void HUD::DropForeignControls()
+{
+    // Walk the loaded forms' trees: a control met twice (a cycle or a child
+    // of two parents) is cut where it is met again.
+    std::set<Control*> tree;
+    std::vector<Core::ObjectPtr> forms;
+    for (const Core::ObjectPtr& form : forms_) {
+        if (tree.insert(form.GetAs<Control>()).second)
+            forms.push_back(form);
+    }
+    forms_.swap(forms);
+    std::vector<Control*> pending;
+    for (const Core::ObjectPtr& form : forms_) {
+        form.GetAs<Control>()->Parent = nullptr;
+        pending.push_back(form.GetAs<Control>());
+    }
+    while (!pending.empty()) {
+        Control* control = pending.back();
+        pending.pop_back();
+        auto& children = control->Controls;
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [&tree](const Core::ObjectPtr& child) {
+                                          return !tree.insert(child.GetAs<Control>()).second;
+                                      }),
+                       children.end());
+        for (const Core::ObjectPtr& child : children)
+            pending.push_back(child.GetAs<Control>());
+    }
+    for (const Core::ObjectPtr& form : forms_)
+        form.GetAs<Control>()->RepairLoadedTree();
+    auto foreign = [&tree](Control* control) { return tree.count(control) == 0; };
+    registeredControls_.erase(std::remove_if(registeredControls_.begin(), registeredControls_.end(), foreign),
+                              registeredControls_.end());
+    controlsToDestroy_.erase(std::remove_if(controlsToDestroy_.begin(), controlsToDestroy_.end(), foreign),
+                             controlsToDestroy_.end());
+    formsToRemove_.erase(std::remove_if(formsToRemove_.begin(), formsToRemove_.end(),
+                                        [&foreign](const Core::ObjectPtr& form) {
+                                            return foreign(form.GetAs<Control>());
+                                        }),
+                         formsToRemove_.end());
+    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
+                              &formToFront_, &modalForm_}) {
+        if (*pointer != nullptr && foreign(*pointer))
+            *pointer = nullptr;
+    }
 }
 
 } // namespace GUI

@@ -52,6 +52,31 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)
+{
+    // Their objects need the GUI's resources and a renderer: only the
+    // tables are checked here.
+    struct Row { const char* name; int methods; };
+    const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19}};
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        EXPECT_EQ(Run("local count = 0\n"
+                      "for key, value in pairs(" + name + ") do\n"
+                      "  if type(value) == 'function' and key ~= 'new' and key ~= 'RegisterFunction'\n"
+                      "     and key ~= 'Get' then\n"
+                      "    count = count + 1\n"
+                      "  end\n"
+                      "end\n"
+                      "assert(" + name + ".className == '" + name + "', 'className')\n"
+                      "assert(count == " + std::to_string(row.methods) + ", 'methods: ' .. count)\n"),
+                  "(no error)")
+            << name;
+    }
+    EXPECT_EQ(Run("assert(type(HUD.Get) == 'function')\n"
+                  "assert(GUI.GetCursorPathFromName('Arrow.png') == GUI.GetCursorsPath() .. '/Arrow.png')"),
+              "(no error)");
+}
+
 TEST_F(ScriptStartup, RunsTheLibraryScripts)
 {
     EXPECT_EQ(Run("assert(CreatePoint(1, 2) + CreateVector(1, 1) == CreatePoint(2, 3))\n"

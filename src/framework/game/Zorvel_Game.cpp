@@ -277,7 +277,7 @@ void Game::Update(float dt)
     if (level != nullptr)
         level->Render(dt);
     if (hud_ != nullptr)
-        hud_->RenderScreenPass();
+        hud_->Render();
 }
 
 void Game::Shutdown()

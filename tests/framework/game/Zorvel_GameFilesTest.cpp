@@ -85,6 +85,9 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     ASSERT_TRUE(body->AddPhysicalProperties(mass, 0));
     RunFrame(10); // the layer attaches them
     ASSERT_EQ(layer->GameObjectCount(), 2u);
+    // The HUD draws its cursor from its second update on; from then the GUI
+    // drawing state it saves stays the same from frame to frame.
+    RunFrame(10);
     Core::Random::SetState(12345); // objects draw from it when they are made
     const uint32_t idCounter = Zorvel::GameObject::GetIdCounter();
     Zorvel::Game::SetOneWayContact(1);

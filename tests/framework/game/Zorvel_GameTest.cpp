@@ -4,6 +4,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
@@ -259,6 +260,26 @@ TEST_F(GameFrames, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce)
             std::_Exit(notices);
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(GameFrames, ALevelSwitchLeavesNoControlOfTheOldLevelInTheHud)
+{
+    TestGame& game = Start(2, 0);
+    RunFrame(10);
+    GUI::HUD* hud = game.HUD();
+    auto* form = new GUI::Form();
+    const Core::ObjectPtr watch(form);
+    hud->AddForm(form);
+    RunFrame(10);
+    ASSERT_EQ(hud->GetActiveForm(), form);
+    game.RequestLevelByName("L1");
+    RunFrame(10);
+    EXPECT_TRUE(hud->GetForms().empty());
+    EXPECT_TRUE(hud->GetRegisteredControls().empty());
+    EXPECT_EQ(hud->GetActiveForm(), nullptr);
+    EXPECT_EQ(hud->GetSelectedControl(), nullptr);
+    EXPECT_EQ(watch.Get()->GetReferenceCount(), 1) << "only this test still holds the old form";
+    RunFrame(10);
 }
 
 TEST_F(GameFrames, ShutdownEndsTheLevelOnceAndDropsTheEngines)

@@ -3,8 +3,11 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "Gui_Form.h"
+#include "Gui_HUD.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
+#include "ProjectResources.h"
 #include "Renderer_IRenderer.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
@@ -141,6 +144,26 @@ TEST_F(ViewportGame, EachViewportClearsItsRectangleAndOneWithoutCameraIsUntouche
     // No camera: the level's own clear colour stays.
     EXPECT_EQ(Pixel(pixels, 10, 60), blue);
     EXPECT_EQ(Pixel(pixels, 150, 110), blue);
+}
+
+TEST_F(ViewportGame, TheHudDrawsItsFormsInTheScreenPassOverTheViewports)
+{
+    AddViewport(0, 0, 160, 120, Math::Color(1.0f, 0.0f, 0.0f, 1.0f), NewCamera());
+    // The form's skins come from the project's resources.
+    PAL::SetResourceRoot(FindProjectResourceRoot().c_str());
+    auto* form = new GUI::Form();
+    form->SetPosition({0, -150}); // caption from y 74 to 106, client area below
+    Game().HUD()->AddForm(form);
+    PAL::SetResourceRoot(root_.c_str());
+
+    RunThreeFrames();
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth * kHeight * 3), 7);
+    Game().GetRenderer()->ReadPixels(pixels);
+    // The active form's caption: the white skin tinted with its colour.
+    EXPECT_EQ(Pixel(pixels, 120, 90), (std::vector<int>{2, 106, 254}));
+    // Its client area shows the grey picture; above the form the viewport.
+    EXPECT_EQ(Pixel(pixels, 120, 40), (std::vector<int>{128, 128, 128}));
+    EXPECT_EQ(Pixel(pixels, 120, 112), (std::vector<int>{255, 0, 0}));
 }
 
 TEST_F(ViewportGame, SavedViewportsShareTheirCameraAndFindTheBackgroundBelowTheLevelFolder)

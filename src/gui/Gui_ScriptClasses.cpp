@@ -1,0 +1,27 @@
+// The GUI's script classes and its "GUI" library, registered in one step at
+// the game's script start-up.
+#include "Gui_ScriptClasses.h"
+
+#include "Gui_Button.h"
+#include "Gui_Control.h"
+#include "Gui_Form.h"
+#include "Gui_HUD.h"
+#include "Gui_NRectangle.h"
+#include "Gui_Paths.h"
+#include "Lua_ClassBinding.h"
+
+namespace GUI {
+
+void RegisterScriptClasses(lua_State* L)
+{
+    Script::ClassBinding<HUD>::Register(L);
+    Script::ClassBinding<Control>::Register(L);
+    Script::ClassBinding<Button>::Register(L);
+    // Scripts build whole GUIs: forms and the rectangles the controls hand
+    // out are script classes too.
+    Script::ClassBinding<Form>::Register(L);
+    Script::ClassBinding<NRectangle>::Register(L);
+    RegisterScriptLibrary(L);
+}
+
+} // namespace GUI
