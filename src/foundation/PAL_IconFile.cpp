@@ -1,5 +1,7 @@
 #include "PAL_IconFile.h"
 
+#include "PAL_PngChunks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -51,12 +53,6 @@ struct Candidate {
     int width = 0;
     int height = 0;
 };
-
-bool IsPng(const unsigned char* p, size_t size)
-{
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(p, signature, 8) == 0;
-}
 
 // A PNG counts as 32-bit when its header says 8-bit RGBA.
 bool ProbePng(Candidate& c)
@@ -111,12 +107,14 @@ bool ReadEntry(const unsigned char* data, size_t size, size_t index, Candidate& 
         return false;
     c.bytes = data + offset;
     c.size = static_cast<size_t>(length);
-    c.png = IsPng(c.bytes, c.size);
+    c.png = IsPngData(c.bytes, c.size);
     return c.png ? ProbePng(c) : ProbeBitmap(c);
 }
 
 bool DecodePng(const Candidate& c, IconImage& out)
 {
+    if (!PngChunksFit(c.bytes, c.size))
+        return false;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_memory(c.bytes, static_cast<int>(c.size), &w, &h, &channels, 4);
     if (!pixels)

@@ -1,6 +1,7 @@
 #include "Renderer_ImageDecoder.h"
 
 #include "PAL_Paths.h"
+#include "PAL_PngChunks.h"
 
 #include "Renderer_PowerOfTwo.h"
 
@@ -82,6 +83,10 @@ bool HasImageFileEnding(std::string_view fileName)
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    // A PNG chunk's declared length must lie within the file before the
+    // decoder reserves room for it.
+    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
         return false;
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
