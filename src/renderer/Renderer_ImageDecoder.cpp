@@ -1,5 +1,6 @@
 #include "Renderer_ImageDecoder.h"
 
+#include "PAL_FileSystem.h"
 #include "PAL_Paths.h"
 #include "PAL_PngChunks.h"
 
@@ -40,23 +41,6 @@ bool EndsWith(const std::string& text, const char* ending)
 {
     const size_t length = std::strlen(ending);
     return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
-}
-
-// Reads a whole file; false when it does not open or a read fails.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    bool ok = true;
-    uint8_t block[65536];
-    size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + count);
-    if (std::ferror(file))
-        ok = false;
-    std::fclose(file);
-    return ok;
 }
 
 bool FitsDecoderLimits(int width, int height)
@@ -108,7 +92,7 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     if (!HasImageFileEnding(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
         return false;
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
 }

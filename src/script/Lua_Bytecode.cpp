@@ -1,8 +1,9 @@
 #include "Lua_Bytecode.h"
 
+#include "PAL_FileSystem.h"
+
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -276,21 +277,6 @@ bool DumpStripped(lua_State* L, std::vector<unsigned char>& out)
 
 namespace {
 
-// The whole file, or false with errno set.
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    unsigned char block[4096];
-    size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + read);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
 bool StartsWithSignature(const unsigned char* data, size_t size)
 {
     const size_t length = std::strlen(LUA_SIGNATURE);
@@ -302,7 +288,7 @@ bool StartsWithSignature(const unsigned char* data, size_t size)
 int LoadFile(lua_State* L, const char* path)
 {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!PAL::ReadWholeFile(path, bytes)) {
         lua_pushfstring(L, "cannot open %s: %s", path, std::strerror(errno));
         return LUA_ERRFILE;
     }
