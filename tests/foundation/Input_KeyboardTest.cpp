@@ -255,7 +255,7 @@ TEST_F(InputKeyboard, FrameListsCarryHeldAndReleasedKeys)
     EXPECT_TRUE(replayed->IsPressed(CodeSpace));
     EXPECT_FALSE(replayed->IsUp(CodeA));
     replayed->SetKeyStates({VkA}, states);
-    EXPECT_TRUE(replayed->IsUp(CodeA));
+    EXPECT_TRUE(replayed->IsPressed(CodeA)) << "A takes the first state";
     EXPECT_FALSE(replayed->IsPressed(CodeSpace));
 }
 
