@@ -34,6 +34,7 @@ int EngineMain(const char* commandLine)
 {
     Core::StartupGuard startup;
     BoxScratchList scratch;
+    PAL::QuitOnTerminationSignals();
     bool ran = false;
     {
         Core::ObjectPtr holder;

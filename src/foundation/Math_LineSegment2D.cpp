@@ -37,12 +37,13 @@ bool IsOnLine(const Point2D& p, const Vector2D& d, const Point2D& q)
 }
 
 // Two segments on one line, the second strictly shorter than the first:
-// places the second's ends on the first. `sameWay` tells whether the two
-// directions point the same way (positive dot product) or opposite ways
-// (negative); 0 means one of them is a single point. Returns 19 with the
-// shared piece, whose first end is the shorter segment's end inside the
-// longer one, or 21 when they do not overlap.
-int OverlapOfShorter(const LineSegment2D& longer, const LineSegment2D& shorter, float sameWay,
+// places the second's ends on the first. `sense` is the dot product of the
+// two directions truncated to an integer: a partial overlap is found only
+// when it is exactly 1 (same way) or -1 (opposite ways), which holds for
+// directions whose product of lengths is about 1; any other partial overlap
+// reads as 21. Returns 19 with the shared piece, whose first end is the
+// shorter segment's end inside the longer one, or 21.
+int OverlapOfShorter(const LineSegment2D& longer, const LineSegment2D& shorter, int32_t sense,
                      LineSegment2D& piece)
 {
     const Vector2D d = longer.pointB - longer.pointA;
@@ -56,12 +57,12 @@ int OverlapOfShorter(const LineSegment2D& longer, const LineSegment2D& shorter, 
         piece = shorter;
         return 19;
     }
-    if (sameWay == 0.0f || (!aInside && !bInside))
+    if ((sense != 1 && sense != -1) || (!aInside && !bInside))
         return 21;
     if (aInside)
-        piece = LineSegment2D(shorter.pointA, sameWay > 0.0f ? longer.pointB : longer.pointA);
+        piece = LineSegment2D(shorter.pointA, sense == 1 ? longer.pointB : longer.pointA);
     else
-        piece = LineSegment2D(shorter.pointB, sameWay > 0.0f ? longer.pointA : longer.pointB);
+        piece = LineSegment2D(shorter.pointB, sense == 1 ? longer.pointA : longer.pointB);
     return 19;
 }
 
@@ -70,10 +71,10 @@ int ClassifyCollinear(const LineSegment2D& first, const LineSegment2D& second, L
 {
     const Vector2D d1 = first.pointB - first.pointA;
     const Vector2D d2 = second.pointB - second.pointA;
-    const float sameWay = d1.Dot(d2);
+    const int32_t sense = TruncateToInt32(d1.Dot(d2));
     if (d2.Length() < d1.Length())
-        return OverlapOfShorter(first, second, sameWay, piece);
-    return OverlapOfShorter(second, first, sameWay, piece);
+        return OverlapOfShorter(first, second, sense, piece);
+    return OverlapOfShorter(second, first, sense, piece);
 }
 
 // Both segments single points.

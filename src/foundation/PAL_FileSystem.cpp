@@ -1,6 +1,7 @@
 #include "PAL_FileSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -35,4 +36,19 @@ void ListDirectory(const std::string& directory, std::vector<std::string>& out)
     out.insert(out.end(), names.begin(), names.end());
 }
 
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char block[65536];
+    size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
 } // namespace PAL
+

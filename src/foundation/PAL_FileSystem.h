@@ -18,4 +18,8 @@ bool IsSystemFile(const std::string& path);
 /// read adds nothing; what out held before stays in front.
 void ListDirectory(const std::string& directory, std::vector<std::string>& out);
 
+/// Appends the whole content of the file at path to bytes; false, with errno
+/// telling why, when it does not open or a read fails.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes);
+
 } // namespace PAL

@@ -1,5 +1,7 @@
 #include "PAL_IconFile.h"
 
+#include "PAL_PngChunks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -21,7 +23,7 @@ namespace PAL {
 namespace {
 
 // Icons are at most 256 pixels a side; anything far beyond is not an icon.
-constexpr int MaxSide = 1024;
+constexpr size_t MaxSide = 1024;
 constexpr size_t DirectoryHeaderSize = 6;
 constexpr size_t DirectoryEntrySize = 16;
 constexpr size_t BitmapHeaderSize = 40;
@@ -30,33 +32,28 @@ constexpr std::streamoff MaxFileSize = 64 * 1024 * 1024;
 
 uint32_t ReadU32(const unsigned char* p)
 {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 uint16_t ReadU16(const unsigned char* p)
 {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return static_cast<uint16_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8));
 }
 
 uint32_t ReadU32BigEndian(const unsigned char* p)
 {
-    return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-/// Where one image of the file lies, and what kind it is.
+/// Where one image of the file lies, and what kind it is. The sides are
+/// within 1..MaxSide once probed.
 struct Candidate {
     const unsigned char* bytes = nullptr;
     size_t size = 0;
     bool png = false;
-    int width = 0;
-    int height = 0;
+    size_t width = 0;
+    size_t height = 0;
 };
-
-bool IsPng(const unsigned char* p, size_t size)
-{
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(p, signature, 8) == 0;
-}
 
 // A PNG counts as 32-bit when its header says 8-bit RGBA.
 bool ProbePng(Candidate& c)
@@ -69,14 +66,14 @@ bool ProbePng(Candidate& c)
     const unsigned colourType = c.bytes[25];
     if (w == 0 || h == 0 || w > MaxSide || h > MaxSide || bitDepth != 8 || colourType != 6)
         return false;
-    c.width = static_cast<int>(w);
-    c.height = static_cast<int>(h);
+    c.width = w;
+    c.height = h;
     return true;
 }
 
-size_t MaskRowBytes(int width)
+size_t MaskRowBytes(size_t width)
 {
-    return ((static_cast<size_t>(width) + 31) / 32) * 4;
+    return ((width + 31) / 32) * 4;
 }
 
 // A bitmap counts as 32-bit when its header says 32 bits, uncompressed; the
@@ -86,15 +83,16 @@ bool ProbeBitmap(Candidate& c)
     if (c.size < BitmapHeaderSize)
         return false;
     const uint32_t headerSize = ReadU32(c.bytes);
-    const int32_t w = static_cast<int32_t>(ReadU32(c.bytes + 4));
-    const int32_t h2 = static_cast<int32_t>(ReadU32(c.bytes + 8));
+    // The sides are signed in the file: negative ones read as huge here.
+    const size_t w = ReadU32(c.bytes + 4);
+    const size_t h2 = ReadU32(c.bytes + 8);
     const uint16_t bits = ReadU16(c.bytes + 14);
     const uint32_t compression = ReadU32(c.bytes + 16);
     if (headerSize < BitmapHeaderSize || headerSize > c.size || bits != 32 || compression != 0)
         return false;
-    if (w <= 0 || w > MaxSide || h2 <= 0 || h2 / 2 > MaxSide || h2 % 2 != 0)
+    if (w == 0 || w > MaxSide || h2 == 0 || h2 / 2 > MaxSide || h2 % 2 != 0)
         return false;
-    const size_t pixelBytes = static_cast<size_t>(w) * static_cast<size_t>(h2 / 2) * 4;
+    const size_t pixelBytes = w * (h2 / 2) * 4;
     if (headerSize + pixelBytes > c.size)
         return false;
     c.width = w;
@@ -111,21 +109,23 @@ bool ReadEntry(const unsigned char* data, size_t size, size_t index, Candidate& 
         return false;
     c.bytes = data + offset;
     c.size = static_cast<size_t>(length);
-    c.png = IsPng(c.bytes, c.size);
+    c.png = IsPngData(c.bytes, c.size);
     return c.png ? ProbePng(c) : ProbeBitmap(c);
 }
 
 bool DecodePng(const Candidate& c, IconImage& out)
 {
+    if (!PngChunksFit(c.bytes, c.size))
+        return false;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load_from_memory(c.bytes, static_cast<int>(c.size), &w, &h, &channels, 4);
     if (!pixels)
         return false;
-    const bool sizeMatches = (w == c.width && h == c.height);
+    const bool sizeMatches = w > 0 && h > 0 && static_cast<size_t>(w) == c.width && static_cast<size_t>(h) == c.height;
     if (sizeMatches) {
         out.width = w;
         out.height = h;
-        out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+        out.rgba.assign(pixels, pixels + c.width * c.height * 4);
     }
     stbi_image_free(pixels);
     return sizeMatches;
@@ -137,11 +137,11 @@ void ApplyMask(const Candidate& c, size_t maskOffset, IconImage& image)
 {
     const size_t rowBytes = MaskRowBytes(c.width);
     const bool maskPresent = maskOffset + rowBytes * c.height <= c.size;
-    for (int y = 0; y < c.height; ++y) {
+    for (size_t y = 0; y < c.height; ++y) {
         const unsigned char* maskRow = c.bytes + maskOffset + rowBytes * (c.height - 1 - y);
-        for (int x = 0; x < c.width; ++x) {
+        for (size_t x = 0; x < c.width; ++x) {
             const bool transparent = maskPresent && ((maskRow[x / 8] >> (7 - x % 8)) & 1);
-            image.rgba[(static_cast<size_t>(y) * c.width + x) * 4 + 3] = transparent ? 0 : 255;
+            image.rgba[(y * c.width + x) * 4 + 3] = transparent ? 0 : 255;
         }
     }
 }
@@ -150,14 +150,14 @@ void DecodeBitmap(const Candidate& c, IconImage& out)
 {
     const size_t headerSize = ReadU32(c.bytes);
     IconImage image;
-    image.width = c.width;
-    image.height = c.height;
-    image.rgba.resize(static_cast<size_t>(c.width) * c.height * 4);
+    image.width = static_cast<int>(c.width);
+    image.height = static_cast<int>(c.height);
+    image.rgba.resize(c.width * c.height * 4);
     bool anyAlpha = false;
-    for (int y = 0; y < c.height; ++y) {
-        const unsigned char* row = c.bytes + headerSize + static_cast<size_t>(c.height - 1 - y) * c.width * 4;
-        unsigned char* target = image.rgba.data() + static_cast<size_t>(y) * c.width * 4;
-        for (int x = 0; x < c.width; ++x) {
+    for (size_t y = 0; y < c.height; ++y) {
+        const unsigned char* row = c.bytes + headerSize + (c.height - 1 - y) * c.width * 4;
+        unsigned char* target = image.rgba.data() + y * c.width * 4;
+        for (size_t x = 0; x < c.width; ++x) {
             target[4 * x + 0] = row[4 * x + 2];
             target[4 * x + 1] = row[4 * x + 1];
             target[4 * x + 2] = row[4 * x + 0];
@@ -166,7 +166,7 @@ void DecodeBitmap(const Candidate& c, IconImage& out)
         }
     }
     if (!anyAlpha)
-        ApplyMask(c, headerSize + static_cast<size_t>(c.width) * c.height * 4, image);
+        ApplyMask(c, headerSize + c.width * c.height * 4, image);
     out = std::move(image);
 }
 
@@ -184,7 +184,7 @@ bool DecodeIconFile(const unsigned char* data, size_t size, IconImage& out)
         Candidate c;
         if (!ReadEntry(data, size, i, c))
             continue;
-        if (static_cast<long>(c.width) * c.height > static_cast<long>(best.width) * best.height)
+        if (c.width * c.height > best.width * best.height)
             best = c;
     }
     if (!best.bytes)

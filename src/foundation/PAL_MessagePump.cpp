@@ -3,6 +3,7 @@
 #include "PAL_Window.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <deque>
 
 namespace PAL {
@@ -13,6 +14,23 @@ std::deque<Message>& Queue()
 {
     static std::deque<Message> queue;
     return queue;
+}
+
+// Set by the termination-signal handler, taken by the pump.
+volatile std::sig_atomic_t terminationSignalled = 0;
+
+void OnTerminationSignal(int)
+{
+    terminationSignalled = 1;
+}
+
+// A termination signal since the last call becomes the quit message.
+void TranslateTerminationSignal()
+{
+    if (terminationSignalled == 0)
+        return;
+    terminationSignalled = 0;
+    Queue().push_back({MessageKind::Quit, 0, 0, 0});
 }
 
 // The engine message for an SDL window event; false for events the window
@@ -74,6 +92,7 @@ void Dispatch(const Message& message)
 
 bool PumpMessages()
 {
+    TranslateTerminationSignal();
     TranslatePendingEvents();
     std::deque<Message>& queue = Queue();
     while (!queue.empty()) {
@@ -90,6 +109,17 @@ void PostQuit()
 {
     TranslatePendingEvents();
     Queue().push_back({MessageKind::Quit, 0, 0, 0});
+}
+
+void QuitOnTerminationSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    // The handler serves once: a second signal finds the default again.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace PAL

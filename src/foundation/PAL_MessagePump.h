@@ -13,4 +13,10 @@ bool PumpMessages();
 /// the main thread, before any window exists too.
 void PostQuit();
 
+/// From now on SIGINT and SIGTERM post the quit message (seen by the next
+/// PumpMessages), so that the current pass ends and shutdown runs as when
+/// the window is closed. A second such signal ends the program at once, as
+/// by default.
+void QuitOnTerminationSignals();
+
 } // namespace PAL

@@ -21,6 +21,7 @@
 #include "Zorvel_DiskEmitter.h"
 #include "Zorvel_FilledRectangleEmitter.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_GameObject.h"
 #include "Zorvel_JukeBox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
@@ -110,16 +111,9 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
     Script::ClassBinding<Zorvel::TileBank>::Register(L);
-    Script::ClassBinding<Zorvel::Level>::Register(L);
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
     Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);
-    Script::ClassBinding<Zorvel::JukeBox>::Register(L);
-    Script::ClassBinding<Zorvel::Camera>::Register(L);
-    Script::ClassBinding<Zorvel::Text>::Register(L);
-    Script::ClassBinding<Zorvel::Sprite>::Register(L);
-    Script::ClassBinding<Zorvel::TileMap>::Register(L);
-    Script::ClassBinding<Zorvel::ParticleSystem>::Register(L);
     Script::ClassBinding<Zorvel::ParticleEmitter>::Register(L);
     Script::ClassBinding<Zorvel::PointEmitter>::Register(L);
     Script::ClassBinding<Zorvel::LineEmitter>::Register(L);
@@ -127,6 +121,14 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::DiskEmitter>::Register(L);
     Script::ClassBinding<Zorvel::RectangleEmitter>::Register(L);
     Script::ClassBinding<Zorvel::FilledRectangleEmitter>::Register(L);
+    Script::ClassBinding<Zorvel::JukeBox>::Register(L);
+    Script::ClassBinding<Zorvel::Camera>::Register(L);
+    Script::ClassBinding<Zorvel::GameObject>::Register(L);
+    Script::ClassBinding<Zorvel::Text>::Register(L);
+    Script::ClassBinding<Zorvel::Sprite>::Register(L);
+    Script::ClassBinding<Zorvel::TileMap>::Register(L);
+    Script::ClassBinding<Zorvel::ParticleSystem>::Register(L);
+    Script::ClassBinding<Zorvel::Level>::Register(L);
     GUI::RegisterScriptClasses(L);
     lua_checkstack(L, ReservedSlots);
 }

@@ -63,10 +63,10 @@ public:
     /// Registers object as networked in the layer of layerIndex and sends
     /// its creation to the peers; false when no network game runs or the
     /// object is registered already.
-    bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
+    virtual bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
 
     /// The prototype registered under baseName, or null.
-    GameObject* FindBaseNetObject(const Core::String& baseName) const;
+    virtual GameObject* FindBaseNetObject(const Core::String& baseName) const;
 
     /// Sends the removal of a networked object to the peers and drops it;
     /// false when no network game runs or the object is not networked.

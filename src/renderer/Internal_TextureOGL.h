@@ -44,6 +44,8 @@ public:
     /// Fills the texture from the file: decodes it into its levels and
     /// uploads them, else uploads the surface fallback.
     void Load(const Core::String& fileName, bool mipmaps);
+    /// The saved-object load stays callable beside the file load above.
+    using ITexture::Load;
     /// Decodes a PNG, BMP or JPEG file into the level surfaces and uploads
     /// them; false (width, height and format 0, nothing uploaded) when the
     /// file is not a decodable image of such a name.

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <dlfcn.h>
 #include <initializer_list>
+#include <link.h>
 
 namespace Renderer {
 
@@ -171,6 +173,35 @@ template <class Function> void LoadWindowSystemFunction(Function& entry, const c
     entry = library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
 }
 
+// Pins one loaded library of the GL driver (its window-system part, its
+// dispatch, its rasteriser and that one's compiler) so that it stays loaded
+// until the process ends.
+int PinDriverLibrary(dl_phdr_info* info, size_t, void*)
+{
+    const char* path = info->dlpi_name;
+    if (path == nullptr || *path == '\0')
+        return 0;
+    const char* slash = std::strrchr(path, '/');
+    const char* file = slash != nullptr ? slash + 1 : path;
+    for (const char* part : {"libGL", "libEGL", "libglapi", "_dri.so", "libgallium", "libLLVM"}) {
+        if (std::strstr(file, part) != nullptr) {
+            // Already loaded: this only marks it never to be unloaded.
+            dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+
+// The driver frees some of its allocations only at process exit, if ever;
+// unloaded with the last context, it would leave them behind with no library
+// to name them, and the sanitizer's leak check, which knows system
+// libraries' leaks by library name, would report them as ours.
+void KeepDriverLibrariesLoaded()
+{
+    dl_iterate_phdr(PinDriverLibrary, nullptr);
+}
+
 template <class Function> void FillIfEmpty(Function& entry, Function loaded, bool replace)
 {
     if (replace || !entry)
@@ -240,6 +271,7 @@ void LoadGLExtensionEntryPoints()
     LoadWindowSystemFunction(platform.queryContext, "glXQueryContext");
     LoadWindowSystemFunction(platform.queryExtensionsString, "glXQueryExtensionsString");
     CopyExtensionEntries(gl, InstalledTable(), InstalledIsDefault());
+    KeepDriverLibrariesLoaded();
 }
 
 GLFunctions MakeNoOpGLFunctions()

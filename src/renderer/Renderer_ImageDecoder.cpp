@@ -1,6 +1,8 @@
 #include "Renderer_ImageDecoder.h"
 
+#include "PAL_FileSystem.h"
 #include "PAL_Paths.h"
+#include "PAL_PngChunks.h"
 
 #include "Renderer_PowerOfTwo.h"
 
@@ -41,23 +43,6 @@ bool EndsWith(const std::string& text, const char* ending)
     return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
 }
 
-// Reads a whole file; false when it does not open or a read fails.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    bool ok = true;
-    uint8_t block[65536];
-    size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + count);
-    if (std::ferror(file))
-        ok = false;
-    std::fclose(file);
-    return ok;
-}
-
 bool FitsDecoderLimits(int width, int height)
 {
     return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide
@@ -83,6 +68,10 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
         return false;
+    // A PNG chunk's declared length must lie within the file before the
+    // decoder reserves room for it.
+    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
+        return false;
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     // The header alone first, so that no huge image is ever allocated.
@@ -103,7 +92,7 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     if (!HasImageFileEnding(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
         return false;
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
 }

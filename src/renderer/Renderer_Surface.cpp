@@ -49,7 +49,7 @@ Surface::Surface(int32_t width, int32_t height, int32_t format)
     , width_(std::max(width, 0))
     , height_(std::max(height, 0))
     , pitch_(width_ * 4)
-    , pixels_(static_cast<size_t>(width_) * height_ * 4, 0)
+    , pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0)
 {
 }
 
@@ -87,7 +87,7 @@ void Surface::SetFromBitmap(const Bitmap& bitmap)
     width_ = bitmap.width;
     height_ = bitmap.height;
     pitch_ = bitmap.width * 4;
-    pixels_.assign(static_cast<size_t>(bitmap.width) * bitmap.height * 4, 0);
+    pixels_.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4, 0);
     ConvertBitmapRows(bitmap, pixels_.data());
 }
 
@@ -109,7 +109,7 @@ bool Surface::LoadRawSurface(const Core::String& fileName)
         && int64_t{width} * height <= static_cast<int64_t>(remaining) / 4;
     std::vector<uint8_t> pixels;
     if (ok) {
-        pixels.resize(static_cast<size_t>(width) * height * 4);
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         ok = std::fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
     }
     std::fclose(file);

@@ -1,7 +1,11 @@
 #include "Lua_Bytecode.h"
 
+#include "PAL_FileSystem.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Script {
 
@@ -271,4 +275,46 @@ bool DumpStripped(lua_State* L, std::vector<unsigned char>& out)
     return stripped;
 }
 
+namespace {
+
+bool StartsWithSignature(const unsigned char* data, size_t size)
+{
+    const size_t length = std::strlen(LUA_SIGNATURE);
+    return size >= length && std::memcmp(data, LUA_SIGNATURE, length) == 0;
+}
+
+} // namespace
+
+int LoadFile(lua_State* L, const char* path)
+{
+    std::vector<unsigned char> bytes;
+    if (!PAL::ReadWholeFile(path, bytes)) {
+        lua_pushfstring(L, "cannot open %s: %s", path, std::strerror(errno));
+        return LUA_ERRFILE;
+    }
+    const unsigned char* chunk = bytes.data();
+    size_t size = bytes.size();
+    if (size > 0 && chunk[0] == '#') {
+        // Skip the first line; keep its line feed so line numbers hold.
+        const void* end = std::memchr(chunk, '\n', size);
+        const size_t skipped = end != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(end) - chunk) : size;
+        chunk += skipped;
+        size -= skipped;
+        if (size > 0 && StartsWithSignature(chunk + 1, size - 1)) {
+            ++chunk;
+            --size;
+        }
+    }
+    if (StartsWithSignature(chunk, size)) {
+        std::vector<unsigned char> checked;
+        if (!StripBytecode(chunk, size, checked)) {
+            lua_pushfstring(L, "%s: damaged compiled chunk", path);
+            return LUA_ERRSYNTAX;
+        }
+    }
+    const std::string name = std::string("@") + path;
+    return luaL_loadbuffer(L, reinterpret_cast<const char*>(chunk), size, name.c_str());
+}
+
 } // namespace Script
+

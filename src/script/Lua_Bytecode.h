@@ -18,4 +18,11 @@ bool StripBytecode(const unsigned char* chunk, size_t size, std::vector<unsigned
 /// stack. Returns false, with out empty, when the value is not a Lua function.
 bool DumpStripped(lua_State* L, std::vector<unsigned char>& out);
 
+/// Loads a script file (source or compiled chunk) as a function on top of
+/// L's stack, as luaL_loadfile does: a first line starting with '#' is
+/// skipped. A compiled chunk is loaded only when the bounds-checked walker
+/// above reads it whole, so no count in a damaged file sizes anything.
+/// Returns 0, or luaL_loadfile's error code with the message on the stack.
+int LoadFile(lua_State* L, const char* path);
+
 } // namespace Script

@@ -1,5 +1,6 @@
 #include "Lua_LibraryScripts.h"
 
+#include "Lua_Bytecode.h"
 #include "PAL_Paths.h"
 
 #include <cstring>
@@ -26,7 +27,7 @@ void RunLibraryScripts(lua_State* L)
     for (const char* name : LibraryScripts) {
         const int top = lua_gettop(L);
         const Core::String path = PAL::MakeResourcePath(LibraryFolder, name);
-        if (luaL_loadfile(L, path.c_str()) == 0)
+        if (LoadFile(L, path.c_str()) == 0)
             lua_pcall(L, 0, LUA_MULTRET, 0);
         lua_settop(L, top);
         if (std::strcmp(name, "TileMap.lua") == 0)

@@ -104,7 +104,7 @@ void LuaScript::LoadScript(const char* path)
 {
     if (path == nullptr || thread_ == nullptr)
         return;
-    if (luaL_loadfile(thread_, path) != 0) {
+    if (Script::LoadFile(thread_, path) != 0) {
         const char* message = lua_tostring(thread_, -1);
         Script::ReportScriptLoadError(message ? message : "");
         return;

@@ -191,7 +191,7 @@ void CompileFile(const char* source, const char* destination)
         return;
     const int top = lua_gettop(mainState);
     std::vector<unsigned char> stripped;
-    const bool compiled = luaL_loadfile(mainState, source) == 0 && DumpStripped(mainState, stripped);
+    const bool compiled = LoadFile(mainState, source) == 0 && DumpStripped(mainState, stripped);
     lua_settop(mainState, top);
     if (!compiled)
         return;

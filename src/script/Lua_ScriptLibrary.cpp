@@ -1,5 +1,6 @@
 #include "Lua_ScriptLibrary.h"
 
+#include "Lua_Bytecode.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Math_Functions.h"
@@ -87,7 +88,7 @@ int Run(lua_State* L)
     // Load and run errors are ignored; the main stack is left as it was, so
     // neither results nor messages pile up on it.
     const int top = lua_gettop(main);
-    if (luaL_loadfile(main, path.c_str()) == 0)
+    if (LoadFile(main, path.c_str()) == 0)
         lua_pcall(main, 0, LUA_MULTRET, 0);
     lua_settop(main, top);
     return 0;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,6 +31,8 @@ Counts counts;
 // When the application closes its window or calls Exit; 0 for never.
 int closeAtFrame = 0;
 int exitAtFrame = 0;
+int signalAtFrame = 0;
+int signalToRaise = 0;
 bool quitInFactory = false;
 
 void OnClose(PAL::Window*, bool*)
@@ -62,6 +66,8 @@ public:
             PushClose();
         if (counts.frames == exitAtFrame)
             Engine::Application::Exit();
+        if (counts.frames == signalAtFrame)
+            std::raise(signalToRaise);
     }
 
     void EndFrame() override
@@ -146,3 +152,17 @@ TEST_F(EngineMainDeathTest, ExitFinishesTheCurrentPass)
     exitAtFrame = 2;
     EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=2 ends=2 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }
+
+// Ctrl+C in the terminal, or a polite kill, ends the program as closing the
+// window does: the pass finishes and shutdown runs.
+TEST_F(EngineMainDeathTest, TerminationSignalsFinishThePassAndShutDown)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        signalAtFrame = 2;
+        signalToRaise = signal;
+        EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0),
+                    "frames=2 ends=2 shutdowns=1 destroyed=1 ordered=1 scratch=1")
+            << strsignal(signal);
+    }
+}
+

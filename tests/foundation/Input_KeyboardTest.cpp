@@ -247,6 +247,16 @@ TEST_F(InputKeyboard, FrameListsCarryHeldAndReleasedKeys)
     EXPECT_TRUE(replayed->IsUp(CodeA));
     replayed->SetFrameInput({}, {});
     EXPECT_FALSE(replayed->IsPressed(CodeSpace));
+
+    // Lists of unequal length (a damaged replay) apply up to the shorter one.
+    const std::vector<unsigned char> twoCodes = {VkSpace, VkA};
+    const std::vector<Input::KeyState> oneState = {states[0]};
+    replayed->SetKeyStates(twoCodes, oneState);
+    EXPECT_TRUE(replayed->IsPressed(CodeSpace));
+    EXPECT_FALSE(replayed->IsUp(CodeA));
+    replayed->SetKeyStates({VkA}, states);
+    EXPECT_TRUE(replayed->IsPressed(CodeA)) << "A takes the first state";
+    EXPECT_FALSE(replayed->IsPressed(CodeSpace));
 }
 
 TEST_F(InputKeyboard, ReplayStopKeyStartsAsEscape)

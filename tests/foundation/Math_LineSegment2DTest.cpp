@@ -56,7 +56,8 @@ TEST(MathLineSegment2D, ClassifyToLineSegment)
         {"this inside", {{2, 0}, {5, 0}}, Ten, 19, Untouched, {{2, 0}, {5, 0}}},
         {"equal lengths, shifted", {{0, 0}, {1, 0}}, {{0.5f, 0}, {1.5f, 0}}, 19, Untouched, {{1, 0}, {0.5f, 0}}},
         {"collinear apart", {{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, 21, Untouched, NoSegment},
-        {"vertical overlap", {{0, 0}, {0, 10}}, {{0, 8}, {0, 12}}, 19, Untouched, {{0, 8}, {0, 10}}},
+        {"vertical overlap", {{0, 0}, {0, 1}}, {{0, 0.5f}, {0, 1.5f}}, 19, Untouched, {{0, 1}, {0, 0.5f}}},
+        {"long partial overlap", Ten, {{8, 0}, {12, 0}}, 21, Untouched, NoSegment},
     };
     for (const SegmentCase& c : cases) {
         Point2D point = Untouched;
@@ -67,26 +68,29 @@ TEST(MathLineSegment2D, ClassifyToLineSegment)
     }
 }
 
-// Partly overlapping collinear segments whose direction lengths are not
-// about 1: the shared piece is found from the directions' sense, whatever
-// their lengths.
-TEST(MathLineSegment2D, PartialOverlapOfLongSegments)
+// Partly overlapping collinear segments: the shared piece is found only when
+// the directions' dot product truncates to exactly 1 or -1; every other
+// partial overlap is 21 with nothing written.
+TEST(MathLineSegment2D, PartialOverlapNeedsAUnitDotProduct)
 {
     const SegmentCase cases[] = {
-        {"same way, other shorter", Ten, {{8, 0}, {12, 0}}, 19, Untouched, {{8, 0}, {10, 0}}},
-        {"opposite, other shorter", Ten, {{12, 0}, {8, 0}}, 19, Untouched, {{8, 0}, {10, 0}}},
-        {"same way, start", Ten, {{-2, 0}, {2, 0}}, 19, Untouched, {{2, 0}, {0, 0}}},
-        {"opposite, start", Ten, {{2, 0}, {-2, 0}}, 19, Untouched, {{2, 0}, {0, 0}}},
-        {"same way, this shorter", {{8, 0}, {12, 0}}, Ten, 19, Untouched, {{8, 0}, {10, 0}}},
-        {"opposite, this shorter", {{12, 0}, {8, 0}}, Ten, 19, Untouched, {{8, 0}, {10, 0}}},
-        {"diagonal, equal lengths", {{0, 0}, {4, 4}}, {{2, 2}, {6, 6}}, 19, Untouched, {{4, 4}, {2, 2}}},
+        {"same way, other shorter", Ten, {{8, 0}, {12, 0}}, 21, Untouched, NoSegment},
+        {"opposite, other shorter", Ten, {{12, 0}, {8, 0}}, 21, Untouched, NoSegment},
+        {"same way, start", Ten, {{-2, 0}, {2, 0}}, 21, Untouched, NoSegment},
+        {"same way, this shorter", {{8, 0}, {12, 0}}, Ten, 21, Untouched, NoSegment},
+        {"diagonal, equal lengths", {{0, 0}, {4, 4}}, {{2, 2}, {6, 6}}, 21, Untouched, NoSegment},
+        {"short directions", {{0, 0}, {0.5f, 0}}, {{0.25f, 0}, {0.75f, 0}}, 21, Untouched, NoSegment},
+        {"same way, unit lengths", {{0, 0}, {1, 0}}, {{0.5f, 0}, {1.5f, 0}}, 19, Untouched, {{1, 0}, {0.5f, 0}}},
+        {"opposite, unit lengths", {{0, 0}, {1, 0}}, {{1.5f, 0}, {0.5f, 0}}, 19, Untouched, {{1, 0}, {0.5f, 0}}},
+        {"opposite, other shorter", {{0, 0}, {1.2f, 0}}, {{1.5f, 0}, {0.6f, 0}}, 19, Untouched,
+         {{0.6f, 0}, {1.2f, 0}}},
     };
     for (const SegmentCase& c : cases) {
         Point2D point = Untouched;
         LineSegment2D piece = NoSegment;
         EXPECT_EQ(c.a.ClassifyToLineSegment(c.b, point, piece), c.code) << c.name;
         ExpectSegment(piece, c.piece, c.name);
-        EXPECT_EQ(c.a.RelationToLineSegment(c.b), 19) << c.name;
+        EXPECT_EQ(c.a.RelationToLineSegment(c.b), c.code) << c.name;
     }
 }
 
@@ -96,7 +100,7 @@ TEST(MathLineSegment2D, RelationToLineSegmentWritesNothingAndTestsCollinearityEx
     const Case cases[] = {
         {"crossing", Ten, {{5, -5}, {5, 5}}, 0},
         {"missing", Ten, {{20, -5}, {20, 5}}, 1},
-        {"overlap", {{0, 0}, {4, 0}}, {{1, 0}, {9, 0}}, 19},
+        {"overlap, dot product 32", {{0, 0}, {4, 0}}, {{1, 0}, {9, 0}}, 21},
         {"contained", Ten, {{2, 0}, {5, 0}}, 19},
         {"inside the band but off the line", Ten, {{0, 0.05f}, {10, 0.05f}}, 20},
         {"collinear apart", {{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, 21},

@@ -54,12 +54,14 @@ TEST(MathVector2D, EqualityIsExact)
     EXPECT_TRUE(a != Vector2D(std::nextafter(1.0f, 0.0f), 2.0f));
 }
 
-TEST(MathVector2D, SelfAssignmentKeepsTheValue)
+TEST(MathVector2D, CompoundAssignmentWithItself)
 {
     Vector2D v(1.5f, -2.5f);
-    Vector2D& alias = v;
-    v = alias;
-    ExpectVector(v, 1.5f, -2.5f);
+    const Vector2D& alias = v;
+    v += alias;
+    ExpectVector(v, 3.0f, -5.0f);
+    v -= alias;
+    ExpectVector(v, 0.0f, 0.0f);
 }
 
 TEST(MathVector2D, NormalizeLeavesShortVectorsAlone)

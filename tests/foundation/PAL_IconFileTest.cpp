@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -170,7 +172,14 @@ TEST(PALIconFile, RefusesDamagedFilesWithoutTouchingTheResult)
     Bytes hugeBitmap = good;
     hugeBitmap[22 + 4 + 2] = 0x10; // width 4 + 1M
     const Bytes only8Bit = MakeIcon({{4, 8, MakeBitmap(4, 4, 8, 255)}});
-    const Bytes cases[] = {truncatedImage, hugeCount, offsetPastEnd, notAnIcon, hugeBitmap, only8Bit, Bytes(3, 0)};
+    // A PNG image whose data chunk claims 2 GB.
+    Bytes png = MakePng(9, 7);
+    const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, png.end());
+    std::fill(idat - 4, idat, 0x7F);
+    const Bytes hugePngChunk = MakeIcon({{0, 32, png}});
+    const Bytes cases[] = {truncatedImage, hugeCount, offsetPastEnd, notAnIcon, hugeBitmap, only8Bit, hugePngChunk,
+                           Bytes(3, 0)};
     for (const Bytes& bytes : cases) {
         PAL::IconImage image;
         image.width = 77;

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -50,6 +53,77 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
             << name;
     }
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// The script classes of the game's start-up, in their registration order.
+// `built` is false for classes whose subsystem does not bind them yet: flip
+// it when the class is registered in its place.
+// `listed` is false for the classes the engine adds beyond the start-up list.
+struct ClassEntry { const char* scriptName; bool built; bool listed = true; };
+const ClassEntry StartupClasses[] = {
+    {"Object", true}, {"Circle2D", true}, {"Line2D", true}, {"LineSegment2D", true}, {"Ray2D", true},
+    {"ZorRect", true}, {"CollisionFrame", true}, {"CollisionAnimation", true}, {"CollisionActor", true},
+    {"DynamicObject", false}, {"CollisionTileMap", false}, {"DynamicCollisionCircle", true},
+    {"DynamicCollisionLineSegment", true}, {"DynamicCollisionHotSpot", true}, {"StaticCollisionCircle", true},
+    {"StaticCollisionLineSegment", true}, {"CollisionEngine", false},
+    {"MassProperties", false}, {"GravityForce", false}, {"ConstantForce", false}, {"DragForce", false},
+    {"JointNail", false}, {"JointHinge", false}, {"JointSpring", false}, {"JointSlider", false},
+    {"JointFixed", false}, {"JointAngularMotor", false}, {"Contact", false}, {"PhysicsEngine", false},
+    {"KeyboardImp", true}, {"MouseImp", true}, {"TileBankEntry", true}, {"TileBank", true},
+    {"ZorBroadcast", false}, {"ZorPlayer", false}, {"ZorGroup", false}, {"ZorNet", false},
+    {"Layer", true}, {"Viewport", true}, {"SpriteAnimation", true}, {"ParticleEmitter", true},
+    {"PointEmitter", true}, {"LineEmitter", true}, {"CircleEmitter", true}, {"DiskEmitter", true},
+    {"RectangleEmitter", true}, {"FilledRectangleEmitter", true}, {"JukeBox", true}, {"Camera", true},
+    {"GameObject", true}, {"Text", true}, {"Sprite", true}, {"TileMap", true}, {"Sound", false},
+    {"ParticleSystem", true}, {"Level", true},
+    {"HUD", true}, {"Control", true}, {"ListItem", false}, {"Button", true},
+    {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
+    {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
+    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
+    {"CardSprite", false}, {"ConnectorSprite", false}, {"BoardTile", false}, {"BullParticleSystem", false},
+    {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
+    {"HorseParticleSystem", false}, {"TransitionSprite", false}, {"Logo", false}, {"Menu", false},
+    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", false}, {"CreditsLevel", false},
+    {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
+    {"TutorialLevel", false}, {"MyGame", false},
+};
+
+TEST_F(ScriptStartup, RegistersTheClassesInTheirOrder)
+{
+    static_assert(std::count_if(std::begin(StartupClasses), std::end(StartupClasses),
+                                [](const ClassEntry& entry) { return entry.listed; }) == 92);
+    // Start again with every new global logged as it is set.
+    Script::ShutdownEngine();
+    Script::InitEngine();
+    L = Script::MainState();
+    ASSERT_EQ(Run("setmetatable(_G, {__newindex = function(t, k, v) rawset(t, k, v); newGlobals[#newGlobals + 1] = k end})\n"
+                  "rawset(_G, 'newGlobals', {})"),
+              "(no error)");
+    GameScriptStartup();
+    ASSERT_EQ(Run("setmetatable(_G, nil)"), "(no error)");
+
+    // A class is a global table named after itself whose metatable sits in
+    // the registry under the same name.
+    std::vector<std::string> registered;
+    lua_getglobal(L, "newGlobals");
+    for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
+        lua_rawgeti(L, -1, i);
+        const std::string name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        lua_getfield(L, LUA_REGISTRYINDEX, name.c_str());
+        const bool hasMetatable = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (hasMetatable && Run("assert(" + name + ".className == '" + name + "')") == "(no error)")
+            registered.push_back(name);
+    }
+    lua_pop(L, 1);
+
+    std::vector<std::string> expected;
+    for (const ClassEntry& entry : StartupClasses)
+        if (entry.built)
+            expected.push_back(entry.scriptName);
+    EXPECT_EQ(registered, expected);
+    EXPECT_EQ(Run("local o = GameObject(); assert(tostring(o) == 'GameObject' and o.GetID)"), "(no error)") << "scripts make plain game objects";
 }
 
 TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 using Renderer::Bitmap;
 using Renderer::BitmapPixel;
@@ -131,6 +133,14 @@ TEST(ImageDecoder, RefusesHugeImagesBeforeAllocating)
     Bitmap bitmap;
     EXPECT_FALSE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
     EXPECT_FALSE(Renderer::DecodeImage(nullptr, 0, bitmap));
+
+    // The same small PNG whose data chunk claims 2 GB: refused before the
+    // decoder reserves room for it.
+    bytes = folder.ReadBytes("small.png");
+    const auto idat = std::search(bytes.begin(), bytes.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, bytes.end());
+    std::fill(idat - 4, idat, uint8_t{0x7F});
+    EXPECT_FALSE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
 }
 
 TEST(ImageDecoder, RowsAreStoredBottomUp)

@@ -5,6 +5,7 @@
 #include "GLTestTables.h"
 #include "ImageTestFiles.h"
 
+#include "Core_MemoryFile.h"
 #include "Core_ObjectPtr.h"
 #include "Engine_RenderingApplication.h"
 #include "Internal_TextureOGL.h"
@@ -213,6 +214,10 @@ TEST(Texture, WithoutARendererATextureOnlyReadsItsFile)
     EXPECT_EQ(AsTexture(texture).GetWidth(), 6);
     EXPECT_EQ(AsTexture(texture).GetHeight(), 3);
     EXPECT_EQ(AsTexture(texture).GetHandle(), 0u);
+    // The saved-object load is not hidden by the file load; it reads nothing.
+    Core::MemoryFile saved;
+    static_cast<Renderer::TextureOGL&>(AsTexture(texture)).Load(&saved);
+    EXPECT_EQ(AsTexture(texture).GetWidth(), 6);
     texture.Reset();
     EXPECT_TRUE(recorder.Calls().empty());
 }

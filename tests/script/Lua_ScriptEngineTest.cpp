@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -293,6 +295,43 @@ TEST_F(EngineTest, CompileWritesAStrippedChunkThatRunLoads)
     LuaScript* fromCompiled = Script::CreateScript();
     fromCompiled->RunScriptFile(compiled.c_str());
     EXPECT_FALSE(fromCompiled->GetBytecode().empty());
+}
+
+// A compiled chunk whose counts outrun its bytes is refused by the chunk
+// walker before the interpreter sizes anything from it, wherever script
+// files are loaded; the whole chunk still loads everywhere.
+TEST_F(EngineTest, DamagedCompiledChunksAreRefusedByEveryLoader)
+{
+    const std::string source = WriteScript("source.lua", "loaded = (loaded or 0) + 1\n");
+    const std::string compiled = folder_.Path() + "/Resources/Scripts/good.out";
+    Run("compile.lua", "Script.Compile('" + source + "', '" + compiled + "')");
+    std::ifstream in(compiled, std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 36u);
+    // The main function's instruction count follows the 12-byte header, the
+    // empty source name (8), the two line numbers (8) and four byte fields.
+    std::string damaged = good;
+    damaged[34] = 0x10;
+    folder_.Write("Resources/Scripts/damaged.out", damaged);
+    folder_.Write("Resources/Scripts/Library/Vector2D.lua", damaged);
+    folder_.Write("Resources/Scripts/Library/Point2D.lua", "#!/usr/bin/env lua\n" + good);
+    const std::string damagedPath = folder_.Path() + "/Resources/Scripts/damaged.out";
+
+    Script::RunLibraryScripts(main_);
+    EXPECT_EQ(Number(main_, "loaded"), 1) << "the damaged library chunk is skipped, the good one runs";
+    Run("run.lua", "Script.Run('damaged.out'); Script.Run('good.out')\n"
+                   "Script.Compile('" + damagedPath + "', '" + compiled + ".again')");
+    EXPECT_EQ(Number(main_, "loaded"), 2);
+    EXPECT_FALSE(std::filesystem::exists(compiled + ".again"));
+
+    testing::internal::CaptureStderr();
+    LuaScript* script = Script::CreateScript();
+    script->RunScriptFile(damagedPath.c_str());
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("damaged compiled chunk"), std::string::npos) << output;
+    EXPECT_TRUE(script->GetBytecode().empty());
+    EXPECT_FALSE(PAL::PumpMessages()) << "the failed load asks the program to quit";
+    EXPECT_EQ(lua_gettop(main_), 0);
 }
 
 TEST_F(EngineTest, ScriptsCreatedDuringAnUpdateWaitForTheNextOne)

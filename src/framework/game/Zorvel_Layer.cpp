@@ -8,7 +8,6 @@
 #include "Core_ScriptHandle.h"
 #include "Engine_TransformationGroup.h"
 #include "Math_Matrix4x4.h"
-#include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_ObjectHost.h"
 #include "Zorvel_ZorNet.h"
@@ -45,10 +44,11 @@ bool IsNetworkReplica(const GameObject* object)
     return object->IsNetworkReplica();
 }
 
+// The running game's network (the objects' host hands it out).
 ZorNet* Network()
 {
-    Game* game = Game::Instance();
-    return game != nullptr ? game->NetworkEngine() : nullptr;
+    ObjectHost* host = ObjectHost::Current();
+    return host != nullptr ? host->GetNetwork() : nullptr;
 }
 
 GameObject* AsGameObject(const Core::ObjectPtr& object)
@@ -81,7 +81,7 @@ Layer::Layer(lua_State* L) : group_(CORE_NEW Engine::TransformationGroup())
 
 Layer::~Layer()
 {
-    Release();
+    Layer::Release();
 }
 
 Collision2D::CollisionEngine* Layer::Collisions()
@@ -179,15 +179,18 @@ void Layer::InsertGameObject(GameObject* object, bool networked, Core::Object* d
 
 GameObject* Layer::InsertNetworkGameObject(const Core::String& baseName, Core::Object* data)
 {
-    Game* game = Game::Instance();
-    if (game == nullptr || !game->IsNetworkActive() || !game->IsNetworkServer())
+    ZorNet* network = Network();
+    if (network == nullptr || !network->IsActive() || !network->IsHostMode())
         return nullptr;
-    GameObject* prototype = Network()->FindBaseNetObject(baseName);
+    GameObject* prototype = network->FindBaseNetObject(baseName);
     if (prototype == nullptr)
         return nullptr;
-    GameObject* clone = prototype->Create();
-    InsertGameObject(clone, true, data);
-    return clone;
+    Core::ObjectPtr clone = prototype->Create();
+    GameObject* object = clone.GetAs<GameObject>();
+    object->SetNetworkBaseName(prototype->NetworkBaseName());
+    InsertGameObject(object, true, data);
+    // A refused clone has no owner: it goes with the last reference here.
+    return object->OwningLayer() == this ? object : nullptr;
 }
 
 void Layer::EraseGameObject(GameObject* object)
@@ -198,10 +201,10 @@ void Layer::EraseGameObject(GameObject* object)
         QueueRemoval(object);
         return;
     }
-    Game* game = Game::Instance();
-    if (game == nullptr || !game->IsNetworkServer())
+    ZorNet* network = Network();
+    if (network == nullptr || !network->IsHostMode())
         return;
-    if (Network()->RemoveNetObject(object))
+    if (network->RemoveNetObject(object))
         QueueRemoval(object);
 }
 

@@ -42,7 +42,7 @@ public:
     /// The script constructor "Layer.new": z order from argument 1 when it
     /// is a number, else 0; a new collision layer.
     explicit Layer(lua_State* L);
-    /// Releases the layer when Release has not run yet.
+    /// Layer::Release when it has not run yet.
     ~Layer() override;
 
     Layer(const Layer&) = delete;
@@ -61,7 +61,9 @@ public:
     /// Per-layer hook of pass 1, between detaching and ticking; empty.
     virtual void Update(float dt);
     /// Once: every attached object's Release and the static shapes of the
-    /// collision layer deleted. Queued additions are not released.
+    /// collision layer deleted. Queued additions are not released. The
+    /// destructor runs only this class's part: a subclass that overrides
+    /// Release calls its own Release from its own destructor.
     virtual void Release();
     bool IsReleased() const { return released_; }
 

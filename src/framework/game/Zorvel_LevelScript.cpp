@@ -169,8 +169,8 @@ int Level::GetViewportMethod(lua_State* L)
     if (IsIndexArgument(L, 1)) {
         if (const std::optional<uint32_t> index = ToIndex(L, 1))
             viewport = ViewportAt(*index);
-    } else if (lua_type(L, 1) == LUA_TSTRING) {
-        viewport = ViewportByName(lua_tostring(L, 1));
+    } else {
+        viewport = ViewportByName(luaL_checkstring(L, 1));
     }
     if (viewport == nullptr)
         return 0;

@@ -122,11 +122,24 @@ const Math::Color& Viewport::GetClearColor() const
     return SceneViewport()->GetClearColor();
 }
 
+void Viewport::SetCamera(Camera* camera)
+{
+    camera_ = camera;
+    cameraSerial_ = camera != nullptr ? Core::GetLiveSerial(static_cast<Core::Object*>(camera)) : 0;
+}
+
+Camera* Viewport::GetCameraObject() const
+{
+    if (camera_ == nullptr || Core::GetLiveSerial(static_cast<Core::Object*>(camera_)) != cameraSerial_)
+        return nullptr;
+    return camera_;
+}
+
 void Viewport::Save(Core::File* file)
 {
     Core::File& out = *file;
     Core::File::WriteString(out, name_);
-    out.WriteObject(camera_);
+    out.WriteObject(GetCameraObject());
     Core::File::WriteInt32(out, X());
     Core::File::WriteInt32(out, Y());
     Core::File::WriteInt32(out, Width());
@@ -142,7 +155,7 @@ void Viewport::Load(Core::File* file)
 {
     Core::File& in = *file;
     Core::File::ReadString(in, name_);
-    camera_ = in.ReadObjectAs<Camera>();
+    SetCamera(in.ReadObjectAs<Camera>());
     int32_t x = 0, y = 0, width = 0, height = 0;
     Core::File::ReadInt32(in, x);
     Core::File::ReadInt32(in, y);
@@ -174,12 +187,13 @@ void Viewport::SetBackground(const Core::String& path)
 
 void Viewport::Render(float)
 {
-    if (camera_ == nullptr || !camera_->SceneCameraRef())
+    Camera* camera = GetCameraObject();
+    if (camera == nullptr || !camera->SceneCameraRef())
         return;
     Game* game = Game::Instance();
     if (game == nullptr || game->SceneGraph() == nullptr)
         return;
-    game->SceneGraph()->RenderThroughCamera(camera_->SceneCameraRef(), sceneViewport_);
+    game->SceneGraph()->RenderThroughCamera(camera->SceneCameraRef(), sceneViewport_);
 }
 
 } // namespace Zorvel

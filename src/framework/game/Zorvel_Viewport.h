@@ -71,9 +71,10 @@ public:
     void SetClearColor(const Math::Color& color);
     const Math::Color& GetClearColor() const;
 
-    /// The camera whose view the viewport shows; not kept alive.
-    void SetCamera(Camera* camera) { camera_ = camera; }
-    Camera* GetCameraObject() const { return camera_; }
+    /// The camera whose view the viewport shows. The viewport does not keep
+    /// it alive: once the camera is deleted the viewport has no camera.
+    void SetCamera(Camera* camera);
+    Camera* GetCameraObject() const;
 
     void SetName(const Core::String& name) { name_ = name; }
     const Core::String& GetName() const { return name_; }
@@ -120,6 +121,7 @@ private:
     Core::String name_;
     Core::String backgroundPath_;
     Camera* camera_ = nullptr;
+    uint64_t cameraSerial_ = 0; // the camera's live serial when it was set
 };
 
 } // namespace Zorvel

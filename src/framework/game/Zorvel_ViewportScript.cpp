@@ -65,7 +65,8 @@ int Viewport::SetCameraMethod(lua_State* L)
 
 int Viewport::GetCameraMethod(lua_State* L)
 {
-    return camera_ != nullptr ? camera_->PushToScript(L) : 0;
+    Camera* camera = GetCameraObject();
+    return camera != nullptr ? camera->PushToScript(L) : 0;
 }
 
 int Viewport::GetWidthMethod(lua_State* L)

@@ -101,7 +101,7 @@ GameObject::GameObject(const GameObject& other)
 
 GameObject::~GameObject()
 {
-    Release();
+    GameObject::Release();
 }
 
 void GameObject::CloneScript(const GameObject& source)

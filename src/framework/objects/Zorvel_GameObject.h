@@ -57,7 +57,7 @@ public:
     /// The constructor behind the script class's "new": scripted, with no
     /// script file yet. Reads no argument.
     explicit GameObject(lua_State* L);
-    /// Release, then the members.
+    /// GameObject::Release, then the members.
     ~GameObject() override;
     GameObject& operator=(const GameObject&) = delete;
 
@@ -95,7 +95,9 @@ public:
     /// The script event "Update" with dt.
     virtual void Update(float dt);
     /// Gives up the layer, mounts, collision entry, rigid body, script and
-    /// managed objects; runs once.
+    /// managed objects; runs once. The destructor runs only this class's
+    /// part: a subclass that overrides Release calls its own Release from its
+    /// own destructor (as Camera does) and keeps it safe to run twice.
     virtual void Release();
     /// Further per-frame hooks of the level's second and third passes.
     virtual void UpdatePassTwo(float dt);

@@ -36,6 +36,21 @@ int32_t Signed(uint32_t value)
     return static_cast<int32_t>(value);
 }
 
+// A grid with at least one cell and at most MaxCells of them.
+bool IsGridSize(uint64_t columns, uint64_t rows)
+{
+    return columns > 0 && rows > 0 && columns <= MaxCells && rows <= MaxCells && columns * rows <= MaxCells;
+}
+
+// A new map shows tile 0 in every cell, visible and unflipped.
+void ShowTileZeroEverywhere(Engine::TileMap& map)
+{
+    for (uint32_t column = 0; column < map.GetColumnsCount(); ++column) {
+        for (uint32_t row = 0; row < map.GetRowsCount(); ++row)
+            map.SetTile(Signed(column), Signed(row), Engine::TileCell(0));
+    }
+}
+
 } // namespace
 
 TileMap::TileMap() = default;
@@ -92,15 +107,16 @@ void TileMap::AttachNode(const Core::ObjectPtr& node)
         SceneNode()->AddChild(node_);
 }
 
-// A grid above MaxCells leaves the object without a grid.
+// A grid without cells or above MaxCells leaves the object without a grid.
 void TileMap::Initialize(int32_t columns, int32_t rows, TileBank* bank, const Core::String& mapFile)
 {
-    if (columns > 0 && rows > 0 && uint64_t(columns) * uint64_t(rows) > MaxCells) {
+    if (columns <= 0 || rows <= 0 || !IsGridSize(uint64_t(columns), uint64_t(rows))) {
         AttachNode(Core::ObjectPtr());
         return;
     }
     Core::ObjectPtr engineBank = bank != nullptr ? bank->EngineBank() : Core::ObjectPtr();
     Core::ObjectPtr node(new Engine::TileMap(columns, rows, engineBank));
+    ShowTileZeroEverywhere(*node.GetAs<Engine::TileMap>());
     // The file is read into the new grid before the grid is shown.
     if (node_)
         SceneNode()->RemoveChild(node_);
@@ -273,10 +289,17 @@ void TileMap::Load(Core::File* file)
     uint32_t rows = 0;
     Core::File::ReadInt32(*file, columns);
     Core::File::ReadInt32(*file, rows);
-    // The grid is made only when the file holds all of its cells.
-    const uint64_t cells = uint64_t{columns} * rows;
-    if (columns > uint32_t{std::numeric_limits<int32_t>::max()} ||
-        rows > uint32_t{std::numeric_limits<int32_t>::max()} || !file->CheckCount(cells, SavedCellBytes))
+    // 0 x 0 is a map saved without a grid. Any other grid is made only when
+    // it has cells, stays within MaxCells and the file holds all of them.
+    if (columns == 0 && rows == 0) {
+        ReadHUDFlag(*file);
+        return;
+    }
+    if (!IsGridSize(columns, rows)) {
+        file->CheckCount(UINT64_MAX, 1); // refused: the read fails
+        return;
+    }
+    if (!file->CheckCount(uint64_t{columns} * rows, SavedCellBytes))
         return;
     AttachNode(Core::ObjectPtr(new Engine::TileMap(Signed(columns), Signed(rows), bank)));
     ChangeVisible(Visible());
@@ -295,8 +318,13 @@ void TileMap::Load(Core::File* file)
             ChangeFlipVertical(column, row, flipVertical);
         }
     }
+    ReadHUDFlag(*file);
+}
+
+void TileMap::ReadHUDFlag(Core::File& file)
+{
     bool hud = false;
-    Core::File::ReadByte(*file, hud);
+    Core::File::ReadByte(file, hud);
     SetHUDObject(hud);
 }
 

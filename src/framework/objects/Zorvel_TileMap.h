@@ -106,6 +106,8 @@ private:
     // The collision tile map when the object has one whose grid holds the
     // cell, else null.
     Collision2D::TileMap* CollisionMap(uint32_t column, uint32_t row) const;
+    // The saved HUD flag that ends the body.
+    void ReadHUDFlag(Core::File& file);
 
     Core::ObjectPtr node_;
 };

@@ -3,23 +3,32 @@
 #include "Collision2D_CollisionEngine.h"
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
+#include "Engine_Node.h"
+#include "Engine_TransformationGroup.h"
 #include "FakeInputDevices.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
+#include "Math_Matrix4x4.h"
 #include "PAL_Paths.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Renderer_GLFunctions.h"
 #include "Sound_Engine.h"
 #include "WavFile.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
+#include "Zorvel_ZorBroadcast.h"
+#include "Zorvel_ZorNet.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +177,120 @@ TEST_F(GameFrames, TheFirstFrameOnlyStartsTheLevelAndTheStepIsThePreviousFrame)
     RunFrame(16);
     EXPECT_EQ(events, (std::vector<std::string>{"OnPreUpdate", "Update 16 1", "OnPostCollision"}));
     EXPECT_EQ(game.CollisionEngine()->StepCount(), 1);
+}
+
+// ---- The whole order of one update ---------------------------------------------
+
+// Input devices that log each poll of the mouse and the keyboard.
+class PollLoggingInput : public FakeInputDevices {
+public:
+    void GetKeyboardState(unsigned char state[256]) override
+    {
+        events.push_back("keyboard poll");
+        FakeInputDevices::GetKeyboardState(state);
+    }
+    void GetCursorPosition(int& x, int& y) override
+    {
+        events.push_back("mouse poll");
+        FakeInputDevices::GetCursorPosition(x, y);
+    }
+};
+
+Zorvel::Game* orderGame = nullptr;
+
+std::string SessionsAndSteps()
+{
+    return " (sessions " + std::to_string(orderGame->OnlineSessionsCount()) + ", collision steps " +
+           std::to_string(orderGame->CollisionEngine()->StepCount()) + ")";
+}
+
+// An object whose hooks log; pass 3 moves it, so its scene transform changes
+// only when pass 4 rebuilds it.
+class OrderProbe : public Zorvel::GameObject {
+public:
+    void Tick(float dt) override
+    {
+        events.push_back("tick");
+        GameObject::Tick(dt);
+    }
+    void UpdatePassTwo(float) override { events.push_back("pass 2"); }
+    void UpdatePassThree(float) override
+    {
+        events.push_back("pass 3" + SessionsAndSteps());
+        before = SceneNode()->GetTransform();
+        MoveToXY(Position().x + 10.0f, 0.0f);
+    }
+    Math::Matrix4x4 before;
+};
+
+// A scene node under the probe: the scene update reaches it.
+class SceneUpdateProbe : public Engine::Node {
+public:
+    explicit SceneUpdateProbe(OrderProbe* owner) : owner_(owner) {}
+    void Update(float dt) override
+    {
+        const Math::Matrix4x4 now = owner_->SceneNode()->GetTransform();
+        const bool rebuilt = std::memcmp(now.m, owner_->before.m, sizeof now.m) != 0;
+        events.push_back(std::string("scene update") + (rebuilt ? " (transform rebuilt)" : "") + SessionsAndSteps());
+        Node::Update(dt);
+    }
+
+private:
+    OrderProbe* owner_;
+};
+
+void (*realClear)(GLbitfield) = nullptr;
+void LoggingClear(GLbitfield mask)
+{
+    events.push_back("clear");
+    realClear(mask);
+}
+
+void LogContactListUpdate(Physics2D::PhysicsEngine*, void*)
+{
+    events.push_back("physics post-collision" + SessionsAndSteps());
+}
+
+TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
+{
+    PollLoggingInput input;
+    TestGame& game = Start(1, 0);
+    orderGame = &game;
+    RunFrame(16); // starts the level
+    RunFrame(16); // a step of 0: no update
+    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+    game.CurrentLevel()->AddLayer(layer);
+    game.CurrentLevel()->SetClearBackBuffer(true);
+    auto* probe = CORE_NEW OrderProbe();
+    probe->SceneNode()->AddChild(Core::ObjectPtr(CORE_NEW SceneUpdateProbe(probe)));
+    layer->InsertGameObject(probe, false, nullptr);
+    game.PhysicsEngine()->SetContactListUpdate(LogContactListUpdate);
+    game.NetworkEngine()->SetNetworkId("order");
+    Zorvel::ZorBroadcast session;
+    session.networkId = "order";
+    game.NetworkEngine()->DiscoveredSessions().push_back(session);
+    Renderer::GLFunctions gl = Renderer::GetGLFunctions();
+    realClear = gl.Clear;
+    gl.Clear = LoggingClear;
+    Renderer::InstallGLFunctions(gl);
+    events.clear();
+    RunFrame(16);
+    Renderer::InstallGLFunctions(Renderer::GetDefaultGLFunctions());
+    const std::vector<std::string> expected = {
+        "mouse poll",
+        "keyboard poll",
+        "OnPreUpdate",
+        "Update 16 0",
+        "tick",
+        "pass 2",
+        "pass 3 (sessions 0, collision steps 0)",
+        "OnPostCollision",
+        "physics post-collision (sessions 0, collision steps 1)",
+        "scene update (transform rebuilt) (sessions 1, collision steps 1)",
+        "clear",
+    };
+    EXPECT_EQ(events, expected);
+    orderGame = nullptr;
 }
 
 TEST_F(GameFrames, AStartingIndexBeyondTheLevelsStartsAtZero)

@@ -91,6 +91,35 @@ private:
     std::string tag_;
 };
 
+// Subclasses that override Release and run it from their own destructors,
+// each logging its own part once.
+class ReleasingObject : public GameObject {
+public:
+    ~ReleasingObject() override { ReleasingObject::Release(); }
+    void Release() override
+    {
+        if (!logged_)
+            events.push_back("object Release");
+        logged_ = true;
+        GameObject::Release();
+    }
+
+private:
+    bool logged_ = false;
+};
+
+class ReleasingLayer : public Layer {
+public:
+    ReleasingLayer() : Layer(0.0f) {}
+    ~ReleasingLayer() override { ReleasingLayer::Release(); }
+    void Release() override
+    {
+        if (!IsReleased())
+            events.push_back("layer Release");
+        Layer::Release();
+    }
+};
+
 class LayerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,6 +150,25 @@ protected:
 };
 
 // ---- Pass 1 timeline ---------------------------------------------------------
+
+TEST_F(LayerTest, SubclassReleasesRunOnceWhetherReleasedFirstOrDestroyed)
+{
+    struct Case { const char* name; bool releaseFirst; };
+    for (const Case& c : {Case{"released, then destroyed", true}, Case{"destroyed unreleased", false}}) {
+        events.clear();
+        Core::ObjectPtr layerRef = new ReleasingLayer();
+        auto* object = new ReleasingObject();
+        layerRef.GetAs<Layer>()->InsertGameObject(object, false, nullptr);
+        layerRef.GetAs<Layer>()->UpdateObjects(0.0f);
+        if (c.releaseFirst)
+            layerRef.GetAs<Layer>()->Release();
+        layerRef = nullptr;
+        EXPECT_EQ(events, (std::vector<std::string>{"layer Release", "object Release"})) << c.name;
+    }
+    events.clear();
+    { ReleasingObject alone; }
+    EXPECT_EQ(events, std::vector<std::string>{"object Release"}) << "an object in no layer";
+}
 
 TEST_F(LayerTest, AnObjectAddedDuringATickIsAttachedAtTheNextPassOne)
 {

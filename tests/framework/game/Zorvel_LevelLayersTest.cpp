@@ -26,6 +26,7 @@
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Line.h"
+#include "Zorvel_Viewport.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ protected:
         Script::ClassBinding<GameObject>::Register(main_);
         Script::ClassBinding<Level>::Register(main_);
         Script::ClassBinding<Layer>::Register(main_);
+        Script::ClassBinding<Zorvel::Viewport>::Register(main_);
         Script::ClassBinding<Zorvel::JukeBox>::Register(main_);
         game_ = CORE_NEW Zorvel::Game(CORE_NEW PlainFactory(), Engine::ApplicationSettings(160, 120), 0);
         Frame(); // creates and starts the level
@@ -225,6 +227,32 @@ TEST_F(LevelLayers, LevelScriptsFindLayersByIndexOrName)
     EXPECT_EQ(Number("select('#', level:GetLayer(3))"), 0.0);
     EXPECT_EQ(Number("select('#', level:GetLayer('none'))"), 0.0);
     FailMain("level:GetLayer({})");
+}
+
+// "GetLayer" and "GetViewport" read their argument alike: a number or a
+// numeric string is an index, any other string a name, and anything else
+// raises the usual argument error.
+TEST_F(LevelLayers, LayersAndViewportsAreLookedUpAlike)
+{
+    DoMain("for i = 0, 2 do\n"
+           "  local l = Layer:new(i); l:SetName('N' .. i); level:AddLayer(l)\n"
+           "  local v = Viewport.new(); v:SetName('N' .. i); level:AddViewport(v)\n"
+           "end");
+    for (const char* get : {"GetLayer", "GetViewport"}) {
+        const std::string call = std::string("level:") + get;
+        struct Case { std::string argument; const char* name; };
+        const Case found[] = {{"1.9", "N1"}, {"'2'", "N2"}, {"'N0'", "N0"}};
+        for (const Case& c : found) {
+            DoMain("name = " + call + "(" + c.argument + "):GetName()");
+            lua_getglobal(main_, "name");
+            EXPECT_STREQ(lua_tostring(main_, -1), c.name) << get << " " << c.argument;
+            lua_pop(main_, 1);
+        }
+        for (const char* missing : {"-1", "3", "'none'"})
+            EXPECT_EQ(Number(("select('#', " + call + "(" + missing + "))").c_str()), 0.0) << get << " " << missing;
+        for (const char* wrong : {"{}", "true", "level"})
+            FailMain(call + "(" + wrong + ")");
+    }
 }
 
 TEST_F(LevelLayers, ScriptsSeeObjectsByNameAtOnceAndAmongAllAtTheNextPass)

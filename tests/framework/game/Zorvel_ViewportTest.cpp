@@ -11,6 +11,7 @@
 #include "Renderer_IRenderer.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Viewport.h"
@@ -213,6 +214,28 @@ TEST_F(ViewportGame, SavedViewportsShareTheirCameraAndFindTheBackgroundBelowTheL
     again.WriteObject(la);
     again.WriteObject(lb);
     EXPECT_EQ(Bytes(again), written);
+}
+
+TEST_F(ViewportGame, AViewportWhoseCameraIsDeletedHasNoCamera)
+{
+    RunThreeFrames();
+    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+    level_->AddLayer(layer);
+    auto* camera = CORE_NEW Zorvel::Camera();
+    layer->InsertGameObject(camera, false, nullptr);
+    Zorvel::Viewport* viewport = AddViewport(0, 0, 80, 60, Math::Color(1.0f, 0.0f, 0.0f, 1.0f), camera);
+    RunThreeFrames();
+    EXPECT_EQ(viewport->GetCameraObject(), camera);
+    camera->RequestDestroy();
+    RunThreeFrames(); // the layer drops the camera, then the viewport draws
+    EXPECT_EQ(viewport->GetCameraObject(), nullptr);
+    Core::MemoryFile file;
+    file.WriteObject(viewport);
+    Core::MemoryFile in(file.GetData(), file.GetLength());
+    Core::ObjectPtr loaded(in.ReadObjectAs<Zorvel::Viewport>());
+    EXPECT_FALSE(in.HasReadFailed());
+    ASSERT_NE(loaded.GetAs<Zorvel::Viewport>(), nullptr);
+    EXPECT_EQ(loaded.GetAs<Zorvel::Viewport>()->GetCameraObject(), nullptr) << "saved without a camera";
 }
 
 TEST_F(ViewportGame, ABackgroundNameThatLeavesItsFolderIsNotLoaded)

@@ -105,6 +105,14 @@ TEST_F(ParticleSystems, SetUpFillsAPoolOfDeadParticlesMatchingTheNode)
     EXPECT_EQ(system->GetDstBlendFactor(), 7);
     EXPECT_NE(dynamic_cast<PointEmitter*>(system->GetEmitter()), nullptr);
     EXPECT_EQ(system->ParticleNode()->GetParent(), system->SceneNode());
+
+    // A second set-up starts the pool afresh, one particle per draw entry.
+    system->Tick(0.5f);
+    ASSERT_GT(AliveCount(*system), 0);
+    system->Initialize("/nowhere/Spark.png", 5, 64.0f, Math::Vector2D());
+    EXPECT_EQ(system->Particles().size(), 5u);
+    EXPECT_EQ(AliveCount(*system), 0);
+    EXPECT_EQ(system->DrawEntries(), system->ParticleNode()->GetParticles());
 }
 
 // ---- The emission accumulator ------------------------------------------------------

@@ -317,4 +317,46 @@ TEST_F(TileMaps, TruncatedOrOversizedBodiesMakeNoGrid)
     EXPECT_EQ(target.TileNode(), nullptr);
 }
 
+// A grid without cells, or with more cells than any map may have, fails
+// the read before anything loops over it; 0 x 0 is a map saved without a
+// grid and loads as one.
+TEST_F(TileMaps, SavedGridsWithoutCellsOrTooManyAreRefused)
+{
+    TileMap source;
+    Core::MemoryFile body;
+    source.Save(&body);
+    const std::vector<uint8_t> head(body.GetData(), body.GetData() + body.GetLength() - 9);
+    struct Case { uint32_t columns; uint32_t rows; bool loads; };
+    const Case cases[] = {
+        {0, 0, true}, {2147483647u, 0, false}, {0, 5, false}, {70000, 70000, false}, {4294967295u, 1, false},
+    };
+    for (const Case& c : cases) {
+        Core::MemoryFile file;
+        file.Write(head.data(), static_cast<int>(head.size()));
+        Core::File::WriteInt32(file, c.columns);
+        Core::File::WriteInt32(file, c.rows);
+        file.Write(std::vector<uint8_t>(64, 0).data(), 64);
+        TileMap target;
+        target.Load(&file);
+        EXPECT_EQ(file.HasReadFailed(), !c.loads) << c.columns << " x " << c.rows;
+        EXPECT_EQ(target.TileNode(), nullptr) << c.columns << " x " << c.rows;
+    }
+    for (const auto& [columns, rows] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{-1, 3}, std::pair{1 << 14, 1 << 14}}) {
+        TileMap made(columns, rows, Bank());
+        EXPECT_EQ(made.TileNode(), nullptr) << columns << " x " << rows;
+    }
+}
+
+TEST_F(TileMaps, ANewMapShowsTileZeroInEveryCellVisibleAndUnflipped)
+{
+    TileMap map(17, 3, Bank());
+    for (uint32_t column = 0; column < 17; ++column) {
+        for (uint32_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(map.TileNode()->GetTile(column, row).GetIndex(), 0) << column << ", " << row;
+            EXPECT_TRUE(map.TileVisible(column, row));
+            EXPECT_FALSE(map.FlipHorizontal(column, row) || map.FlipVertical(column, row));
+        }
+    }
+}
+
 } // namespace
