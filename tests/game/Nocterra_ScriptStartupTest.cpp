@@ -60,7 +60,7 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
 // it when the class is registered in its place.
 // `listed` is false for the classes the engine adds beyond the start-up list.
 struct ClassEntry { const char* scriptName; bool built; bool listed = true; };
-const ClassEntry StartupClasses[] = {
+constexpr ClassEntry StartupClasses[] = {
     {"Object", true}, {"Circle2D", true}, {"Line2D", true}, {"LineSegment2D", true}, {"Ray2D", true},
     {"ZorRect", true}, {"CollisionFrame", true}, {"CollisionAnimation", true}, {"CollisionActor", true},
     {"DynamicObject", false}, {"CollisionTileMap", false}, {"DynamicCollisionCircle", true},
