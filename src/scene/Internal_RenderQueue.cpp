@@ -52,16 +52,16 @@ RenderQueue* RenderQueue::GetInstance() { return g_instance; }
 
 void RenderQueue::BuildQuadMesh()
 {
-    static const float corners[6][4] = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f},
-                                        {0.5f, 0.5f, 1.0f, 1.0f},   {0.5f, 0.5f, 1.0f, 1.0f},
-                                        {-0.5f, 0.5f, 0.0f, 1.0f},  {-0.5f, -0.5f, 0.0f, 0.0f}};
     Mesh* mesh = CORE_NEW Mesh();
     quadMesh_ = mesh;
+    // Each triangle's corners of their own, in the order a sprite batch
+    // draws them.
     mesh->ReserveVertices(6);
     mesh->ReserveTexCoords(6);
     for (uint32_t i = 0; i < 6; ++i) {
-        mesh->AddVertex(Math::Vector3(corners[i][0], corners[i][1], 0.0f));
-        mesh->AddTexCoord(corners[i][2], corners[i][3]);
+        const QuadCorner& corner = QuadCorners[QuadIndices[i]];
+        mesh->AddVertex(Math::Vector3(corner.x, corner.y, 0.0f));
+        mesh->AddTexCoord(corner.u, corner.v);
         mesh->AddIndex(i);
     }
     mesh->AddGroup(MeshGroup{0, 5, -1, 1});

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_ObjectPtr.h"
 #include "Core_PoolAllocator.h"
+#include "Engine_TexCoord.h"
 #include "Engine_TextRenderContext.h"
 #include "Internal_RenderItem.h"
 
@@ -35,6 +36,12 @@ public:
 
     /// The global instance, or null.
     static RenderQueue* GetInstance();
+
+    /// Whether consecutive sprite quads that share effect and texture are
+    /// drawn as one vertex array with one draw call (on by default). Off,
+    /// every item is drawn on its own; the pixels are the same.
+    void SetBatching(bool batching) { batching_ = batching; }
+    bool IsBatching() const { return batching_; }
 
     /// The renderer every pass draws through (not owned).
     void SetRenderer(Renderer::IRenderer* renderer) { renderer_ = renderer; }
@@ -98,6 +105,15 @@ public:
     Core::ObjectPtr GetQuadMesh() const { return quadMesh_; }
 
 private:
+    // The unit quad: its corners (position and texture coordinate) and the
+    // two triangles over them.
+    struct QuadCorner {
+        float x, y, u, v;
+    };
+    static constexpr QuadCorner QuadCorners[4]
+        = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 1.0f}, {-0.5f, 0.5f, 0.0f, 1.0f}};
+    static constexpr uint32_t QuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
     // One item of a list as the draw order visits it.
     struct SortKey {
         float depth;
@@ -121,6 +137,16 @@ private:
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
     // Draws one item with its states already applied.
     void DrawItemGeometry(const RenderItem& item);
+    // Whether an item can join a batch of sprite quads: a quad with an
+    // affine world and texture matrix.
+    static bool IsBatchable(const RenderItem& item);
+    // The end (in draw order) of the run of batchable sprite quads with the
+    // same texture that starts at first.
+    size_t FindSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first) const;
+    // Draws the run's quads, transformed here, from one set of arrays with
+    // one draw call, its states already applied; leaves matrices and
+    // colour as drawing the run's last item alone would.
+    void DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first, size_t end);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 
@@ -143,6 +169,13 @@ private:
     List<uint32_t> blendedOrder_;
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
+
+    // The arrays of a sprite batch, kept from frame to frame.
+    bool batching_ = true;
+    List<Math::Vector3> batchPositions_;
+    List<TexCoord> batchTexCoords_;
+    List<Math::Color> batchColors_;
+    List<uint32_t> batchIndices_;
 };
 
 } // namespace Engine
