@@ -134,7 +134,7 @@ public:
         scale.SetScale(size_, size_, 1.0f);
         GetParent()->GetWorldTransform().Multiply(scale, item.worldTransform);
         GetBoundingVolume().Transform(item.worldTransform);
-        if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().ClassifyBox(GetWorldBox()) == 2)
+        if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().IsBoxOutside(GetWorldBox()))
             return;
         item.texture = texture_;
         item.meshGroupIndex = 0;

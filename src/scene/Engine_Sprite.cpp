@@ -24,7 +24,7 @@ constexpr uint64_t SavedReferenceBytes = 1;
 bool IsOutsideView(const Math::BoundingBox& box)
 {
     const SceneGraph* graph = SceneGraph::GetCurrent();
-    return graph && graph->GetCullingFrustum().ClassifyBox(box) == 2;
+    return graph && graph->GetCullingFrustum().IsBoxOutside(box);
 }
 
 // The quad of the render queue: x and y from -0.5 to 0.5, z from 0 to -1.
