@@ -140,13 +140,20 @@ private:
     // Whether an item can join a batch of sprite quads: a quad with an
     // affine world and texture matrix.
     static bool IsBatchable(const RenderItem& item);
-    // The end (in draw order) of the run of batchable sprite quads with the
-    // same texture that starts at first.
-    size_t FindSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first) const;
-    // Draws the run's quads, transformed here, from one set of arrays with
-    // one draw call, its states already applied; leaves matrices and
-    // colour as drawing the run's last item alone would.
-    void DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first, size_t end);
+    // Whether an item continues the batch that head began: batchable, with
+    // head's texture and effect.
+    static bool JoinsRun(const RenderItem& item, const RenderItem& head);
+    // Room in the batch arrays for this many quads.
+    void ReserveBatch(size_t quads);
+    // Writes the item's quad, transformed here, as quad number quad of the
+    // batch arrays.
+    void AddBatchQuad(const RenderItem& item, size_t quad);
+    // With batching on, draws the run of at least two items (in draw order)
+    // that join the one at first from one set of arrays with one draw call,
+    // its states already applied, leaving matrices and colour as drawing
+    // the run's last item alone would; returns the end of the run, or first
+    // when there is no such run and nothing was drawn.
+    size_t DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 

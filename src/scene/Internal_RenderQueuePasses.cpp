@@ -171,9 +171,8 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
             openTechniqueRef = states.techniqueRef;
             openTechnique = states.technique;
         }
-        const size_t runEnd = batching_ ? FindSpriteRun(items, order, k) : k + 1;
-        if (runEnd - k > 1) {
-            DrawSpriteRun(items, order, k, runEnd);
+        const size_t runEnd = DrawSpriteRun(items, order, k);
+        if (runEnd != k) {
             k = runEnd - 1;
             continue;
         }
@@ -194,49 +193,62 @@ bool RenderQueue::IsBatchable(const RenderItem& item)
            && texture[3] == 0.0f && texture[7] == 0.0f && texture[15] == 1.0f;
 }
 
-size_t RenderQueue::FindSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first) const
+bool RenderQueue::JoinsRun(const RenderItem& item, const RenderItem& head)
 {
-    // Beyond this many quads an index would not fit the draw's count.
-    constexpr size_t MaxRun = 1u << 24;
-    const RenderItem& head = items[order[first]];
-    if (!IsBatchable(head))
-        return first + 1;
-    size_t end = first + 1;
-    while (end < order.size() && end - first < MaxRun) {
-        const RenderItem& next = items[order[end]];
-        if (!IsBatchable(next) || next.texture != head.texture || next.effect != head.effect)
-            break;
-        ++end;
-    }
-    return end;
+    return IsBatchable(item) && item.texture == head.texture && item.effect == head.effect;
 }
 
-void RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first, size_t end)
+void RenderQueue::ReserveBatch(size_t quads)
 {
-    const size_t quads = end - first;
-    batchPositions_.resize(quads * 4);
-    batchTexCoords_.resize(quads * 4);
-    batchColors_.resize(quads * 4);
-    // The index pattern only grows: its start is the same for every run.
+    // The arrays only grow: after the first frames a batch allocates nothing.
+    if (batchPositions_.size() < quads * 4) {
+        batchPositions_.resize(quads * 4);
+        batchTexCoords_.resize(quads * 4);
+        batchColors_.resize(quads * 4);
+    }
     for (size_t q = batchIndices_.size() / 6; q < quads; ++q) {
         for (uint32_t index : QuadIndices)
             batchIndices_.push_back(static_cast<uint32_t>(q * 4) + index);
     }
-    Math::Vector3* position = batchPositions_.data();
-    TexCoord* texCoord = batchTexCoords_.data();
-    Math::Color* color = batchColors_.data();
-    for (size_t k = first; k < end; ++k) {
-        const RenderItem& item = items[order[k]];
-        const float* w = item.worldTransform.m;
-        const float* t = item.textureTransform.m;
-        for (const QuadCorner& corner : QuadCorners) {
-            *position++ = Math::Vector3(w[0] * corner.x + w[4] * corner.y + w[12],
-                                        w[1] * corner.x + w[5] * corner.y + w[13],
-                                        w[2] * corner.x + w[6] * corner.y + w[14]);
-            *texCoord++ = TexCoord{t[0] * corner.u + t[4] * corner.v + t[12], t[1] * corner.u + t[5] * corner.v + t[13]};
-            *color++ = item.color;
-        }
+}
+
+void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
+{
+    const float* w = item.worldTransform.m;
+    const float* t = item.textureTransform.m;
+    Math::Vector3* position = &batchPositions_[quad * 4];
+    TexCoord* texCoord = &batchTexCoords_[quad * 4];
+    Math::Color* color = &batchColors_[quad * 4];
+    for (const QuadCorner& corner : QuadCorners) {
+        *position++ = Math::Vector3(w[0] * corner.x + w[4] * corner.y + w[12], w[1] * corner.x + w[5] * corner.y + w[13],
+                                    w[2] * corner.x + w[6] * corner.y + w[14]);
+        *texCoord++ = TexCoord{t[0] * corner.u + t[4] * corner.v + t[12], t[1] * corner.u + t[5] * corner.v + t[13]};
+        *color++ = item.color;
     }
+}
+
+size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
+{
+    // Beyond this many quads an index would not fit the draw's count.
+    constexpr size_t MaxRun = 1u << 24;
+    const size_t count = order.size();
+    const RenderItem& head = items[order[first]];
+    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
+        return first;
+    ReserveBatch(std::min(count - first, MaxRun));
+    AddBatchQuad(head, 0);
+    size_t end = first + 1;
+    while (end < count && end - first < MaxRun) {
+        // Items are visited in sorted order, all over the list.
+        if (end + 8 < count)
+            __builtin_prefetch(&items[order[end + 8]]);
+        const RenderItem& item = items[order[end]];
+        if (!JoinsRun(item, head))
+            break;
+        AddBatchQuad(item, end - first);
+        ++end;
+    }
+    const size_t quads = end - first;
 
     Renderer::IRenderer& renderer = *renderer_;
     // Every corner of a quad carries the quad's colour: flat shading takes
@@ -270,6 +282,7 @@ void RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32
     renderer.SetCurrentColor(last.color);
     renderer.SetWorldMatrix(last.worldTransform);
     renderer.SetTextureMatrix(0, last.textureTransform);
+    return end;
 }
 
 void RenderQueue::DrawItemGeometry(const RenderItem& item)
