@@ -14,6 +14,16 @@
 //   is the sprite size in pixels (the software renderer is bound by fill
 //   rate).
 //
+//   BM_SceneSpritesReferenceOpenGL: the scene of the reference program in
+//   /work/shared/anchors/love-sprites, drawn the same way: N engine sprites
+//   (arguments: N, S) of one S x S image whose pixels are
+//   (x / 64, y / 64, 0.5, 0.8), at random places in the window, each turning
+//   about the image point (32, 32) by one radian per second, alpha-blended,
+//   no depth test; milliseconds per frame, drawn and presented. Run the
+//   reference beside it in the same minutes and compare the ratio.
+//   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
+//   table: the engine's CPU cost per sprite and its GL calls per sprite.
+//
 // The third argument is the number of textures the sprites draw with: with
 // one, consecutive items share their states; with four, chosen at random,
 // nearly every item applies and restores its own.
@@ -23,6 +33,8 @@
 #include "Engine_Camera.h"
 #include "Engine_Node.h"
 #include "Engine_RenderingApplication.h"
+#include "Engine_Sprite.h"
+#include "Engine_SpriteAnimation.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
@@ -36,6 +48,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -249,6 +262,100 @@ private:
     std::vector<Mover> movers_;
 };
 
+// The reference program's image: S x S, pixel (x, y) from the top is
+// (x / 64, y / 64, 0.5, 0.8), as a raw surface file (bottom-up RGBA).
+std::string WriteReferenceImage(int size)
+{
+    const std::string path = "/tmp/zorvel_bench_reference_sprite_" + std::to_string(size) + ".raw";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return path;
+    const int32_t header[4] = {0, size, size, size * 4};
+    std::fwrite(header, sizeof header, 1, file);
+    auto channel = [](float value) { return static_cast<uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f)); };
+    for (int row = size - 1; row >= 0; --row) {
+        for (int x = 0; x < size; ++x) {
+            const uint8_t pixel[4] = {channel(static_cast<float>(x) / 64.0f), channel(static_cast<float>(row) / 64.0f),
+                                      channel(0.5f), channel(0.8f)};
+            std::fwrite(pixel, sizeof pixel, 1, file);
+        }
+    }
+    std::fclose(file);
+    return path;
+}
+
+// The reference program's scene with engine sprites: each sprite under its
+// own transformation group that places it at (x, y) (window pixels, y
+// down), turned by r about the image point (32, 32).
+class ReferenceScene {
+public:
+    ReferenceScene(Renderer::IRenderer& renderer, int count, int size)
+        : graphRef_(CORE_NEW Engine::SceneGraph(&renderer))
+        , viewport_(CORE_NEW Engine::Viewport(0, 0, WindowWidth, WindowHeight))
+        , camera_(CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f))
+        , size_(static_cast<float>(size))
+    {
+        Engine::SceneGraph& graph = Graph();
+        graph.SetViewportCount(1);
+        graph.SetViewportIndex(0);
+        auto* cameraGroup = CORE_NEW Engine::TransformationGroup();
+        Math::Matrix4x4 at;
+        at.SetTranslation(0.0f, 0.0f, 869.117f);
+        cameraGroup->SetLocalTransform(at);
+        cameraGroup->AddChild(camera_);
+        graph.AddChild(Core::ObjectPtr(cameraGroup));
+        auto* layer = CORE_NEW Engine::TransformationGroup();
+        graph.AddChild(Core::ObjectPtr(layer));
+
+        const Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(WriteReferenceImage(size).c_str()), false);
+        const Core::ObjectPtr animation(CORE_NEW Engine::SpriteAnimation(texture, size, size, {Engine::SpriteFrame{}}));
+        Core::Random::Seed(11);
+        auto random = [](float low, float high) {
+            return low + (high - low) * static_cast<float>(Core::Random::Next()) / 32767.0f;
+        };
+        for (int i = 0; i < count; ++i) {
+            auto* group = CORE_NEW Engine::TransformationGroup();
+            group->AddChild(Core::ObjectPtr(CORE_NEW Engine::Sprite({animation})));
+            layer->AddChild(Core::ObjectPtr(group));
+            turners_.push_back(Turner{group, std::floor(random(0.0f, 1216.0f)), std::floor(random(0.0f, 656.0f)),
+                                      random(0.0f, 6.28f)});
+        }
+    }
+
+    Engine::SceneGraph& Graph() { return *graphRef_.GetAs<Engine::SceneGraph>(); }
+
+    // One frame: turn every sprite by dt radians, update, cull, submit, draw.
+    void Frame(float dt)
+    {
+        // The image's centre from its turning point, in world units (y up).
+        const float offset = size_ / 2.0f - 32.0f;
+        Math::Matrix4x4 place, turn, shift, placed, local;
+        shift.SetTranslation(offset, -offset, 0.0f);
+        for (Turner& t : turners_) {
+            t.r += dt;
+            place.SetTranslation(t.x - WindowWidth / 2.0f, WindowHeight / 2.0f - t.y, 0.0f);
+            turn.SetRotationZ(-t.r * 57.29578f);
+            place.Multiply(turn, placed);
+            placed.Multiply(shift, local);
+            t.group->SetLocalTransform(local);
+        }
+        Graph().UpdateAsCurrent(dt);
+        Graph().RenderThroughCamera(camera_, viewport_);
+    }
+
+private:
+    struct Turner {
+        Engine::TransformationGroup* group;
+        float x, y, r;
+    };
+
+    Core::ObjectPtr graphRef_;
+    Core::ObjectPtr viewport_;
+    Core::ObjectPtr camera_;
+    float size_;
+    std::vector<Turner> turners_;
+};
+
 void Report(benchmark::State& state, int64_t calls, int count)
 {
     const double frames = static_cast<double>(state.iterations());
@@ -350,5 +457,54 @@ BENCHMARK(BM_SceneSpritesOpenGL)
     ->ArgsProduct({{1000, 5000, 20000}, {4, 64}, {1, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_SceneSpritesReferenceOpenGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Engine::ApplicationSettings settings(WindowWidth, WindowHeight);
+    settings.verticalSync = false;
+    Core::ObjectPtr application(CORE_NEW Engine::RenderingApplication(settings));
+    Renderer::IRenderer& renderer = *application.GetAs<Engine::RenderingApplication>()->GetRenderer();
+    InstallCountingTable(Renderer::GetGLFunctions());
+    {
+        ReferenceScene scene(renderer, count, static_cast<int>(state.range(1)));
+        for (int i = 0; i < 30; ++i) {
+            scene.Frame(0.016f);
+            renderer.Present();
+        }
+        g_glCalls = 0;
+        for (auto _ : state) {
+            scene.Frame(0.016f);
+            renderer.Present();
+        }
+        Report(state, g_glCalls, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+BENCHMARK(BM_SceneSpritesReferenceOpenGL)
+    ->ArgsProduct({{1000, 5000, 20000}, {4, 64}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SceneSpritesReferenceNoOpGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    InstallCountingTable(Renderer::MakeNoOpGLFunctions());
+    {
+        Renderer::RendererSettings settings;
+        settings.width = WindowWidth;
+        settings.height = WindowHeight;
+        Core::ObjectPtr holder(CORE_NEW Renderer::OGLRenderer(settings));
+        Renderer::SetCurrentRenderer(holder.GetAs<Renderer::IRenderer>());
+        ReferenceScene scene(*holder.GetAs<Renderer::IRenderer>(), count, static_cast<int>(state.range(1)));
+        scene.Frame(0.016f);
+        g_glCalls = 0;
+        for (auto _ : state)
+            scene.Frame(0.016f);
+        Report(state, g_glCalls, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+BENCHMARK(BM_SceneSpritesReferenceNoOpGL)->ArgsProduct({{1000, 20000}, {64}})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -73,6 +73,21 @@ bool RenderQueue::IsLastViewport()
     return graph && graph->IsLastViewport();
 }
 
+RenderItem* RenderQueue::AddSpriteQuad(const Core::ObjectPtr& texture, bool screenSpace)
+{
+    if (screenSpace && !IsLastViewport())
+        return nullptr;
+    List<RenderItem>& list = screenSpace ? screenSpace_ : blended_;
+    RenderItem& item = list.emplace_back();
+    item.effect = spriteEffect_;
+    item.mesh = quadMesh_;
+    item.texture = texture;
+    item.meshGroupIndex = 0;
+    item.spriteQuad = true;
+    item.screenSpace = screenSpace;
+    return &item;
+}
+
 void RenderQueue::Submit(const RenderItem& item)
 {
     if (item.spriteQuad) {

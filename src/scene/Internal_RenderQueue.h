@@ -53,6 +53,12 @@ public:
     /// Files a copy of the item in the blended, opaque or screen-space list,
     /// or drops it.
     void Submit(const RenderItem& item);
+    /// Files a sprite quad of the texture (screen-space for HUD objects) and
+    /// returns it for the caller to fill in its matrices and colour before
+    /// anything else is submitted; null when the quad is dropped (a HUD quad
+    /// outside the frame's last viewport). The same as Submit of a filled
+    /// sprite-quad item, without building and copying one.
+    RenderItem* AddSpriteQuad(const Core::ObjectPtr& texture, bool screenSpace);
     /// Queues a copy of the record with the background effect; a record
     /// without a texture is ignored.
     void SubmitBackground(const TextRenderContext& record);
