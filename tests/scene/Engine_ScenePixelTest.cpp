@@ -90,6 +90,18 @@ protected:
         return leaf;
     }
 
+    // Projection and view without a camera: one unit per pixel at z = 0,
+    // the origin at the window's centre.
+    void UseOnePixelPerUnitView()
+    {
+        Math::Matrix4x4 projection;
+        projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
+        Math::Matrix4x4 view;
+        view.SetTranslation(0.0f, 0.0f, -869.117f);
+        renderer().SetProjectionMatrix(projection);
+        renderer().SetViewMatrix(view);
+    }
+
     // Draws the frame through one camera into the whole window.
     void RenderFrame(const Core::ObjectPtr& camera)
     {
@@ -359,12 +371,7 @@ TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
     lines.worldTransform.SetTranslation(0.0f, 0.0f, 20.0f);
     items.push_back(lines);
 
-    Math::Matrix4x4 projection;
-    projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
-    Math::Matrix4x4 view;
-    view.SetTranslation(0.0f, 0.0f, -869.117f);
-    renderer().SetProjectionMatrix(projection);
-    renderer().SetViewMatrix(view);
+    UseOnePixelPerUnitView();
     const Math::Color black(0, 0, 0, 1);
 
     // Each item alone in its own pass: nothing can be shared.
@@ -447,13 +454,8 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
     lines.worldTransform.SetTranslation(0.0f, 0.0f, 2.5f);
     items.push_back(lines);
 
-    Math::Matrix4x4 projection;
-    projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
-    Math::Matrix4x4 view;
-    view.SetTranslation(0.0f, 0.0f, -869.117f);
     auto draw = [&](bool batching) {
-        renderer().SetProjectionMatrix(projection);
-        renderer().SetViewMatrix(view);
+        UseOnePixelPerUnitView();
         renderer().ClearBuffers(Math::Color(0, 0, 0, 1), 1.0f, 0);
         queue.SetBatching(batching);
         for (const Engine::RenderItem& item : items)
