@@ -14,6 +14,16 @@
 //   is the sprite size in pixels (the software renderer is bound by fill
 //   rate).
 //
+//   BM_SceneSpritesReferenceOpenGL: the scene of the reference program in
+//   /work/shared/anchors/love-sprites, drawn the same way: N engine sprites
+//   (arguments: N, S) of one S x S image whose pixels are
+//   (x / 64, y / 64, 0.5, 0.8), at random places in the window, each turning
+//   about the image point (32, 32) by one radian per second, alpha-blended,
+//   no depth test; milliseconds per frame, drawn and presented. Run the
+//   reference beside it in the same minutes and compare the ratio.
+//   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
+//   table: the engine's CPU cost per sprite and its GL calls per sprite.
+//
 // The third argument is the number of textures the sprites draw with: with
 // one, consecutive items share their states; with four, chosen at random,
 // nearly every item applies and restores its own.
@@ -23,6 +33,8 @@
 #include "Engine_Camera.h"
 #include "Engine_Node.h"
 #include "Engine_RenderingApplication.h"
+#include "Engine_Sprite.h"
+#include "Engine_SpriteAnimation.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
@@ -36,7 +48,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -134,7 +148,7 @@ public:
         scale.SetScale(size_, size_, 1.0f);
         GetParent()->GetWorldTransform().Multiply(scale, item.worldTransform);
         GetBoundingVolume().Transform(item.worldTransform);
-        if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().ClassifyBox(GetWorldBox()) == 2)
+        if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().IsBoxOutside(GetWorldBox()))
             return;
         item.texture = texture_;
         item.meshGroupIndex = 0;
@@ -177,14 +191,20 @@ struct Mover {
     float x, y, z, vx, vy;
 };
 
-// The scene graph with a camera that sees one unit per pixel at z = 0 and
-// N moving sprites on a layer.
-class SpriteScene {
+// A scene graph with a camera that sees one unit per pixel at z = 0 and an
+// empty layer for the sprites.
+class PixelCameraScene {
 public:
-    SpriteScene(Renderer::IRenderer& renderer, int count, float size, int textureCount)
+    virtual ~PixelCameraScene() = default;
+
+    /// One frame of the scene's own motion, then the update and the draw.
+    virtual void Frame(float dt) = 0;
+
+    explicit PixelCameraScene(Renderer::IRenderer& renderer)
         : graphRef_(CORE_NEW Engine::SceneGraph(&renderer))
         , viewport_(CORE_NEW Engine::Viewport(0, 0, WindowWidth, WindowHeight))
         , camera_(CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f))
+        , layer_(CORE_NEW Engine::TransformationGroup())
     {
         Engine::SceneGraph& graph = Graph();
         graph.SetViewportCount(1);
@@ -195,9 +215,30 @@ public:
         cameraGroup->SetLocalTransform(at);
         cameraGroup->AddChild(camera_);
         graph.AddChild(Core::ObjectPtr(cameraGroup));
-        auto* layer = CORE_NEW Engine::TransformationGroup();
-        graph.AddChild(Core::ObjectPtr(layer));
+        graph.AddChild(Core::ObjectPtr(layer_));
+    }
 
+    Engine::SceneGraph& Graph() { return *graphRef_.GetAs<Engine::SceneGraph>(); }
+
+protected:
+    // Updates the tree, then culls, submits and draws through the camera.
+    void UpdateAndRender(float dt)
+    {
+        Graph().UpdateAsCurrent(dt);
+        Graph().RenderThroughCamera(camera_, viewport_);
+    }
+
+    Core::ObjectPtr graphRef_;
+    Core::ObjectPtr viewport_;
+    Core::ObjectPtr camera_;
+    Engine::TransformationGroup* layer_;
+};
+
+// N moving sprites on the layer.
+class SpriteScene : public PixelCameraScene {
+public:
+    SpriteScene(Renderer::IRenderer& renderer, int count, float size, int textureCount) : PixelCameraScene(renderer)
+    {
         std::vector<Core::ObjectPtr> textures;
         for (int i = 0; i < textureCount; ++i)
             textures.push_back(Renderer::LoadTexture(Core::String(WriteSpriteImage(static_cast<int>(size), i).c_str()),
@@ -209,16 +250,14 @@ public:
         for (int i = 0; i < count; ++i) {
             auto* group = CORE_NEW Engine::TransformationGroup();
             group->AddChild(Core::ObjectPtr(CORE_NEW SpriteLeaf(size, textures[static_cast<size_t>(i % textureCount)])));
-            layer->AddChild(Core::ObjectPtr(group));
+            layer_->AddChild(Core::ObjectPtr(group));
             movers_.push_back(Mover{group, random(-640, 640), random(-360, 360), random(-50, 50), random(-60, 60),
                                     random(-60, 60)});
         }
     }
 
-    Engine::SceneGraph& Graph() { return *graphRef_.GetAs<Engine::SceneGraph>(); }
-
     // One frame: move, update, submit, sort, draw.
-    void Frame(float dt)
+    void Frame(float dt) override
     {
         Math::Matrix4x4 local;
         for (Mover& m : movers_) {
@@ -231,8 +270,7 @@ public:
             local.SetTranslation(m.x, m.y, m.z);
             m.group->SetLocalTransform(local);
         }
-        Graph().UpdateAsCurrent(dt);
-        Graph().RenderThroughCamera(camera_, viewport_);
+        UpdateAndRender(dt);
     }
 
     // The three parts of a frame's CPU work, measured one at a time: the
@@ -243,10 +281,80 @@ public:
     void DrawOnly() { Graph().RenderAll(); }
 
 private:
-    Core::ObjectPtr graphRef_;
-    Core::ObjectPtr viewport_;
-    Core::ObjectPtr camera_;
     std::vector<Mover> movers_;
+};
+
+// The reference program's image: S x S, pixel (x, y) from the top is
+// (x / 64, y / 64, 0.5, 0.8), as a raw surface file (bottom-up RGBA).
+std::string WriteReferenceImage(int size)
+{
+    const std::string path = "/tmp/zorvel_bench_reference_sprite_" + std::to_string(size) + ".raw";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return path;
+    const int32_t header[4] = {0, size, size, size * 4};
+    std::fwrite(header, sizeof header, 1, file);
+    auto channel = [](float value) { return static_cast<uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f)); };
+    for (int row = size - 1; row >= 0; --row) {
+        for (int x = 0; x < size; ++x) {
+            const uint8_t pixel[4] = {channel(static_cast<float>(x) / 64.0f), channel(static_cast<float>(row) / 64.0f),
+                                      channel(0.5f), channel(0.8f)};
+            std::fwrite(pixel, sizeof pixel, 1, file);
+        }
+    }
+    std::fclose(file);
+    return path;
+}
+
+// The reference program's scene with engine sprites: each sprite under its
+// own transformation group that places it at (x, y) (window pixels, y
+// down), turned by r about the image point (32, 32).
+class ReferenceScene : public PixelCameraScene {
+public:
+    ReferenceScene(Renderer::IRenderer& renderer, int count, int size)
+        : PixelCameraScene(renderer), size_(static_cast<float>(size))
+    {
+        const Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(WriteReferenceImage(size).c_str()), false);
+        const Core::ObjectPtr animation(CORE_NEW Engine::SpriteAnimation(texture, size, size, {Engine::SpriteFrame{}}));
+        Core::Random::Seed(11);
+        auto random = [](float low, float high) {
+            return low + (high - low) * static_cast<float>(Core::Random::Next()) / 32767.0f;
+        };
+        for (int i = 0; i < count; ++i) {
+            auto* group = CORE_NEW Engine::TransformationGroup();
+            group->AddChild(Core::ObjectPtr(CORE_NEW Engine::Sprite({animation})));
+            layer_->AddChild(Core::ObjectPtr(group));
+            turners_.push_back(Turner{group, std::floor(random(0.0f, 1216.0f)), std::floor(random(0.0f, 656.0f)),
+                                      random(0.0f, 6.28f)});
+        }
+    }
+
+    // One frame: turn every sprite by dt radians, update, cull, submit, draw.
+    void Frame(float dt) override
+    {
+        // The image's centre from its turning point, in world units (y up).
+        const float offset = size_ / 2.0f - 32.0f;
+        Math::Matrix4x4 place, turn, shift, placed, local;
+        shift.SetTranslation(offset, -offset, 0.0f);
+        for (Turner& t : turners_) {
+            t.r += dt;
+            place.SetTranslation(t.x - WindowWidth / 2.0f, WindowHeight / 2.0f - t.y, 0.0f);
+            turn.SetRotationZ(-t.r * 57.29578f);
+            place.Multiply(turn, placed);
+            placed.Multiply(shift, local);
+            t.group->SetLocalTransform(local);
+        }
+        UpdateAndRender(dt);
+    }
+
+private:
+    struct Turner {
+        Engine::TransformationGroup* group;
+        float x, y, r;
+    };
+
+    float size_;
+    std::vector<Turner> turners_;
 };
 
 void Report(benchmark::State& state, int64_t calls, int count)
@@ -260,9 +368,11 @@ void Report(benchmark::State& state, int64_t calls, int count)
                              benchmark::Counter::kIs1000);
 }
 
-void BM_SceneSpritesNoOpGL(benchmark::State& state)
+// Frames of the scene that make builds on the renderer, into the counting
+// no-op table: the engine's CPU cost and its GL calls.
+template <class Make>
+void MeasureNoOpGL(benchmark::State& state, int count, Make make)
 {
-    const int count = static_cast<int>(state.range(0));
     InstallCountingTable(Renderer::MakeNoOpGLFunctions());
     {
         Renderer::RendererSettings settings;
@@ -270,14 +380,48 @@ void BM_SceneSpritesNoOpGL(benchmark::State& state)
         settings.height = WindowHeight;
         Core::ObjectPtr holder(CORE_NEW Renderer::OGLRenderer(settings));
         Renderer::SetCurrentRenderer(holder.GetAs<Renderer::IRenderer>());
-        SpriteScene scene(*holder.GetAs<Renderer::IRenderer>(), count, 64.0f, static_cast<int>(state.range(2)));
-        scene.Frame(0.016f);
+        const std::unique_ptr<PixelCameraScene> scene = make(*holder.GetAs<Renderer::IRenderer>());
+        scene->Frame(0.016f);
         g_glCalls = 0;
         for (auto _ : state)
-            scene.Frame(0.016f);
+            scene->Frame(0.016f);
         Report(state, g_glCalls, count);
     }
     Renderer::RestoreDefaultGLFunctions();
+}
+
+// Frames of the scene that make builds on the renderer of a real window,
+// each presented, after warmUp frames that are not measured.
+template <class Make>
+void MeasureOpenGL(benchmark::State& state, int count, int warmUp, Make make)
+{
+    Engine::ApplicationSettings settings(WindowWidth, WindowHeight);
+    settings.verticalSync = false;
+    Core::ObjectPtr application(CORE_NEW Engine::RenderingApplication(settings));
+    Renderer::IRenderer& renderer = *application.GetAs<Engine::RenderingApplication>()->GetRenderer();
+    InstallCountingTable(Renderer::GetGLFunctions());
+    {
+        const std::unique_ptr<PixelCameraScene> scene = make(renderer);
+        for (int i = 0; i < warmUp; ++i) {
+            scene->Frame(0.016f);
+            renderer.Present();
+        }
+        g_glCalls = 0;
+        for (auto _ : state) {
+            scene->Frame(0.016f);
+            renderer.Present();
+        }
+        Report(state, g_glCalls, count);
+    }
+    Renderer::RestoreDefaultGLFunctions();
+}
+
+void BM_SceneSpritesNoOpGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    MeasureNoOpGL(state, count, [&](Renderer::IRenderer& renderer) {
+        return std::make_unique<SpriteScene>(renderer, count, 64.0f, static_cast<int>(state.range(2)));
+    });
 }
 BENCHMARK(BM_SceneSpritesNoOpGL)
     ->Args({1000, 64, 1})
@@ -294,24 +438,12 @@ BENCHMARK(BM_SceneSpritesNoOpGL)
 void BM_SceneSpritesOpenGL(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    Engine::ApplicationSettings settings(WindowWidth, WindowHeight);
-    settings.verticalSync = false;
-    Core::ObjectPtr application(CORE_NEW Engine::RenderingApplication(settings));
-    Renderer::IRenderer& renderer = *application.GetAs<Engine::RenderingApplication>()->GetRenderer();
-    InstallCountingTable(Renderer::GetGLFunctions());
-    {
-        SpriteScene scene(renderer, count, static_cast<float>(state.range(1)), static_cast<int>(state.range(2)));
-        scene.Frame(0.016f);
-        renderer.Present();
-        g_glCalls = 0;
-        for (auto _ : state) {
-            scene.Frame(0.016f);
-            renderer.Present();
-        }
-        Report(state, g_glCalls, count);
-    }
-    Renderer::RestoreDefaultGLFunctions();
+    MeasureOpenGL(state, count, 1, [&](Renderer::IRenderer& renderer) {
+        return std::make_unique<SpriteScene>(renderer, count, static_cast<float>(state.range(1)),
+                                             static_cast<int>(state.range(2)));
+    });
 }
+
 // The frame's CPU work in parts (second argument: 0 the update; 1 the
 // cull-and-submit traversal, the queue then emptied; 2 the traversal, then
 // the sorts and passes), one texture, into the counting no-op table.
@@ -350,5 +482,27 @@ BENCHMARK(BM_SceneSpritesOpenGL)
     ->ArgsProduct({{1000, 5000, 20000}, {4, 64}, {1, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_SceneSpritesReferenceOpenGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    // The reference measures after 30 frames.
+    MeasureOpenGL(state, count, 30, [&](Renderer::IRenderer& renderer) {
+        return std::make_unique<ReferenceScene>(renderer, count, static_cast<int>(state.range(1)));
+    });
+}
+BENCHMARK(BM_SceneSpritesReferenceOpenGL)
+    ->ArgsProduct({{1000, 5000, 20000}, {4, 64}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SceneSpritesReferenceNoOpGL(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    MeasureNoOpGL(state, count, [&](Renderer::IRenderer& renderer) {
+        return std::make_unique<ReferenceScene>(renderer, count, static_cast<int>(state.range(1)));
+    });
+}
+BENCHMARK(BM_SceneSpritesReferenceNoOpGL)->ArgsProduct({{1000, 20000}, {64}})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 // Script engine costs: a bound C++ member call from Lua against a plain Lua
-// function call, and one frame's resume of 10,000 waiting scripts.
+// function call and against the plainest binding of the same method (written
+// here), and one frame's resume of 10,000 waiting scripts. Compare
+// BoundMemberCall with PlainBindingCall as a ratio of the same run.
 #include "Lua_ClassBinding.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
@@ -54,12 +56,14 @@ const Script::MethodEntry<ScriptedCounter> ScriptedCounter::ScriptMethods[] = {
 constexpr int CallsPerRun = 10000;
 
 // Runs a chunk that makes `step` and calls it CallsPerRun times per run.
-void RunCallLoop(benchmark::State& state, const char* setup)
+void RunCallLoop(benchmark::State& state, const char* setup, void (*prepare)(lua_State*) = nullptr)
 {
     Script::InitEngine();
     lua_State* L = Script::MainState();
     Script::ClassBinding<Counter>::Register(L);
     Script::ClassBinding<ScriptedCounter>::Register(L);
+    if (prepare)
+        prepare(L);
     const std::string code = std::string(setup) +
                              "\nreturn function() for i = 1, " + std::to_string(CallsPerRun) +
                              " do step(i) end end";
@@ -94,6 +98,41 @@ void PlainLuaMethodCall(benchmark::State& state)
                        "function step(i) object:Add(i) end");
 }
 BENCHMARK(PlainLuaMethodCall);
+
+// The plainest binding of the same method, for comparison: a full userdata
+// holding the object's address, a metatable whose __index is the method
+// table, and luaL_checkudata as the only check.
+struct PlainCounter {
+    double total = 0;
+};
+
+int PlainCounterAdd(lua_State* L)
+{
+    PlainCounter* counter = *static_cast<PlainCounter**>(luaL_checkudata(L, 1, "PlainCounter"));
+    counter->total += luaL_checknumber(L, 2);
+    return 0;
+}
+
+void InstallPlainCounter(lua_State* L)
+{
+    static PlainCounter counter;
+    *static_cast<PlainCounter**>(lua_newuserdata(L, sizeof(PlainCounter*))) = &counter;
+    luaL_newmetatable(L, "PlainCounter");
+    lua_newtable(L);
+    lua_pushcfunction(L, PlainCounterAdd);
+    lua_setfield(L, -2, "Add");
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "plainObject");
+}
+
+void PlainBindingCall(benchmark::State& state)
+{
+    RunCallLoop(state, "local object = plainObject\n"
+                       "function step(i) object:Add(i) end",
+                &InstallPlainCounter);
+}
+BENCHMARK(PlainBindingCall);
 
 // The same call on a bound engine object: type-checked, liveness-checked.
 void BoundMemberCall(benchmark::State& state)

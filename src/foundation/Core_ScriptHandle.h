@@ -1,31 +1,55 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct lua_State;
 
 namespace Core {
 
-/// What a script holds for an engine object: the object's address and the
-/// serial the object had when the handle was made. The handle is valid only
-/// while GetLiveSerial(object) still answers that serial, so a handle to a
-/// deleted object (or to a new object at a reused address) is recognised.
+/// Where a registered object's liveness is kept apart from the object: its
+/// current serial, 0 while nothing live uses the record. Records are never
+/// freed, so a handle that outlives its object can still read its record; a
+/// record is reused only with a fresh serial, which no older handle holds.
+struct LiveRecord {
+    std::atomic<uint64_t> serial{0};
+    LiveRecord* nextFree = nullptr;
+};
+
+/// What a script holds for an engine object: the object's address, the
+/// serial the object had when the handle was made and the object's liveness
+/// record. The handle is valid only while the record still holds that
+/// serial, so a handle to a deleted object (or to a new object at a reused
+/// address) is recognised without a lock or a lookup.
 struct ScriptHandle {
     void* object;
     uint64_t serial;
+    const LiveRecord* record;
 };
 
 /// Marks object as live and returns its fresh serial (never 0).
 uint64_t RegisterLiveObject(const void* object);
 
-/// Marks object as no longer live.
+/// Marks object as no longer live: every handle made for it stops being
+/// valid, on every thread.
 void UnregisterLiveObject(const void* object);
 
 /// The serial of a live object, or 0 when nothing live is at that address.
 uint64_t GetLiveSerial(const void* object);
 
-/// Pushes a fresh full userdata holding the ScriptHandle {object, its live
-/// serial} and gives it the metatable registered under className (none when
-/// no such metatable exists). Returns 1, the number of values pushed.
+/// A handle for object: its serial and record when it is live, serial 0 and
+/// no record otherwise.
+ScriptHandle MakeScriptHandle(void* object);
+
+/// True while the object the handle was made for has not been unregistered.
+inline bool IsHandleLive(const ScriptHandle& handle)
+{
+    return handle.record != nullptr && handle.serial != 0
+           && handle.record->serial.load(std::memory_order_acquire) == handle.serial;
+}
+
+/// Pushes a fresh full userdata holding MakeScriptHandle(object) and gives
+/// it the metatable registered under className (none when no such metatable
+/// exists). Returns 1, the number of values pushed.
 int PushScriptHandle(lua_State* L, void* object, const char* className);
 
 } // namespace Core

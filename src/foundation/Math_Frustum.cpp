@@ -96,4 +96,22 @@ int Frustum::ClassifyBox(const BoundingBox& box) const
     return result;
 }
 
+bool Frustum::IsBoxOutside(const BoundingBox& box) const
+{
+    // A corner strictly in front of a plane is never classified behind it,
+    // so that plane cannot have all eight corners behind.
+    for (const Plane& plane : planes) {
+        bool inFront = false;
+        for (const Vector3& corner : box.corners) {
+            if (plane.normal.Dot(corner - plane.point) > 0.0f) {
+                inFront = true;
+                break;
+            }
+        }
+        if (!inFront)
+            return ClassifyBox(box) == 2;
+    }
+    return false;
+}
+
 } // namespace Math

@@ -30,6 +30,10 @@ public:
     /// 2 when the box lies wholly outside (all corners behind one plane),
     /// 0 when it crosses the boundary, 3 when it lies wholly inside.
     int ClassifyBox(const BoundingBox& box) const;
+    /// ClassifyBox(box) == 2, answered from the signed distances alone for a
+    /// box that has a corner in front of every plane (the common case of a
+    /// visible box).
+    bool IsBoxOutside(const BoundingBox& box) const;
 };
 
 } // namespace Math

@@ -129,7 +129,7 @@ void ParticleSystem::Render()
         GetBoundingVolume().Transform(parentWorld);
         if (const SceneGraph* graph = SceneGraph::GetCurrent()) {
             const Math::Frustum frustum = graph->GetCullingFrustum();
-            if (frustum.ClassifyBox(GetWorldBox()) == 2)
+            if (frustum.IsBoxOutside(GetWorldBox()))
                 return;
         }
     }

@@ -24,7 +24,7 @@ constexpr uint64_t SavedReferenceBytes = 1;
 bool IsOutsideView(const Math::BoundingBox& box)
 {
     const SceneGraph* graph = SceneGraph::GetCurrent();
-    return graph && graph->GetCullingFrustum().ClassifyBox(box) == 2;
+    return graph && graph->GetCullingFrustum().IsBoxOutside(box);
 }
 
 // The quad of the render queue: x and y from -0.5 to 0.5, z from 0 to -1.
@@ -165,7 +165,7 @@ void Sprite::Render()
     const SpriteAnimation* animation = CurrentAnimationPtr();
     if (!animation || currentFrame_ >= animation->GetFramesCount())
         return;
-    Core::ObjectPtr sheet = animation->GetTexture();
+    const Core::ObjectPtr& sheet = animation->GetTexture();
     RenderQueue* queue = RenderQueue::GetInstance();
     if (!sheet || !queue)
         return;
@@ -175,16 +175,12 @@ void Sprite::Render()
         if (IsOutsideView(GetWorldBox()))
             return;
     }
-    RenderItem item;
-    item.worldTransform = world;
-    item.textureTransform = ComputeFrameTextureMatrix();
-    item.color = Math::Color(modulationColor_.r, modulationColor_.g, modulationColor_.b, opacity_);
-    item.texture = sheet;
-    item.primitiveType = RenderItem::Triangles;
-    item.meshGroupIndex = 0;
-    item.spriteQuad = true;
-    item.screenSpace = IsHUDObject();
-    queue->Submit(item);
+    RenderItem* item = queue->AddSpriteQuad(sheet, IsHUDObject());
+    if (!item)
+        return;
+    item->worldTransform = world;
+    item->textureTransform = ComputeFrameTextureMatrix();
+    item->color = Math::Color(modulationColor_.r, modulationColor_.g, modulationColor_.b, opacity_);
 }
 
 Core::ObjectPtr Sprite::GetAnimation(uint32_t index) const
@@ -314,10 +310,14 @@ Math::Matrix4x4 Sprite::ComputeWorldMatrix(const Math::Matrix4x4& parentWorld) c
     const SpriteAnimation* animation = CurrentAnimationPtr();
     const float width = animation ? static_cast<float>(animation->GetFrameWidth()) : 0.0f;
     const float height = animation ? static_cast<float>(animation->GetFrameHeight()) : 0.0f;
-    Math::Matrix4x4 scale;
-    scale.SetScale(flipHorizontal_ ? -width : width, flipVertical_ ? -height : height, 1.0f);
-    Math::Matrix4x4 world;
-    parentWorld.Multiply(scale, world);
+    // The parent's matrix times a scale: its first two columns scaled.
+    Math::Matrix4x4 world = parentWorld;
+    const float scaleX = flipHorizontal_ ? -width : width;
+    const float scaleY = flipVertical_ ? -height : height;
+    for (int row = 0; row < 4; ++row) {
+        world.m[row] *= scaleX;
+        world.m[4 + row] *= scaleY;
+    }
     return world;
 }
 
@@ -326,19 +326,18 @@ Math::Matrix4x4 Sprite::ComputeFrameTextureMatrix() const
     const SpriteAnimation* animation = CurrentAnimationPtr();
     if (!animation)
         return Math::Matrix4x4();
-    const Core::ObjectPtr sheetRef = animation->GetTexture();
-    const Renderer::ITexture* sheet = sheetRef.GetAs<Renderer::ITexture>();
+    const Renderer::ITexture* sheet = animation->GetTexture().GetAs<Renderer::ITexture>();
     const float u = sheet ? CellFraction(animation->GetFrameWidth(), sheet->GetWidth()) : 0.0f;
     const float v = sheet ? CellFraction(animation->GetFrameHeight(), sheet->GetHeight()) : 0.0f;
     const SpriteFrame frame = animation->GetFrame(currentFrame_);
     const float column = static_cast<float>(frame.column & 0xFF);
     const float row = static_cast<float>(frame.row & 0xFF);
-    Math::Matrix4x4 translation;
-    translation.SetTranslation(column * u, row * v, 0.0f);
-    Math::Matrix4x4 scale;
-    scale.SetScale(u, v, 1.0f);
+    // The frame's cell: a scale by the cell size after a move to its corner.
     Math::Matrix4x4 matrix;
-    translation.Multiply(scale, matrix);
+    matrix.m[0] = u;
+    matrix.m[5] = v;
+    matrix.m[12] = column * u;
+    matrix.m[13] = row * v;
     return matrix;
 }
 

@@ -52,7 +52,7 @@ public:
     /// The frame record at the index; a zero frame outside the list.
     SpriteFrame GetFrame(uint32_t index) const;
     /// A new reference to the sheet (empty when there is none).
-    Core::ObjectPtr GetTexture() const { return texture_; }
+    const Core::ObjectPtr& GetTexture() const { return texture_; }
 
 private:
     FrameList frames_;

@@ -179,7 +179,7 @@ bool IsCulled(const Math::BoundingBox& local, const Math::Matrix4x4& world)
     for (Math::Vector3& corner : box.corners)
         corner = Math::Matrix4x4::TransformPoint(world, corner);
     const Math::Frustum frustum = graph->GetCullingFrustum();
-    return frustum.ClassifyBox(box) == 2;
+    return frustum.IsBoxOutside(box);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ bool IsOutsideView(const SceneGraph& graph, const Math::BoundingBox& box, const 
     Math::BoundingBox placed;
     for (int i = 0; i < 8; ++i)
         placed.corners[i] = Math::Matrix4x4::TransformPoint(matrix, box.corners[i]);
-    return graph.GetCullingFrustum().ClassifyBox(placed) == 2;
+    return graph.GetCullingFrustum().IsBoxOutside(placed);
 }
 
 uint32_t NonNegative(int32_t value) { return value > 0 ? static_cast<uint32_t>(value) : 0; }

@@ -52,16 +52,16 @@ RenderQueue* RenderQueue::GetInstance() { return g_instance; }
 
 void RenderQueue::BuildQuadMesh()
 {
-    static const float corners[6][4] = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f},
-                                        {0.5f, 0.5f, 1.0f, 1.0f},   {0.5f, 0.5f, 1.0f, 1.0f},
-                                        {-0.5f, 0.5f, 0.0f, 1.0f},  {-0.5f, -0.5f, 0.0f, 0.0f}};
     Mesh* mesh = CORE_NEW Mesh();
     quadMesh_ = mesh;
+    // Each triangle's corners of their own, in the order a sprite batch
+    // draws them.
     mesh->ReserveVertices(6);
     mesh->ReserveTexCoords(6);
     for (uint32_t i = 0; i < 6; ++i) {
-        mesh->AddVertex(Math::Vector3(corners[i][0], corners[i][1], 0.0f));
-        mesh->AddTexCoord(corners[i][2], corners[i][3]);
+        const QuadCorner& corner = QuadCorners[QuadIndices[i]];
+        mesh->AddVertex(Math::Vector3(corner.x, corner.y, 0.0f));
+        mesh->AddTexCoord(corner.u, corner.v);
         mesh->AddIndex(i);
     }
     mesh->AddGroup(MeshGroup{0, 5, -1, 1});
@@ -71,6 +71,21 @@ bool RenderQueue::IsLastViewport()
 {
     const SceneGraph* graph = SceneGraph::GetCurrent();
     return graph && graph->IsLastViewport();
+}
+
+RenderItem* RenderQueue::AddSpriteQuad(const Core::ObjectPtr& texture, bool screenSpace)
+{
+    if (screenSpace && !IsLastViewport())
+        return nullptr;
+    List<RenderItem>& list = screenSpace ? screenSpace_ : blended_;
+    RenderItem& item = list.emplace_back();
+    item.effect = spriteEffect_;
+    item.mesh = quadMesh_;
+    item.texture = texture;
+    item.meshGroupIndex = 0;
+    item.spriteQuad = true;
+    item.screenSpace = screenSpace;
+    return &item;
 }
 
 void RenderQueue::Submit(const RenderItem& item)

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_ObjectPtr.h"
 #include "Core_PoolAllocator.h"
+#include "Engine_TexCoord.h"
 #include "Engine_TextRenderContext.h"
 #include "Internal_RenderItem.h"
 
@@ -36,6 +37,12 @@ public:
     /// The global instance, or null.
     static RenderQueue* GetInstance();
 
+    /// Whether consecutive sprite quads that share effect and texture are
+    /// drawn as one vertex array with one draw call (on by default). Off,
+    /// every item is drawn on its own; the pixels are the same.
+    void SetBatching(bool batching) { batching_ = batching; }
+    bool IsBatching() const { return batching_; }
+
     /// The renderer every pass draws through (not owned).
     void SetRenderer(Renderer::IRenderer* renderer) { renderer_ = renderer; }
     Renderer::IRenderer* GetRenderer() const { return renderer_; }
@@ -46,6 +53,12 @@ public:
     /// Files a copy of the item in the blended, opaque or screen-space list,
     /// or drops it.
     void Submit(const RenderItem& item);
+    /// Files a sprite quad of the texture (screen-space for HUD objects) and
+    /// returns it for the caller to fill in its matrices and colour before
+    /// anything else is submitted; null when the quad is dropped (a HUD quad
+    /// outside the frame's last viewport). The same as Submit of a filled
+    /// sprite-quad item, without building and copying one.
+    RenderItem* AddSpriteQuad(const Core::ObjectPtr& texture, bool screenSpace);
     /// Queues a copy of the record with the background effect; a record
     /// without a texture is ignored.
     void SubmitBackground(const TextRenderContext& record);
@@ -98,6 +111,15 @@ public:
     Core::ObjectPtr GetQuadMesh() const { return quadMesh_; }
 
 private:
+    // The unit quad: its corners (position and texture coordinate) and the
+    // two triangles over them.
+    struct QuadCorner {
+        float x, y, u, v;
+    };
+    static constexpr QuadCorner QuadCorners[4]
+        = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 1.0f}, {-0.5f, 0.5f, 0.0f, 1.0f}};
+    static constexpr uint32_t QuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
     // One item of a list as the draw order visits it.
     struct SortKey {
         float depth;
@@ -121,6 +143,23 @@ private:
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
     // Draws one item with its states already applied.
     void DrawItemGeometry(const RenderItem& item);
+    // Whether an item can join a batch of sprite quads: a quad with an
+    // affine world and texture matrix.
+    static bool IsBatchable(const RenderItem& item);
+    // Whether an item continues the batch that head began: batchable, with
+    // head's texture and effect.
+    static bool JoinsRun(const RenderItem& item, const RenderItem& head);
+    // Room in the batch arrays for this many quads.
+    void ReserveBatch(size_t quads);
+    // Writes the item's quad, transformed here, as quad number quad of the
+    // batch arrays.
+    void AddBatchQuad(const RenderItem& item, size_t quad);
+    // With batching on, draws the run of at least two items (in draw order)
+    // that join the one at first from one set of arrays with one draw call,
+    // its states already applied, leaving matrices and colour as drawing
+    // the run's last item alone would; returns the end of the run, or first
+    // when there is no such run and nothing was drawn.
+    size_t DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 
@@ -143,6 +182,13 @@ private:
     List<uint32_t> blendedOrder_;
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
+
+    // The arrays of a sprite batch, kept from frame to frame.
+    bool batching_ = true;
+    List<Math::Vector3> batchPositions_;
+    List<TexCoord> batchTexCoords_;
+    List<Math::Color> batchColors_;
+    List<uint32_t> batchIndices_;
 };
 
 } // namespace Engine

@@ -9,6 +9,7 @@
 #include "Renderer_ParticleEffect.h"
 #include "Renderer_Pass.h"
 #include "Renderer_ScissorState.h"
+#include "Renderer_ShadingState.h"
 #include "Renderer_Technique.h"
 
 #include <algorithm>
@@ -170,11 +171,118 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
             openTechniqueRef = states.techniqueRef;
             openTechnique = states.technique;
         }
+        const size_t runEnd = DrawSpriteRun(items, order, k);
+        if (runEnd != k) {
+            k = runEnd - 1;
+            continue;
+        }
         DrawItemGeometry(item);
         if (item.particle)
             close();
     }
     close();
+}
+
+bool RenderQueue::IsBatchable(const RenderItem& item)
+{
+    // A projective matrix would need the fourth coordinate the arrays do
+    // not carry.
+    const float* world = item.worldTransform.m;
+    const float* texture = item.textureTransform.m;
+    return item.spriteQuad && !item.particle && world[3] == 0.0f && world[7] == 0.0f && world[15] == 1.0f
+           && texture[3] == 0.0f && texture[7] == 0.0f && texture[15] == 1.0f;
+}
+
+bool RenderQueue::JoinsRun(const RenderItem& item, const RenderItem& head)
+{
+    return IsBatchable(item) && item.texture == head.texture && item.effect == head.effect;
+}
+
+void RenderQueue::ReserveBatch(size_t quads)
+{
+    // The arrays only grow: after the first frames a batch allocates nothing.
+    if (batchPositions_.size() < quads * 4) {
+        batchPositions_.resize(quads * 4);
+        batchTexCoords_.resize(quads * 4);
+        batchColors_.resize(quads * 4);
+    }
+    for (size_t q = batchIndices_.size() / 6; q < quads; ++q) {
+        for (uint32_t index : QuadIndices)
+            batchIndices_.push_back(static_cast<uint32_t>(q * 4) + index);
+    }
+}
+
+void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
+{
+    const float* w = item.worldTransform.m;
+    const float* t = item.textureTransform.m;
+    Math::Vector3* position = &batchPositions_[quad * 4];
+    TexCoord* texCoord = &batchTexCoords_[quad * 4];
+    Math::Color* color = &batchColors_[quad * 4];
+    for (const QuadCorner& corner : QuadCorners) {
+        *position++ = Math::Vector3(w[0] * corner.x + w[4] * corner.y + w[12], w[1] * corner.x + w[5] * corner.y + w[13],
+                                    w[2] * corner.x + w[6] * corner.y + w[14]);
+        *texCoord++ = TexCoord{t[0] * corner.u + t[4] * corner.v + t[12], t[1] * corner.u + t[5] * corner.v + t[13]};
+        *color++ = item.color;
+    }
+}
+
+size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
+{
+    // Beyond this many quads an index would not fit the draw's count.
+    constexpr size_t MaxRun = 1u << 24;
+    const size_t count = order.size();
+    const RenderItem& head = items[order[first]];
+    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
+        return first;
+    ReserveBatch(std::min(count - first, MaxRun));
+    AddBatchQuad(head, 0);
+    size_t end = first + 1;
+    while (end < count && end - first < MaxRun) {
+        // Items are visited in sorted order, all over the list.
+        if (end + 8 < count)
+            __builtin_prefetch(&items[order[end + 8]]);
+        const RenderItem& item = items[order[end]];
+        if (!JoinsRun(item, head))
+            break;
+        AddBatchQuad(item, end - first);
+        ++end;
+    }
+    const size_t quads = end - first;
+
+    Renderer::IRenderer& renderer = *renderer_;
+    // Every corner of a quad carries the quad's colour: flat shading takes
+    // it as it is, where smooth shading would interpolate it with the
+    // rounding of a perspective divide.
+    Renderer::ShadingState shading;
+    renderer.GetShading(shading);
+    const bool smooth = shading.mode == 1;
+    if (smooth) {
+        Renderer::ShadingState flat;
+        flat.mode = 0;
+        renderer.SetShading(flat);
+    }
+    const Math::Matrix4x4 identity;
+    renderer.SetWorldMatrix(identity);
+    renderer.SetTextureMatrix(0, identity);
+    renderer.SetVertexPointer(&batchPositions_[0].x);
+    renderer.SetIndexPointer32(batchIndices_.data());
+    renderer.SetNormalPointer(nullptr);
+    renderer.SetColorPointer(&batchColors_[0].r);
+    renderer.SetSecondaryColorPointer(nullptr);
+    renderer.SetTexCoordPointer(0, &batchTexCoords_[0].u);
+    renderer.SetPrimitiveType(RenderItem::Triangles);
+    renderer.DrawRange(0, static_cast<int32_t>(quads * 6 - 1));
+    Mesh::ClearArrays(renderer);
+    if (smooth)
+        renderer.SetShading(shading);
+
+    // What the last item's own draw leaves behind.
+    const RenderItem& last = items[order[end - 1]];
+    renderer.SetCurrentColor(last.color);
+    renderer.SetWorldMatrix(last.worldTransform);
+    renderer.SetTextureMatrix(0, last.textureTransform);
+    return end;
 }
 
 void RenderQueue::DrawItemGeometry(const RenderItem& item)

@@ -283,11 +283,12 @@ int ClassBinding<T>::PushOwned(lua_State* L, std::unique_ptr<T> object)
 {
     void* key = KeyOf(object.get());
     OwningHandle* handle = static_cast<OwningHandle*>(lua_newuserdata(L, sizeof(OwningHandle)));
-    handle->handle.object = key;
-    handle->handle.serial = Core::GetLiveSerial(key);
+    handle->handle = Core::MakeScriptHandle(key);
     handle->registeredHere = handle->handle.serial == 0;
-    if (handle->registeredHere)
-        handle->handle.serial = Core::RegisterLiveObject(key);
+    if (handle->registeredHere) {
+        Core::RegisterLiveObject(key);
+        handle->handle = Core::MakeScriptHandle(key);
+    }
     object.release();
     luaL_getmetatable(L, Name());
     lua_setmetatable(L, -2);

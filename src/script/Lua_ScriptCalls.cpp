@@ -19,7 +19,9 @@ int CallGlobal(lua_State* L)
     const int results = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
     if (results > 0)
         luaL_checkstack(L, results, "too many results");
-    lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, lua_upvalueindex(1)));
+    // The name kept in the upvalue is already an interned string.
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_gettable(L, LUA_GLOBALSINDEX);
     lua_insert(L, 1);
     lua_call(L, arguments, results);
     return lua_gettop(L);
@@ -36,19 +38,64 @@ int ReadResultCount(lua_State* L)
     return static_cast<int>(count > MaxResultCount ? MaxResultCount : count);
 }
 
+// Registry keys of the tables of kept calls.
+const char noResultCallsKey = 0;
+const char allResultCallsKey = 0;
+
+// Pushes the table of kept calls under key, made on first use.
+void PushCallCache(lua_State* L, const void* key)
+{
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 } // namespace
 
 void PushGlobalCall(lua_State* L, const char* name, int nresults)
 {
+    // Calls for no results and for all of them (events and forwarders) are
+    // made once per name and kept in a registry table whose values are weak,
+    // so names used once do not pile up.
+    const void* cacheKey = nresults == 0 ? &noResultCallsKey : nresults == LUA_MULTRET ? &allResultCallsKey : nullptr;
+    if (cacheKey == nullptr) {
+        lua_pushstring(L, name);
+        lua_pushinteger(L, nresults);
+        lua_pushcclosure(L, CallGlobal, 2);
+        return;
+    }
+    PushCallCache(L, cacheKey);
     lua_pushstring(L, name);
-    lua_pushinteger(L, nresults);
-    lua_pushcclosure(L, CallGlobal, 2);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushinteger(L, nresults);
+        lua_pushcclosure(L, CallGlobal, 2);
+        lua_pushvalue(L, -1);
+        lua_insert(L, -3);
+        lua_rawset(L, -4);
+    } else {
+        lua_remove(L, -2);
+    }
+    lua_remove(L, -2);
 }
 
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)
 {
     const int argumentCount = lua_gettop(L);
-    if (!lua_checkstack(thread, 3))
+    if (!lua_checkstack(thread, 4))
         return 0;
     PushGlobalCall(thread, name, LUA_MULTRET);
     const int slot = lua_gettop(thread);
@@ -74,7 +121,7 @@ int CallObjectFunction(lua_State* L, LuaScript* script)
     if (thread == nullptr)
         return 0;
     const char* name = luaL_checkstring(L, 1);
-    if (!lua_checkstack(thread, count + 3) || !lua_checkstack(L, count + 3))
+    if (!lua_checkstack(thread, count + 4) || !lua_checkstack(L, count + 3))
         return 0;
     const int height = lua_gettop(thread);
     const int argumentTop = lua_gettop(L);

@@ -16,6 +16,7 @@ namespace Script {
 /// through this native function, a yield anywhere inside it (a Script wait,
 /// coroutine.yield) raises "attempt to yield across metamethod/C-call
 /// boundary" instead of suspending the thread in the middle of the call.
+/// Needs four free slots on L's stack.
 void PushGlobalCall(lua_State* L, const char* name, int nresults);
 
 /// The forwarder's call: calls the global name of thread's globals with all

@@ -35,11 +35,6 @@ const BindingInfo* GetBindingInfo(lua_State* L, int index)
     return info;
 }
 
-bool IsLive(const Core::ScriptHandle& handle)
-{
-    return handle.object != nullptr && handle.serial != 0 && Core::GetLiveSerial(handle.object) == handle.serial;
-}
-
 bool IsOwningHandle(lua_State* L, int index)
 {
     return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(OwningHandle);

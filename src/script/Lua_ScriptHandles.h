@@ -40,7 +40,10 @@ const BindingInfo* GetBindingInfo(lua_State* L, int index);
 
 /// True while the handle's object is alive: the object's live serial is still
 /// the one the handle was made with. A null object is never alive.
-bool IsLive(const Core::ScriptHandle& handle);
+inline bool IsLive(const Core::ScriptHandle& handle)
+{
+    return handle.object != nullptr && Core::IsHandleLive(handle);
+}
 
 /// True when the handle at index is an owning handle.
 bool IsOwningHandle(lua_State* L, int index);

@@ -97,8 +97,25 @@ TEST(MathFrustum, ClassifyBox)
         {"near the near plane's point", {-0.01f, -0.01f, -0.98f}, {0.01f, 0.01f, -0.96f}, 3},
         {"farther behind it", {-0.01f, -0.01f, -0.9f}, {0.01f, 0.01f, -0.8f}, 2},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(frustum.ClassifyBox(Box(c.low, c.high)), c.code) << c.name;
+        EXPECT_EQ(frustum.IsBoxOutside(Box(c.low, c.high)), c.code == 2) << c.name;
+    }
+}
+
+TEST(MathFrustum, IsBoxOutsideAgreesWithClassifyBoxAcrossAGrid)
+{
+    // Small boxes swept through and around the volume, including ones that
+    // touch a plane or sit on a plane's reference point.
+    const Frustum frustum = CameraFrustum();
+    for (float x = -120.0f; x <= 120.0f; x += 7.5f) {
+        for (float z = -130.0f; z <= 10.0f; z += 2.5f) {
+            for (float size : {0.02f, 1.0f, 12.0f}) {
+                const BoundingBox box = Box({x, -size, z}, {x + size, size, z + size});
+                EXPECT_EQ(frustum.IsBoxOutside(box), frustum.ClassifyBox(box) == 2) << x << ", " << z << ", " << size;
+            }
+        }
+    }
 }
 
 TEST(MathFrustum, TransformMovesPlanesAndCornersIntoTheWorld)

@@ -15,6 +15,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,18 @@ protected:
         leaf->SetHUDObject(hud);
         GroupAt(*graph, x, y, z)->AddChild(Core::ObjectPtr(leaf));
         return leaf;
+    }
+
+    // Projection and view without a camera: one unit per pixel at z = 0,
+    // the origin at the window's centre.
+    void UseOnePixelPerUnitView()
+    {
+        Math::Matrix4x4 projection;
+        projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
+        Math::Matrix4x4 view;
+        view.SetTranslation(0.0f, 0.0f, -869.117f);
+        renderer().SetProjectionMatrix(projection);
+        renderer().SetViewMatrix(view);
     }
 
     // Draws the frame through one camera into the whole window.
@@ -358,12 +371,7 @@ TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
     lines.worldTransform.SetTranslation(0.0f, 0.0f, 20.0f);
     items.push_back(lines);
 
-    Math::Matrix4x4 projection;
-    projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
-    Math::Matrix4x4 view;
-    view.SetTranslation(0.0f, 0.0f, -869.117f);
-    renderer().SetProjectionMatrix(projection);
-    renderer().SetViewMatrix(view);
+    UseOnePixelPerUnitView();
     const Math::Color black(0, 0, 0, 1);
 
     // Each item alone in its own pass: nothing can be shared.
@@ -395,5 +403,80 @@ TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
     EXPECT_EQ(togetherPixels, alonePixels);
     // The quads were drawn: the middle of the row is not black.
     EXPECT_NE(window.Pixel(640, 360), (Pixel{0, 0, 0}));
+    std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
+}
+
+TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
+{
+    const std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
+    const std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
+    const Core::ObjectPtr textures[] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
+                                        Renderer::LoadTexture(Core::String(blueImage.c_str()), false),
+                                        Core::ObjectPtr()};
+    Engine::RenderQueue& queue = graph->GetRenderQueue();
+    const Math::Vector3 line[2] = {Math::Vector3(-500, -300, 0), Math::Vector3(500, 250, 0)};
+
+    // Runs of one texture, texture changes, rotated and scaled quads,
+    // translucent colours, a particle, a line and HUD quads, at mixed
+    // depths.
+    std::vector<Engine::RenderItem> items;
+    for (int i = 0; i < 60; ++i) {
+        Engine::RenderItem item;
+        Math::Matrix4x4 at;
+        at.SetTranslation(static_cast<float>(i % 12) * 90.0f - 500.0f, static_cast<float>(i / 12) * 110.0f - 250.0f,
+                          static_cast<float>((i * 7) % 5));
+        Math::Matrix4x4 turn;
+        turn.SetRotationZ(static_cast<float>(i) * 37.0f);
+        Math::Matrix4x4 scale;
+        scale.SetScale(60.0f + static_cast<float>(i % 4) * 25.0f, 70.0f, 1.0f);
+        Math::Matrix4x4 placed;
+        at.Multiply(turn, placed);
+        placed.Multiply(scale, item.worldTransform);
+        item.textureTransform.SetScale(0.5f, 1.0f, 1.0f);
+        item.spriteQuad = true;
+        item.meshGroupIndex = 0;
+        item.texture = textures[(i / 4) % 3];
+        item.color = Math::Color(1.0f, 0.25f * static_cast<float>(i % 5), 1.0f, 0.4f + 0.1f * static_cast<float>(i % 6));
+        item.screenSpace = i % 13 == 0;
+        items.push_back(item);
+    }
+    Engine::RenderItem particle = items[5];
+    particle.spriteQuad = false;
+    particle.screenSpace = false;
+    particle.particle = true;
+    particle.mesh = queue.GetQuadMesh();
+    particle.blendDestination = 1;
+    items.push_back(particle);
+    Engine::RenderItem lines;
+    lines.primitiveType = Engine::RenderItem::Lines;
+    lines.vertices = line;
+    lines.vertexCount = 2;
+    lines.worldTransform.SetTranslation(0.0f, 0.0f, 2.5f);
+    items.push_back(lines);
+
+    auto draw = [&](bool batching) {
+        UseOnePixelPerUnitView();
+        renderer().ClearBuffers(Math::Color(0, 0, 0, 1), 1.0f, 0);
+        queue.SetBatching(batching);
+        for (const Engine::RenderItem& item : items)
+            queue.Submit(item);
+        queue.DrawAll();
+        queue.Clear();
+        window.ReadBack();
+        std::vector<Pixel> image;
+        for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
+            for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
+                image.push_back(window.Pixel(x, y));
+        }
+        return image;
+    };
+    const std::vector<Pixel> oneByOne = draw(false);
+    const std::vector<Pixel> batched = draw(true);
+    size_t different = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+        different += batched[i] != oneByOne[i];
+    EXPECT_EQ(different, 0u);
+    // The scene was drawn: some pixels are neither black nor all alike.
+    EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()));
     std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
 }

@@ -97,8 +97,7 @@ TEST_F(SceneRenderQueuePasses, DrawAllGoesBackgroundOpaqueBlendedThenScreenSpace
     EXPECT_EQ(renderer.Filter({"World", "DrawRange", "Viewport(0,0,1280,720)"}),
               (Log{"World(-1,0,0)", "DrawRange(0,5)",                  // background
                    "World(1,0,0)", "DrawRange(0,2)",                   // opaque
-                   "World(2,0,-5)", "DrawRange(0,5)", "World(4,0,0)",  // blended, back to front
-                   "DrawRange(0,5)", "World(3,0,3)", "DrawRange(0,5)", //
+                   "World(0,0,0)", "DrawRange(0,17)", "World(3,0,3)",  // blended, one batch
                    "Viewport(0,0,1280,720)",                           // screen space
                    "World(100,0,-50)", "DrawRange(0,5)", "Viewport(0,0,1280,720)"}));
     queue.Clear();
@@ -148,15 +147,104 @@ TEST_F(SceneRenderQueuePasses, EachItemAppliesAndUndoesItsStates)
 
 TEST_F(SceneRenderQueuePasses, ConsecutiveItemsWithOneEffectAndTextureShareTheirStates)
 {
-    for (float z : {0.0f, 1.0f, 2.0f})
-        queue.Submit(Sprite(0, z, textures[0]));
-    queue.Submit(Sprite(0, 3, textures[1]));
+    // Batched, the run of three is one draw; unbatched, three draws under
+    // one application of the states.
+    const struct {
+        bool batching;
+        Log calls;
+    } cases[] = {
+        {true,
+         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,17)", "Blend(off)", "SetTexture(0,-)", "SetTexture(0,2)",
+          "Blend(on)", "DrawRange(0,5)", "Blend(off)", "SetTexture(0,-)"}},
+        {false,
+         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)", "Blend(off)",
+          "SetTexture(0,-)", "SetTexture(0,2)", "Blend(on)", "DrawRange(0,5)", "Blend(off)", "SetTexture(0,-)"}},
+    };
+    for (const auto& c : cases) {
+        queue.SetBatching(c.batching);
+        renderer.log.clear();
+        for (float z : {0.0f, 1.0f, 2.0f})
+            queue.Submit(Sprite(0, z, textures[0]));
+        queue.Submit(Sprite(0, 3, textures[1]));
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Count("CaptureBlend"), 2) << c.batching;
+        EXPECT_EQ(renderer.Filter({"SetTexture", "Blend", "DrawRange"}), c.calls) << c.batching;
+    }
+}
+
+TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour)
+{
+    Engine::RenderItem first = Sprite(10, 0, textures[0]);
+    first.color = Math::Color(1.0f, 0.0f, 0.0f, 0.5f);
+    Engine::RenderItem second = Sprite(0, 1, textures[0]);
+    Math::Matrix4x4 scale;
+    scale.SetScale(4.0f, 2.0f, 1.0f);
+    second.worldTransform.Multiply(scale, second.worldTransform);
+    second.textureTransform.SetScale(0.5f, 0.25f, 1.0f);
+    second.color = Math::Color(0.0f, 0.0f, 1.0f, 1.0f);
+    queue.Submit(first);
+    queue.Submit(second);
     queue.DrawAll();
-    EXPECT_EQ(renderer.Count("CaptureBlend"), 2);
-    EXPECT_EQ(renderer.Filter({"SetTexture", "Blend", "DrawRange"}),
-              (Log{"SetTexture(0,1)", "Blend(on)", "DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)",
-                   "Blend(off)", "SetTexture(0,-)", "SetTexture(0,2)", "Blend(on)", "DrawRange(0,5)", "Blend(off)",
-                   "SetTexture(0,-)"}));
+    ASSERT_EQ(renderer.Filter({"DrawRange"}), (Log{"DrawRange(0,11)"}));
+    EXPECT_EQ(renderer.lastDraw.positions,
+              (std::vector<float>{9.5f, -0.5f, 0, 10.5f, -0.5f, 0, 10.5f, 0.5f, 0, 9.5f, 0.5f, 0,   //
+                                  -2, -1, 1, 2, -1, 1, 2, 1, 1, -2, 1, 1}));
+    EXPECT_EQ(renderer.lastDraw.texCoords, (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 0.5f, 0, 0.5f, 0.25f, 0, 0.25f}));
+    EXPECT_EQ(renderer.lastDraw.colors, (std::vector<float>{1, 0, 0, 0.5f, 1, 0, 0, 0.5f, 1, 0, 0, 0.5f, 1, 0, 0, 0.5f,
+                                                         0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(renderer.lastDraw.indices, (std::vector<uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    // What drawing the last item alone would leave.
+    EXPECT_EQ(renderer.GetWorldMatrix().m[0], 4.0f);
+    EXPECT_EQ(renderer.GetTextureMatrix(0).m[5], 0.25f);
+}
+
+TEST_F(SceneRenderQueuePasses, ProjectiveParticleAndLoneItemsAreNotBatched)
+{
+    Engine::RenderItem projective = Sprite(0, 1, textures[0]);
+    projective.worldTransform.m[3] = 0.5f;
+    Engine::RenderItem projectiveTexture = Sprite(0, 2, textures[0]);
+    projectiveTexture.textureTransform.m[7] = 0.5f;
+    const struct {
+        std::vector<Engine::RenderItem> items;
+        Log draws;
+    } cases[] = {
+        {{Sprite(0, 0, textures[0]), projective, Sprite(0, 3, textures[0])},
+         {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
+        {{Sprite(0, 0, textures[0]), projectiveTexture, Sprite(0, 3, textures[0])},
+         {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
+        {{Sprite(0, 0, textures[0]), Sprite(0, 1, textures[1]), Sprite(0, 2, textures[0])},
+         {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
+        {{Sprite(0, 0, textures[0]), Sprite(0, 1, textures[0]), Sprite(0, 2, textures[1])},
+         {"DrawRange(0,11)", "DrawRange(0,5)"}},
+    };
+    for (const auto& c : cases) {
+        renderer.log.clear();
+        for (const Engine::RenderItem& item : c.items)
+            queue.Submit(item);
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Filter({"DrawRange"}), c.draws);
+    }
+}
+
+TEST_F(SceneRenderQueuePasses, ABatchCostsTheSameCallsWhateverItsLength)
+{
+    // Only the draw's range grows with the number of quads.
+    auto callsFor = [&](int count) {
+        renderer.log.clear();
+        for (int i = 0; i < count; ++i)
+            queue.Submit(Sprite(static_cast<float>(i), static_cast<float>(i), textures[0]));
+        queue.DrawAll();
+        queue.Clear();
+        Log calls = renderer.log;
+        for (std::string& call : calls) {
+            if (call.rfind("DrawRange", 0) == 0 || call.rfind("World", 0) == 0)
+                call = call.substr(0, 5);
+        }
+        return calls;
+    };
+    EXPECT_EQ(callsFor(2), callsFor(500));
 }
 
 TEST_F(SceneRenderQueuePasses, ParticleItemsSetTheirBlendingAndNeverShare)

@@ -9,6 +9,7 @@
 #include "Renderer_IRenderer.h"
 #include "Renderer_ScissorState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -77,30 +78,35 @@ void RecordingRenderer::SetCurrentColor(const Math::Color& color)
 void RecordingRenderer::SetVertexPointer(const float* positions)
 {
     log.push_back("Vertices(" + Pointer(positions) + ")");
+    positions_ = positions;
     OGLRenderer::SetVertexPointer(positions);
 }
 
 void RecordingRenderer::SetColorPointer(const float* colors)
 {
     log.push_back("Colours(" + Pointer(colors) + ")");
+    colors_ = colors;
     OGLRenderer::SetColorPointer(colors);
 }
 
 void RecordingRenderer::SetTexCoordPointer(int32_t unit, const float* coordinates)
 {
     log.push_back("TexCoords(" + std::to_string(unit) + "," + Pointer(coordinates) + ")");
+    texCoords_ = coordinates;
     OGLRenderer::SetTexCoordPointer(unit, coordinates);
 }
 
 void RecordingRenderer::SetIndexPointer32(const uint32_t* indices)
 {
     log.push_back("Indices32(" + Pointer(indices) + ")");
+    indices32_ = indices;
     OGLRenderer::SetIndexPointer32(indices);
 }
 
 void RecordingRenderer::SetIndexPointer16(const uint16_t* indices)
 {
     log.push_back("Indices16(" + Pointer(indices) + ")");
+    indices32_ = nullptr;
     OGLRenderer::SetIndexPointer16(indices);
 }
 
@@ -113,6 +119,16 @@ void RecordingRenderer::SetPrimitiveType(int32_t type)
 void RecordingRenderer::DrawRange(int32_t first, int32_t last)
 {
     log.push_back("DrawRange(" + std::to_string(first) + "," + std::to_string(last) + ")");
+    if (indices32_ && positions_ && first >= 0 && last >= first) {
+        lastDraw.indices.assign(indices32_ + first, indices32_ + last + 1);
+        const size_t vertices = *std::max_element(lastDraw.indices.begin(), lastDraw.indices.end()) + size_t{1};
+        auto copy = [vertices](const float* from, size_t size) {
+            return from ? std::vector<float>(from, from + vertices * size) : std::vector<float>();
+        };
+        lastDraw.positions = copy(positions_, 3);
+        lastDraw.texCoords = copy(texCoords_, 2);
+        lastDraw.colors = copy(colors_, 4);
+    }
     OGLRenderer::DrawRange(first, last);
 }
 

@@ -39,6 +39,16 @@ public:
 
     std::vector<std::string> log;
 
+    /// The arrays of the last draw through 32-bit indices: the indices it
+    /// drew and, for the vertices up to the highest of them, the positions,
+    /// texture coordinates and colours that were set (empty when not).
+    struct DrawArrays {
+        std::vector<uint32_t> indices;
+        std::vector<float> positions;
+        std::vector<float> texCoords;
+        std::vector<float> colors;
+    } lastDraw;
+
     /// Entries of the log that start with one of the prefixes, in order.
     std::vector<std::string> Filter(std::initializer_list<const char*> prefixes) const;
     /// Number of log entries starting with the prefix.
@@ -68,6 +78,10 @@ public:
 
 private:
     Renderer::ViewportParameters viewport_;
+    const float* positions_ = nullptr;
+    const float* texCoords_ = nullptr;
+    const float* colors_ = nullptr;
+    const uint32_t* indices32_ = nullptr;
 };
 
 /// Makes a recording renderer, held by the returned reference, the

@@ -7,6 +7,8 @@
 
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -395,6 +397,42 @@ TEST_F(BindingTest, HandlesOfDeletedObjectsRaiseErrors)
     next->AddReference();
     EXPECT_NE(ErrorOf(L, "gone:GetValue()").find("deleted"), std::string::npos);
     next->ReleaseReference();
+}
+
+TEST_F(BindingTest, HandlesOfObjectsDeletedOnAnotherThreadRaiseErrors)
+{
+    // Objects are deleted where their last reference goes: here a worker
+    // thread, while the script keeps its handles.
+    std::vector<TestActor*> actors;
+    for (const char* name : {"first", "second", "third"}) {
+        TestActor* actor = new TestActor();
+        actor->AddReference();
+        SetShared(name, actor);
+        actors.push_back(actor);
+    }
+    lua_State* L = RunCode("assert(first:GetValue() == second:GetValue())");
+    std::thread worker([&] {
+        for (TestActor* actor : {actors[0], actors[2]})
+            actor->ReleaseReference();
+    });
+    worker.join();
+    for (const char* use : {"first:GetValue()", "return third.speed", "third.speed = 1"})
+        EXPECT_NE(ErrorOf(L, use).find("deleted"), std::string::npos) << use;
+    EXPECT_EQ(ErrorOf(L, "assert(second:GetValue() ~= nil)"), "(no error)");
+
+    // New objects take over the freed liveness records with fresh serials:
+    // the old handles stay dead, the new one lives.
+    std::vector<TestActor*> next;
+    for (int i = 0; i < 4; ++i) {
+        next.push_back(new TestActor());
+        next.back()->AddReference();
+    }
+    SetShared("fourth", next[0]);
+    EXPECT_NE(ErrorOf(L, "first:GetValue()").find("deleted"), std::string::npos);
+    EXPECT_EQ(ErrorOf(L, "assert(fourth:GetValue() ~= nil)"), "(no error)");
+    for (TestActor* actor : next)
+        actor->ReleaseReference();
+    actors[1]->ReleaseReference();
 }
 
 TEST_F(BindingTest, ValueObjectsLiveAsLongAsTheirHandle)

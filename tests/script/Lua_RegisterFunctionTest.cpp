@@ -159,6 +159,31 @@ TEST_F(RegisterFunction, AWaitInsideAForwardedFunctionFailsTheCallOnly)
     EXPECT_EQ(lua_status(script->GetThread()), 0) << "a finished script is not left suspended";
 }
 
+TEST_F(RegisterFunction, OneKeptCallPerNameServesEveryScript)
+{
+    lua_State* a = CritterWithScript("a", "function Greet() return 'a' end")->script->GetThread();
+    lua_State* b = CritterWithScript("b", "function Greet() return 'b' end")->script->GetThread();
+    // Calls for no results and for all of them are made once per name; other
+    // counts are made anew. Each looks the name up where it runs.
+    const struct {
+        int results;
+        bool kept;
+    } cases[] = {{LUA_MULTRET, true}, {0, true}, {1, false}};
+    for (const auto& c : cases) {
+        Script::PushGlobalCall(a, "Greet", c.results);
+        Script::PushGlobalCall(a, "Greet", c.results);
+        EXPECT_EQ(lua_rawequal(a, -1, -2) != 0, c.kept) << c.results;
+        Script::PushGlobalCall(a, "Other", c.results);
+        EXPECT_FALSE(lua_rawequal(a, -1, -2)) << c.results;
+        lua_settop(a, 0);
+    }
+    Script::PushGlobalCall(a, "Greet", LUA_MULTRET);
+    lua_xmove(a, b, 1);
+    ASSERT_EQ(lua_pcall(b, 0, 1, 0), 0);
+    EXPECT_STREQ(lua_tostring(b, -1), "b");
+    lua_settop(b, 0);
+}
+
 TEST_F(RegisterFunction, RegistrationsEndWithTheEngine)
 {
     CritterWithScript("a", "function Greet() return 1 end");

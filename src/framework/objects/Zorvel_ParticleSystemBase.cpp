@@ -179,7 +179,7 @@ bool ParticleSystemBase::IsInViewport(Core::Object* viewport) const
         return false;
     Math::BoundingBox box;
     node->ComputeBoundingVolume(box);
-    return frustum.ClassifyBox(box) != 2;
+    return !frustum.IsBoxOutside(box);
 }
 
 // ---- Saved-game body ----------------------------------------------------------

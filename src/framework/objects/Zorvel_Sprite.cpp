@@ -366,7 +366,7 @@ bool Sprite::IsInViewport(Core::Object* viewport)
         return false;
     Math::BoundingBox box;
     sprite->ComputeBoundingVolume(box);
-    return frustum.ClassifyBox(box) != 2;
+    return !frustum.IsBoxOutside(box);
 }
 
 bool Sprite::IsInViewportAt(int64_t index)
