@@ -104,10 +104,9 @@ TEST_F(Forces, ALoadedListKeepsItsFreeSlotsItsBodyAndEachConstantMode)
     body.AddForce(new Physics2D::GravityForce()); // takes slot 0
     body.ComputeForces(0.1f);
 
-    Core::MemoryFile file;
-    file.WriteObject(&body);
-    Core::ObjectPtr loaded(file.ReadObjectAs<Physics2D::RigidBody>());
+    Core::ObjectPtr loaded = physicstest::LoadFrom<Physics2D::RigidBody>(physicstest::SavedBytes(&body));
     ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded.Get(), &body);
     auto& copy = *loaded.GetAs<Physics2D::RigidBody>();
     for (const Core::ObjectPtr& slot : copy.GetForces().GetSlots())
         if (slot)
@@ -132,8 +131,10 @@ TEST_F(Forces, FreeSlotsThatNameAFilledSlotAreDroppedOnLoad)
     Core::File::WriteInt32(file, 0u); // filled below: would overwrite a force
     Core::File::WriteInt32(file, 9u); // beyond the slots
     Core::File::WriteInt32(file, 1u);
-    Physics2D::ConstantForce force(Math::Vector2D(1.0f, 0.0f), 0.0f);
-    file.WriteObject(&force);
+    Core::ObjectPtr force(new Physics2D::ConstantForce(Math::Vector2D(1.0f, 0.0f), 0.0f));
+    const std::vector<unsigned char> reference = physicstest::SavedBytes(force.Get());
+    for (unsigned char byte : reference)
+        file.Write(&byte, 1);
     Physics2D::Forces list;
     list.Load(file);
     ASSERT_FALSE(file.HasReadFailed());

@@ -97,17 +97,13 @@ TEST(Integrators, SavedFormsRoundTripWithEveryVectorAndTheTime)
         Core::ObjectPtr solver(kind.make(&Oscillator, StateVector{1.0f, 0.25f}));
         solver.GetAs<ODESolver>()->Step(0.125f);
         solver.GetAs<ODESolver>()->Step(0.125f);
-        Core::MemoryFile file;
-        file.WriteObject(solver.Get());
-        const std::vector<unsigned char> saved(file.GetData(), file.GetData() + file.GetLength());
-
-        Core::ObjectPtr loaded(file.ReadObjectAs<ODESolver>());
+        const std::vector<unsigned char> saved = physicstest::SavedBytes(solver.Get());
+        Core::ObjectPtr loaded = physicstest::LoadFrom<ODESolver>(saved);
         ASSERT_TRUE(loaded) << kind.name;
+        EXPECT_NE(loaded.Get(), solver.Get());
         EXPECT_STREQ(loaded->GetClassName(), solver->GetClassName());
         EXPECT_TRUE(loaded.GetAs<ODESolver>()->HasLength(2)) << kind.name << ": the kind's own vectors came back";
-        Core::MemoryFile again;
-        again.WriteObject(loaded.Get());
-        EXPECT_EQ(std::vector<unsigned char>(again.GetData(), again.GetData() + again.GetLength()), saved)
+        EXPECT_EQ(physicstest::SavedBytes(loaded.Get()), saved)
             << kind.name;
     }
 }

@@ -55,4 +55,22 @@ std::vector<unsigned char> BytesOf(Saver save)
     return std::vector<unsigned char>(data, data + file.GetLength());
 }
 
+/// The bytes of a file holding one reference to object.
+inline std::vector<unsigned char> SavedBytes(Core::Object* object)
+{
+    return BytesOf([&](Core::File& file) { file.WriteObject(object); });
+}
+
+/// The object read back from such bytes through a file of its own (a file
+/// that wrote an object hands that same object back instead of a copy).
+template <class T>
+Core::ObjectPtr LoadFrom(const std::vector<unsigned char>& bytes, bool* failed = nullptr)
+{
+    Core::MemoryFile file(bytes.data(), static_cast<int>(bytes.size()));
+    Core::ObjectPtr object(file.ReadObjectAs<T>());
+    if (failed != nullptr)
+        *failed = file.HasReadFailed();
+    return object;
+}
+
 } // namespace physicstest
