@@ -14,6 +14,14 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Physics2D_ConstantForce.h"
+#include "Physics2D_Contact.h"
+#include "Physics2D_DragForce.h"
+#include "Physics2D_GravityForce.h"
+#include "Physics2D_JointHinge.h"
+#include "Physics2D_JointNail.h"
+#include "Physics2D_JointSpring.h"
+#include "Physics2D_MassProperties.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_CircleEmitter.h"
 #include "Zorvel_DiskEmitter.h"
@@ -103,6 +111,14 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::Line2D>::Register(L);
     Script::ClassBinding<Math::LineSegment2D>::Register(L);
     Script::ClassBinding<Math::Ray2D>::Register(L);
+    Script::ClassBinding<Physics2D::MassProperties>::Register(L);
+    Script::ClassBinding<Physics2D::GravityForce>::Register(L);
+    Script::ClassBinding<Physics2D::ConstantForce>::Register(L);
+    Script::ClassBinding<Physics2D::DragForce>::Register(L);
+    Script::ClassBinding<Physics2D::JointNail>::Register(L);
+    Script::ClassBinding<Physics2D::JointHinge>::Register(L);
+    Script::ClassBinding<Physics2D::JointSpring>::Register(L);
+    Script::ClassBinding<Physics2D::Contact>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
