@@ -19,11 +19,6 @@ Core::Object* NewContact() { return new Contact(); }
 
 const Core::ClassRegistration g_contactRegistration("Physics2D::Contact", &NewContact);
 
-float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 } // namespace
 
 const char* const Contact::ScriptClassName = "Contact";

@@ -3,6 +3,7 @@
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
+#include "Lua_ScriptValues.h"
 #include "Physics2D_RigidBody.h"
 
 #include <lua.hpp>
@@ -14,14 +15,6 @@ namespace {
 Core::Object* NewGravityForce() { return new GravityForce(); }
 
 const Core::ClassRegistration g_gravityForceRegistration("Physics2D::GravityForce", &NewGravityForce);
-
-float CheckField(lua_State* L, int index, const char* name)
-{
-    lua_getfield(L, index, name);
-    const float value = static_cast<float>(luaL_checknumber(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
 
 } // namespace
 
@@ -40,7 +33,7 @@ GravityForce::GravityForce(lua_State* L) : g_(0.0f)
 {
     if (lua_gettop(L) < 2 || !lua_istable(L, 1))
         return;
-    direction_ = Math::Vector2D(CheckField(L, 1, "X"), CheckField(L, 1, "Y"));
+    direction_ = Script::ToVector2D(L, 1);
     direction_.Normalize();
     g_ = static_cast<float>(luaL_checknumber(L, 2));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
+#include "Math_Vector2D.h"
 
 #include <cstdint>
 
@@ -79,6 +80,8 @@ public:
 protected:
     /// True when the kind and row count fit this class.
     virtual bool HasValidKind() const = 0;
+    /// The 2D cross product a.x b.y - a.y b.x.
+    static float Cross(const Math::Vector2D& a, const Math::Vector2D& b) { return a.x * b.y - a.y * b.x; }
     /// True when both bodies are bound (rows are only filled then).
     bool HasBodies() const { return Body1 && Body2; }
     /// Writes row k's Jacobian: body 1 linear (x, y) and angular, body 2

@@ -23,11 +23,6 @@ Core::Object* NewJointNail() { return new JointNail(); }
 
 const Core::ClassRegistration g_jointNailRegistration("Physics2D::JointNail", &NewJointNail);
 
-float Cross(const Math::Vector2D& a, const Math::Vector2D& b)
-{
-    return a.x * b.y - a.y * b.x;
-}
-
 // The direction turned by the matrix's linear part.
 Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction)
 {

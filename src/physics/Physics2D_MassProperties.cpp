@@ -16,16 +16,6 @@ float CheckFloat(lua_State* L, int index)
     return static_cast<float>(luaL_checknumber(L, index));
 }
 
-// The number field name of the table at index; a script error when it is
-// not a number.
-float CheckField(lua_State* L, int index, const char* name)
-{
-    lua_getfield(L, index, name);
-    const float value = CheckFloat(L, -1);
-    lua_pop(L, 1);
-    return value;
-}
-
 } // namespace
 
 const char* const MassProperties::ScriptClassName = "MassProperties";
@@ -68,8 +58,7 @@ MassProperties::MassProperties(lua_State* L)
     SetMass(CheckFloat(L, 1));
     SetInertia(CheckFloat(L, 2));
     luaL_checktype(L, 3, LUA_TTABLE);
-    centerOfMass_.x = CheckField(L, 3, "X");
-    centerOfMass_.y = CheckField(L, 3, "Y");
+    centerOfMass_ = Script::ToPoint2D(L, 3);
 }
 
 void MassProperties::SetMass(float mass)
