@@ -18,8 +18,11 @@
 #include "Physics2D_Contact.h"
 #include "Physics2D_DragForce.h"
 #include "Physics2D_GravityForce.h"
+#include "Physics2D_JointAngularMotor.h"
+#include "Physics2D_JointFixed.h"
 #include "Physics2D_JointHinge.h"
 #include "Physics2D_JointNail.h"
+#include "Physics2D_JointSlider.h"
 #include "Physics2D_JointSpring.h"
 #include "Physics2D_MassProperties.h"
 #include "Zorvel_Camera.h"
@@ -118,6 +121,9 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Physics2D::JointNail>::Register(L);
     Script::ClassBinding<Physics2D::JointHinge>::Register(L);
     Script::ClassBinding<Physics2D::JointSpring>::Register(L);
+    Script::ClassBinding<Physics2D::JointSlider>::Register(L);
+    Script::ClassBinding<Physics2D::JointFixed>::Register(L);
+    Script::ClassBinding<Physics2D::JointAngularMotor>::Register(L);
     Script::ClassBinding<Physics2D::Contact>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);

@@ -1,6 +1,7 @@
 #include "Physics2D_Joint.h"
 
 #include "Core_File.h"
+#include "Math_Matrix3x3.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
@@ -37,6 +38,21 @@ void Joint::SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2
     row[3] = x2;
     row[4] = y2;
     row[5] = angular2;
+}
+
+Math::Vector2D Joint::Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction)
+{
+    return Math::Matrix3x3::TransformPointAlt(matrix, direction);
+}
+
+void Joint::SetUnboundedRows(uint32_t count) const
+{
+    const float infinity = PhysicsEngine::GetPlusInfinity();
+    for (uint32_t k = 0; k < count; ++k) {
+        rows_.cfm[k] = 0.0f;
+        rows_.lo[k] = -infinity;
+        rows_.hi[k] = infinity;
+    }
 }
 
 void Joint::Save(Core::File* file)

@@ -3,6 +3,8 @@
 #include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
 
+namespace Math { class Matrix3x3; }
+
 #include <cstdint>
 
 namespace Physics2D {
@@ -82,6 +84,10 @@ protected:
     virtual bool HasValidKind() const = 0;
     /// The 2D cross product a.x b.y - a.y b.x.
     static float Cross(const Math::Vector2D& a, const Math::Vector2D& b) { return a.x * b.y - a.y * b.x; }
+    /// The direction turned by the matrix's linear part.
+    static Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction);
+    /// Rows 0 to count - 1: no softness and no bounds on the multiplier.
+    void SetUnboundedRows(uint32_t count) const;
     /// True when both bodies are bound (rows are only filled then).
     bool HasBodies() const { return Body1 && Body2; }
     /// Writes row k's Jacobian: body 1 linear (x, y) and angular, body 2

@@ -23,12 +23,6 @@ Core::Object* NewJointNail() { return new JointNail(); }
 
 const Core::ClassRegistration g_jointNailRegistration("Physics2D::JointNail", &NewJointNail);
 
-// The direction turned by the matrix's linear part.
-Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction)
-{
-    return Math::Matrix3x3::TransformPointAlt(matrix, direction);
-}
-
 // The band around the limit inside which it counts as reached, degrees.
 constexpr float LimitBand = 0.01f;
 
