@@ -25,6 +25,7 @@
 #include "Physics2D_JointSlider.h"
 #include "Physics2D_JointSpring.h"
 #include "Physics2D_MassProperties.h"
+#include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_CircleEmitter.h"
 #include "Zorvel_DiskEmitter.h"
@@ -125,6 +126,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Physics2D::JointFixed>::Register(L);
     Script::ClassBinding<Physics2D::JointAngularMotor>::Register(L);
     Script::ClassBinding<Physics2D::Contact>::Register(L);
+    Script::ClassBinding<Physics2D::PhysicsEngine>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);

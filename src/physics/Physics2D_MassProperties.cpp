@@ -1,6 +1,7 @@
 #include "Physics2D_MassProperties.h"
 
 #include "Core_File.h"
+#include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
 
 #include <cmath>
@@ -31,6 +32,16 @@ const Script::MethodEntry<MassProperties> MassProperties::ScriptMethods[] = {
     {"GetCenterOfMass", &MassProperties::ScriptGetCenterOfMass},
     {nullptr, nullptr},
 };
+
+MassProperties* MassProperties::FromScript(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return nullptr;
+    luaL_getmetatable(L, ScriptClassName);
+    const bool matches = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return matches ? static_cast<MassProperties*>(Script::ToObject(L, index)) : nullptr;
+}
 
 float MassProperties::Inverse(float value)
 {

@@ -47,6 +47,10 @@ public:
     /// NaN, or a magnitude so small that 1 / value overflows); else 1 / value.
     static float Inverse(float value);
 
+    /// The mass properties of the script handle at index, which must carry
+    /// the "MassProperties" metatable; null for any other value.
+    static MassProperties* FromScript(lua_State* L, int index);
+
     /// The script class name: "MassProperties".
     static const char* const ScriptClassName;
     /// SetMass, GetMass, GetInverseMass, SetInertia, GetInertia,

@@ -4,6 +4,7 @@
 #include "Math_Vector2D.h"
 #include "Physics2D_ConstraintSolver.h"
 #include "Physics2D_MassProperties.h"
+#include "Script_MethodEntry.h"
 
 #include <cstdint>
 #include <vector>
@@ -158,6 +159,51 @@ public:
     /// no empty slot are dropped; a joint side read without a body is bound
     /// to the static body; a scale of 0 keeps the current one.
     void Load(Core::File* file) override;
+
+    // ---- Script class "PhysicsEngine" (the glue is in its own file) ------------
+    /// "PhysicsEngine".
+    static const char* const ScriptClassName;
+    /// The 39 script methods, in table order.
+    static const Script::MethodEntry<PhysicsEngine> ScriptMethods[];
+    int ScriptAddRigidBody(lua_State* L);
+    int ScriptCloneRigidBody(lua_State* L);
+    int ScriptRemoveRigidBody(lua_State* L);
+    int ScriptAddJoint(lua_State* L);
+    int ScriptRemoveJoint(lua_State* L);
+    int ScriptAddContact(lua_State* L);
+    int ScriptRemoveContact(lua_State* L);
+    int ScriptGetRigidBody(lua_State* L);
+    int ScriptGetRigidBodyList(lua_State* L);
+    int ScriptSetMassProperties(lua_State* L);
+    int ScriptGetMassProperties(lua_State* L);
+    int ScriptSetRigidBodyOrientation(lua_State* L);
+    int ScriptGetRigidBodyOrientation(lua_State* L);
+    int ScriptSetRigidBodyVelocity(lua_State* L);
+    int ScriptGetRigidBodyVelocity(lua_State* L);
+    int ScriptSetRigidBodyAngularVelocity(lua_State* L);
+    int ScriptGetRigidBodyAngularVelocity(lua_State* L);
+    int ScriptGetRigidBodyCenterOfMass(lua_State* L);
+    int ScriptAddRigidBodyForce(lua_State* L);
+    int ScriptRemoveRigidBodyForce(lua_State* L);
+    int ScriptRemoveAllRigidBodyForces(lua_State* L);
+    int ScriptUpdate(lua_State* L);
+    int ScriptPostCollisionUpdate(lua_State* L);
+    int ScriptSetContactListUpdate(lua_State* L);
+    int ScriptSetContactListUpdateData(lua_State* L);
+    int ScriptGetContactListUpdateData(lua_State* L);
+    int ScriptReset(lua_State* L);
+    int ScriptGetPlusInfinity(lua_State* L);
+    int ScriptGetMinusInfinity(lua_State* L);
+    int ScriptGetSimulationStep(lua_State* L);
+    int ScriptGetSimulationInverseStep(lua_State* L);
+    int ScriptSetMaximumSimulationStep(lua_State* L);
+    int ScriptGetMaximumSimulationStep(lua_State* L);
+    int ScriptSetAccuracy(lua_State* L);
+    int ScriptGetAccuracy(lua_State* L);
+    int ScriptSetScale(lua_State* L);
+    int ScriptGetScale(lua_State* L);
+    int ScriptGetEpsilon(lua_State* L);
+    int ScriptGetStaticBody(lua_State* L);
 
     /// Contacts carried into the next frame, in all and per new contact.
     uint32_t MaximumCarriedContacts = 500;
