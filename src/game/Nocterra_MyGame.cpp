@@ -16,6 +16,18 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Physics2D_ConstantForce.h"
+#include "Physics2D_Contact.h"
+#include "Physics2D_DragForce.h"
+#include "Physics2D_GravityForce.h"
+#include "Physics2D_JointAngularMotor.h"
+#include "Physics2D_JointFixed.h"
+#include "Physics2D_JointHinge.h"
+#include "Physics2D_JointNail.h"
+#include "Physics2D_JointSlider.h"
+#include "Physics2D_JointSpring.h"
+#include "Physics2D_MassProperties.h"
+#include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_CircleEmitter.h"
 #include "Zorvel_DiskEmitter.h"
@@ -107,6 +119,18 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Math::LineSegment2D>::Register(L);
     Script::ClassBinding<Math::Ray2D>::Register(L);
     Collision2D::RegisterScriptClasses(L);
+    Script::ClassBinding<Physics2D::MassProperties>::Register(L);
+    Script::ClassBinding<Physics2D::GravityForce>::Register(L);
+    Script::ClassBinding<Physics2D::ConstantForce>::Register(L);
+    Script::ClassBinding<Physics2D::DragForce>::Register(L);
+    Script::ClassBinding<Physics2D::JointNail>::Register(L);
+    Script::ClassBinding<Physics2D::JointHinge>::Register(L);
+    Script::ClassBinding<Physics2D::JointSpring>::Register(L);
+    Script::ClassBinding<Physics2D::JointSlider>::Register(L);
+    Script::ClassBinding<Physics2D::JointFixed>::Register(L);
+    Script::ClassBinding<Physics2D::JointAngularMotor>::Register(L);
+    Script::ClassBinding<Physics2D::Contact>::Register(L);
+    Script::ClassBinding<Physics2D::PhysicsEngine>::Register(L);
     Script::ClassBinding<Input::KeyboardImp>::Register(L);
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);

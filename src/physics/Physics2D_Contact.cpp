@@ -1,14 +1,157 @@
 #include "Physics2D_Contact.h"
 
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Core_ScriptHandle.h"
+#include "Math_Functions.h"
+#include "Math_Matrix3x3.h"
+#include "Physics2D_ConstraintRowLink.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
+
+#include <cmath>
+
 namespace Physics2D {
 
-Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& referenceA,
-                 const Math::Vector2D& referenceB, float penetration, float restitution, float friction,
-                 int32_t pairFlag)
-    : point_(point), normal_(normal), referenceA_(referenceA), referenceB_(referenceB), penetration_(penetration),
-      restitution_(restitution), friction_(friction), pairFlag_(pairFlag)
+namespace {
+
+Core::Object* NewContact() { return new Contact(); }
+
+const Core::ClassRegistration g_contactRegistration("Physics2D::Contact", &NewContact);
+
+} // namespace
+
+const char* const Contact::ScriptClassName = "Contact";
+
+Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
+                 const Math::Vector2D& reference2, float penetration, float restitution, float friction,
+                 uint8_t flag)
+    : point_(point), normal_(normal), reference1_(reference1), reference2_(reference2), penetration_(penetration),
+      restitution_(restitution), friction_(friction), flag_(flag)
 {
+    Type = ContactKind;
+    BaseRowCount = 2;
+    FromCollision = true;
     normal_.Normalize();
+    tangent_ = Math::Vector2D(-normal_.y, normal_.x);
+}
+
+Contact::Contact(lua_State*)
+{
+}
+
+void Contact::Prepare()
+{
+    if (!HasBodies())
+        return;
+    offset1_ = GetBody1()->GetPosition() - reference1_;
+    offset2_ = GetBody2()->GetPosition() - reference2_;
+}
+
+void Contact::FillRows()
+{
+    if (!HasBodies() || RowCount == 0)
+        return;
+    const RigidBody& body1 = *GetBody1();
+    const RigidBody& body2 = *GetBody2();
+    contactPoint1_ = point_ + offset1_;
+    contactPoint2_ = point_ + offset2_;
+    lever1_ = contactPoint1_ - body1.GetCenterOfMass();
+    lever2_ = contactPoint2_ - body2.GetCenterOfMass();
+    localPoint1_ = Math::Matrix3x3::TransformPoint(body1.GetInverseMatrix(), contactPoint1_);
+    localPoint2_ = Math::Matrix3x3::TransformPoint(body2.GetInverseMatrix(), contactPoint2_);
+    const Math::Vector2D& n = normal_;
+    const Math::Vector2D& t = tangent_;
+    const Math::Vector2D& r1 = lever1_;
+    const Math::Vector2D& r2 = lever2_;
+    SetJacobian(0, n.x, n.y, Cross(r1, n), -n.x, -n.y, -Cross(r2, n));
+    SetJacobian(1, t.x, t.y, Cross(r1, t), -t.x, -t.y, -Cross(r2, t));
+
+    const Math::Vector2D& u1 = body1.GetVelocity();
+    const Math::Vector2D& u2 = body2.GetVelocity();
+    const float w1 = body1.GetAngularVelocity() * Math::DegreesToRadians;
+    const float w2 = body2.GetAngularVelocity() * Math::DegreesToRadians;
+    const float vn = n.x * u1.x + n.y * u1.y + Cross(r1, n) * w1 - n.x * u2.x - n.y * u2.y - Cross(r2, n) * w2;
+    rows_.rhs[0] = PhysicsEngine::GetPositionCorrectionFlag()
+                       ? penetration_ * PhysicsEngine::GetSimulationInverseStep()
+                       : -restitution_ * vn;
+    rows_.rhs[1] = 0.0f;
+    rows_.cfm[0] = 0.0f;
+    rows_.cfm[1] = 0.0f;
+    rows_.lo[0] = 0.0f;
+    rows_.hi[0] = PhysicsEngine::GetPlusInfinity();
+    rows_.lo[1] = -friction_;
+    rows_.hi[1] = friction_;
+    rows_.links[1].FrictionIndex = 0;
+    rows_.links[1].FrictionCoefficient = std::fabs(friction_);
+}
+
+float Contact::ComputePenetration()
+{
+    if (!HasBodies())
+        return 0.0f;
+    currentPoint1_ = Math::Matrix3x3::TransformPoint(GetBody1()->GetMatrix(), localPoint1_);
+    currentPoint2_ = Math::Matrix3x3::TransformPoint(GetBody2()->GetMatrix(), localPoint2_);
+    separation_ = currentPoint2_ - currentPoint1_;
+    anchorGap_ = contactPoint2_ - contactPoint1_;
+    if (anchorGap_.Dot(separation_) <= 0.0f)
+        return 0.0f;
+    const float depth = separation_.Dot(normal_);
+    return depth < 0.0f ? 0.0f : depth;
+}
+
+bool Contact::HasValidKind() const
+{
+    return (Type == Unset && BaseRowCount == 0) || (Type == ContactKind && BaseRowCount == 2);
+}
+
+const char* Contact::GetClassName() const
+{
+    return g_contactRegistration.name;
+}
+
+int Contact::GetSize() const
+{
+    return sizeof(Contact);
+}
+
+int Contact::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), ScriptClassName);
+}
+
+void Contact::Save(Core::File* file)
+{
+    Joint::Save(file);
+    for (const Math::Vector2D* v : {&point_, &normal_, &tangent_, &reference1_, &reference2_, &offset1_, &offset2_,
+                                    &anchorGap_, &separation_, &reservedVector_})
+        Core::File::WriteVector2D(*file, *v);
+    Core::File::WriteInt32(*file, reserved1_);
+    Core::File::WriteInt32(*file, reserved2_);
+    for (const Math::Vector2D* v : {&localPoint1_, &localPoint2_, &contactPoint1_, &contactPoint2_,
+                                    &currentPoint1_, &currentPoint2_, &lever1_, &lever2_})
+        Core::File::WriteVector2D(*file, *v);
+    Core::File::WriteInt32(*file, penetration_);
+    Core::File::WriteInt32(*file, restitution_);
+    Core::File::WriteInt32(*file, friction_);
+    Core::File::WriteByte(*file, flag_);
+}
+
+void Contact::Load(Core::File* file)
+{
+    Joint::Load(file);
+    for (Math::Vector2D* v : {&point_, &normal_, &tangent_, &reference1_, &reference2_, &offset1_, &offset2_,
+                              &anchorGap_, &separation_, &reservedVector_})
+        Core::File::ReadVector2D(*file, *v);
+    Core::File::ReadInt32(*file, reserved1_);
+    Core::File::ReadInt32(*file, reserved2_);
+    for (Math::Vector2D* v : {&localPoint1_, &localPoint2_, &contactPoint1_, &contactPoint2_, &currentPoint1_,
+                              &currentPoint2_, &lever1_, &lever2_})
+        Core::File::ReadVector2D(*file, *v);
+    Core::File::ReadInt32(*file, penetration_);
+    Core::File::ReadInt32(*file, restitution_);
+    Core::File::ReadInt32(*file, friction_);
+    Core::File::ReadByte(*file, flag_);
 }
 
 } // namespace Physics2D

@@ -1,43 +1,89 @@
 #pragma once
 #include "Math_Vector2D.h"
+#include "Physics2D_Joint.h"
 
 #include <cstdint>
 
+struct lua_State;
+
 namespace Physics2D {
 
-/// A contact joint between two bodies (or a body and the fixed world) for
-/// one physics step: where the bodies touch, along which normal, how deep,
-/// and how they respond. The solver that uses it comes with the physics
-/// engine; so far a contact keeps what it was made with.
-class Contact {
+/// Keeps two touching bodies from passing through each other and lets them
+/// rub: a normal row that only pushes and a friction row along the tangent
+/// whose bound follows the normal row's multiplier. Built each frame from
+/// the collision contacts.
+class Contact : public Joint {
 public:
-    /// The contact point, the normal (made unit length here), the reference
-    /// points of body A and body B, the penetration depth, the restitution
-    /// (scales the relative normal velocity), the friction (bounds the
-    /// friction row) and whether both bodies respond (pair flag 1) or only
-    /// body A against the world (0).
-    Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& referenceA,
-            const Math::Vector2D& referenceB, float penetration, float restitution, float friction,
-            int32_t pairFlag);
+    /// An empty contact (no kind, no rows): the class registry's factory.
+    Contact() = default;
+    /// A contact at the world point along the normal (made unit length),
+    /// with a reference point for each body, the penetration depth, the
+    /// restitution, the friction coefficient and a flag kept for the caller.
+    Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
+            const Math::Vector2D& reference2, float penetration, float restitution, float friction, uint8_t flag);
+    /// Contact(...): arguments are ignored; an empty contact.
+    explicit Contact(lua_State* L);
 
-    const Math::Vector2D& Point() const { return point_; }
-    const Math::Vector2D& Normal() const { return normal_; }
-    const Math::Vector2D& ReferenceA() const { return referenceA_; }
-    const Math::Vector2D& ReferenceB() const { return referenceB_; }
-    float Penetration() const { return penetration_; }
-    float Restitution() const { return restitution_; }
-    float Friction() const { return friction_; }
-    int32_t PairFlag() const { return pairFlag_; }
+    /// Offsets from the reference points to the bodies' positions.
+    void Prepare() override;
+    void FillRows() override;
+    /// The depth measured again from the bodies' present placement.
+    float ComputePenetration();
+
+    const Math::Vector2D& GetPoint() const { return point_; }
+    const Math::Vector2D& GetNormal() const { return normal_; }
+    const Math::Vector2D& GetTangent() const { return tangent_; }
+    const Math::Vector2D& GetReference1() const { return reference1_; }
+    const Math::Vector2D& GetReference2() const { return reference2_; }
+    /// Sets a side's reference point (the engine zeroes a side it binds to
+    /// the fixed world).
+    void SetReference1(const Math::Vector2D& point) { reference1_ = point; }
+    void SetReference2(const Math::Vector2D& point) { reference2_ = point; }
+    float GetPenetration() const { return penetration_; }
+    void SetPenetration(float depth) { penetration_ = depth; }
+    float GetRestitution() const { return restitution_; }
+    float GetFriction() const { return friction_; }
+    uint8_t GetFlag() const { return flag_; }
+
+    /// "Physics2D::Contact".
+    const char* GetClassName() const override;
+    int GetSize() const override;
+    int PushToScript(lua_State* L) override;
+    /// The joint's fields, then the contact's own in declaration order.
+    void Save(Core::File* file) override;
+    void Load(Core::File* file) override;
+
+    /// "Contact".
+    static const char* const ScriptClassName;
+
+protected:
+    bool HasValidKind() const override;
 
 private:
     Math::Vector2D point_;
     Math::Vector2D normal_;
-    Math::Vector2D referenceA_;
-    Math::Vector2D referenceB_;
-    float penetration_;
-    float restitution_;
-    float friction_;
-    int32_t pairFlag_;
+    Math::Vector2D tangent_;
+    Math::Vector2D reference1_;
+    Math::Vector2D reference2_;
+    Math::Vector2D offset1_;
+    Math::Vector2D offset2_;
+    Math::Vector2D anchorGap_;
+    Math::Vector2D separation_;
+    Math::Vector2D reservedVector_;
+    float reserved1_ = 0.0f;
+    float reserved2_ = 0.0f;
+    Math::Vector2D localPoint1_;
+    Math::Vector2D localPoint2_;
+    Math::Vector2D contactPoint1_;
+    Math::Vector2D contactPoint2_;
+    Math::Vector2D currentPoint1_;
+    Math::Vector2D currentPoint2_;
+    Math::Vector2D lever1_;
+    Math::Vector2D lever2_;
+    float penetration_ = 0.0f;
+    float restitution_ = 0.0f;
+    float friction_ = 0.0f;
+    uint8_t flag_ = 0;
 };
 
 } // namespace Physics2D

@@ -2,127 +2,579 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
+#include "Core_ScriptHandle.h"
 #include "Physics2D_Contact.h"
+#include "Physics2D_Force.h"
+#include "Physics2D_Joint.h"
 #include "Physics2D_RigidBody.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Physics2D {
 
 namespace {
 
-Core::Object* NewPhysicsEngine() { return CORE_NEW PhysicsEngine(); }
+Core::Object* NewPhysicsEngine() { return new PhysicsEngine(); }
 
 const Core::ClassRegistration g_physicsEngineRegistration("Physics2D::PhysicsEngine", &NewPhysicsEngine);
 
-// Bytes of one saved body after its presence byte: six floats of mass
-// properties, the integrator, position, orientation, velocity and angular
-// velocity.
-constexpr uint64_t SavedBodyBytes = 6 * 4 + 4 + 8 + 4 + 8 + 4;
+constexpr uint32_t SaveTag = 245;
+constexpr uint32_t SmallestAccuracy = 10;
 
-void SaveBody(Core::File& file, const RigidBody& body)
+RigidBody* NewStaticBody()
 {
-    Core::File::WriteInt32(file, body.mass.mass);
-    Core::File::WriteInt32(file, body.mass.inverseMass);
-    Core::File::WriteInt32(file, body.mass.inertia);
-    Core::File::WriteInt32(file, body.mass.inverseInertia);
-    Core::File::WriteVector2D(file, body.mass.centerOfMass);
-    Core::File::WriteInt32(file, body.integrator);
-    Core::File::WriteVector2D(file, body.GetPosition());
-    Core::File::WriteInt32(file, body.GetOrientation());
-    Core::File::WriteVector2D(file, body.velocity);
-    Core::File::WriteInt32(file, body.angularVelocity);
+    return new RigidBody(MassProperties(0.0f, 0.0f, Math::Vector2D()), EulerIntegrator, nullptr, nullptr, nullptr);
 }
 
-RigidBody* LoadBody(Core::File& file)
+Joint* AsJoint(const Core::ObjectPtr& pointer)
 {
-    MassProperties mass;
-    Core::File::ReadInt32(file, mass.mass);
-    Core::File::ReadInt32(file, mass.inverseMass);
-    Core::File::ReadInt32(file, mass.inertia);
-    Core::File::ReadInt32(file, mass.inverseInertia);
-    Core::File::ReadVector2D(file, mass.centerOfMass);
-    int32_t integrator = 0;
-    Core::File::ReadInt32(file, integrator);
-    RigidBody* body = new RigidBody(mass, integrator, nullptr, nullptr, nullptr);
-    Math::Vector2D position;
-    Core::File::ReadVector2D(file, position);
-    body->SetPosition(position);
-    float orientation = 0.0f;
-    Core::File::ReadInt32(file, orientation);
-    body->SetOrientation(orientation);
-    Core::File::ReadVector2D(file, body->velocity);
-    Core::File::ReadInt32(file, body->angularVelocity);
-    return body;
+    return pointer.GetAs<Joint>();
+}
+
+bool Contains(const std::vector<Core::ObjectPtr>& list, const Core::Object* object)
+{
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+bool Contains(const std::vector<RigidBody*>& list, const RigidBody* body)
+{
+    return std::find(list.begin(), list.end(), body) != list.end();
+}
+
+// Reads an object-reference list of count entries of class T, skipping
+// entries that are null or of another class.
+template <class T>
+void ReadReferences(Core::File& file, std::vector<Core::ObjectPtr>& list)
+{
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (!file.CheckCount(count, 1))
+        return;
+    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i)
+        if (T* object = file.ReadObjectAs<T>())
+            list.emplace_back(object);
+}
+
+void WriteReferences(Core::File& file, const std::vector<Core::ObjectPtr>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (const Core::ObjectPtr& entry : list)
+        file.WriteObject(entry.Get());
 }
 
 } // namespace
 
+float PhysicsEngine::plusInfinity_ = std::numeric_limits<float>::max();
+float PhysicsEngine::simulationStep_ = 0.0f;
+float PhysicsEngine::simulationInverseStep_ = 0.0f;
+float PhysicsEngine::maximumSimulationStep_ = 0.02f;
+float PhysicsEngine::scale_ = 1.0f;
+float PhysicsEngine::epsilon_ = 1e-10f;
+RigidBody* PhysicsEngine::publishedStaticBody_ = nullptr;
+bool PhysicsEngine::positionCorrection_ = false;
+
+PhysicsEngine::PhysicsEngine() : staticBody_(NewStaticBody())
+{
+    plusInfinity_ = std::numeric_limits<float>::max();
+    Publish();
+}
+
+PhysicsEngine::PhysicsEngine(lua_State*) : staticBody_(NewStaticBody())
+{
+}
+
 PhysicsEngine::~PhysicsEngine()
 {
     Reset();
+    if (publishedStaticBody_ == staticBody_.Get())
+        publishedStaticBody_ = nullptr;
 }
 
-RigidBody* PhysicsEngine::Body(uint32_t id) const
+void PhysicsEngine::Publish()
+{
+    publishedStaticBody_ = staticBody_.GetAs<RigidBody>();
+}
+
+RigidBody* PhysicsEngine::GetOwnStaticBody() const
+{
+    return staticBody_.GetAs<RigidBody>();
+}
+
+// ---- Settings -----------------------------------------------------------------
+
+void PhysicsEngine::SetMaximumSimulationStep(float seconds)
+{
+    if (seconds > 0.0f)
+        maximumSimulationStep_ = seconds;
+}
+
+void PhysicsEngine::SetScale(float scale)
+{
+    if (scale != 0.0f)
+        scale_ = scale;
+}
+
+void PhysicsEngine::SetSimulationStep(float dt)
+{
+    float step = dt > maximumSimulationStep_ ? maximumSimulationStep_ : dt;
+    // Time never runs backwards: a negative or undefined step is no step.
+    if (!(step > 0.0f))
+        step = 0.0f;
+    simulationStep_ = step;
+    simulationInverseStep_ = step == 0.0f ? 0.0f : 1.0f / step;
+}
+
+void PhysicsEngine::SetAccuracy(uint32_t iterations)
+{
+    solver_.SetIterations(std::max(iterations, SmallestAccuracy));
+}
+
+// ---- Bodies ---------------------------------------------------------------------
+
+RigidBody* PhysicsEngine::ValidBody(uint32_t id) const
+{
+    return GetRigidBody(id);
+}
+
+RigidBody* PhysicsEngine::GetRigidBody(uint32_t id) const
 {
     if (id == 0 || id > bodies_.size())
         return nullptr;
-    return bodies_[id - 1];
+    return bodies_[id - 1].GetAs<RigidBody>();
 }
 
 uint32_t PhysicsEngine::AddRigidBody(RigidBody* body)
 {
-    uint32_t index = 0;
-    while (index < bodies_.size() && bodies_[index] != nullptr)
-        ++index;
-    if (index == bodies_.size())
-        bodies_.push_back(body);
-    else
-        bodies_[index] = body;
-    if (body->GetStepCallback() != nullptr)
-        body->GetStepCallback()(body, body->GetOwner());
-    return index + 1;
+    if (body == nullptr)
+        return 0;
+    const Core::ObjectPtr hold(body);
+    body->UpdateTransform(false);
+    if (freeIds_.empty()) {
+        bodies_.push_back(hold);
+        return static_cast<uint32_t>(bodies_.size());
+    }
+    const uint32_t id = freeIds_.back();
+    freeIds_.pop_back();
+    bodies_[id - 1] = hold;
+    return id;
 }
 
 uint32_t PhysicsEngine::CloneRigidBody(uint32_t id, Zorvel::GameObject* owner)
 {
-    const RigidBody* source = Body(id);
+    const RigidBody* source = ValidBody(id);
     if (source == nullptr)
         return 0;
-    RigidBody* copy = new RigidBody(*source);
-    copy->SetOwner(owner);
-    return AddRigidBody(copy);
+    return AddRigidBody(new RigidBody(*source, owner));
 }
 
 bool PhysicsEngine::RemoveRigidBody(uint32_t id)
 {
-    RigidBody* body = Body(id);
+    RigidBody* body = ValidBody(id);
     if (body == nullptr)
         return false;
-    delete body;
-    bodies_[id - 1] = nullptr;
+    const Core::ObjectPtr hold(body);
+    bodies_[id - 1].Reset();
+    RigidBody* staticBody = GetOwnStaticBody();
+    for (const Core::ObjectPtr& entry : joints_) {
+        Joint* joint = AsJoint(entry);
+        if (joint->GetBody1() == body) {
+            joint->SetBody1(staticBody);
+            joint->Prepare();
+        } else if (joint->GetBody2() == body) {
+            joint->SetBody2(staticBody);
+            joint->Prepare();
+        }
+    }
+    std::erase_if(contacts_, [body](const Core::ObjectPtr& entry) {
+        return AsJoint(entry)->GetBody1() == body || AsJoint(entry)->GetBody2() == body;
+    });
+    freeIds_.push_back(id);
     return true;
+}
+
+// ---- Joints and contacts --------------------------------------------------------
+
+template <class C>
+C* PhysicsEngine::BindConstraint(uint32_t id1, uint32_t id2, C* constraint)
+{
+    RigidBody* staticBody = GetOwnStaticBody();
+    RigidBody* body1 = ValidBody(id1);
+    RigidBody* body2 = ValidBody(id2);
+    constraint->SetBody1(body1 != nullptr ? body1 : staticBody);
+    constraint->SetBody2(body2 != nullptr ? body2 : staticBody);
+    return body1 == nullptr && body2 == nullptr ? nullptr : constraint;
+}
+
+Joint* PhysicsEngine::AddJoint(uint32_t id1, uint32_t id2, Joint* joint)
+{
+    if (joint == nullptr)
+        return nullptr;
+    const Core::ObjectPtr hold(joint);
+    if (BindConstraint(id1, id2, joint) == nullptr)
+        return nullptr;
+    joint->GetBody1()->UpdateTransform(false);
+    joint->GetBody2()->UpdateTransform(false);
+    joint->Prepare();
+    joints_.push_back(hold);
+    return joint;
+}
+
+void PhysicsEngine::RemoveJoint(Joint* joint)
+{
+    const auto entry = std::find(joints_.begin(), joints_.end(), joint);
+    if (entry != joints_.end())
+        joints_.erase(entry);
+}
+
+Contact* PhysicsEngine::AddContact(uint32_t id1, uint32_t id2, Contact* contact)
+{
+    if (contact == nullptr)
+        return nullptr;
+    const Core::ObjectPtr hold(contact);
+    if (BindConstraint(id1, id2, contact) == nullptr)
+        return nullptr;
+    if (contact->GetBody1() == GetOwnStaticBody())
+        contact->SetReference1(Math::Vector2D());
+    if (contact->GetBody2() == GetOwnStaticBody())
+        contact->SetReference2(Math::Vector2D());
+    contact->Prepare();
+    contacts_.push_back(hold);
+    return contact;
+}
+
+void PhysicsEngine::RemoveContact(Contact* contact)
+{
+    std::erase(contacts_, contact);
+}
+
+// ---- Per-body access ------------------------------------------------------------
+
+bool PhysicsEngine::SetMassProperties(uint32_t id, const MassProperties& mass)
+{
+    RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        body->SetMassProperties(mass);
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetMassProperties(uint32_t id, MassProperties& mass) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        mass = body->GetMassProperties();
+    return body != nullptr;
+}
+
+bool PhysicsEngine::SetRigidBodyPosition(uint32_t id, const Math::Vector2D& position)
+{
+    RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        body->SetPosition(position);
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetRigidBodyPosition(uint32_t id, Math::Vector2D& position) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        position = body->GetPosition();
+    return body != nullptr;
+}
+
+bool PhysicsEngine::SetRigidBodyOrientation(uint32_t id, float degrees)
+{
+    RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        body->SetOrientation(degrees);
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetRigidBodyOrientation(uint32_t id, float& degrees) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        degrees = body->GetOrientation();
+    return body != nullptr;
+}
+
+bool PhysicsEngine::SetRigidBodyVelocity(uint32_t id, const Math::Vector2D& velocity)
+{
+    RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        body->SetVelocity(velocity * scale_);
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetRigidBodyVelocity(uint32_t id, Math::Vector2D& velocity) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        velocity = body->GetVelocity() / scale_;
+    return body != nullptr;
+}
+
+bool PhysicsEngine::SetRigidBodyAngularVelocity(uint32_t id, float degreesPerSecond)
+{
+    RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        body->SetAngularVelocity(degreesPerSecond);
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetRigidBodyAngularVelocity(uint32_t id, float& degreesPerSecond) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        degreesPerSecond = body->GetAngularVelocity();
+    return body != nullptr;
+}
+
+bool PhysicsEngine::GetRigidBodyCenterOfMass(uint32_t id, Math::Vector2D& center) const
+{
+    const RigidBody* body = ValidBody(id);
+    if (body != nullptr)
+        center = body->GetCenterOfMass();
+    return body != nullptr;
+}
+
+bool PhysicsEngine::AddRigidBodyForce(uint32_t id, Force* force, uint32_t& forceId)
+{
+    RigidBody* body = ValidBody(id);
+    if (body == nullptr || force == nullptr)
+        return false;
+    forceId = body->AddForce(force);
+    return true;
+}
+
+bool PhysicsEngine::RemoveRigidBodyForce(uint32_t id, uint32_t forceId)
+{
+    RigidBody* body = ValidBody(id);
+    return body != nullptr && body->RemoveForce(forceId);
+}
+
+bool PhysicsEngine::RemoveAllRigidBodyForces(uint32_t id)
+{
+    RigidBody* body = ValidBody(id);
+    return body != nullptr && body->RemoveAllForces();
+}
+
+// ---- Stepping -------------------------------------------------------------------
+
+void PhysicsEngine::CollectVelocityConstraints()
+{
+    activeConstraints_.clear();
+    for (const std::vector<Core::ObjectPtr>* list : {&joints_, &contacts_})
+        for (const Core::ObjectPtr& entry : *list)
+            if (AsJoint(entry)->IsActive())
+                activeConstraints_.push_back(entry);
+}
+
+void PhysicsEngine::CollectContactConstraints()
+{
+    activeConstraints_.clear();
+    touchedBodies_.clear();
+    for (const Core::ObjectPtr& entry : contacts_) {
+        const Joint* contact = AsJoint(entry);
+        if (!contact->IsActive())
+            continue;
+        const bool add1 = !Contains(touchedBodies_, contact->GetBody1());
+        const bool add2 = !Contains(touchedBodies_, contact->GetBody2());
+        if (add1)
+            touchedBodies_.push_back(contact->GetBody1());
+        if (add2)
+            touchedBodies_.push_back(contact->GetBody2());
+        activeConstraints_.push_back(entry);
+    }
+    // Joints connected to a touched body join the solve and touch their
+    // other body; each newly touched body restarts the scan.
+    std::size_t i = 0;
+    while (i < joints_.size()) {
+        Joint* joint = AsJoint(joints_[i]);
+        bool touchedNew = false;
+        for (std::size_t t = 0; joint->IsActive() && !touchedNew && t < touchedBodies_.size(); ++t) {
+            RigidBody* other = nullptr;
+            if (touchedBodies_[t] == joint->GetBody1())
+                other = joint->GetBody2();
+            else if (touchedBodies_[t] == joint->GetBody2())
+                other = joint->GetBody1();
+            else
+                continue;
+            if (!Contains(activeConstraints_, joint))
+                activeConstraints_.push_back(joints_[i]);
+            if (!Contains(touchedBodies_, other)) {
+                touchedBodies_.push_back(other);
+                touchedNew = true;
+            }
+        }
+        i = touchedNew ? 0 : i + 1;
+    }
+}
+
+void PhysicsEngine::CollectActiveBodies()
+{
+    activeBodies_.clear();
+    for (const Core::ObjectPtr& entry : activeConstraints_) {
+        const Joint* constraint = AsJoint(entry);
+        const bool add1 = constraint->Body1 && !Contains(activeBodies_, constraint->Body1.Get());
+        const bool add2 = constraint->Body2 && !Contains(activeBodies_, constraint->Body2.Get());
+        if (add1)
+            activeBodies_.push_back(constraint->Body1);
+        if (add2)
+            activeBodies_.push_back(constraint->Body2);
+    }
+}
+
+void PhysicsEngine::AssembleAndSolve(bool velocityPass)
+{
+    uint32_t total = 0;
+    for (const Core::ObjectPtr& entry : activeConstraints_) {
+        AsJoint(entry)->UpdateRowCount();
+        total += AsJoint(entry)->RowCount;
+    }
+    solver_.Resize(total, static_cast<uint32_t>(activeBodies_.size()));
+    ConstraintRowLink* links = solver_.GetRowLinks();
+    uint32_t r = 0;
+    for (const Core::ObjectPtr& entry : activeConstraints_) {
+        const Joint* constraint = AsJoint(entry);
+        for (uint32_t k = 0; k < constraint->RowCount; ++k, ++r) {
+            links[r].Body1 = constraint->Body1;
+            links[r].Body2 = constraint->Body2;
+            links[r].FrictionIndex = -1;
+        }
+    }
+    const float h = simulationStep_;
+    for (const Core::ObjectPtr& entry : bodies_) {
+        if (RigidBody* body = entry.GetAs<RigidBody>()) {
+            if (velocityPass)
+                body->ComputeForces(h);
+            else
+                body->SetForceAndTorque(Math::Vector2D(), 0.0f);
+        }
+    }
+    r = 0;
+    for (const Core::ObjectPtr& entry : activeConstraints_) {
+        Joint* constraint = AsJoint(entry);
+        const uint32_t rows = constraint->RowCount;
+        if (rows == 0)
+            continue;
+        constraint->SetRows(ConstraintRows{solver_.GetJacobian() + std::size_t{r} * ConstraintSolver::RowStride,
+                                           solver_.GetRhs() + r, solver_.GetCfm() + r, solver_.GetLo() + r,
+                                           solver_.GetHi() + r, links + r});
+        constraint->FillRows();
+        for (uint32_t k = 0; k < rows; ++k) {
+            const int32_t f = links[r + k].FrictionIndex;
+            links[r + k].FrictionIndex = f >= 0 && static_cast<uint32_t>(f) < rows ? static_cast<int32_t>(r) + f : -1;
+        }
+        r += rows;
+    }
+    float* accumulators = solver_.GetBodyAccumulators();
+    for (std::size_t i = 0; i < activeBodies_.size(); ++i)
+        activeBodies_[i].GetAs<RigidBody>()->SetConstraintAccumulator(accumulators + 3 * i);
+    solver_.Solve();
+}
+
+void PhysicsEngine::ClearAccumulators()
+{
+    for (const Core::ObjectPtr& entry : activeBodies_)
+        entry.GetAs<RigidBody>()->SetConstraintAccumulator(nullptr);
+}
+
+void PhysicsEngine::Update(float dt)
+{
+    SetSimulationStep(dt);
+    CollectVelocityConstraints();
+    CollectActiveBodies();
+    AssembleAndSolve(true);
+    const float h = simulationStep_;
+    // A copy: a moved callback may add or remove bodies.
+    const std::vector<Core::ObjectPtr> bodies = bodies_;
+    for (const Core::ObjectPtr& entry : bodies) {
+        if (RigidBody* body = entry.GetAs<RigidBody>()) {
+            body->Update(h);
+            body->SetConstraintAccumulator(nullptr);
+        }
+    }
+    ClearAccumulators();
+    activeBodies_.clear();
+}
+
+void PhysicsEngine::CarryOverContacts()
+{
+    const RigidBody* staticBody = GetOwnStaticBody();
+    uint32_t total = 0;
+    for (const Core::ObjectPtr& entry : contacts_) {
+        if (total >= MaximumCarriedContacts)
+            break;
+        const Joint* current = AsJoint(entry);
+        uint32_t carried = 0;
+        std::size_t j = 0;
+        while (j < previousContacts_.size() && carried < MaximumCarriedPerContact) {
+            Joint* previous = AsJoint(previousContacts_[j]);
+            const bool sharesBody1 = previous->GetBody1() == current->GetBody1() && current->GetBody1() != staticBody;
+            const bool sharesBody2 = previous->GetBody2() == current->GetBody2() && current->GetBody2() != staticBody;
+            if (!sharesBody1 && !sharesBody2) {
+                ++j;
+                continue;
+            }
+            previous->Prepare();
+            carriedContacts_.push_back(previousContacts_[j]);
+            previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(j));
+            ++carried;
+            ++total;
+        }
+    }
+}
+
+void PhysicsEngine::PostCollisionUpdate(float dt)
+{
+    SetSimulationStep(dt);
+    solver_.SetPositionCorrection(true);
+    previousContacts_ = contacts_;
+    contacts_.clear();
+    if (contactListUpdate_ != nullptr)
+        contactListUpdate_(this, contactListUpdateData_);
+    carriedContacts_.clear();
+    CarryOverContacts();
+    contacts_.insert(contacts_.end(), carriedContacts_.begin(), carriedContacts_.end());
+    previousContacts_.clear();
+    CollectContactConstraints();
+    CollectActiveBodies();
+    AssembleAndSolve(false);
+    const float q = simulationStep_ * simulationStep_;
+    // A copy: a corrected callback may add or remove bodies.
+    const std::vector<Core::ObjectPtr> bodies = activeBodies_;
+    for (const Core::ObjectPtr& entry : bodies) {
+        RigidBody* body = entry.GetAs<RigidBody>();
+        if (body->GetConstraintAccumulator() == nullptr)
+            continue;
+        body->ApplyPositionCorrection(q);
+        body->SetConstraintAccumulator(nullptr);
+    }
+    for (const Core::ObjectPtr& entry : contacts_) {
+        Contact* contact = entry.GetAs<Contact>();
+        contact->Prepare();
+        contact->SetPenetration(contact->ComputePenetration());
+    }
+    solver_.SetPositionCorrection(false);
 }
 
 void PhysicsEngine::Reset()
 {
-    for (RigidBody* body : bodies_)
-        delete body;
+    ClearAccumulators();
     bodies_.clear();
-    DeleteContacts();
-}
-
-void PhysicsEngine::DeleteContacts()
-{
-    for (const ContactEntry& entry : contacts_)
-        delete entry.contact;
+    freeIds_.clear();
+    activeBodies_.clear();
+    joints_.clear();
     contacts_.clear();
+    touchedBodies_.clear();
+    carriedContacts_.clear();
+    previousContacts_.clear();
+    activeConstraints_.clear();
 }
 
-void PhysicsEngine::AddContact(uint32_t bodyA, uint32_t bodyB, Contact* contact)
-{
-    contacts_.push_back(ContactEntry{bodyA, bodyB, contact});
-}
+// ---- Object -----------------------------------------------------------------------
 
 const char* PhysicsEngine::GetClassName() const
 {
@@ -134,151 +586,82 @@ int PhysicsEngine::GetSize() const
     return sizeof(PhysicsEngine);
 }
 
+int PhysicsEngine::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), "PhysicsEngine");
+}
+
 void PhysicsEngine::Save(Core::File* file)
 {
-    Core::File::WriteInt32(*file, static_cast<uint32_t>(bodies_.size()));
-    for (const RigidBody* body : bodies_) {
-        Core::File::WriteByte(*file, body != nullptr);
-        if (body != nullptr)
-            SaveBody(*file, *body);
-    }
+    Core::File::WriteInt32(*file, SaveTag);
+    file->WriteObject(staticBody_.Get());
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(freeIds_.size()));
+    for (auto id = freeIds_.rbegin(); id != freeIds_.rend(); ++id)
+        Core::File::WriteInt32(*file, *id);
+    WriteReferences(*file, bodies_);
+    WriteReferences(*file, activeBodies_);
+    WriteReferences(*file, joints_);
+    solver_.Save(*file);
+    Core::File::WriteInt32(*file, MaximumCarriedContacts);
+    Core::File::WriteInt32(*file, MaximumCarriedPerContact);
+    for (float setting : {plusInfinity_, simulationStep_, simulationInverseStep_, maximumSimulationStep_, scale_,
+                          epsilon_})
+        Core::File::WriteInt32(*file, setting);
 }
 
 void PhysicsEngine::Load(Core::File* file)
 {
     Reset();
-    uint32_t count = 0;
-    Core::File::ReadInt32(*file, count);
-    if (!file->CheckCount(count, 1))
-        return;
-    for (uint32_t i = 0; i < count && !file->HasReadFailed(); ++i) {
-        bool present = false;
-        Core::File::ReadByte(*file, present);
-        RigidBody* body = nullptr;
-        if (present && file->CheckCount(1, SavedBodyBytes))
-            body = LoadBody(*file);
-        bodies_.push_back(body);
+    uint32_t tag = 0;
+    Core::File::ReadInt32(*file, tag);
+    if (RigidBody* staticBody = file->ReadObjectAs<RigidBody>()) {
+        staticBody_ = staticBody;
+        Publish();
     }
-}
-
-bool PhysicsEngine::SetRigidBodyPosition(uint32_t id, const Math::Vector2D& position)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->SetPosition(position);
-    return true;
-}
-
-bool PhysicsEngine::SetRigidBodyOrientation(uint32_t id, float degrees)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->SetOrientation(degrees);
-    return true;
-}
-
-bool PhysicsEngine::SetRigidBodyMassProperties(uint32_t id, const MassProperties& mass)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->mass = mass;
-    return true;
-}
-
-bool PhysicsEngine::GetRigidBodyMassProperties(uint32_t id, MassProperties& mass)
-{
-    const RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    mass = body->mass;
-    return true;
-}
-
-bool PhysicsEngine::GetRigidBodyCenterOfMass(uint32_t id, Math::Vector2D& center)
-{
-    const RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    center = body->mass.centerOfMass;
-    return true;
-}
-
-bool PhysicsEngine::SetRigidBodyVelocity(uint32_t id, const Math::Vector2D& velocity)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->velocity = velocity;
-    return true;
-}
-
-bool PhysicsEngine::GetRigidBodyVelocity(uint32_t id, Math::Vector2D& velocity)
-{
-    const RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    velocity = body->velocity;
-    return true;
-}
-
-bool PhysicsEngine::SetRigidBodyAngularVelocity(uint32_t id, float degreesPerSecond)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->angularVelocity = degreesPerSecond;
-    return true;
-}
-
-bool PhysicsEngine::GetRigidBodyAngularVelocity(uint32_t id, float& degreesPerSecond)
-{
-    const RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    degreesPerSecond = body->angularVelocity;
-    return true;
-}
-
-bool PhysicsEngine::AddRigidBodyForce(uint32_t id, Force* force)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->forces.push_back(force);
-    return true;
-}
-
-bool PhysicsEngine::RemoveRigidBodyForce(uint32_t id, int32_t index)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    if (index >= 0 && static_cast<std::size_t>(index) < body->forces.size())
-        body->forces.erase(body->forces.begin() + index);
-    return true;
-}
-
-bool PhysicsEngine::RemoveAllRigidBodyForces(uint32_t id)
-{
-    RigidBody* body = Body(id);
-    if (body == nullptr)
-        return false;
-    body->forces.clear();
-    return true;
-}
-
-void PhysicsEngine::Update(float)
-{
-}
-
-void PhysicsEngine::PostCollisionUpdate(float)
-{
-    DeleteContacts();
-    if (contactListUpdate_ != nullptr)
-        contactListUpdate_(this, contactListUpdateData_);
+    uint32_t freeCount = 0;
+    Core::File::ReadInt32(*file, freeCount);
+    if (!file->CheckCount(freeCount, 4))
+        return;
+    std::vector<uint32_t> topFirst(freeCount);
+    for (uint32_t& id : topFirst)
+        Core::File::ReadInt32(*file, id);
+    uint32_t bodyCount = 0;
+    Core::File::ReadInt32(*file, bodyCount);
+    if (!file->CheckCount(bodyCount, 1))
+        return;
+    bodies_.resize(bodyCount);
+    for (Core::ObjectPtr& entry : bodies_)
+        entry = file->ReadObjectAs<RigidBody>();
+    for (auto id = topFirst.rbegin(); id != topFirst.rend(); ++id) {
+        const bool usable = *id >= 1 && *id <= bodies_.size() && !bodies_[*id - 1] &&
+                            std::find(freeIds_.begin(), freeIds_.end(), *id) == freeIds_.end();
+        if (usable)
+            freeIds_.push_back(*id);
+    }
+    ReadReferences<RigidBody>(*file, activeBodies_);
+    ReadReferences<Joint>(*file, joints_);
+    for (const Core::ObjectPtr& entry : joints_) {
+        Joint* joint = AsJoint(entry);
+        if (!joint->Body1)
+            joint->SetBody1(GetOwnStaticBody());
+        if (!joint->Body2)
+            joint->SetBody2(GetOwnStaticBody());
+    }
+    solver_.Load(*file);
+    Core::File::ReadInt32(*file, MaximumCarriedContacts);
+    Core::File::ReadInt32(*file, MaximumCarriedPerContact);
+    float settings[6] = {};
+    for (float& setting : settings)
+        Core::File::ReadInt32(*file, setting);
+    // A cut file leaves the running settings as they are.
+    if (file->HasReadFailed())
+        return;
+    plusInfinity_ = settings[0];
+    simulationStep_ = settings[1];
+    simulationInverseStep_ = settings[2];
+    maximumSimulationStep_ = settings[3];
+    SetScale(settings[4]);
+    epsilon_ = settings[5];
 }
 
 } // namespace Physics2D

@@ -1,7 +1,10 @@
 #pragma once
 #include "Core_Object.h"
+#include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
+#include "Physics2D_ConstraintSolver.h"
 #include "Physics2D_MassProperties.h"
+#include "Script_MethodEntry.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,99 +17,232 @@ namespace Physics2D {
 
 class Contact;
 class Force;
+class Joint;
 class RigidBody;
 class PhysicsEngine;
 
-/// The callback through which the engine asks its owner for this step's
+/// The callback through which the engine asks its owner for this frame's
 /// contacts, with the engine and the data installed with it.
 using ContactListUpdate = void (*)(PhysicsEngine* engine, void* data);
 
-/// One contact joint handed to the engine for the current step, with the
-/// ids of its two bodies (body B 0: the fixed world).
-struct ContactEntry {
-    uint32_t bodyA;
-    uint32_t bodyB;
-    Contact* contact;
-};
-
-/// The rigid-body physics engine. Bodies are addressed by id (index + 1; 0
-/// is the fixed world). So far it keeps the bodies, their state and the
-/// contacts of the current step; the stepping, the joints and the solver
-/// come later. Every operation on an id that names no body answers false and
-/// changes nothing. Saved games hold it as an object reference.
+/// The rigid-body world: bodies under small integer ids (index + 1; 0 names
+/// no body), the joints and contacts between them, one static body standing
+/// for the fixed world, and the constraint solver. A constraint side without
+/// a body is bound to the static body. Invalid ids give false, 0 or null.
+///
+/// The simulation settings (infinity, time step and its inverse, longest
+/// step, force scale, velocity epsilon, the published static body and the
+/// position-correction flag) are shared by the whole physics subsystem:
+/// every engine writes them into its save and a loaded engine overwrites
+/// them.
 class PhysicsEngine : public Core::Object {
 public:
-    PhysicsEngine() = default;
+    /// An empty world with its own static body, which it publishes as the
+    /// process-wide one; sets PlusInfinity.
+    PhysicsEngine();
+    /// The same state for a script, which leaves the process-wide values
+    /// alone (the static body stays its own).
+    explicit PhysicsEngine(lua_State* L);
     ~PhysicsEngine() override;
     PhysicsEngine(const PhysicsEngine&) = delete;
     PhysicsEngine& operator=(const PhysicsEngine&) = delete;
 
-    /// Takes the body, calls its step callback once and returns its id
-    /// (freed ids are reused).
+    // ---- Bodies ------------------------------------------------------------
+    /// Refreshes the body's transform (its moved callback runs) and gives it
+    /// the most recently freed id, else the next new one; 0 for null.
     uint32_t AddRigidBody(RigidBody* body);
-    /// A copy of the body owned by owner; its id, or 0 when there is none.
+    /// A copy of body id for a new owner, added; 0 when id names no body.
     uint32_t CloneRigidBody(uint32_t id, Zorvel::GameObject* owner);
-    /// Deletes the body; false when there is none.
+    /// Drops the body: its joints are bound to the static body in its place
+    /// and prepared again, its contacts leave the list, its id is freed.
     bool RemoveRigidBody(uint32_t id);
-    /// Deletes every body and every contact.
-    void Reset();
-    /// The body list; body id = position + 1; empty positions are null.
-    const std::vector<RigidBody*>& GetRigidBodies() const { return bodies_; }
+    /// The body of id; null for 0, an id beyond the list or a freed id.
+    RigidBody* GetRigidBody(uint32_t id) const;
+    /// The body list: body id = position + 1; freed positions are null.
+    const std::vector<Core::ObjectPtr>& GetRigidBodies() const { return bodies_; }
 
+    // ---- Joints and contacts -------------------------------------------------
+    /// Binds the joint to bodies id1 and id2 (a missing one: the static
+    /// body), prepares it and adds it; null when both are missing.
+    Joint* AddJoint(uint32_t id1, uint32_t id2, Joint* joint);
+    /// Removes the joint's first entry, if any.
+    void RemoveJoint(Joint* joint);
+    /// As AddJoint for this frame's contact list; a side bound to the static
+    /// body gets the reference point (0, 0).
+    Contact* AddContact(uint32_t id1, uint32_t id2, Contact* contact);
+    /// Removes every entry of the contact.
+    void RemoveContact(Contact* contact);
+    const std::vector<Core::ObjectPtr>& GetJoints() const { return joints_; }
+    /// This frame's contacts (and those carried over), in order.
+    const std::vector<Core::ObjectPtr>& GetContacts() const { return contacts_; }
+    /// The constraints of the last solve.
+    const std::vector<Core::ObjectPtr>& GetActiveConstraints() const { return activeConstraints_; }
+
+    // ---- Per-body access by id (false for an invalid id) ---------------------
+    bool SetMassProperties(uint32_t id, const MassProperties& mass);
+    bool GetMassProperties(uint32_t id, MassProperties& mass) const;
     bool SetRigidBodyPosition(uint32_t id, const Math::Vector2D& position);
+    bool GetRigidBodyPosition(uint32_t id, Math::Vector2D& position) const;
     /// Degrees.
     bool SetRigidBodyOrientation(uint32_t id, float degrees);
-    bool SetRigidBodyMassProperties(uint32_t id, const MassProperties& mass);
-    bool GetRigidBodyMassProperties(uint32_t id, MassProperties& mass);
-    bool GetRigidBodyCenterOfMass(uint32_t id, Math::Vector2D& center);
+    bool GetRigidBodyOrientation(uint32_t id, float& degrees) const;
+    /// In world units: the body holds velocity times the scale.
     bool SetRigidBodyVelocity(uint32_t id, const Math::Vector2D& velocity);
-    bool GetRigidBodyVelocity(uint32_t id, Math::Vector2D& velocity);
-    /// Degrees per second.
+    bool GetRigidBodyVelocity(uint32_t id, Math::Vector2D& velocity) const;
+    /// Degrees per second, not scaled.
     bool SetRigidBodyAngularVelocity(uint32_t id, float degreesPerSecond);
-    bool GetRigidBodyAngularVelocity(uint32_t id, float& degreesPerSecond);
-    bool AddRigidBodyForce(uint32_t id, Force* force);
-    bool RemoveRigidBodyForce(uint32_t id, int32_t index);
+    bool GetRigidBodyAngularVelocity(uint32_t id, float& degreesPerSecond) const;
+    /// The world centre of mass.
+    bool GetRigidBodyCenterOfMass(uint32_t id, Math::Vector2D& center) const;
+    /// Adds the force to the body; its force id goes to forceId.
+    bool AddRigidBodyForce(uint32_t id, Force* force, uint32_t& forceId);
+    /// The body's RemoveForce result; false for an invalid id.
+    bool RemoveRigidBodyForce(uint32_t id, uint32_t forceId);
     bool RemoveAllRigidBodyForces(uint32_t id);
 
-    /// The integration step, with the frame's step in seconds.
+    // ---- Stepping ------------------------------------------------------------
+    /// The velocity pass: solves every active joint and contact and
+    /// integrates every body by dt (clamped to the longest step).
     void Update(float dt);
-    /// The step after the collision step: drops the previous step's
-    /// contacts, then calls the contact-list callback, when one is
-    /// installed, with this engine and the callback data.
+    /// Rebuilds the contact list through the callback, carries part of the
+    /// previous contacts over and corrects the positions of the contacts'
+    /// bodies and the joints connected to them.
     void PostCollisionUpdate(float dt);
+    /// Empties the world (bodies, joints, contacts, working lists); keeps
+    /// the static body, callback, solver, limits and settings. Ids restart
+    /// at 1.
+    void Reset();
 
-    /// Adds a contact joint between body A and body B (0: the fixed world)
-    /// to this step; the engine owns it from then on.
-    void AddContact(uint32_t bodyA, uint32_t bodyB, Contact* contact);
-    /// The contacts of the current step, in the order they were added.
-    const std::vector<ContactEntry>& GetContacts() const { return contacts_; }
-
-    /// "Physics2D::PhysicsEngine".
-    const char* GetClassName() const override;
-    int GetSize() const override;
-    /// The body list: a u32 slot count, then per slot a presence byte and,
-    /// for a body, its mass properties, integrator, position, orientation,
-    /// velocity and angular velocity. Callbacks, owners, forces, contacts
-    /// and the contact-list callback are not written.
-    void Save(Core::File* file) override;
-    /// Reads what Save wrote in place of the bodies held (bodies come back
-    /// without callbacks and owners; the loader re-links them). A count
-    /// larger than the file can hold fails the read and adds nothing.
-    void Load(Core::File* file) override;
-
+    // ---- Hooks and settings --------------------------------------------------
     void SetContactListUpdate(ContactListUpdate callback) { contactListUpdate_ = callback; }
     ContactListUpdate GetContactListUpdate() const { return contactListUpdate_; }
     void SetContactListUpdateData(void* data) { contactListUpdateData_ = data; }
     void* GetContactListUpdateData() const { return contactListUpdateData_; }
+    /// The solver's sweep count; counts below 10 become 10.
+    void SetAccuracy(uint32_t iterations);
+    uint32_t GetAccuracy() const { return solver_.GetIterations(); }
+    ConstraintSolver& GetSolver() { return solver_; }
+    /// This engine's static body.
+    RigidBody* GetOwnStaticBody() const;
+
+    /// The process-wide settings.
+    static float GetPlusInfinity() { return plusInfinity_; }
+    static float GetMinusInfinity() { return -plusInfinity_; }
+    static float GetSimulationStep() { return simulationStep_; }
+    static float GetSimulationInverseStep() { return simulationInverseStep_; }
+    static float GetMaximumSimulationStep() { return maximumSimulationStep_; }
+    /// Stores seconds when greater than 0.
+    static void SetMaximumSimulationStep(float seconds);
+    static float GetScale() { return scale_; }
+    /// Stores the value unless it is exactly 0.
+    static void SetScale(float scale);
+    static float GetEpsilon() { return epsilon_; }
+    /// The published static body.
+    static RigidBody* GetStaticBody() { return publishedStaticBody_; }
+    static bool GetPositionCorrectionFlag() { return positionCorrection_; }
+    static void SetPositionCorrectionFlag(bool on) { positionCorrection_ = on; }
+    /// Sets the time step of a pass: dt, at most the longest step, and 0 for
+    /// a negative or undefined dt; the inverse is 0 for a step of 0.
+    static void SetSimulationStep(float dt);
+
+    /// "Physics2D::PhysicsEngine".
+    const char* GetClassName() const override;
+    int GetSize() const override;
+    /// A handle with the metatable "PhysicsEngine".
+    int PushToScript(lua_State* L) override;
+    /// Tag 245, static body, free ids (next reused first), bodies, active
+    /// bodies, joints, solver settings, carry-over limits, the six float
+    /// settings. Callback, contacts and working lists are not written.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote into a fresh engine and publishes the static
+    /// body read. Counts are checked against the file; free ids that name
+    /// no empty slot are dropped; a joint side read without a body is bound
+    /// to the static body; a scale of 0 keeps the current one.
+    void Load(Core::File* file) override;
+
+    // ---- Script class "PhysicsEngine" (the glue is in its own file) ------------
+    /// "PhysicsEngine".
+    static const char* const ScriptClassName;
+    /// The 39 script methods, in table order.
+    static const Script::MethodEntry<PhysicsEngine> ScriptMethods[];
+    int ScriptAddRigidBody(lua_State* L);
+    int ScriptCloneRigidBody(lua_State* L);
+    int ScriptRemoveRigidBody(lua_State* L);
+    int ScriptAddJoint(lua_State* L);
+    int ScriptRemoveJoint(lua_State* L);
+    int ScriptAddContact(lua_State* L);
+    int ScriptRemoveContact(lua_State* L);
+    int ScriptGetRigidBody(lua_State* L);
+    int ScriptGetRigidBodyList(lua_State* L);
+    int ScriptSetMassProperties(lua_State* L);
+    int ScriptGetMassProperties(lua_State* L);
+    int ScriptSetRigidBodyOrientation(lua_State* L);
+    int ScriptGetRigidBodyOrientation(lua_State* L);
+    int ScriptSetRigidBodyVelocity(lua_State* L);
+    int ScriptGetRigidBodyVelocity(lua_State* L);
+    int ScriptSetRigidBodyAngularVelocity(lua_State* L);
+    int ScriptGetRigidBodyAngularVelocity(lua_State* L);
+    int ScriptGetRigidBodyCenterOfMass(lua_State* L);
+    int ScriptAddRigidBodyForce(lua_State* L);
+    int ScriptRemoveRigidBodyForce(lua_State* L);
+    int ScriptRemoveAllRigidBodyForces(lua_State* L);
+    int ScriptUpdate(lua_State* L);
+    int ScriptPostCollisionUpdate(lua_State* L);
+    int ScriptSetContactListUpdate(lua_State* L);
+    int ScriptSetContactListUpdateData(lua_State* L);
+    int ScriptGetContactListUpdateData(lua_State* L);
+    int ScriptReset(lua_State* L);
+    int ScriptGetPlusInfinity(lua_State* L);
+    int ScriptGetMinusInfinity(lua_State* L);
+    int ScriptGetSimulationStep(lua_State* L);
+    int ScriptGetSimulationInverseStep(lua_State* L);
+    int ScriptSetMaximumSimulationStep(lua_State* L);
+    int ScriptGetMaximumSimulationStep(lua_State* L);
+    int ScriptSetAccuracy(lua_State* L);
+    int ScriptGetAccuracy(lua_State* L);
+    int ScriptSetScale(lua_State* L);
+    int ScriptGetScale(lua_State* L);
+    int ScriptGetEpsilon(lua_State* L);
+    int ScriptGetStaticBody(lua_State* L);
+
+    /// Contacts carried into the next frame, in all and per new contact.
+    uint32_t MaximumCarriedContacts = 500;
+    uint32_t MaximumCarriedPerContact = 25;
 
 private:
-    RigidBody* Body(uint32_t id) const;
-    void DeleteContacts();
+    RigidBody* ValidBody(uint32_t id) const;
+    template <class C>
+    C* BindConstraint(uint32_t id1, uint32_t id2, C* constraint);
+    void CollectVelocityConstraints();
+    void CollectContactConstraints();
+    void CollectActiveBodies();
+    void AssembleAndSolve(bool velocityPass);
+    void CarryOverContacts();
+    void ClearAccumulators();
+    void Publish();
 
-    std::vector<RigidBody*> bodies_;
-    std::vector<ContactEntry> contacts_;
     ContactListUpdate contactListUpdate_ = nullptr;
     void* contactListUpdateData_ = nullptr;
+    Core::ObjectPtr staticBody_;
+    std::vector<Core::ObjectPtr> bodies_;
+    std::vector<uint32_t> freeIds_; // the back is reused first
+    std::vector<Core::ObjectPtr> activeBodies_;
+    std::vector<Core::ObjectPtr> joints_;
+    std::vector<Core::ObjectPtr> contacts_;
+    std::vector<Core::ObjectPtr> previousContacts_;
+    std::vector<Core::ObjectPtr> activeConstraints_;
+    std::vector<RigidBody*> touchedBodies_;
+    std::vector<Core::ObjectPtr> carriedContacts_;
+    ConstraintSolver solver_;
+
+    static float plusInfinity_;
+    static float simulationStep_;
+    static float simulationInverseStep_;
+    static float maximumSimulationStep_;
+    static float scale_;
+    static float epsilon_;
+    static RigidBody* publishedStaticBody_;
+    static bool positionCorrection_;
 };
 
 } // namespace Physics2D

@@ -1,9 +1,13 @@
 #pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Math_Matrix3x3.h"
 #include "Math_Vector2D.h"
+#include "Physics2D_Forces.h"
 #include "Physics2D_MassProperties.h"
+#include "Physics2D_ODESolver.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Zorvel {
 class GameObject;
@@ -14,43 +18,146 @@ namespace Physics2D {
 class Force;
 class RigidBody;
 
-/// A callback the engine calls with a body and its owner.
+/// A callback a body calls with itself and its owner.
 using RigidBodyCallback = void (*)(RigidBody* body, Zorvel::GameObject* owner);
 
-/// A body moved by the physics engine. So far it holds its state; the
-/// integration comes with the engine.
-class RigidBody {
-public:
-    /// Mass properties, integrator kind (0 Euler, 1 Heun, 2 fourth-order
-    /// Runge-Kutta), the callback after each integration step, the callback
-    /// after the position correction, and the owner.
-    RigidBody(const MassProperties& mass, int32_t integrator, RigidBodyCallback afterStep,
-              RigidBodyCallback afterCorrection, Zorvel::GameObject* owner);
+/// Integrator kinds of a body.
+enum IntegratorKind : uint32_t {
+    EulerIntegrator = 0,
+    HeunIntegrator = 1,
+    RungeKuttaIntegrator = 2,
+    NoIntegrator = 3,
+};
 
-    void SetPosition(const Math::Vector2D& position) { position_ = position; }
+/// One body of the physics world: position and angle of its centre of mass,
+/// velocities, mass properties, external forces, two integrators (velocity
+/// and position) and the matrices that place it. Angles are radians inside
+/// and degrees at every interface. A moving body drags its owner along
+/// through its callbacks; the owner is not held.
+class RigidBody : public Core::Object {
+public:
+    /// An empty body for loading: no integrators, identity matrices.
+    RigidBody();
+    /// A body at rest at the origin with integrators of the kind (0 Euler, 1
+    /// Heun, 2 fourth-order Runge-Kutta, 3 none; any other value Euler).
+    RigidBody(const MassProperties& mass, uint32_t integratorKind, RigidBodyCallback moved,
+              RigidBodyCallback corrected, Zorvel::GameObject* owner);
+    /// A copy of source for a new owner: mass, callbacks, pose, velocities,
+    /// kind and a copy of every force; fresh integrators (Euler for a source
+    /// without any).
+    RigidBody(const RigidBody& source, Zorvel::GameObject* owner);
+    ~RigidBody() override;
+    RigidBody(const RigidBody&) = delete;
+    RigidBody& operator=(const RigidBody&) = delete;
+
+    /// Copies them in; the matrices stay as they are.
+    void SetMassProperties(const MassProperties& mass) { mass_ = mass; }
+    const MassProperties& GetMassProperties() const { return mass_; }
+    void SetVelocity(const Math::Vector2D& velocity);
+    const Math::Vector2D& GetVelocity() const { return velocity_; }
+    /// Degrees per second.
+    void SetAngularVelocity(float degreesPerSecond);
+    float GetAngularVelocity() const;
+    /// Radians per second, as the body holds it.
+    float GetAngularVelocityRadians() const { return angularVelocity_; }
+    /// The world position of the centre of mass; recomputes the matrices.
+    void SetPosition(const Math::Vector2D& position);
     const Math::Vector2D& GetPosition() const { return position_; }
-    /// Orientation in degrees.
-    void SetOrientation(float degrees) { orientation_ = degrees; }
-    float GetOrientation() const { return orientation_; }
+    /// Degrees; recomputes the matrices.
+    void SetOrientation(float degrees);
+    float GetOrientation() const;
+    const Math::Matrix3x3& GetMatrix() const { return worldMatrix_; }
+    const Math::Matrix3x3& GetRotationMatrix() const { return rotationMatrix_; }
+    const Math::Matrix3x3& GetInverseMatrix() const { return inverseWorldMatrix_; }
+    /// The world centre of mass.
+    const Math::Vector2D& GetCenterOfMass() const { return worldCenterOfMass_; }
+
+    /// Adds the force (a negative time-to-live becomes 0); its id.
+    uint32_t AddForce(Force* force);
+    /// False when there is no force of that id.
+    bool RemoveForce(uint32_t forceId);
+    /// Removes every force; true.
+    bool RemoveAllForces();
+    const Forces& GetForces() const { return forces_; }
+
+    /// Sums this step's forces and torque (dropping expired forces) and
+    /// scales them by the engine's scale.
+    void ComputeForces(float dt);
+    /// Sets the summed force and torque directly.
+    void SetForceAndTorque(const Math::Vector2D& force, float torque);
+    const Math::Vector2D& GetForce() const { return force_; }
+    float GetTorque() const { return torque_; }
+
+    /// One integration step of dt seconds, then the moved callback. A step
+    /// that would leave a non-finite velocity, position or angle is refused:
+    /// the body keeps its values from before the step.
+    virtual void Update(float dt);
+    /// Recomputes the matrices and calls the moved callback (corrected
+    /// false) or the corrected one.
+    void UpdateTransform(bool corrected);
+
+    /// The three floats (x, y, angular) the constraint solver gives this
+    /// body during a solve; null outside one.
+    void SetConstraintAccumulator(float* accumulator) { accumulator_ = accumulator; }
+    float* GetConstraintAccumulator() const { return accumulator_; }
+    /// Adds q times the accumulator to the position and the angle (the
+    /// position pass); a non-finite result is refused.
+    void ApplyPositionCorrection(float q);
+
+    void SetMovedCallback(RigidBodyCallback callback) { moved_ = callback; }
+    void SetCorrectedCallback(RigidBodyCallback callback) { corrected_ = callback; }
+    RigidBodyCallback GetMovedCallback() const { return moved_; }
+    RigidBodyCallback GetCorrectedCallback() const { return corrected_; }
     void SetOwner(Zorvel::GameObject* owner) { owner_ = owner; }
     Zorvel::GameObject* GetOwner() const { return owner_; }
-    /// Replaces both callbacks.
-    void SetCallbacks(RigidBodyCallback afterStep, RigidBodyCallback afterCorrection);
-    RigidBodyCallback GetStepCallback() const { return afterStep_; }
-    RigidBodyCallback GetCorrectionCallback() const { return afterCorrection_; }
+    uint32_t GetIntegratorKind() const { return integratorKind_; }
 
-    MassProperties mass;
-    int32_t integrator;
-    Math::Vector2D velocity;
-    float angularVelocity = 0.0f;
-    std::vector<Force*> forces;
+    /// "Physics2D::RigidBody".
+    const char* GetClassName() const override;
+    int GetSize() const override;
+    /// A handle with whatever metatable is registered as "RigidBody".
+    int PushToScript(lua_State* L) override;
+    /// Mass properties, forces, force, torque, velocities, pose, the three
+    /// matrices, the world centre of mass, the largest angular speed, the
+    /// integrator kind and both integrators.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote. The forces are bound to this body again; an
+    /// unknown kind reads as Euler, and integrators that are missing or do
+    /// not fit the body are made afresh from the loaded state.
+    void Load(Core::File* file) override;
+
+    /// The largest angular speed, radians per second, before scaling.
+    static float MaximumAngularSpeed;
 
 private:
+    void CreateIntegrators(uint32_t kind);
+    bool HasUsableIntegrators() const;
+    void RecomputeMatrices();
+    void ClampAngularSpeed();
+    ODESolver* VelocityIntegrator() const { return velocityIntegrator_.GetAs<ODESolver>(); }
+    ODESolver* PositionIntegrator() const { return positionIntegrator_.GetAs<ODESolver>(); }
+    static void VelocityDerivative(float time, const StateVector& input, StateVector& output, RigidBody* body);
+    static void PositionDerivative(float time, const StateVector& input, StateVector& output, RigidBody* body);
+
+    Core::ObjectPtr velocityIntegrator_;
+    Core::ObjectPtr positionIntegrator_;
+    MassProperties mass_;
+    uint32_t integratorKind_ = EulerIntegrator;
+    Forces forces_;
+    Math::Vector2D force_;
+    float torque_ = 0.0f;
+    float* accumulator_ = nullptr;
+    Math::Vector2D velocity_;
+    float angularVelocity_ = 0.0f;
     Math::Vector2D position_;
-    float orientation_ = 0.0f;
-    RigidBodyCallback afterStep_;
-    RigidBodyCallback afterCorrection_;
-    Zorvel::GameObject* owner_;
+    float angle_ = 0.0f;
+    Math::Matrix3x3 rotationMatrix_;
+    Math::Matrix3x3 worldMatrix_;
+    Math::Matrix3x3 inverseWorldMatrix_;
+    Math::Vector2D worldCenterOfMass_;
+    RigidBodyCallback moved_ = nullptr;
+    RigidBodyCallback corrected_ = nullptr;
+    Zorvel::GameObject* owner_ = nullptr;
 };
 
 } // namespace Physics2D

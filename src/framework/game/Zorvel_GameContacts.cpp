@@ -63,8 +63,9 @@ void Game::BuildPhysicsContacts(Physics2D::PhysicsEngine* engine, void*)
         return;
     // A copy: the hook may run scripts, which must not pull the list away
     // under the walk.
-    const std::vector<Physics2D::RigidBody*> bodies = game->physicsEngine_->GetRigidBodies();
-    for (Physics2D::RigidBody* body : bodies) {
+    const std::vector<Core::ObjectPtr> bodies = game->physicsEngine_->GetRigidBodies();
+    for (const Core::ObjectPtr& entry : bodies) {
+        const Physics2D::RigidBody* body = entry.GetAs<Physics2D::RigidBody>();
         // Bodies made directly by scripts have no owner object: skipped.
         GameObject* owner = body != nullptr ? body->GetOwner() : nullptr;
         const Collision2D::CollisionResults* results = ResultsOf(owner);

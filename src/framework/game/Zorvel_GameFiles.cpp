@@ -286,17 +286,17 @@ bool Game::ReadPhysicsEngine(Core::File& file)
 
 void Game::RelinkRigidBodies()
 {
-    const std::vector<Physics2D::RigidBody*> bodies = physicsEngine_->GetRigidBodies();
+    const std::vector<Core::ObjectPtr> bodies = physicsEngine_->GetRigidBodies();
     GameObject::RebindRigidBodyCallbacks(bodies);
     std::vector<GameObject*> objects;
     CollectLevelObjects(objects);
     for (size_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i] == nullptr)
+        if (!bodies[i])
             continue;
         const uint32_t id = static_cast<uint32_t>(i + 1);
         for (GameObject* object : objects)
             if (object->PhysicsId() == id)
-                bodies[i]->SetOwner(object);
+                bodies[i].GetAs<Physics2D::RigidBody>()->SetOwner(object);
     }
 }
 

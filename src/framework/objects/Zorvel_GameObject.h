@@ -260,7 +260,7 @@ public:
     static void FollowRigidBody(Physics2D::RigidBody* body, GameObject* owner);
     static void FollowRigidBodyCorrection(Physics2D::RigidBody* body, GameObject* owner);
     /// Installs both callbacks on every present body of the list.
-    static void RebindRigidBodyCallbacks(const std::vector<Physics2D::RigidBody*>& bodies);
+    static void RebindRigidBodyCallbacks(const std::vector<Core::ObjectPtr>& bodies);
 
     // ---- Collision and physics ---------------------------------------------
     /// Hands the collision object to the collision engine at the object's

@@ -77,7 +77,7 @@ bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& mass, in
     Physics2D::PhysicsEngine* physics = Physics();
     if (physics == nullptr || physicsId_ != 0)
         return false;
-    auto* body = new Physics2D::RigidBody(mass, integrator, &FollowRigidBody, &FollowRigidBodyCorrection, this);
+    auto* body = new Physics2D::RigidBody(mass, static_cast<uint32_t>(integrator), &FollowRigidBody, &FollowRigidBodyCorrection, this);
     body->SetPosition(position_);
     body->SetOrientation(rotation_);
     physicsId_ = physics->AddRigidBody(body);
@@ -97,13 +97,13 @@ bool GameObject::RemovePhysicalProperties()
 bool GameObject::SetMassProperties(const Physics2D::MassProperties& mass)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->SetRigidBodyMassProperties(physicsId_, mass);
+    return physics != nullptr && physics->SetMassProperties(physicsId_, mass);
 }
 
 bool GameObject::GetMassProperties(Physics2D::MassProperties& mass) const
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->GetRigidBodyMassProperties(physicsId_, mass);
+    return physics != nullptr && physics->GetMassProperties(physicsId_, mass);
 }
 
 bool GameObject::CenterOfMass(Math::Point2D& center) const
@@ -190,13 +190,14 @@ bool GameObject::VelocityDirection(Math::Vector2D& direction) const
 bool GameObject::AddForce(Physics2D::Force* force)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && force != nullptr && physics->AddRigidBodyForce(physicsId_, force);
+    uint32_t forceId = 0;
+    return physics != nullptr && physics->AddRigidBodyForce(physicsId_, force, forceId);
 }
 
 bool GameObject::RemoveForce(int32_t index)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->RemoveRigidBodyForce(physicsId_, index);
+    return physics != nullptr && physics->RemoveRigidBodyForce(physicsId_, static_cast<uint32_t>(index));
 }
 
 bool GameObject::RemoveAllForces()

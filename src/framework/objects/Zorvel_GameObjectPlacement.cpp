@@ -91,9 +91,9 @@ void GameObject::ChangeCenter(const Math::Point2D& center)
         collisions->SetObjectCenter(collisionId_, center);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0) {
         Physics2D::MassProperties mass;
-        if (physics->GetRigidBodyMassProperties(physicsId_, mass)) {
-            mass.centerOfMass = center;
-            physics->SetRigidBodyMassProperties(physicsId_, mass);
+        if (physics->GetMassProperties(physicsId_, mass)) {
+            mass.SetCenterOfMass(center);
+            physics->SetMassProperties(physicsId_, mass);
         }
     }
     RebuildTransform();
@@ -280,11 +280,13 @@ void GameObject::FollowRigidBodyCorrection(Physics2D::RigidBody* body, GameObjec
     owner->ChangeRotationOld(body->GetOrientation());
 }
 
-void GameObject::RebindRigidBodyCallbacks(const std::vector<Physics2D::RigidBody*>& bodies)
+void GameObject::RebindRigidBodyCallbacks(const std::vector<Core::ObjectPtr>& bodies)
 {
-    for (Physics2D::RigidBody* body : bodies) {
-        if (body != nullptr)
-            body->SetCallbacks(&FollowRigidBody, &FollowRigidBodyCorrection);
+    for (const Core::ObjectPtr& entry : bodies) {
+        if (Physics2D::RigidBody* body = entry.GetAs<Physics2D::RigidBody>()) {
+            body->SetMovedCallback(&FollowRigidBody);
+            body->SetCorrectedCallback(&FollowRigidBodyCorrection);
+        }
     }
 }
 

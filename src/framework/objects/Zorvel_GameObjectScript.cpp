@@ -64,18 +64,6 @@ GameObject* GameObjectArgument(lua_State* L, int index)
     return dynamic_cast<GameObject*>(Script::ToCoreObject(L, index));
 }
 
-// The mass properties of the handle at index, which must carry the
-// "MassProperties" metatable; null otherwise.
-Physics2D::MassProperties* MassPropertiesArgument(lua_State* L, int index)
-{
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
-        return nullptr;
-    luaL_getmetatable(L, Physics2D::MassProperties::ScriptClassName);
-    const bool matches = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    return matches ? static_cast<Physics2D::MassProperties*>(Script::ToObject(L, index)) : nullptr;
-}
-
 bool IsTable(lua_State* L, int index)
 {
     return lua_type(L, index) == LUA_TTABLE;
@@ -688,7 +676,7 @@ int GameObject::ScriptGetCollidedSpriteData(lua_State* L)
 
 int GameObject::ScriptAddPhysicalProperties(lua_State* L)
 {
-    Physics2D::MassProperties* mass = Count(L) >= 2 ? MassPropertiesArgument(L, 1) : nullptr;
+    Physics2D::MassProperties* mass = Count(L) >= 2 ? Physics2D::MassProperties::FromScript(L, 1) : nullptr;
     if (mass == nullptr)
         return 0;
     return PushBoolean(L, AddPhysicalProperties(*mass, static_cast<int32_t>(Integer(L, 2))));
@@ -701,7 +689,7 @@ int GameObject::ScriptRemovePhysicalProperties(lua_State* L)
 
 int GameObject::ScriptSetMassProperties(lua_State* L)
 {
-    if (Physics2D::MassProperties* mass = MassPropertiesArgument(L, 1))
+    if (Physics2D::MassProperties* mass = Physics2D::MassProperties::FromScript(L, 1))
         SetMassProperties(*mass);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Collision2D_DynamicObject.h"
 #include "Physics2D_Contact.h"
 #include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
 
 namespace {
 
@@ -110,12 +111,29 @@ protected:
         AddObjectContact(b_, back);
     }
 
-    const std::vector<Physics2D::ContactEntry>& Step()
+    // Runs the installed contact handler as the engine's post-collision
+    // step does, and returns the contacts it added.
+    std::vector<Physics2D::Contact*> Step()
     {
         Physics2D::PhysicsEngine* physics = Game().PhysicsEngine();
-        physics->PostCollisionUpdate(0.016f);
-        return physics->GetContacts();
+        physics->GetContactListUpdate()(physics, physics->GetContactListUpdateData());
+        std::vector<Physics2D::Contact*> contacts;
+        for (const Core::ObjectPtr& entry : physics->GetContacts())
+            contacts.push_back(entry.GetAs<Physics2D::Contact>());
+        return contacts;
     }
+
+    // The id of a contact side's body; 0 for the fixed world.
+    uint32_t IdOf(const Physics2D::RigidBody* body)
+    {
+        const std::vector<Core::ObjectPtr>& bodies = Game().PhysicsEngine()->GetRigidBodies();
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i].GetAs<Physics2D::RigidBody>() == body)
+                return static_cast<uint32_t>(i + 1);
+        return 0;
+    }
+    uint32_t BodyA(const Physics2D::Contact& contact) { return IdOf(contact.GetBody1()); }
+    uint32_t BodyB(const Physics2D::Contact& contact) { return IdOf(contact.GetBody2()); }
 
     uint8_t layer_ = 0;
     std::vector<Core::ObjectPtr> held_;
@@ -127,22 +145,22 @@ protected:
 TEST_F(Contacts, EveryPointOfAPairBecomesAContactWithTheDefaults)
 {
     TouchAAndB();
-    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    const std::vector<Physics2D::Contact*> contacts = Step();
     ASSERT_EQ(contacts.size(), 3u) << "two segment points and one circle point; stale records unused";
-    for (const Physics2D::ContactEntry& entry : contacts) {
-        EXPECT_EQ(entry.bodyA, a_->PhysicsId());
-        EXPECT_EQ(entry.bodyB, b_->PhysicsId());
-        const Physics2D::Contact& contact = *entry.contact;
-        EXPECT_EQ(contact.Restitution(), 0.3f);
-        EXPECT_EQ(contact.Friction(), 0.5f);
-        EXPECT_EQ(contact.PairFlag(), 1);
-        EXPECT_EQ(contact.ReferenceA().x, 1.0f);
-        EXPECT_EQ(contact.ReferenceB().x, 5.0f) << "B's own record of A";
+    for (const Physics2D::Contact* entry : contacts) {
+        EXPECT_EQ(BodyA(*entry), a_->PhysicsId());
+        EXPECT_EQ(BodyB(*entry), b_->PhysicsId());
+        const Physics2D::Contact& contact = *entry;
+        EXPECT_EQ(contact.GetRestitution(), 0.3f);
+        EXPECT_EQ(contact.GetFriction(), 0.5f);
+        EXPECT_EQ(contact.GetFlag(), 1);
+        EXPECT_EQ(contact.GetReference1().x, 1.0f);
+        EXPECT_EQ(contact.GetReference2().x, 5.0f) << "B's own record of A";
     }
-    EXPECT_EQ(contacts[1].contact->Point().x, 11.0f);
-    EXPECT_EQ(contacts[0].contact->Normal().y, 1.0f) << "the joint makes the normal unit length";
-    EXPECT_EQ(contacts[0].contact->Penetration(), 0.5f);
-    EXPECT_EQ(contacts[2].contact->Normal().x, -1.0f);
+    EXPECT_EQ(contacts[1]->GetPoint().x, 11.0f);
+    EXPECT_EQ(contacts[0]->GetNormal().y, 1.0f) << "the joint makes the normal unit length";
+    EXPECT_EQ(contacts[0]->GetPenetration(), 0.5f);
+    EXPECT_EQ(contacts[2]->GetNormal().x, -1.0f);
 }
 
 TEST_F(Contacts, StaticShapesActAgainstTheWorldAndObjectsWithoutBodiesToo)
@@ -156,22 +174,22 @@ TEST_F(Contacts, StaticShapesActAgainstTheWorldAndObjectsWithoutBodiesToo)
     AddObjectContact(a_, withC);
     AddStaticCircle(c_, Circle(1, Math::Vector2D())); // no body: never walked
 
-    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    const std::vector<Physics2D::Contact*> contacts = Step();
     ASSERT_EQ(contacts.size(), 4u);
-    EXPECT_EQ(contacts[0].bodyB, 0u) << "C has no body: the fixed world";
-    EXPECT_EQ(contacts[0].contact->PairFlag(), 1);
+    EXPECT_EQ(BodyB(*contacts[0]), 0u) << "C has no body: the fixed world";
+    EXPECT_EQ(contacts[0]->GetFlag(), 1);
     for (size_t i = 1; i < contacts.size(); ++i) {
-        const Physics2D::Contact& contact = *contacts[i].contact;
-        EXPECT_EQ(contacts[i].bodyA, a_->PhysicsId());
-        EXPECT_EQ(contacts[i].bodyB, 0u);
-        EXPECT_EQ(contact.PairFlag(), 0);
-        EXPECT_EQ(contact.ReferenceB().x, 0.0f);
-        EXPECT_EQ(contact.ReferenceB().y, 0.0f);
-        EXPECT_EQ(contact.Restitution(), 0.3f);
-        EXPECT_EQ(contact.Friction(), 0.5f);
+        const Physics2D::Contact& contact = *contacts[i];
+        EXPECT_EQ(BodyA(*contacts[i]), a_->PhysicsId());
+        EXPECT_EQ(BodyB(*contacts[i]), 0u);
+        EXPECT_EQ(contact.GetFlag(), 0);
+        EXPECT_EQ(contact.GetReference2().x, 0.0f);
+        EXPECT_EQ(contact.GetReference2().y, 0.0f);
+        EXPECT_EQ(contact.GetRestitution(), 0.3f);
+        EXPECT_EQ(contact.GetFriction(), 0.5f);
     }
-    EXPECT_EQ(contacts[1].contact->Penetration(), 0.75f) << "segments first, then circles";
-    EXPECT_EQ(contacts[2].contact->ReferenceA().x, 7.0f);
+    EXPECT_EQ(contacts[1]->GetPenetration(), 0.75f) << "segments first, then circles";
+    EXPECT_EQ(contacts[2]->GetReference1().x, 7.0f);
 }
 
 TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
@@ -194,16 +212,16 @@ TEST_F(Contacts, TheHookChangesVetoesOrMakesOneWayPerContact)
         Zorvel::Game::SetOneWayContact(calls.size() == 2 ? 1 : 0);
         return calls.size() != 3; // the circle point of the pair is vetoed
     };
-    const std::vector<Physics2D::ContactEntry>& contacts = Step();
+    const std::vector<Physics2D::Contact*> contacts = Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"pair", "pair", "pair", "static"}));
     ASSERT_EQ(contacts.size(), 3u);
-    EXPECT_EQ(contacts[0].bodyB, b_->PhysicsId());
-    EXPECT_EQ(contacts[1].bodyB, 0u) << "one-way: only A responds";
-    EXPECT_EQ(contacts[1].contact->PairFlag(), 1);
-    EXPECT_EQ(contacts[0].contact->Restitution(), 0.9f);
-    EXPECT_EQ(contacts[0].contact->Friction(), 0.1f);
-    EXPECT_EQ(contacts[2].bodyA, a_->PhysicsId());
-    EXPECT_EQ(contacts[2].contact->PairFlag(), 0);
+    EXPECT_EQ(BodyB(*contacts[0]), b_->PhysicsId());
+    EXPECT_EQ(BodyB(*contacts[1]), 0u) << "one-way: only A responds";
+    EXPECT_EQ(contacts[1]->GetFlag(), 1);
+    EXPECT_EQ(contacts[0]->GetRestitution(), 0.9f);
+    EXPECT_EQ(contacts[0]->GetFriction(), 0.1f);
+    EXPECT_EQ(BodyA(*contacts[2]), a_->PhysicsId());
+    EXPECT_EQ(contacts[2]->GetFlag(), 0);
     EXPECT_EQ(Results(a_).objectContactsUsed, 1) << "the collision results still report the pair";
 }
 

@@ -5,6 +5,7 @@
 
 #include "Collision2D_CollisionEngine.h"
 #include "Core_DiskFile.h"
+#include "Physics2D_GravityForce.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_Layer.h"
@@ -81,8 +82,9 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     layer->InsertGameObject(body, false, nullptr);
     body->MoveToXY(3.0f, 4.0f);
     Physics2D::MassProperties mass;
-    mass.mass = 2.0f;
-    ASSERT_TRUE(body->AddPhysicalProperties(mass, 0));
+    mass.SetMass(2.0f);
+    ASSERT_TRUE(body->AddPhysicalProperties(mass, 2));
+    ASSERT_TRUE(body->AddForce(new Physics2D::GravityForce())); // saved mid-fall
     RunFrame(10); // the layer attaches them
     ASSERT_EQ(layer->GameObjectCount(), 2u);
     // The HUD draws its cursor from its second update on; from then the GUI
@@ -95,6 +97,12 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     RunFrame(10);
     const std::vector<char> first = ReadBytes("slot");
     ASSERT_FALSE(first.empty());
+    // The frame that wrote "slot" went on to step the world: the game read
+    // back from "slot" has to reach the same state in its own frame.
+    game.RequestSave("reference");
+    RunFrame(10);
+    const std::vector<char> reference = ReadBytes("reference");
+    ASSERT_NE(reference, first) << "the body fell meanwhile";
 
     game.GetWindow().SetTitle("After");
     Core::Random::SetState(99);
@@ -118,12 +126,12 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_TRUE(plain->IsReleased() && body->IsReleased()) << "the old graph was torn down";
     EXPECT_NE(objects[0], plain);
-    const std::vector<Physics2D::RigidBody*>& bodies = game.PhysicsEngine()->GetRigidBodies();
+    const std::vector<Core::ObjectPtr>& bodies = game.PhysicsEngine()->GetRigidBodies();
     ASSERT_EQ(bodies.size(), 1u);
-    ASSERT_NE(bodies[0], nullptr);
-    EXPECT_EQ(bodies[0]->GetOwner(), objects[1]) << "the body moves the object that was read back";
+    ASSERT_TRUE(bodies[0]);
+    EXPECT_EQ(bodies[0].GetAs<Physics2D::RigidBody>()->GetOwner(), objects[1]) << "the body moves the object that was read back";
     EXPECT_EQ(objects[1]->PhysicsId(), 1u);
-    EXPECT_EQ(bodies[0]->GetPosition().x, 3.0f);
+    EXPECT_EQ(bodies[0].GetAs<Physics2D::RigidBody>()->GetPosition().x, 3.0f);
     EXPECT_EQ(game.GetWindow().GetTitle(), "Before");
     EXPECT_EQ(Core::Random::GetState(), 12345u);
     EXPECT_EQ(Zorvel::Game::OneWayContact(), 1);
@@ -137,7 +145,7 @@ TEST_F(SavedGames, SaveLoadSaveRebuildsTheGraphAndGivesTheSameBytes)
     // duration matches: no field needs masking.
     game.RequestSave("again");
     RunFrame(10);
-    EXPECT_EQ(ReadBytes("again"), first);
+    EXPECT_EQ(ReadBytes("again"), reference);
 }
 
 TEST_F(SavedGames, ASaveBeforeAPendingSwitchSwitchesRightAfterItsLoad)

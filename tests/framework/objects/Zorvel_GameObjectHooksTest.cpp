@@ -39,14 +39,14 @@ TEST(GameObjectHooks, RigidBodyFollowsTheObjectAndClonesGetTheirOwn)
     GameObject object;
     object.MoveToXY(1.0f, 2.0f);
     Physics2D::MassProperties mass;
-    mass.mass = 2.0f;
+    mass.SetMass(2.0f);
     ASSERT_TRUE(object.AddPhysicalProperties(mass, 0));
     EXPECT_FALSE(object.AddPhysicalProperties(mass, 0));
     const uint32_t id = object.PhysicsId();
     ASSERT_NE(id, 0u);
     object.MoveToXY(5.0f, 6.0f);
     object.ChangeRotation(45.0f);
-    const Physics2D::RigidBody* body = host.physics.GetRigidBodies()[id - 1];
+    const Physics2D::RigidBody* body = host.physics.GetRigidBody(id);
     EXPECT_EQ(body->GetPosition().x, 5.0f);
     EXPECT_EQ(body->GetOrientation(), 45.0f);
     object.ChangeScale(3.0f, 3.0f);
@@ -56,7 +56,7 @@ TEST(GameObjectHooks, RigidBodyFollowsTheObjectAndClonesGetTheirOwn)
     EXPECT_NE(clone->PhysicsId(), 0u);
     EXPECT_NE(clone->PhysicsId(), id);
     clone->Release();
-    EXPECT_EQ(host.physics.GetRigidBodies()[id - 1], body);
+    EXPECT_EQ(host.physics.GetRigidBody(id), body);
 
     ASSERT_TRUE(object.SetVelocity(Math::Vector2D(3.0f, 4.0f)));
     ASSERT_TRUE(object.SetSpeed(5.0f));

@@ -1,0 +1,91 @@
+#pragma once
+#include "Physics2D_ConstraintRowLink.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Core { class File; }
+
+namespace Physics2D {
+
+/// Solves the constraint rows of one step by projected Gauss-Seidel with
+/// successive over-relaxation: a fixed number of sweeps over the rows in
+/// order, each multiplier clamped to its bounds, friction rows bounded by a
+/// coefficient times the multiplier of their normal row. The result is, per
+/// body, the accumulated constraint term (x, y, angular) that the body reads
+/// through its constraint accumulator. Row data lives in flat arrays sized
+/// to the largest solve so far; only the settings are saved.
+class ConstraintSolver {
+public:
+    /// Floats in one Jacobian row: body 1 x, y, angular, body 2 x, y,
+    /// angular.
+    static constexpr uint32_t RowStride = 6;
+
+    ConstraintSolver() = default;
+    ConstraintSolver(const ConstraintSolver&) = delete;
+    ConstraintSolver& operator=(const ConstraintSolver&) = delete;
+
+    /// Prepares a solve of rowCount rows over bodyCount bodies: grows the
+    /// arrays when needed (multipliers restart from 0 only then), zeroes the
+    /// rows in use, their links' coupling and every body accumulator.
+    void Resize(uint32_t rowCount, uint32_t bodyCount);
+    /// Runs the sweeps over the rows in use.
+    void Solve();
+
+    /// Row storage: row i of the Jacobian starts at GetJacobian() + 6 i.
+    float* GetJacobian() { return jacobian_.data(); }
+    float* GetRhs() { return rhs_.data(); }
+    float* GetCfm() { return cfm_.data(); }
+    float* GetLo() { return lo_.data(); }
+    float* GetHi() { return hi_.data(); }
+    ConstraintRowLink* GetRowLinks() { return rowLinks_.data(); }
+    /// Body slot i's three floats start at GetBodyAccumulators() + 3 i.
+    float* GetBodyAccumulators() { return accumulators_.data(); }
+    /// The multipliers of the last solve.
+    const float* GetMultipliers() const { return multipliers_.data(); }
+    uint32_t GetRowCount() const { return rowCount_; }
+
+    /// Sets the flag and the process-wide position-correction flag.
+    void SetPositionCorrection(bool on);
+    bool IsPositionCorrection() const { return positionCorrection_; }
+    void SetIterations(uint32_t iterations) { iterations_ = iterations; }
+    uint32_t GetIterations() const { return iterations_; }
+    void SetWarmStart(bool on) { warmStart_ = on; }
+    bool IsWarmStart() const { return warmStart_; }
+    float GetRelaxation() const { return relaxation_; }
+
+    /// Iterations, warm start, relaxation.
+    void Save(Core::File& file) const;
+    void Load(Core::File& file);
+
+private:
+    void ComputeRightHandSides();
+    void WarmStart();
+    void ComputeDiagonals();
+    void Sweep();
+    static float* Row(std::vector<float>& block, uint32_t j);
+    float* AccumulatorOf(const Core::ObjectPtr& body) const;
+    void AddToBodies(uint32_t row, float amount);
+
+    uint32_t iterations_ = 75;
+    bool warmStart_ = false;
+    float relaxation_ = 1.0f;
+    std::vector<float> jacobian_;
+    std::vector<float> b_;
+    uint32_t rowCount_ = 0;
+    uint32_t rowCapacity_ = 0;
+    std::vector<ConstraintRowLink> rowLinks_;
+    std::vector<float> rhs_;
+    std::vector<float> cfm_;
+    std::vector<float> diagonal_;
+    std::vector<float> rightHandSide_;
+    std::vector<float> lo_;
+    std::vector<float> hi_;
+    std::vector<float> multipliers_;
+    std::vector<float> accumulators_;
+    uint32_t bodyCount_ = 0;
+    uint32_t bodyCapacity_ = 0;
+    bool positionCorrection_ = false;
+};
+
+} // namespace Physics2D

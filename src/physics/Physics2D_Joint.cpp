@@ -1,0 +1,91 @@
+#include "Physics2D_Joint.h"
+
+#include "Core_File.h"
+#include "Math_Matrix3x3.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
+
+namespace Physics2D {
+
+Joint::~Joint() = default;
+
+RigidBody* Joint::GetBody1() const
+{
+    return Body1.GetAs<RigidBody>();
+}
+
+RigidBody* Joint::GetBody2() const
+{
+    return Body2.GetAs<RigidBody>();
+}
+
+void Joint::SetBody1(RigidBody* body)
+{
+    Body1 = body;
+}
+
+void Joint::SetBody2(RigidBody* body)
+{
+    Body2 = body;
+}
+
+void Joint::SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2, float y2, float angular2) const
+{
+    float* row = rows_.jacobian + k * 6;
+    row[0] = x1;
+    row[1] = y1;
+    row[2] = angular1;
+    row[3] = x2;
+    row[4] = y2;
+    row[5] = angular2;
+}
+
+Math::Vector2D Joint::Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction)
+{
+    return Math::Matrix3x3::TransformPointAlt(matrix, direction);
+}
+
+void Joint::SetUnboundedRows(uint32_t count) const
+{
+    const float infinity = PhysicsEngine::GetPlusInfinity();
+    for (uint32_t k = 0; k < count; ++k) {
+        rows_.cfm[k] = 0.0f;
+        rows_.lo[k] = -infinity;
+        rows_.hi[k] = infinity;
+    }
+}
+
+void Joint::Save(Core::File* file)
+{
+    Core::File::WriteInt32(*file, Type);
+    Core::File::WriteInt32(*file, BaseRowCount);
+    Core::File::WriteInt32(*file, RowCount);
+    Core::File::WriteByte(*file, Active);
+    Core::File::WriteInt32(*file, ErrorReduction);
+    Core::File::WriteByte(*file, PhysicsEngine::GetPositionCorrectionFlag());
+    Core::File::WriteByte(*file, FromCollision);
+    file->WriteObject(Body1.Get());
+    file->WriteObject(Body2.Get());
+}
+
+void Joint::Load(Core::File* file)
+{
+    Core::File::ReadInt32(*file, Type);
+    Core::File::ReadInt32(*file, BaseRowCount);
+    Core::File::ReadInt32(*file, RowCount);
+    Core::File::ReadByte(*file, Active);
+    Core::File::ReadInt32(*file, ErrorReduction);
+    bool positionCorrection = false;
+    Core::File::ReadByte(*file, positionCorrection);
+    PhysicsEngine::SetPositionCorrectionFlag(positionCorrection);
+    Core::File::ReadByte(*file, FromCollision);
+    Body1 = file->ReadObjectAs<RigidBody>();
+    Body2 = file->ReadObjectAs<RigidBody>();
+    if (!HasValidKind()) {
+        Type = Unset;
+        BaseRowCount = 0;
+        RowCount = 0;
+    }
+}
+
+} // namespace Physics2D

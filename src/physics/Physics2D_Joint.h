@@ -1,0 +1,100 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Math_Vector2D.h"
+
+namespace Math { class Matrix3x3; }
+
+#include <cstdint>
+
+namespace Physics2D {
+
+struct ConstraintRowLink;
+class RigidBody;
+
+/// Where a constraint writes its rows for one solve: its first row in the
+/// solver's arrays (Jacobian rows 6 floats apart).
+struct ConstraintRows {
+    float* jacobian = nullptr;
+    float* rhs = nullptr;
+    float* cfm = nullptr;
+    float* lo = nullptr;
+    float* hi = nullptr;
+    ConstraintRowLink* links = nullptr;
+};
+
+/// A velocity constraint between two rigid bodies. Each step the engine
+/// asks an active joint for its row count, points it at its rows and lets
+/// it fill them; the solver then finds the row multipliers.
+class Joint : public Core::Object {
+public:
+    /// Kind codes.
+    enum Kind : uint32_t {
+        Unset = 0,
+        Nail = 1,
+        Hinge = 2,
+        Spring = 3,
+        Slider = 4,
+        Fixed = 5,
+        AngularMotor = 6,
+        ContactKind = 7,
+    };
+
+    /// A joint of no kind: no rows, no bodies, active.
+    Joint() = default;
+    ~Joint() override;
+
+    /// Called once after the engine binds the bodies.
+    virtual void Prepare() {}
+    /// Sets the rows this joint contributes this step.
+    virtual void UpdateRowCount() { RowCount = BaseRowCount; }
+    /// Writes this step's rows where SetRows pointed.
+    virtual void FillRows() = 0;
+
+    /// Points the joint at its first row for the coming fill.
+    void SetRows(const ConstraintRows& rows) { rows_ = rows; }
+    void SetActive(bool active) { Active = active; }
+    bool IsActive() const { return Active; }
+    RigidBody* GetBody1() const;
+    RigidBody* GetBody2() const;
+    void SetBody1(RigidBody* body);
+    void SetBody2(RigidBody* body);
+
+    /// Type, row counts, active, error reduction, the position-correction
+    /// flag, from-collision and both bodies.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote; the saved position-correction flag becomes the
+    /// process-wide one. A kind or row count that does not fit the class
+    /// read leaves a joint of no kind, which contributes no rows.
+    void Load(Core::File* file) override;
+
+    uint32_t Type = Unset;
+    uint32_t BaseRowCount = 0;
+    uint32_t RowCount = 0;
+    bool Active = true;
+    /// Fraction of the position error corrected per step, 0 to 1.
+    float ErrorReduction = 0.0f;
+    /// Set on a contact built from a collision contact.
+    bool FromCollision = false;
+    Core::ObjectPtr Body1;
+    Core::ObjectPtr Body2;
+
+protected:
+    /// True when the kind and row count fit this class.
+    virtual bool HasValidKind() const = 0;
+    /// The 2D cross product a.x b.y - a.y b.x.
+    static float Cross(const Math::Vector2D& a, const Math::Vector2D& b) { return a.x * b.y - a.y * b.x; }
+    /// The direction turned by the matrix's linear part.
+    static Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction);
+    /// Rows 0 to count - 1: no softness and no bounds on the multiplier.
+    void SetUnboundedRows(uint32_t count) const;
+    /// True when both bodies are bound (rows are only filled then).
+    bool HasBodies() const { return Body1 && Body2; }
+    /// Writes row k's Jacobian: body 1 linear (x, y) and angular, body 2
+    /// linear and angular.
+    void SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2, float y2, float angular2) const;
+
+    ConstraintRows rows_;
+};
+
+} // namespace Physics2D

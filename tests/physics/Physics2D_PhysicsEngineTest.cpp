@@ -1,0 +1,324 @@
+// The physics engine: ids, binding constraints, per-body access, settings,
+// the two passes' constraint sets, contact carry-over and saved engines.
+#include "PhysicsTestSupport.h"
+
+#include "Physics2D_ConstantForce.h"
+#include "Physics2D_Contact.h"
+#include "Physics2D_DragForce.h"
+#include "Physics2D_GravityForce.h"
+#include "Physics2D_JointHinge.h"
+#include "Physics2D_JointNail.h"
+#include "Physics2D_JointSpring.h"
+
+#include <cmath>
+
+namespace {
+
+using physicstest::PhysicsFixture;
+using Engine = PhysicsFixture;
+using Physics2D::PhysicsEngine;
+
+Physics2D::Contact* NewContact()
+{
+    return new Physics2D::Contact(Math::Vector2D(), Math::Vector2D(0.0f, 1.0f), Math::Vector2D(), Math::Vector2D(),
+                                  0.0f, 0.3f, 0.5f, 1);
+}
+
+TEST_F(Engine, FreedIdsAreReusedMostRecentFirst)
+{
+    for (uint32_t expected : {1u, 2u, 3u})
+        EXPECT_EQ(AddBody(1.0f, 1.0f, Math::Vector2D()), expected);
+    EXPECT_TRUE(engine.RemoveRigidBody(2));
+    EXPECT_FALSE(engine.RemoveRigidBody(2));
+    EXPECT_EQ(engine.GetRigidBody(2), nullptr);
+    EXPECT_EQ(AddBody(1.0f, 1.0f, Math::Vector2D()), 2u);
+    EXPECT_TRUE(engine.RemoveRigidBody(1));
+    EXPECT_TRUE(engine.RemoveRigidBody(3));
+    EXPECT_EQ(AddBody(1.0f, 1.0f, Math::Vector2D()), 3u);
+    EXPECT_EQ(AddBody(1.0f, 1.0f, Math::Vector2D()), 1u);
+    EXPECT_EQ(engine.GetRigidBody(0), nullptr);
+    EXPECT_EQ(engine.GetRigidBody(4), nullptr);
+    EXPECT_EQ(engine.AddRigidBody(nullptr), 0u);
+    Math::Vector2D out;
+    EXPECT_FALSE(engine.GetRigidBodyPosition(4, out));
+    EXPECT_EQ(engine.CloneRigidBody(9, nullptr), 0u);
+}
+
+TEST_F(Engine, ConstraintsBindMissingSidesToTheStaticBody)
+{
+    const uint32_t id = AddBody(1.0f, 1.0f, Math::Vector2D());
+    Core::ObjectPtr refused(new Physics2D::JointNail(Math::Vector2D(), 0.5f));
+    EXPECT_EQ(engine.AddJoint(0, 0, refused.GetAs<Physics2D::Joint>()), nullptr);
+    EXPECT_TRUE(engine.GetJoints().empty());
+    Physics2D::Joint* joint = engine.AddJoint(id, 7, new Physics2D::JointNail(Math::Vector2D(), 0.5f));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->GetBody1(), &Body(id));
+    EXPECT_EQ(joint->GetBody2(), PhysicsEngine::GetStaticBody());
+    auto* contact = new Physics2D::Contact(Math::Vector2D(), Math::Vector2D(0.0f, 2.0f), Math::Vector2D(1.0f, 1.0f),
+                                           Math::Vector2D(2.0f, 2.0f), 0.1f, 0.3f, 0.5f, 1);
+    ASSERT_EQ(engine.AddContact(id, 0, contact), contact);
+    EXPECT_EQ(contact->GetReference2(), Math::Vector2D()) << "the world side has no reference point";
+    EXPECT_EQ(contact->GetReference1(), Math::Vector2D(1.0f, 1.0f));
+    EXPECT_EQ(contact->GetNormal(), Math::Vector2D(0.0f, 1.0f));
+    EXPECT_EQ(contact->GetTangent(), Math::Vector2D(-1.0f, 0.0f));
+}
+
+TEST_F(Engine, RemovingABodyRebindsItsJointsToTheWorldAndDropsItsContacts)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 0.0f));
+    const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(1.0f, 0.0f));
+    Physics2D::Joint* joint = engine.AddJoint(a, b, new Physics2D::JointNail(Math::Vector2D(0.5f, 0.0f), 0.2f));
+    engine.AddContact(a, b, NewContact());
+    const uint32_t c = AddBody(1.0f, 1.0f, Math::Vector2D(5.0f, 0.0f));
+    engine.AddContact(a, c, NewContact());
+    ASSERT_TRUE(engine.RemoveRigidBody(b));
+    EXPECT_EQ(joint->GetBody1(), &Body(a));
+    EXPECT_EQ(joint->GetBody2(), PhysicsEngine::GetStaticBody()) << "only the removed side";
+    ASSERT_EQ(engine.GetContacts().size(), 1u);
+    EXPECT_EQ(engine.GetContacts()[0].GetAs<Physics2D::Contact>()->GetBody2(), &Body(c));
+
+    // Body a now hangs from the world at the joint's anchor.
+    Body(a).AddForce(new Physics2D::GravityForce());
+    Body(a).AddForce(new Physics2D::DragForce(1.0f, 0.1f));
+    engine.SetAccuracy(150);
+    for (int i = 0; i < 1000; ++i)
+        engine.Update(0.01f);
+    EXPECT_NEAR(Body(a).GetPosition().x, 0.5f, 0.02f) << "right below the anchor";
+    EXPECT_NEAR(Body(a).GetPosition().y, -0.5f, 0.02f);
+}
+
+TEST_F(Engine, SettingsKeepTheirValidRanges)
+{
+    struct Case {
+        float maximumStep;
+        float expectedStep;
+        float scale;
+        float expectedScale;
+    };
+    for (const Case& c : {Case{0.0f, 0.02f, 0.0f, 1.0f}, Case{-1.0f, 0.02f, -2.0f, -2.0f},
+                          Case{0.05f, 0.05f, 15.0f, 15.0f}}) {
+        RestoreSettings();
+        PhysicsEngine::SetMaximumSimulationStep(c.maximumStep);
+        PhysicsEngine::SetScale(c.scale);
+        EXPECT_EQ(PhysicsEngine::GetMaximumSimulationStep(), c.expectedStep);
+        EXPECT_EQ(PhysicsEngine::GetScale(), c.expectedScale);
+    }
+    EXPECT_EQ(PhysicsEngine::GetMinusInfinity(), -PhysicsEngine::GetPlusInfinity());
+    for (const auto& [set, got] : {std::pair{3u, 10u}, std::pair{150u, 150u}}) {
+        engine.SetAccuracy(set);
+        EXPECT_EQ(engine.GetAccuracy(), got);
+    }
+}
+
+TEST_F(Engine, EachPassClampsItsStep)
+{
+    struct Case {
+        float dt;
+        float step;
+        float inverse;
+    };
+    for (const Case& c : {Case{0.05f, 0.02f, 50.0f}, Case{0.01f, 0.01f, 100.0f}, Case{0.0f, 0.0f, 0.0f},
+                          Case{-0.5f, 0.0f, 0.0f}}) {
+        engine.Update(c.dt);
+        EXPECT_EQ(PhysicsEngine::GetSimulationStep(), c.step) << c.dt;
+        EXPECT_FLOAT_EQ(PhysicsEngine::GetSimulationInverseStep(), c.inverse) << c.dt;
+        engine.PostCollisionUpdate(c.dt);
+        EXPECT_EQ(PhysicsEngine::GetSimulationStep(), c.step) << c.dt;
+    }
+}
+
+TEST_F(Engine, VelocitiesAreScaledAtTheInterface)
+{
+    PhysicsEngine::SetScale(15.0f);
+    const uint32_t id = AddBody(1.0f, 1.0f, Math::Vector2D());
+    ASSERT_TRUE(engine.SetRigidBodyVelocity(id, Math::Vector2D(1.0f, 0.0f)));
+    EXPECT_EQ(Body(id).GetVelocity(), Math::Vector2D(15.0f, 0.0f));
+    Math::Vector2D velocity;
+    ASSERT_TRUE(engine.GetRigidBodyVelocity(id, velocity));
+    EXPECT_EQ(velocity, Math::Vector2D(1.0f, 0.0f));
+    ASSERT_TRUE(engine.SetRigidBodyAngularVelocity(id, 90.0f));
+    float degrees = 0.0f;
+    ASSERT_TRUE(engine.GetRigidBodyAngularVelocity(id, degrees));
+    EXPECT_FLOAT_EQ(degrees, 90.0f) << "not scaled";
+}
+
+// Joints in a row A - B - C, one optional contact on A.
+class Chain : public Engine {
+protected:
+    Chain()
+    {
+        a = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 0.0f));
+        b = AddBody(1.0f, 1.0f, Math::Vector2D(1.0f, 0.0f));
+        c = AddBody(1.0f, 1.0f, Math::Vector2D(2.0f, 0.0f));
+        ab = engine.AddJoint(a, b, new Physics2D::JointNail(Math::Vector2D(0.5f, 0.0f), 0.2f));
+        bc = engine.AddJoint(b, c, new Physics2D::JointNail(Math::Vector2D(1.5f, 0.0f), 0.2f));
+        d = AddBody(1.0f, 1.0f, Math::Vector2D(9.0f, 0.0f));
+        engine.AddJoint(d, 0, new Physics2D::JointNail(Math::Vector2D(9.0f, 1.0f), 0.2f)); // apart, on the world
+    }
+
+    std::vector<Core::Object*> Active() const
+    {
+        std::vector<Core::Object*> active;
+        for (const Core::ObjectPtr& entry : engine.GetActiveConstraints())
+            active.push_back(entry.Get());
+        return active;
+    }
+
+    uint32_t a = 0, b = 0, c = 0, d = 0;
+    Physics2D::Joint* ab = nullptr;
+    Physics2D::Joint* bc = nullptr;
+};
+
+TEST_F(Chain, ThePositionPassSolvesTheContactsAndTheJointsConnectedToThem)
+{
+    Physics2D::Contact* contact = nullptr;
+    engine.SetContactListUpdate([](PhysicsEngine* physics, void* data) {
+        auto* made = static_cast<Physics2D::Contact**>(data);
+        *made = physics->AddContact(1, 4, NewContact());
+    });
+    engine.SetContactListUpdateData(&contact);
+    engine.PostCollisionUpdate(0.01f);
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(Active(), (std::vector<Core::Object*>{contact, ab, bc, engine.GetJoints()[2].Get()}))
+        << "the contact touches d, whose world joint joins in";
+
+    engine.SetContactListUpdate(nullptr);
+    engine.GetRigidBody(d)->SetPosition(Math::Vector2D(9.0f, 0.5f)); // no longer near: nothing carried
+    engine.RemoveContact(contact);
+    engine.PostCollisionUpdate(0.01f);
+    EXPECT_TRUE(Active().empty());
+    engine.Update(0.01f);
+    EXPECT_EQ(Active().size(), 3u) << "every active joint is in the velocity pass";
+    ab->SetActive(false);
+    engine.Update(0.01f);
+    EXPECT_EQ(Active(), (std::vector<Core::Object*>{bc, engine.GetJoints()[2].Get()}));
+}
+
+TEST_F(Engine, PreviousContactsAreCarriedOverWithinTheirLimits)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 1.0f));
+    std::vector<Physics2D::Contact*> old;
+    for (int i = 0; i < 30; ++i)
+        old.push_back(engine.AddContact(a, 0, NewContact()));
+    Physics2D::Contact* worldOnly = engine.AddContact(0, b, NewContact()); // shares only the world
+    Physics2D::Contact* crossed = engine.AddContact(b, a, NewContact());   // a only as its Body2
+    struct Ids {
+        uint32_t id1, id2;
+    };
+    static Ids next;
+    next = {a, b};
+    engine.SetContactListUpdate([](PhysicsEngine* physics, void*) { physics->AddContact(next.id1, next.id2, NewContact()); });
+    engine.PostCollisionUpdate(0.01f);
+    const std::vector<Core::ObjectPtr>& contacts = engine.GetContacts();
+    ASSERT_EQ(contacts.size(), 26u) << "the new contact and 25 carried ones";
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(contacts[1 + i].Get(), old[i]);
+    for (const Core::ObjectPtr& entry : contacts) {
+        EXPECT_NE(entry.Get(), worldOnly);
+        EXPECT_NE(entry.Get(), crossed);
+    }
+}
+
+// A small world with every kind of saved part: bodies of all kinds with
+// forces, a freed id, joints of three kinds.
+class SavedWorld : public Engine {
+protected:
+    SavedWorld()
+    {
+        PhysicsEngine::SetScale(15.0f);
+        engine.SetAccuracy(150);
+        const uint32_t a = AddBody(1.0f, 0.5f, Math::Vector2D(0.0f, 0.0f), Physics2D::EulerIntegrator);
+        const uint32_t gone = AddBody(1.0f, 1.0f, Math::Vector2D(7.0f, 7.0f));
+        const uint32_t b = AddBody(2.0f, 1.0f, Math::Vector2D(1.0f, 0.0f), Physics2D::HeunIntegrator);
+        const uint32_t c = AddBody(1.5f, 0.2f, Math::Vector2D(2.0f, 0.5f), Physics2D::RungeKuttaIntegrator);
+        for (uint32_t id : {a, b, c}) {
+            Body(id).AddForce(new Physics2D::GravityForce());
+            Body(id).AddForce(new Physics2D::DragForce(0.1f, 0.01f));
+        }
+        Body(c).AddForce(new Physics2D::ConstantForce(Math::Vector2D(2.0f, 0.5f), Math::Vector2D(0.0f, 1.0f), 3.0f));
+        Body(b).AddForce(new Physics2D::ConstantForce(0.5f, 0.0f));
+        engine.RemoveRigidBody(gone);
+        engine.AddJoint(a, 0, new Physics2D::JointNail(Math::Vector2D(0.0f, 0.0f), 0.2f));
+        engine.AddJoint(a, b, new Physics2D::JointHinge(Math::Vector2D(0.5f, 0.0f), 25.0f, 0.2f));
+        engine.AddJoint(b, c, new Physics2D::JointSpring(Math::Vector2D(1.5f, 0.25f), Math::Vector2D(1.0f, 1.0f),
+                                                         30.0f, 1.0f, 0.2f));
+        for (int i = 0; i < 20; ++i)
+            engine.Update(0.01f);
+    }
+
+    static std::vector<unsigned char> Saved(PhysicsEngine& physics)
+    {
+        return physicstest::BytesOf([&](Core::File& file) { file.WriteObject(&physics); });
+    }
+};
+
+TEST_F(SavedWorld, ALoadedEngineSavesTheSameBytesAndContinuesIdentically)
+{
+    const std::vector<unsigned char> saved = Saved(engine);
+    // The saved world runs on first: one engine at a time owns the
+    // process-wide static body.
+    std::vector<std::pair<Math::Vector2D, float>> expected;
+    for (int i = 0; i < 50; ++i)
+        engine.Update(0.01f);
+    for (uint32_t id : {1u, 3u, 4u})
+        expected.emplace_back(Body(id).GetPosition(), Body(id).GetOrientation());
+    engine.Reset();
+
+    Core::MemoryFile file(saved.data(), static_cast<int>(saved.size()));
+    Core::ObjectPtr loaded(file.ReadObjectAs<PhysicsEngine>());
+    ASSERT_TRUE(loaded);
+    ASSERT_FALSE(file.HasReadFailed());
+    auto& copy = *loaded.GetAs<PhysicsEngine>();
+    EXPECT_EQ(Saved(copy), saved);
+    EXPECT_EQ(PhysicsEngine::GetStaticBody(), copy.GetOwnStaticBody()) << "the loaded static body is published";
+    for (int i = 0; i < 50; ++i)
+        copy.Update(0.01f);
+    size_t k = 0;
+    for (uint32_t id : {1u, 3u, 4u}) {
+        EXPECT_EQ(copy.GetRigidBody(id)->GetPosition(), expected[k].first) << id;
+        EXPECT_EQ(copy.GetRigidBody(id)->GetOrientation(), expected[k].second) << id;
+        ++k;
+    }
+    EXPECT_EQ(copy.AddRigidBody(new Physics2D::RigidBody()), 2u) << "the freed id came back";
+}
+
+TEST_F(SavedWorld, EveryCutOrFlippedSavedEngineLoadsWithoutHarm)
+{
+    const std::vector<unsigned char> saved = Saved(engine);
+    for (size_t length = 0; length < saved.size(); length += 7) {
+        Core::MemoryFile file(saved.data(), static_cast<int>(length));
+        Core::ObjectPtr loaded(file.ReadObjectAs<PhysicsEngine>());
+        EXPECT_TRUE(file.HasReadFailed()) << "cut at " << length;
+        if (loaded)
+            loaded.GetAs<PhysicsEngine>()->Update(0.01f);
+    }
+    for (size_t at = 0; at < saved.size(); at += 5) {
+        std::vector<unsigned char> flipped = saved;
+        flipped[at] ^= 0xff;
+        Core::MemoryFile file(flipped.data(), static_cast<int>(flipped.size()));
+        Core::ObjectPtr loaded(file.ReadObjectAs<PhysicsEngine>());
+        if (!loaded)
+            continue;
+        auto& physics = *loaded.GetAs<PhysicsEngine>();
+        physics.SetAccuracy(10); // a flipped count of sweeps must not stall the test
+        physics.Update(0.01f);
+        physics.PostCollisionUpdate(0.01f);
+    }
+}
+
+TEST_F(Engine, ResetEmptiesTheWorldButKeepsTheStaticBodyAndSettings)
+{
+    Physics2D::RigidBody* staticBody = PhysicsEngine::GetStaticBody();
+    engine.SetAccuracy(40);
+    const uint32_t id = AddBody(1.0f, 1.0f, Math::Vector2D());
+    engine.AddJoint(id, 0, new Physics2D::JointNail(Math::Vector2D(), 0.1f));
+    engine.Reset();
+    EXPECT_TRUE(engine.GetRigidBodies().empty());
+    EXPECT_TRUE(engine.GetJoints().empty());
+    EXPECT_EQ(PhysicsEngine::GetStaticBody(), staticBody);
+    EXPECT_EQ(engine.GetAccuracy(), 40u);
+    EXPECT_EQ(AddBody(1.0f, 1.0f, Math::Vector2D()), 1u);
+}
+
+} // namespace
