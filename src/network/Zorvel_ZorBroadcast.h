@@ -3,6 +3,7 @@
 #include "Network_Zor_Address.h"
 
 #include <cstdint>
+#include <vector>
 
 struct lua_State;
 class LuaScript;
@@ -30,6 +31,22 @@ public:
 
     /// Copies every field of other.
     void Assign(const ZorBroadcast& other) { *this = other; }
+
+    /// The session descriptor a host broadcasts: its 16-byte socket
+    /// address, max players, players, the password flag (1 byte), the
+    /// session name's length + 1 (u32), the name and a zero byte, the
+    /// network id and a zero byte; integers little-endian.
+    static std::vector<uint8_t> BuildDescriptor(const Network::Zor_Address& hostAddress, uint32_t maxPlayers,
+                                                uint32_t players, bool passwordProtected,
+                                                const Core::String& sessionName, const Core::String& networkId);
+
+    /// Fills this record from a descriptor of length bytes received from
+    /// sender, age 0. The host is taken to be the machine that sent it:
+    /// the sender's address with the descriptor's port. False, with the
+    /// record unchanged, when the descriptor is shorter than its fixed part
+    /// or its name runs past the bytes received; a network id without its
+    /// zero byte ends with the bytes received.
+    bool ReadDescriptor(const uint8_t* payload, uint32_t length, const Network::Zor_Address& sender);
 
     /// The game identifier of the session.
     const Core::String& NetworkId() const { return networkId; }
