@@ -113,12 +113,7 @@ bool Zor_Session::Close()
         return false;
     EndBroadcastThread();
     open_ = false;
-    threadManager_->LockMutex(stopMutex_);
-    threadManager_->StopThread(ioThread_, false);
-    while (!ioThreadEnded_)
-        threadManager_->WaitCondition(stopCondition_, stopMutex_);
-    threadManager_->UnlockMutex(stopMutex_);
-    ioThread_ = nullptr;
+    StopAndJoin(ioThread_, ioThreadEnded_);
     threadManager_->WriteLock(tableLock_);
     CloseTable(sockets_, Zor_Message::SocketClosed);
     CloseTable(connections_, Zor_Message::ConnectionClosed);
@@ -795,12 +790,7 @@ void Zor_Session::EndBroadcastThread()
 {
     if (!broadcast_)
         return;
-    threadManager_->LockMutex(stopMutex_);
-    threadManager_->StopThread(broadcastThread_, false);
-    while (!broadcastEnded_)
-        threadManager_->WaitCondition(stopCondition_, stopMutex_);
-    threadManager_->UnlockMutex(stopMutex_);
-    broadcastThread_ = nullptr;
+    StopAndJoin(broadcastThread_, broadcastEnded_);
     threadManager_->DestroyMutex(broadcast_->GetMutex());
     delete broadcast_;
     broadcast_ = nullptr;
@@ -814,11 +804,25 @@ void Zor_Session::RunBroadcast(PAL::Thread* thread)
         broadcast.SendOnce();
         PAL::ThreadManager::Sleep(static_cast<int>(std::min<uint32_t>(broadcast.GetInterval(), INT32_MAX)), thread);
     }
-    PAL::ThreadManager* manager = session->threadManager_;
-    manager->LockMutex(session->stopMutex_);
-    session->broadcastEnded_ = true;
-    manager->SignalCondition(session->stopCondition_, true);
-    manager->UnlockMutex(session->stopMutex_);
+    session->SignalEnded(session->broadcastEnded_);
+}
+
+void Zor_Session::StopAndJoin(PAL::Thread*& thread, const std::atomic<bool>& ended)
+{
+    threadManager_->LockMutex(stopMutex_);
+    threadManager_->StopThread(thread, false);
+    while (!ended)
+        threadManager_->WaitCondition(stopCondition_, stopMutex_);
+    threadManager_->UnlockMutex(stopMutex_);
+    thread = nullptr;
+}
+
+void Zor_Session::SignalEnded(std::atomic<bool>& ended)
+{
+    threadManager_->LockMutex(stopMutex_);
+    ended = true;
+    threadManager_->SignalCondition(stopCondition_, true);
+    threadManager_->UnlockMutex(stopMutex_);
 }
 
 } // namespace Network

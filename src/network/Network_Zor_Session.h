@@ -144,6 +144,10 @@ private:
     bool ReadLocalHost();
     static void RunBroadcast(PAL::Thread* thread);
     void EndBroadcastThread();
+    /// Tells thread to stop and waits until it set ended; forgets it.
+    void StopAndJoin(PAL::Thread*& thread, const std::atomic<bool>& ended);
+    /// Called by a session thread as it ends: sets ended, wakes StopAndJoin.
+    void SignalEnded(std::atomic<bool>& ended);
     Zor_Socket* FindSocket(int32_t id);
     Zor_Socket* FindConnection(int32_t id, const Zor_Address& peer);
     /// The socket or connection found under the read lock, with one more
@@ -186,7 +190,7 @@ private:
     PAL::Thread* ioThread_ = nullptr;
     PAL::Thread* broadcastThread_ = nullptr;
     Zor_Broadcast_Data* broadcast_ = nullptr;
-    bool broadcastEnded_ = true; // under stopMutex_
+    std::atomic<bool> broadcastEnded_{true};
     std::atomic<bool> ioThreadEnded_{true};
     PAL::RWLock* tableLock_ = nullptr;
     PAL::Mutex* stopMutex_ = nullptr;
