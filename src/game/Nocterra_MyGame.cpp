@@ -32,6 +32,7 @@
 #include "Zorvel_TileBank.h"
 #include "Zorvel_TileBankEntry.h"
 #include "Zorvel_TileMap.h"
+#include "Zorvel_ZorBroadcast.h"
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
@@ -107,6 +108,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
     Script::ClassBinding<Zorvel::TileBank>::Register(L);
+    Script::ClassBinding<Zorvel::ZorBroadcast>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_String.h"
 #include "Network_Zor_Address.h"
+#include "Script_MethodEntry.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,9 @@ public:
 
     /// The script class name: "ZorBroadcast".
     static const char* const ScriptClassName;
+    /// GetNetworkID, GetHostName, GetSessionMaxPlayers,
+    /// GetSessionPlayersNumber, IsPasswordProtected.
+    static const Script::MethodEntry<ZorBroadcast> ScriptMethods[];
 
     /// Copies every field of other.
     void Assign(const ZorBroadcast& other) { *this = other; }
@@ -52,6 +56,14 @@ public:
     const Core::String& NetworkId() const { return networkId; }
     /// A copy of the host's address.
     Network::Zor_Address HostAddress() const { return hostAddress; }
+
+    /// The script methods: the network id, the session name, the two
+    /// counts and the password flag.
+    int ScriptGetNetworkID(lua_State* L);
+    int ScriptGetHostName(lua_State* L);
+    int ScriptGetSessionMaxPlayers(lua_State* L);
+    int ScriptGetSessionPlayersNumber(lua_State* L);
+    int ScriptIsPasswordProtected(lua_State* L);
 
     Core::String sessionName;
     Core::String networkId;

@@ -1,6 +1,8 @@
 // The session descriptor: what a host broadcasts and what a listener makes
 // of it, including descriptors that lie about their size.
 #include "Input_WireBytes.h"
+#include "Lua_ClassBinding.h"
+#include "Lua_ScriptEngine.h"
 #include "Zorvel_ZorBroadcast.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,24 @@ TEST(SessionDescriptor, ShortOrLyingDescriptorsAreIgnoredAndTextsStayInBounds)
             EXPECT_EQ(session.sessionName, "old") << c.what << ": the record is unchanged";
         }
     }
+}
+
+TEST(ZorBroadcastScript, MethodsReadTheRecord)
+{
+    Script::InitEngine();
+    lua_State* L = Script::MainState();
+    Script::ClassBinding<ZorBroadcast>::Register(L);
+    const std::vector<uint8_t> bytes = Descriptor("Den", "nocterra");
+    ZorBroadcast session;
+    ASSERT_TRUE(session.ReadDescriptor(bytes.data(), static_cast<uint32_t>(bytes.size()), kHost));
+    Script::ClassBinding<ZorBroadcast>::PushCopy(L, session);
+    lua_setglobal(L, "session");
+    const char* check = "return session:GetNetworkID() == 'nocterra' and session:GetHostName() == 'Den' and "
+                        "session:GetSessionMaxPlayers() == 4 and session:GetSessionPlayersNumber() == 2 and "
+                        "session:IsPasswordProtected() == true and ZorBroadcast.new():GetHostName() == ''";
+    ASSERT_EQ(luaL_dostring(L, check), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    Script::ShutdownEngine();
 }
 
 } // namespace
