@@ -47,6 +47,7 @@
 #include "Zorvel_TileBank.h"
 #include "Zorvel_TileBankEntry.h"
 #include "Zorvel_TileMap.h"
+#include "Zorvel_ZorBroadcast.h"
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
@@ -135,6 +136,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Input::MouseImp>::Register(L);
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
     Script::ClassBinding<Zorvel::TileBank>::Register(L);
+    Script::ClassBinding<Zorvel::ZorBroadcast>::Register(L);
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
     Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);

@@ -36,6 +36,18 @@ const char* LocalAddressSetting()
     return text && *text ? text : nullptr;
 }
 
+const char* BroadcastTargetSetting()
+{
+    const char* text = std::getenv("ZORVEL_NET_BROADCAST_TARGET");
+    return text && *text ? text : nullptr;
+}
+
+int DiscoveryPort()
+{
+    const uint32_t port = NumberSetting("ZORVEL_NET_DISCOVERY_PORT", 3000, 1);
+    return port <= 32767 ? static_cast<int>(port) : 3000;
+}
+
 uint32_t MaxQueuedMessages()
 {
     static const uint32_t count = NumberSetting("ZORVEL_NET_MAX_QUEUED", 65536, 1);

@@ -50,6 +50,15 @@ uint32_t MaxMessageLength();
 /// the local host name).
 const char* LocalAddressSetting();
 
+/// Where a host's discovery broadcast goes: the setting
+/// ZORVEL_NET_BROADCAST_TARGET (a dotted address) when given, else null (the
+/// broadcast address the host's mode makes of its local address).
+const char* BroadcastTargetSetting();
+
+/// The UDP port of session discovery: the setting ZORVEL_NET_DISCOVERY_PORT
+/// (1..32767) when given, else 3000.
+int DiscoveryPort();
+
 /// Records a session's queue holds before its I/O thread stops reading
 /// streams and drops incoming datagrams until the queue is pumped: the
 /// setting ZORVEL_NET_MAX_QUEUED, else 65536.

@@ -385,11 +385,7 @@ void Zor_IO_Thread::IdleSleep()
 
 void Zor_IO_Thread::SignalEnd()
 {
-    PAL::ThreadManager* manager = session_.threadManager_;
-    manager->LockMutex(session_.stopMutex_);
-    session_.ioThreadEnded_ = true;
-    manager->SignalCondition(session_.stopCondition_, true);
-    manager->UnlockMutex(session_.stopMutex_);
+    session_.SignalEnded(session_.ioThreadEnded_);
 }
 
 } // namespace Network

@@ -2,6 +2,7 @@
 
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
+#include "Network_Zor_Broadcast_Data.h"
 #include "Network_Zor_IO_Thread.h"
 
 #include <algorithm>
@@ -110,13 +111,9 @@ bool Zor_Session::Close()
 {
     if (!open_)
         return false;
+    EndBroadcastThread();
     open_ = false;
-    threadManager_->LockMutex(stopMutex_);
-    threadManager_->StopThread(ioThread_, false);
-    while (!ioThreadEnded_)
-        threadManager_->WaitCondition(stopCondition_, stopMutex_);
-    threadManager_->UnlockMutex(stopMutex_);
-    ioThread_ = nullptr;
+    StopAndJoin(ioThread_, ioThreadEnded_);
     threadManager_->WriteLock(tableLock_);
     CloseTable(sockets_, Zor_Message::SocketClosed);
     CloseTable(connections_, Zor_Message::ConnectionClosed);
@@ -716,6 +713,116 @@ bool Zor_Session::StartDiscoveryListener(int port)
 bool Zor_Session::StopDiscoveryListener(bool wait)
 {
     return CloseSocket(DiscoveryListener, wait);
+}
+
+Zor_Address Zor_Session::BroadcastDestination(const Zor_Address& local, int32_t mode, int port)
+{
+    Zor_Address destination;
+    if (const char* target = BroadcastTargetSetting()) {
+        destination.SetAddress(target, 0);
+    } else {
+        uint32_t host = ntohl(local.GetIP());
+        switch (mode) {
+        case 1: host |= 0x000000FFu; break;
+        case 2: host |= 0x0000FFFFu; break;
+        case 3: host |= 0x00FFFFFFu; break;
+        default: host = 0xFFFFFFFFu; break;
+        }
+        destination.GetSocketAddress()->sin_addr.s_addr = htonl(host);
+    }
+    destination.GetSocketAddress()->sin_family = AF_INET;
+    destination.GetSocketAddress()->sin_port = htons(static_cast<uint16_t>(port));
+    destination.UpdateHostString();
+    return destination;
+}
+
+bool Zor_Session::StartBroadcast(int port, int32_t mode, uint32_t intervalMs, uint32_t messageKind,
+                                 const void* data, uint32_t size, int threadPriority)
+{
+    if (!open_ || broadcast_ || port < 1 || port > 65535 || (size > 0 && !data) ||
+        !Zor_Broadcast_Data::FitsFrame(size))
+        return false;
+    Zor_Socket* socket = OpenSocket(BroadcastSender, Zor_Socket::Datagram, Zor_Address(), 0,
+                                    Zor_Socket::OptionBroadcast | Zor_Socket::OptionReuseAddress |
+                                        Zor_Socket::OptionNonBlocking);
+    if (!socket)
+        return false;
+    // Nothing else touches the entry: the I/O thread does not serve it.
+    socket->remoteAddress_ = BroadcastDestination(localAddress_, mode, port);
+    PAL::Mutex* mutex = threadManager_->CreateMutex(0);
+    if (!mutex) {
+        CloseSocket(BroadcastSender, false);
+        return false;
+    }
+    broadcast_ = new Zor_Broadcast_Data(socket, threadManager_, mutex, intervalMs, messageKind, data, size);
+    broadcastEnded_ = false;
+    broadcastThread_ = threadManager_->CreateThread(RunBroadcast, nullptr, this, threadPriority, false);
+    if (!broadcastThread_) {
+        broadcastEnded_ = true;
+        delete broadcast_;
+        broadcast_ = nullptr;
+        threadManager_->DestroyMutex(mutex);
+        CloseSocket(BroadcastSender, false);
+        return false;
+    }
+    return true;
+}
+
+bool Zor_Session::UpdateBroadcast(const void* data, uint32_t size)
+{
+    if (!broadcast_ || (size > 0 && !data) || !Zor_Broadcast_Data::FitsFrame(size))
+        return false;
+    return broadcast_->Replace(data, size);
+}
+
+bool Zor_Session::StopBroadcast()
+{
+    if (!broadcast_)
+        return false;
+    EndBroadcastThread();
+    CloseSocket(BroadcastSender, false);
+    return true;
+}
+
+// Tells the broadcast thread to stop and waits until it has ended, so that
+// its record and socket can go.
+void Zor_Session::EndBroadcastThread()
+{
+    if (!broadcast_)
+        return;
+    StopAndJoin(broadcastThread_, broadcastEnded_);
+    threadManager_->DestroyMutex(broadcast_->GetMutex());
+    delete broadcast_;
+    broadcast_ = nullptr;
+}
+
+void Zor_Session::RunBroadcast(PAL::Thread* thread)
+{
+    auto* session = static_cast<Zor_Session*>(thread->GetUserData());
+    Zor_Broadcast_Data& broadcast = *session->broadcast_;
+    while (thread->ShouldRun()) {
+        broadcast.SendOnce();
+        PAL::ThreadManager::Sleep(static_cast<int>(std::min<uint32_t>(broadcast.GetInterval(), INT32_MAX)), thread);
+    }
+    session->SignalEnded(session->broadcastEnded_);
+}
+
+void Zor_Session::StopAndJoin(PAL::Thread*& thread, const std::atomic<bool>& ended)
+{
+    threadManager_->LockMutex(stopMutex_);
+    threadManager_->StopThread(thread, false);
+    while (!ended)
+        threadManager_->WaitCondition(stopCondition_, stopMutex_);
+    threadManager_->UnlockMutex(stopMutex_);
+    thread = nullptr;
+}
+
+void Zor_Session::SignalEnded(std::atomic<bool>& ended)
+{
+    threadManager_->LockMutex(stopMutex_);
+    ended = true;
+    threadManager_->SignalCondition(stopCondition_, true);
+    threadManager_->UnlockMutex(stopMutex_);
 }
 
 } // namespace Network

@@ -14,6 +14,8 @@
 
 namespace Network {
 
+class Zor_Broadcast_Data;
+
 /// One network session: the sockets of a host or a client, addressed by
 /// small ids, the I/O thread that serves them and the message queue through
 /// which every event reaches the owner's callback. Operations report
@@ -93,6 +95,26 @@ public:
     /// Opens the served, non-blocking stream listener (id 2) and listens.
     bool StartHostListener(const Zor_Address& localAddress, int backlog);
     bool StopHostListener(bool wait);
+    /// Starts the broadcast thread: every intervalMs it sends the frame of
+    /// messageKind around size bytes of data from socket id 0 to port at
+    /// the broadcast address of mode (see BroadcastDestination). False when
+    /// a broadcast runs or anything cannot be made (nothing is left open).
+    bool StartBroadcast(int port, int32_t mode, uint32_t intervalMs, uint32_t messageKind, const void* data,
+                        uint32_t size, int threadPriority);
+    /// Replaces the payload sent from the next send on; the message kind
+    /// stays. False without a broadcast.
+    bool UpdateBroadcast(const void* data, uint32_t size);
+    /// Stops the broadcast thread, waits for it to end and closes socket 0.
+    /// False without a broadcast.
+    bool StopBroadcast();
+    /// True while a broadcast thread runs.
+    bool IsBroadcasting() const { return broadcast_ != nullptr; }
+    /// Where a broadcast from local goes: the setting
+    /// ZORVEL_NET_BROADCAST_TARGET when given, else local with its last
+    /// octet (mode 1), last two (mode 2) or last three (mode 3) set to 255,
+    /// and 255.255.255.255 for any other mode; on port.
+    static Zor_Address BroadcastDestination(const Zor_Address& local, int32_t mode, int port);
+
     /// Opens the served datagram discovery listener (id 1) on port.
     bool StartDiscoveryListener(int port);
     bool StopDiscoveryListener(bool wait);
@@ -120,6 +142,12 @@ private:
     friend class Zor_IO_Thread;
 
     bool ReadLocalHost();
+    static void RunBroadcast(PAL::Thread* thread);
+    void EndBroadcastThread();
+    /// Tells thread to stop and waits until it set ended; forgets it.
+    void StopAndJoin(PAL::Thread*& thread, const std::atomic<bool>& ended);
+    /// Called by a session thread as it ends: sets ended, wakes StopAndJoin.
+    void SignalEnded(std::atomic<bool>& ended);
     Zor_Socket* FindSocket(int32_t id);
     Zor_Socket* FindConnection(int32_t id, const Zor_Address& peer);
     /// The socket or connection found under the read lock, with one more
@@ -160,6 +188,9 @@ private:
     std::list<Zor_Message> connectRequests_;
     std::list<Zor_Message> sendRequests_;
     PAL::Thread* ioThread_ = nullptr;
+    PAL::Thread* broadcastThread_ = nullptr;
+    Zor_Broadcast_Data* broadcast_ = nullptr;
+    std::atomic<bool> broadcastEnded_{true};
     std::atomic<bool> ioThreadEnded_{true};
     PAL::RWLock* tableLock_ = nullptr;
     PAL::Mutex* stopMutex_ = nullptr;

@@ -81,6 +81,36 @@ ZorPlayer* ZorNet::LocalPlayer() const
     return nullptr;
 }
 
+void ZorNet::MergeDiscoveredSession(const ZorBroadcast& session)
+{
+    for (ZorBroadcast& known : discoveredSessions_) {
+        if (known.hostAddress == session.hostAddress) {
+            known.Assign(session);
+            return;
+        }
+    }
+    discoveredSessions_.push_back(session);
+}
+
+void ZorNet::AgeDiscoveredSessions(float dt)
+{
+    for (ZorBroadcast& session : discoveredSessions_)
+        session.age += dt;
+    std::erase_if(discoveredSessions_,
+                  [&](const ZorBroadcast& session) { return session.age >= broadcastTimeOut_; });
+}
+
+bool ZorNet::ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, const Network::Zor_Address& sender)
+{
+    if (IsActive() && !IsHostMode())
+        return false;
+    ZorBroadcast session;
+    if (!session.ReadDescriptor(payload, length, sender))
+        return false;
+    MergeDiscoveredSession(session);
+    return true;
+}
+
 void ZorNet::UpdatePlayerInput(float)
 {
 }

@@ -88,6 +88,21 @@ public:
     std::vector<ZorBroadcast>& DiscoveredSessions() { return discoveredSessions_; }
     const std::vector<ZorBroadcast>& DiscoveredSessions() const { return discoveredSessions_; }
 
+    /// Replaces the discovered session with an equal host address by
+    /// session, else appends a copy.
+    void MergeDiscoveredSession(const ZorBroadcast& session);
+    /// Adds dt to every discovered session's age and drops those whose age
+    /// reached the broadcast time-out.
+    void AgeDiscoveredSessions(float dt);
+    /// Takes a session descriptor received from sender into the list of
+    /// discovered sessions; false (the list unchanged) while connected as a
+    /// client or when the descriptor does not read whole.
+    bool ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, const Network::Zor_Address& sender);
+
+    /// Seconds after which a session not heard from again is dropped.
+    float GetBroadcastTimeOut() const { return broadcastTimeOut_; }
+    void SetBroadcastTimeOut(float seconds) { broadcastTimeOut_ = seconds; }
+
     /// The identifier of this game's sessions; empty until set.
     const Core::String& NetworkId() const { return networkId_; }
     void SetNetworkId(const Core::String& id) { networkId_ = id; }
@@ -101,6 +116,7 @@ public:
 private:
     std::vector<ZorBroadcast> discoveredSessions_;
     Core::String networkId_;
+    float broadcastTimeOut_ = 0.5f;
 };
 
 } // namespace Zorvel

@@ -109,8 +109,9 @@ TEST_F(Forces, ALoadedListKeepsItsFreeSlotsItsBodyAndEachConstantMode)
     ASSERT_NE(loaded.Get(), &body);
     auto& copy = *loaded.GetAs<Physics2D::RigidBody>();
     for (const Core::ObjectPtr& slot : copy.GetForces().GetSlots()) {
-        if (slot)
+        if (slot) {
             EXPECT_EQ(slot.GetAs<Physics2D::Force>()->GetBody(), &copy) << "bound to the loaded body";
+        }
     }
 
     // The loaded body is twice as heavy: a rebound weight follows it.

@@ -2,6 +2,7 @@
 // network object, the online-session list and the event hooks.
 #include "Zorvel_Game.h"
 
+#include "Network_Engine.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetMessage.h"
 #include "Zorvel_NetPlayerMessage.h"
@@ -15,12 +16,11 @@ namespace Zorvel {
 namespace {
 
 // The fixed start parameters: the two pump timings in milliseconds, the
-// updates per second, the discovery port and the session port (0: chosen by
-// the system).
+// updates per second and the session port (0: chosen by the system); the
+// discovery port is a setting (Network::DiscoveryPort).
 constexpr int PumpWait = 5;
 constexpr int PumpSleep = 3;
 constexpr int UpdatesPerSecond = 60;
-constexpr int DiscoveryPort = 3000;
 constexpr int SessionPort = 0;
 // Hosting broadcasts the session in address mode 1 every 0.25 s.
 constexpr int BroadcastMode = 1;
@@ -29,7 +29,7 @@ constexpr float BroadcastInterval = 0.25f;
 bool StartNetwork(ZorNet& network, bool host, const Core::String& sessionName, const Core::String& password)
 {
     return network.Start(host, &Game::OnNetworkEvent, sessionName, password, PumpWait, PumpSleep, UpdatesPerSecond,
-                         DiscoveryPort, SessionPort);
+                         Network::DiscoveryPort(), SessionPort);
 }
 
 // The reply code a join-result event points at (4 bytes, whatever its size
