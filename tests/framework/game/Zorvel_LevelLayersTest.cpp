@@ -21,7 +21,7 @@
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
-#include "Zorvel_JukeBox.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"

@@ -1,4 +1,4 @@
-#include "Zorvel_JukeBox.h"
+#include "Zorvel_Jukebox.h"
 
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
