@@ -111,7 +111,10 @@ void Playlist::Load(Core::File* file)
         int32_t repeatCount = 0;
         Core::File::ReadString(*file, path);
         Core::File::ReadInt32(*file, repeatCount);
-        AddTrack(path, repeatCount);
+        // A game saved in another installation names the music of this one
+        // by the same path from the Resources folder on.
+        if (!AddTrack(path, repeatCount))
+            AddTrack(PathOfTail(ResourcesTail(path)), repeatCount);
     }
 }
 
