@@ -310,6 +310,26 @@ void Sound::PlaceSource(::SoundEngine*)
         source_->SetPosition(Math::Vector3(PositionX(), PositionY(), host->LayerDepth(OwningLayer())));
 }
 
+void Sound::WritePlayback(Core::File* file)
+{
+    Core::File::WriteInt32(*file, GetVolume());
+    Core::File::WriteInt32(*file, GetPitch());
+    Core::File::WriteInt32(*file, intensity_);
+    Core::File::WriteByte(*file, looping_);
+    Core::File::WriteByte(*file, IsSourcePlaying());
+}
+
+Sound::Playback Sound::ReadPlayback(Core::File* file)
+{
+    Playback playback;
+    Core::File::ReadInt32(*file, playback.volume);
+    Core::File::ReadInt32(*file, playback.pitch);
+    Core::File::ReadInt32(*file, playback.intensity);
+    Core::File::ReadByte(*file, playback.looping);
+    Core::File::ReadByte(*file, playback.playing);
+    return playback;
+}
+
 void Sound::Save(Core::File* file)
 {
     GameObject::Save(file);
@@ -317,11 +337,7 @@ void Sound::Save(Core::File* file)
     Core::File::WriteInt32(*file, positionMode_);
     Core::File::WriteInt32(*file, splitPoint_);
     Core::File::WriteByte(*file, loadWhole_);
-    Core::File::WriteInt32(*file, GetVolume());
-    Core::File::WriteInt32(*file, GetPitch());
-    Core::File::WriteInt32(*file, intensity_);
-    Core::File::WriteByte(*file, looping_);
-    Core::File::WriteByte(*file, IsSourcePlaying());
+    WritePlayback(file);
 }
 
 void Sound::Load(Core::File* file)
@@ -331,59 +347,37 @@ void Sound::Load(Core::File* file)
     int32_t positionMode = 0;
     float splitPoint = 0.0f;
     bool loadWhole = false;
-    float volume = 1.0f;
-    float pitch = 1.0f;
-    float intensity = 10.0f;
-    bool looping = false;
-    bool playing = false;
     Core::File::ReadString(*file, name);
     Core::File::ReadInt32(*file, positionMode);
     Core::File::ReadInt32(*file, splitPoint);
     Core::File::ReadByte(*file, loadWhole);
-    Core::File::ReadInt32(*file, volume);
-    Core::File::ReadInt32(*file, pitch);
-    Core::File::ReadInt32(*file, intensity);
-    Core::File::ReadByte(*file, looping);
-    Core::File::ReadByte(*file, playing);
+    const Playback saved = ReadPlayback(file);
     if (file->HasReadFailed())
         return;
-    Setup(SavedSoundPath(name), positionMode, intensity, looping, splitPoint, loadWhole);
-    SetVolume(volume);
-    SetPitch(pitch);
-    if (playing)
+    Setup(SavedSoundPath(name), positionMode, saved.intensity, saved.looping, splitPoint, loadWhole);
+    SetVolume(saved.volume);
+    SetPitch(saved.pitch);
+    if (saved.playing)
         StartPlayback(false);
 }
 
 void Sound::NetworkSyncSend(Core::File* file)
 {
     GameObject::NetworkSyncSend(file);
-    Core::File::WriteInt32(*file, GetVolume());
-    Core::File::WriteInt32(*file, GetPitch());
-    Core::File::WriteInt32(*file, intensity_);
-    Core::File::WriteByte(*file, looping_);
-    Core::File::WriteByte(*file, IsSourcePlaying());
+    WritePlayback(file);
 }
 
 void Sound::NetworkSyncReceive(Core::File* file)
 {
     GameObject::NetworkSyncReceive(file);
-    float volume = 1.0f;
-    float pitch = 1.0f;
-    float intensity = 10.0f;
-    bool looping = false;
-    bool playing = false;
-    Core::File::ReadInt32(*file, volume);
-    Core::File::ReadInt32(*file, pitch);
-    Core::File::ReadInt32(*file, intensity);
-    Core::File::ReadByte(*file, looping);
-    Core::File::ReadByte(*file, playing);
+    const Playback sent = ReadPlayback(file);
     if (file->HasReadFailed())
         return;
-    SetLooping(looping);
-    SetIntensity(intensity);
-    SetVolume(volume);
-    SetPitch(pitch);
-    if (!playing)
+    SetLooping(sent.looping);
+    SetIntensity(sent.intensity);
+    SetVolume(sent.volume);
+    SetPitch(sent.pitch);
+    if (!sent.playing)
         Stop();
     else if (!IsSourcePlaying())
         StartPlayback(true);

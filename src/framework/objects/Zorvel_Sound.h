@@ -125,6 +125,18 @@ public:
     int ScriptClone(lua_State* L);
 
 private:
+    /// The playback settings that a saved game and a sync record end with.
+    struct Playback {
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        float intensity = 10.0f;
+        bool looping = false;
+        bool playing = false;
+    };
+    /// Volume, pitch, intensity, looping and whether the source plays.
+    void WritePlayback(Core::File* file);
+    static Playback ReadPlayback(Core::File* file);
+
     /// The host's sound engine, after forgetting the source and sound of an
     /// older engine generation; null without one.
     ::SoundEngine* Engine();
