@@ -90,6 +90,8 @@ Game::~Game()
     ForgetScriptHandles(collisionEngine_);
     delete network_;
     delete soundEngine_;
+    // Sounds released after this point must not reach the freed engine.
+    soundEngine_ = nullptr;
     delete physicsEngine_;
     delete collisionEngine_;
     if (instance_ == this)
