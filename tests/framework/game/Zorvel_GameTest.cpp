@@ -354,8 +354,9 @@ TEST_F(GameFrames, ALevelScriptsJukeBoxPlaysItsTracksAndALevelSwitchStopsIt)
 {
     const std::filesystem::path music = root_ / "Resources" / "Music";
     std::filesystem::create_directories(music);
+    // Ten seconds each, so that a slow machine's frames stay within a track.
     for (const char* name : {"one.wav", "two.wav"})
-        ASSERT_TRUE(WriteBytes((music / name).string(), MakeWav(WavLayout(), Pcm16(Tone(88200, 1, 220.0, 44100, 0.3)))));
+        ASSERT_TRUE(WriteBytes((music / name).string(), MakeWav(WavLayout(), Pcm16(Tone(441000, 1, 220.0, 44100, 0.3)))));
     Script::ClassBinding<Zorvel::Level>::Register(Script::MainState());
     Script::ClassBinding<Zorvel::JukeBox>::Register(Script::MainState());
     WriteScript("Music.lua", "function Constructor()\n"
@@ -372,8 +373,8 @@ TEST_F(GameFrames, ALevelScriptsJukeBoxPlaysItsTracksAndALevelSwitchStopsIt)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetCurrentTrack(), 0);
     EXPECT_TRUE(box->IsOn());
-    // 1.5 s of frames reach the cross-fade into the second track.
-    for (int i = 0; i < 16; ++i)
+    // 9.5 s of frames reach the cross-fade into the second track.
+    for (int i = 0; i < 96; ++i)
         RunFrame(100);
     EXPECT_EQ(box->GetCurrentTrack(), 1);
     EXPECT_GT(box->GetVolume(), 0.0f);

@@ -361,7 +361,7 @@ TEST_F(LevelLayers, TheJukeBoxIsUpdatedEveryFrameSavedWithTheLevelAndFadedOutOnR
 
     TemporaryFolder sounds;
     const std::string track = sounds / "track.wav";
-    ASSERT_TRUE(WriteBytes(track, MakeWav(WavLayout(), Pcm16(Tone(4 * 44100, 1, 441.0, 44100, 0.5)))));
+    ASSERT_TRUE(WriteBytes(track, MakeWav(WavLayout(), Pcm16(Tone(10 * 44100, 1, 441.0, 44100, 0.5)))));
     DoMain("level:CreateJukeBox(JukeBox:new('" + track +
            "')) same = level:GetJukeBox() == level:GetJukeBox() "
            "level:GetJukeBox():SetFadeTime(0.5) level:GetJukeBox():PlayMusic()");
