@@ -11,6 +11,14 @@
 
 namespace {
 
+// Engine generations are unique in the process, so that a holder never
+// mistakes a new engine's sources for those of a freed one.
+uint32_t NextGeneration()
+{
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+}
+
 bool NoError()
 {
     return alGetError() == AL_NO_ERROR;
@@ -46,7 +54,7 @@ Core::String ALString(ALenum name)
 
 // --- Life --------------------------------------------------------------------
 
-SoundEngine::SoundEngine()
+SoundEngine::SoundEngine() : generation_(NextGeneration())
 {
     ListDevices();
     OggVorbisEntries::SetUp();
@@ -390,6 +398,7 @@ void SoundEngine::FreeSounds()
 
 void SoundEngine::DeleteSounds()
 {
+    generation_ = NextGeneration();
     for (LoadedSound* sound : loadedSounds_)
         delete sound;
     loadedSounds_.clear();

@@ -43,6 +43,11 @@ public:
     void Reset();
     /// True between a successful Initialize and Shutdown.
     bool IsInitialized() const { return initialized_; }
+    /// Changes each time the loaded sounds are freed (Reset, FreeSounds,
+    /// Shutdown), to a value no engine of the process had before: a holder
+    /// of sources or sounds from another generation must forget them
+    /// without touching them.
+    uint32_t GetGeneration() const { return generation_.load(); }
 
     // --- Loading (main thread) ---
     /// Loads a whole file into one buffer (split point 0) or two (intro and
@@ -239,4 +244,5 @@ private:
     std::list<SoundSource> fireAndForgetSources_;
     std::vector<StreamWork> streamWork_;
     std::atomic<int> updateInterval_{1};
+    std::atomic<uint32_t> generation_;
 };

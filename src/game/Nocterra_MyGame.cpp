@@ -34,13 +34,14 @@
 #include "Zorvel_FilledRectangleEmitter.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
-#include "Zorvel_JukeBox.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LineEmitter.h"
 #include "Zorvel_ParticleSystem.h"
 #include "Zorvel_PointEmitter.h"
 #include "Zorvel_RectangleEmitter.h"
+#include "Zorvel_Sound.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_SpriteAnimation.h"
 #include "Zorvel_Text.h"
@@ -153,6 +154,7 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::Text>::Register(L);
     Script::ClassBinding<Zorvel::Sprite>::Register(L);
     Script::ClassBinding<Zorvel::TileMap>::Register(L);
+    Script::ClassBinding<Zorvel::Sound>::Register(L);
     Script::ClassBinding<Zorvel::ParticleSystem>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
     GUI::RegisterScriptClasses(L);

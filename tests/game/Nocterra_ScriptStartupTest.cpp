@@ -74,7 +74,7 @@ constexpr ClassEntry StartupClasses[] = {
     {"Layer", true}, {"Viewport", true}, {"SpriteAnimation", true}, {"ParticleEmitter", true},
     {"PointEmitter", true}, {"LineEmitter", true}, {"CircleEmitter", true}, {"DiskEmitter", true},
     {"RectangleEmitter", true}, {"FilledRectangleEmitter", true}, {"JukeBox", true}, {"Camera", true},
-    {"GameObject", true}, {"Text", true}, {"Sprite", true}, {"TileMap", true}, {"Sound", false},
+    {"GameObject", true}, {"Text", true}, {"Sprite", true}, {"TileMap", true}, {"Sound", true},
     {"ParticleSystem", true}, {"Level", true},
     {"HUD", true}, {"Control", true}, {"ListItem", false}, {"Button", true},
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},

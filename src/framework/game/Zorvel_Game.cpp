@@ -18,6 +18,7 @@
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_Line.h"
+#include "Zorvel_Sound.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Viewport.h"
 #include "Zorvel_ZorNet.h"
@@ -89,6 +90,8 @@ Game::~Game()
     ForgetScriptHandles(collisionEngine_);
     delete network_;
     delete soundEngine_;
+    // Sounds released after this point must not reach the freed engine.
+    soundEngine_ = nullptr;
     delete physicsEngine_;
     delete collisionEngine_;
     if (instance_ == this)
@@ -268,6 +271,7 @@ void Game::Update(float dt)
     network_->UpdatePlayerInput(dt);
     network_->Update(dt);
     RefreshOnlineSessions();
+    Sound::ReleaseFinishedUnlayered();
     level = CurrentLevel();
     if (level != nullptr)
         level->UpdateTransforms();
@@ -302,6 +306,7 @@ void Game::Shutdown()
     network_ = nullptr;
     delete soundEngine_;
     soundEngine_ = nullptr;
+    Sound::ReleaseFinishedUnlayered();
     delete physicsEngine_;
     physicsEngine_ = nullptr;
     delete collisionEngine_;
@@ -349,6 +354,18 @@ Core::Object* Game::ViewportAt(int32_t index)
 {
     Level* level = CurrentLevel();
     return level != nullptr && index >= 0 ? level->ViewportAt(static_cast<uint32_t>(index)) : nullptr;
+}
+
+float Game::LayerDepth(Core::Object* layer)
+{
+    const Layer* owner = dynamic_cast<const Layer*>(layer);
+    return owner != nullptr ? owner->ZOrder() : 0.0f;
+}
+
+float Game::ListenerDepth()
+{
+    const Camera* camera = Camera::ActiveListener();
+    return camera != nullptr ? LayerDepth(camera->OwningLayer()) : 0.0f;
 }
 
 uint32_t Game::LayerCount()

@@ -82,6 +82,12 @@ public:
                      const Core::String& newName) override;
     /// The network object, for the game objects.
     ZorNet* GetNetwork() override { return network_; }
+    /// The sound engine, for the Sounds and the JukeBox.
+    ::SoundEngine* GetSoundEngine() override { return soundEngine_; }
+    /// The z order of a Zorvel::Layer (0 for anything else), and that of the
+    /// sound listener camera's layer (0 without one).
+    float LayerDepth(Core::Object* layer) override;
+    float ListenerDepth() override;
     /// The level services of the host: viewports of the current level and
     /// their cameras' view volumes, layers, the collision assets.
     Core::Object* ViewportAt(int32_t index) override;

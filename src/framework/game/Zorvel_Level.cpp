@@ -12,7 +12,7 @@
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
-#include "Zorvel_JukeBox.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_Viewport.h"
@@ -243,8 +243,7 @@ void Level::PlaceSoundListener()
         return;
     // The depth is the z order of the camera's layer; 0 for a camera that
     // belongs to no layer.
-    const Layer* layer = dynamic_cast<const Layer*>(camera->OwningLayer());
-    const float z = layer != nullptr ? layer->ZOrder() : 0.0f;
+    const float z = game->ListenerDepth();
     const Math::Point2D& position = camera->Position();
     game->SoundEngine()->SetListenerPosition(Math::Vector3(position.x, position.y, z));
 }

@@ -2,7 +2,7 @@
 #include "Zorvel_Level.h"
 
 #include "Zorvel_GameObject.h"
-#include "Zorvel_JukeBox.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 

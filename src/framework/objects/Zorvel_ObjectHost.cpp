@@ -31,6 +31,16 @@ GameObject* ObjectHost::FindLayerObject(Core::Object*, uint32_t)
     return nullptr;
 }
 
+float ObjectHost::LayerDepth(Core::Object*)
+{
+    return 0.0f;
+}
+
+float ObjectHost::ListenerDepth()
+{
+    return 0.0f;
+}
+
 void ObjectHost::InsertGameObject(Core::Object*, GameObject*) {}
 
 void ObjectHost::ListCollisionAssets(std::vector<Collision2D::CollisionActor*>&) {}

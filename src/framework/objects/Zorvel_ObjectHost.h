@@ -15,6 +15,7 @@ class Frustum;
 namespace Physics2D {
 class PhysicsEngine;
 }
+class SoundEngine;
 
 namespace Zorvel {
 
@@ -48,6 +49,13 @@ public:
     virtual bool ViewportFrustum(Core::Object* viewport, Math::Frustum& frustum);
     /// The network object, or null (no network).
     virtual ZorNet* GetNetwork() { return nullptr; }
+    /// The sound engine, or null (silence).
+    virtual ::SoundEngine* GetSoundEngine() { return nullptr; }
+    /// The depth (z order) of layer, a Zorvel::Layer; 0 for anything else.
+    virtual float LayerDepth(Core::Object* layer);
+    /// The depth of the layer of the camera that is the sound listener; 0
+    /// without such a camera or layer.
+    virtual float ListenerDepth();
     /// The current level's layer count and the layer at index (or null);
     /// none without a level.
     virtual uint32_t LayerCount();

@@ -20,7 +20,10 @@
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Layer.h"
+#include "Lua_ClassBinding.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Sound.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorBroadcast.h"
 #include "Zorvel_ZorNet.h"
@@ -482,6 +485,86 @@ TEST_F(GameFrames, LevelUpdatePlacesTheSoundListenerAtTheListeningCamera)
     level.GetAs<Zorvel::Level>()->UpdateLayers(0.016f);
     EXPECT_EQ(Zorvel::Camera::ActiveListener(), nullptr);
     EXPECT_EQ(sound->GetListenerPosition().x, 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A level script builds a JukeBox of two tracks; the running game's frames
+// play the first, cross-fade into the second, and a level switch stops the
+// music without leaving the JukeBox anything freed to touch.
+TEST_F(GameFrames, ALevelScriptsJukeBoxPlaysItsTracksAndALevelSwitchStopsIt)
+{
+    const std::filesystem::path music = root_ / "Resources" / "Music";
+    std::filesystem::create_directories(music);
+    // Ten seconds each, so that a slow machine's frames stay within a track.
+    for (const char* name : {"one.wav", "two.wav"})
+        ASSERT_TRUE(WriteBytes((music / name).string(), MakeWav(WavLayout(), Pcm16(Tone(441000, 1, 220.0, 44100, 0.3)))));
+    Script::ClassBinding<Zorvel::Level>::Register(Script::MainState());
+    Script::ClassBinding<Zorvel::JukeBox>::Register(Script::MainState());
+    WriteScript("Music.lua", "function Constructor()\n"
+                             "  local box = JukeBox:new('" + (music / "one.wav").string() + "', '" +
+                                 (music / "two.wav").string() + "')\n"
+                             "  self:CreateJukeBox(box)\n"
+                             "  box:SetFadeTime(0.5)\n"
+                             "  box:PlayMusic()\n"
+                             "end\n");
+    TestGame& game = Start(2, 0, "Music.lua");
+    RunFrame(100);
+    Core::ObjectPtr hold(game.CurrentLevel()->GetJukeBox());
+    auto* box = hold.GetAs<Zorvel::JukeBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCurrentTrack(), 0);
+    EXPECT_TRUE(box->IsOn());
+    // 9.5 s of frames reach the cross-fade into the second track.
+    for (int i = 0; i < 96; ++i)
+        RunFrame(100);
+    EXPECT_EQ(box->GetCurrentTrack(), 1);
+    EXPECT_GT(box->GetVolume(), 0.0f);
+
+    game.RequestLevel(1);
+    RunFrame(100);
+    RunFrame(100);
+    EXPECT_FALSE(box->IsOn());
+    EXPECT_EQ(box->GetCurrentTrack(), -1);
+    EXPECT_FALSE(box->IsPlaying());
+    EXPECT_EQ(box->FadingSource(), nullptr);
+    box->Update(0.1f);
+}
+
+} // namespace
+
+namespace {
+
+// The script class "Sound" in a running game: defaults of the constructor,
+// argument errors, playing and the clone.
+TEST_F(GameFrames, ScriptsMakeAndPlaySoundsWithTheConstructorsDefaults)
+{
+    const std::string file = (root_ / "beep.wav").string();
+    ASSERT_TRUE(WriteBytes(file, MakeWav(WavLayout(), Pcm16(Tone(88200, 1, 220.0, 44100, 0.3)))));
+    Start(1, 0);
+    RunFrame(10);
+    lua_State* L = Script::MainState();
+    Script::ClassBinding<Zorvel::Sound>::Register(L);
+    const std::string code =
+        "local s = Sound:new('" + file + "')\n"
+        "plain = {s:GetIntensity(), s:GetLooping(), s:GetVolume(), s:GetPitch(), s:GetFileName()}\n"
+        "local l = Sound:new('" + file + "', 1, 4, true)\n"
+        "l:Play() playing = l:IsPlaying() l:SetVolume(0.5)\n"
+        "local c = l:Clone()\n"
+        "clone = {c:GetIntensity(), c:GetLooping(), c:GetVolume(), c:IsPlaying()}\n"
+        "badMode = pcall(Sound.new, Sound, '" + file + "', 'x')\n"
+        "badLoop = pcall(Sound.new, Sound, '" + file + "', 0, 10, 1)\n"
+        "empty = Sound:new():GetFileName()\n";
+    ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
+    const std::string check =
+        "return plain[1] == 10 and plain[2] == false and plain[3] == 1 and plain[4] == 1 and plain[5] == '" + file +
+        "' and playing == true and clone[1] == 4 and clone[2] == true and clone[3] == 0.5 and clone[4] == false"
+        " and badMode == false and badLoop == false and empty == ''";
+    ASSERT_EQ(luaL_dostring(L, check.c_str()), 0) << lua_tostring(L, -1);
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_settop(L, 0);
 }
 
 } // namespace

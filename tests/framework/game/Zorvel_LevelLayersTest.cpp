@@ -21,7 +21,8 @@
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
-#include "Zorvel_JukeBox.h"
+#include "WavFile.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
@@ -379,20 +380,27 @@ TEST_F(LevelLayers, ASavedLevelReadsBackItsLayersAndSavesToTheSameBytes)
     copy->Release();
 }
 
-TEST_F(LevelLayers, TheJukeBoxIsUpdatedEveryFrameSavedWithTheLevelAndStoppedOnRelease)
+TEST_F(LevelLayers, TheJukeBoxIsUpdatedEveryFrameSavedWithTheLevelAndFadedOutOnRelease)
 {
     EXPECT_EQ(Number("select('#', level:GetJukeBox())"), 1.0);
     DoMain("none = level:GetJukeBox() == nil level:CreateJukeBox(7)");
     EXPECT_EQ(Number("none and 1 or 0"), 1.0);
     EXPECT_EQ(level()->GetJukeBox(), nullptr);
 
-    DoMain("level:CreateJukeBox(JukeBox.new()) same = level:GetJukeBox() == level:GetJukeBox()");
+    TemporaryFolder sounds;
+    const std::string track = sounds / "track.wav";
+    ASSERT_TRUE(WriteBytes(track, MakeWav(WavLayout(), Pcm16(Tone(10 * 44100, 1, 441.0, 44100, 0.5)))));
+    DoMain("level:CreateJukeBox(JukeBox:new('" + track +
+           "')) same = level:GetJukeBox() == level:GetJukeBox() "
+           "level:GetJukeBox():SetFadeTime(0.5) level:GetJukeBox():PlayMusic()");
     Core::ObjectPtr music(level()->GetJukeBox());
     auto* jukeBox = music.GetAs<Zorvel::JukeBox>();
     ASSERT_NE(jukeBox, nullptr);
+    ASSERT_EQ(jukeBox->GetVolume(), 0.0f);
     Frame();
     Frame();
-    EXPECT_EQ(jukeBox->UpdateCount(), 2);
+    // Each frame's update ramps the fade-in: 2 per second.
+    EXPECT_NEAR(jukeBox->GetVolume(), 0.064f, 1e-4f);
 
     Core::MemoryFile saved;
     saved.WriteObject(level());
@@ -405,7 +413,9 @@ TEST_F(LevelLayers, TheJukeBoxIsUpdatedEveryFrameSavedWithTheLevelAndStoppedOnRe
     copy->Release();
 
     level()->Release();
-    EXPECT_TRUE(jukeBox->IsStopped());
+    EXPECT_FALSE(jukeBox->IsOn());
+    EXPECT_EQ(jukeBox->GetCurrentTrack(), -1);
+    EXPECT_NE(jukeBox->FadingSource(), nullptr) << "the last track fades out";
     EXPECT_EQ(level()->GetJukeBox(), nullptr);
     DoMain("level:CreateJukeBox(nil)");
 }
