@@ -45,5 +45,5 @@ int EngineMain(const char* commandLine)
             ran = true;
         }
     }
-    return ran ? 0 : 1;
+    return ran ? Engine::Application::ExitCode() : 1;
 }

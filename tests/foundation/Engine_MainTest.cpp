@@ -30,6 +30,8 @@ Counts counts;
 int closeAtFrame = 0;
 int exitAtFrame = 0;
 bool quitInFactory = false;
+// The exit code the application sets when it calls Exit.
+int exitCodeAtExit = 0;
 
 void OnClose(PAL::Window*, bool*)
 {
@@ -60,8 +62,10 @@ public:
         counts.hooksInOrder &= counts.frames == counts.beginFrames;
         if (counts.frames == closeAtFrame)
             PushClose();
-        if (counts.frames == exitAtFrame)
+        if (counts.frames == exitAtFrame) {
+            Engine::Application::SetExitCode(exitCodeAtExit);
             Engine::Application::Exit();
+        }
     }
 
     void EndFrame() override
@@ -145,4 +149,11 @@ TEST_F(EngineMainDeathTest, ExitFinishesTheCurrentPass)
 {
     exitAtFrame = 2;
     EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(0), "frames=2 ends=2 shutdowns=1 destroyed=1 ordered=1 scratch=1");
+}
+
+TEST_F(EngineMainDeathTest, AFailureEndsTheProgramWithItsExitCode)
+{
+    exitAtFrame = 1;
+    exitCodeAtExit = 3;
+    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(3), "frames=1 ends=1 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }
