@@ -16,7 +16,10 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_CardSprite.h"
+#include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_MyLevelFactory.h"
+#include "Nocterra_TransitionSprite.h"
 #include "PAL_Paths.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_CircleEmitter.h"
@@ -128,6 +131,9 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::DiskEmitter>::Register(L);
     Script::ClassBinding<Zorvel::RectangleEmitter>::Register(L);
     Script::ClassBinding<Zorvel::FilledRectangleEmitter>::Register(L);
+    Script::ClassBinding<CardSprite>::Register(L);
+    Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<TransitionSprite>::Register(L);
     lua_checkstack(L, ReservedSlots);
     Script::ClassBinding<MyGame>::Register(L);
 }
