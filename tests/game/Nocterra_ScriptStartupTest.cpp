@@ -29,6 +29,7 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
     const Row rows[] = {
         {"Object", 0}, {"Circle2D", 6}, {"Line2D", 12}, {"LineSegment2D", 13},
         {"Ray2D", 12}, {"KeyboardImp", 8}, {"MouseImp", 10},
+        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"TransitionSprite", 144},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;
