@@ -157,7 +157,9 @@ local LogoY, LogoScale = 230, 0.7
 
 local function BuildSplash()
     local level, layer = NewLevel("SplashLevel", "Splash", CreateColor(0, 0, 0, 1))
-    Place(layer, "Logo", "Quenmoor", {Strip("Quenmoor.png")}, 0, 0, 0, {opacity = 0})
+    -- The splash level fades its logo in; a plain level shows it at once.
+    local fadesIn = ClassOr("SplashLevel", nil) ~= nil
+    Place(layer, "Logo", "Quenmoor", {Strip("Quenmoor.png")}, 0, 0, 0, {opacity = fadesIn and 0 or 1})
     return level
 end
 

@@ -7,6 +7,7 @@ namespace Engine {
 namespace {
 
 Application* instance = nullptr;
+int exitCode = 0;
 
 } // namespace
 
@@ -41,6 +42,16 @@ Application* Application::GetInstance()
 void Application::Exit()
 {
     PAL::PostQuit();
+}
+
+void Application::SetExitCode(int code)
+{
+    exitCode = code;
+}
+
+int Application::ExitCode()
+{
+    return exitCode;
 }
 
 } // namespace Engine

@@ -33,6 +33,13 @@ public:
 
     /// Posts the quit message: the main loop ends after the current pass.
     static void Exit();
+
+    /// Sets the code the program ends with once the main loop has run
+    /// (0 unless set); a failure that ends the program sets a non-zero one.
+    static void SetExitCode(int code);
+
+    /// The code set by SetExitCode.
+    static int ExitCode();
 };
 
 } // namespace Engine

@@ -46,5 +46,5 @@ int EngineMain(const char* commandLine)
             ran = true;
         }
     }
-    return ran ? 0 : 1;
+    return ran ? Engine::Application::ExitCode() : 1;
 }

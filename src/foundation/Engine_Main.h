@@ -12,5 +12,6 @@ void CreateApplication(Core::ObjectPtr& application, const char* commandLine);
 /// from CreateApplication and runs the frame loop (pending messages, then
 /// BeginFrame, Frame and EndFrame) until the quit message arrives; then
 /// calls Shutdown once, releases the application and stops the core.
-/// Returns 0, or 1 when the factory produced no application.
+/// Returns the application's exit code (Application::SetExitCode, 0 unless
+/// set), or 1 when the factory produced no application.
 int EngineMain(const char* commandLine);

@@ -3,7 +3,9 @@
 
 #include "Core_Object.h"
 #include "Core_Random.h"
+#include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
+#include "Engine_Main.h"
 #include "Gui_HUD.h"
 #include "Gui_ScriptClasses.h"
 #include "Input_KeyboardImp.h"
@@ -16,6 +18,11 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_CardSprite.h"
+#include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_MyLevelFactory.h"
+#include "Nocterra_TransitionSprite.h"
+#include "PAL_Paths.h"
 #include "Physics2D_ConstantForce.h"
 #include "Physics2D_Contact.h"
 #include "Physics2D_DragForce.h"
@@ -34,6 +41,7 @@
 #include "Zorvel_FilledRectangleEmitter.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Level.h"
@@ -158,7 +166,11 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::ParticleSystem>::Register(L);
     Script::ClassBinding<Zorvel::Level>::Register(L);
     GUI::RegisterScriptClasses(L);
+    Script::ClassBinding<CardSprite>::Register(L);
+    Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<TransitionSprite>::Register(L);
     lua_checkstack(L, ReservedSlots);
+    Script::ClassBinding<MyGame>::Register(L);
 }
 
 } // namespace
@@ -174,4 +186,83 @@ void GameScriptStartup()
     RegisterLibrary(L, "Time", TimeFunctions);
     RegisterLibrary(L, "HUD", HUDFunctions);
     RegisterLibrary(L, "Random", RandomFunctions);
+}
+
+Engine::ApplicationSettings GameStartupSettings()
+{
+    Engine::ApplicationSettings settings(1280, 720);
+    settings.refreshRate = 85;
+    settings.rendererOption = 0;
+    settings.fullScreen = false;
+    settings.verticalSync = true;
+    return settings;
+}
+
+const char* const MyGame::WindowTitle = "Nocterra";
+const char* const MyGame::ScriptClassName = "MyGame";
+
+const Script::MethodEntry<MyGame> MyGame::ScriptMethods[] = {
+    ZORVEL_GAME_SCRIPT_METHODS(MyGame)
+    {nullptr, nullptr},
+};
+
+MyGame::MyGame(MyLevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startingLevel)
+    : Zorvel::Game(factory, settings, startingLevel)
+    , factory_(factory)
+{
+    SetDesiredFrameRate(FrameRate);
+    LockFrameRate(true);
+    SetMasterGain(1.0f);
+    Physics2D::PhysicsEngine::SetScale(PhysicsScale);
+    if (PhysicsEngine() != nullptr)
+        PhysicsEngine()->SetAccuracy(SolverAccuracy);
+    SetWindowTitle(WindowTitle);
+    SetWindowIcon(PAL::MakeResourcePath("\\Resources\\GameIcon\\", "GameIcon.ico"));
+}
+
+MyGame::MyGame(lua_State*)
+{
+}
+
+MyGame::~MyGame()
+{
+    // Every script goes with the engine; the factory must not touch its own
+    // afterwards.
+    if (MyLevelFactory* factory = factory_.GetAs<MyLevelFactory>())
+        factory->ForgetScript();
+    Script::ShutdownEngine();
+}
+
+void MyGame::Load(Core::File* file)
+{
+    MyLevelFactory* factory = factory_.GetAs<MyLevelFactory>();
+    if (factory != nullptr)
+        factory->ForgetScript();
+    Script::ShutdownEngine();
+    Script::InitEngine();
+    GameScriptStartup();
+    if (factory != nullptr)
+        factory->RunFactoryScript();
+    Zorvel::Game::Load(file);
+}
+
+int MyGame::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, ScriptClassName);
+}
+
+void CreateApplication(Core::ObjectPtr& application, const char*)
+{
+    Script::InitEngine();
+    GameScriptStartup();
+    Core::ObjectPtr factory = CORE_NEW MyLevelFactory;
+    MyLevelFactory* levelFactory = factory.GetAs<MyLevelFactory>();
+    if (!levelFactory->IsReady()) {
+        // The factory's script failed and said so: no game, the program
+        // ends with an error code.
+        factory = nullptr;
+        Script::ShutdownEngine();
+        return;
+    }
+    application = CORE_NEW MyGame(levelFactory, GameStartupSettings(), GameStartingLevel);
 }

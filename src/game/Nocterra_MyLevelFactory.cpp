@@ -1,8 +1,10 @@
 #include "Nocterra_MyLevelFactory.h"
 
 #include "Core_Object.h"
+#include "Engine_Application.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptErrorReport.h"
 #include "Lua_ScriptHandles.h"
 #include "PAL_Paths.h"
 #include "Zorvel_Level.h"
@@ -24,6 +26,22 @@ bool ToIndex(lua_State* L, int position, uint32_t& index)
     return true;
 }
 
+// Ends the program after the current frame with the "Script Error" box
+// showing message, and exit code 1.
+void ReportScriptFailure(const char* message)
+{
+    Script::ReportScriptLoadError(message != nullptr ? message : "");
+    Engine::Application::SetExitCode(1);
+}
+
+// Whether a script's run ended in an error (which is then on top of its
+// thread); a script still waiting has not failed.
+bool RunFailed(lua_State* thread)
+{
+    const int status = lua_status(thread);
+    return status != 0 && status != LUA_YIELD;
+}
+
 } // namespace
 
 MyLevelFactory::MyLevelFactory()
@@ -37,15 +55,27 @@ MyLevelFactory::~MyLevelFactory()
         Script::DestroyScript(script_);
 }
 
-void MyLevelFactory::RunFactoryScript()
+bool MyLevelFactory::RunFactoryScript()
 {
     if (script_ != nullptr)
         Script::DestroyScript(script_);
     script_ = Script::CreateScript();
     if (script_ == nullptr)
-        return;
+        return false;
     const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", "LevelFactory.Lua");
     script_->RunScriptFile(path.c_str());
+    // A file that did not load has already been reported by the script.
+    const bool loaded = !script_->GetBytecode().empty();
+    lua_State* thread = script_->GetThread();
+    if (loaded && !RunFailed(thread))
+        return true;
+    if (loaded)
+        ReportScriptFailure(lua_tostring(thread, -1));
+    else
+        Engine::Application::SetExitCode(1);
+    Script::DestroyScript(script_);
+    script_ = nullptr;
+    return false;
 }
 
 lua_State* MyLevelFactory::PrepareCall(const char* name)
@@ -78,7 +108,9 @@ Zorvel::Level* MyLevelFactory::CreateLevel(uint32_t index)
     const int top = lua_gettop(thread) - 1;
     lua_pushnumber(thread, index);
     Zorvel::Level* level = nullptr;
-    if (lua_pcall(thread, 1, 1, 0) == 0 && lua_isuserdata(thread, -1))
+    if (lua_pcall(thread, 1, 1, 0) != 0)
+        ReportScriptFailure(lua_tostring(thread, -1));
+    else if (lua_isuserdata(thread, -1))
         level = dynamic_cast<Zorvel::Level*>(Script::ToCoreObject(thread, -1));
     lua_settop(thread, top);
     return level;

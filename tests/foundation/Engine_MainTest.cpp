@@ -34,6 +34,8 @@ int exitAtFrame = 0;
 int signalAtFrame = 0;
 int signalToRaise = 0;
 bool quitInFactory = false;
+// The exit code the application sets when it calls Exit.
+int exitCodeAtExit = 0;
 
 void OnClose(PAL::Window*, bool*)
 {
@@ -64,8 +66,10 @@ public:
         counts.hooksInOrder &= counts.frames == counts.beginFrames;
         if (counts.frames == closeAtFrame)
             PushClose();
-        if (counts.frames == exitAtFrame)
+        if (counts.frames == exitAtFrame) {
+            Engine::Application::SetExitCode(exitCodeAtExit);
             Engine::Application::Exit();
+        }
         if (counts.frames == signalAtFrame)
             std::raise(signalToRaise);
     }
@@ -166,3 +170,9 @@ TEST_F(EngineMainDeathTest, TerminationSignalsFinishThePassAndShutDown)
     }
 }
 
+TEST_F(EngineMainDeathTest, AFailureEndsTheProgramWithItsExitCode)
+{
+    exitAtFrame = 1;
+    exitCodeAtExit = 3;
+    EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(3), "frames=1 ends=1 shutdowns=1 destroyed=1 ordered=1 scratch=1");
+}

@@ -35,6 +35,7 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
         {"CollisionActor", 1}, {"DynamicCollisionCircle", 2}, {"DynamicCollisionLineSegment", 2},
         {"DynamicCollisionHotSpot", 8}, {"StaticCollisionCircle", 7}, {"StaticCollisionLineSegment", 7},
         {"KeyboardImp", 8}, {"MouseImp", 10},
+        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"TransitionSprite", 144},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;
@@ -80,12 +81,12 @@ constexpr ClassEntry StartupClasses[] = {
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
     {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
-    {"CardSprite", false}, {"ConnectorSprite", false}, {"BoardTile", false}, {"BullParticleSystem", false},
+    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
-    {"HorseParticleSystem", false}, {"TransitionSprite", false}, {"Logo", false}, {"Menu", false},
+    {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
     {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", false}, {"CreditsLevel", false},
     {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
-    {"TutorialLevel", false}, {"MyGame", false},
+    {"TutorialLevel", false}, {"MyGame", true},
 };
 
 TEST_F(ScriptStartup, RegistersTheClassesInTheirOrder)
