@@ -15,10 +15,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +28,36 @@ using Clock = std::chrono::steady_clock;
 constexpr auto StartTimeout = std::chrono::seconds(60);
 constexpr auto ExitTimeout = std::chrono::seconds(60);
 
-// The top-level window whose name is title; 0 when there is none.
-Window FindWindowNamed(Display* display, const char* title)
+// Other tests' windows come and go on the same display while this one looks:
+// an error about a window that has just gone is expected, not fatal.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The process id a window's owner published on it; 0 when there is none.
+pid_t WindowProcess(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (type == XA_CARDINAL && format == 32 && items == 1)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+// The top-level window of process pid whose name is title; 0 when there is
+// none. Other tests' games open windows of the same name on this display.
+Window FindWindowNamed(Display* display, const char* title, pid_t pid)
 {
     Window root = 0;
     Window parent = 0;
@@ -42,7 +69,7 @@ Window FindWindowNamed(Display* display, const char* title)
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, title) == 0)
+            if (std::strcmp(name, title) == 0 && WindowProcess(display, children[i]) == pid)
                 found = children[i];
             XFree(name);
         }
@@ -107,6 +134,7 @@ protected:
             GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
+        XSetErrorHandler(IgnoreXError);
     }
 
     void TearDown() override
@@ -122,8 +150,18 @@ protected:
     void Start()
     {
         setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
-        char* const arguments[] = {const_cast<char*>(NOCTERRA_EXECUTABLE), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, NOCTERRA_EXECUTABLE, nullptr, nullptr, arguments, environ), 0);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            // The game dies with this test, whatever ends it, so that no
+            // orphan keeps the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            execl(NOCTERRA_EXECUTABLE, NOCTERRA_EXECUTABLE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
 
     Display* display_ = nullptr;
@@ -139,7 +177,7 @@ TEST_F(ExecutableSmokeTest, DrawsTheStartLevelAndEndsWithCodeZeroWhenClosed)
     while (Clock::now() < end && colours < 2) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (window == 0)
-            window = FindWindowNamed(display_, "Nocterra");
+            window = FindWindowNamed(display_, "Nocterra", pid_);
         if (window != 0)
             colours = SampledColours(display_, window);
         if (const std::optional<int> status = WaitForExit(pid_, Clock::duration::zero())) {
