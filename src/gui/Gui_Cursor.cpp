@@ -63,11 +63,8 @@ void Cursor::Load(Core::File* file)
 {
     Core::File::ReadVector2D(*file, hotSpot_);
     Core::File::ReadString(*file, imagePath_);
-    const Core::String native = PAL::ToNativePath(imagePath_.c_str());
-    const size_t slash = native.find_last_of('/');
-    const Core::String fileName(slash == Core::String::npos ? native : Core::String(native.substr(slash + 1)));
-    imagePath_ = PAL::IsNameBelowFolder(fileName.c_str()) && fileName != ".." ? GetCursorPathFromName(fileName)
-                                                                                : Core::String();
+    const Core::String fileName = Core::FileNameFromPath(imagePath_);
+    imagePath_ = PAL::IsNameBelowFolder(fileName.c_str()) ? GetCursorPathFromName(fileName) : Core::String();
     LoadImage();
 }
 

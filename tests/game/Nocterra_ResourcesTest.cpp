@@ -13,6 +13,7 @@
 #include "ProjectResources.h"
 #include "Renderer_Bitmap.h"
 #include "Renderer_ImageDecoder.h"
+#include "Sound_LoadedSound.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Layer.h"
@@ -87,42 +88,6 @@ uint16_t ReadU16(const std::string& bytes, size_t at)
                                  static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
-// The format and samples of a RIFF wave file; ok false when the file is no
-// PCM wave whose chunks lie inside it.
-struct Wave {
-    bool ok = false;
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    std::string samples;
-};
-
-Wave ReadWave(const std::string& bytes)
-{
-    Wave wave;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return wave;
-    bool haveFormat = false;
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        const std::string id = bytes.substr(at, 4);
-        const uint64_t size = ReadU32(bytes, at + 4);
-        if (at + 8 + size > bytes.size())
-            return wave;
-        if (id == "fmt " && size >= 16) {
-            wave.format = ReadU16(bytes, at + 8);
-            wave.channels = ReadU16(bytes, at + 10);
-            wave.rate = ReadU32(bytes, at + 12);
-            wave.bits = ReadU16(bytes, at + 22);
-            haveFormat = true;
-        } else if (id == "data") {
-            wave.samples = bytes.substr(at + 8, size);
-            wave.ok = haveFormat;
-            return wave;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wave;
-}
-
 struct ImageSize {
     std::string file;
     int width;
@@ -192,15 +157,18 @@ TEST(GameResources, SoundsArePcmWavesLoadedWholeAndEachItsOwn)
     ASSERT_FALSE(Root().empty());
     std::set<std::string> seen;
     for (const char* name : SoundNames) {
-        const Wave wave = ReadWave(ReadFile(Resource(std::string("Sounds/") + name + ".wav")));
-        ASSERT_TRUE(wave.ok) << name;
-        EXPECT_EQ(wave.format, 1) << name << ": PCM";
-        EXPECT_TRUE(wave.bits == 8 || wave.bits == 16) << name;
-        EXPECT_TRUE(wave.channels == 1 || wave.channels == 2) << name;
-        EXPECT_GT(wave.rate, 0u) << name;
-        EXPECT_GT(wave.samples.size(), 0u) << name;
-        EXPECT_LT(wave.samples.size(), SoundSizeLimit) << name;
-        EXPECT_TRUE(seen.insert(wave.samples).second) << name << " sounds like another effect";
+        // Read whole by the engine's own sound-file reader, as the game loads it.
+        LoadedSound wave;
+        ASSERT_EQ(wave.ReadAll(Resource(std::string("Sounds/") + name + ".wav").c_str()), SoundFileOk) << name;
+        EXPECT_EQ(wave.GetKind(), LoadedSound::Wav) << name;
+        EXPECT_EQ(wave.GetFormatTag(), 1) << name << ": PCM";
+        EXPECT_TRUE(wave.GetBitsPerSample() == 8 || wave.GetBitsPerSample() == 16) << name;
+        EXPECT_TRUE(wave.GetChannels() == 1 || wave.GetChannels() == 2) << name;
+        EXPECT_GT(wave.GetSampleRate(), 0u) << name;
+        EXPECT_GT(wave.GetDataSize(), 0u) << name;
+        EXPECT_LT(wave.GetDataSize(), SoundSizeLimit) << name;
+        const std::string samples(reinterpret_cast<const char*>(wave.GetData()), wave.GetDataSize());
+        EXPECT_TRUE(seen.insert(samples).second) << name << " sounds like another effect";
     }
 }
 
