@@ -4,6 +4,11 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "Engine_Node.h"
+#include "Zorvel_Viewport.h"
+#include "Physics2D_MassProperties.h"
+#include "Physics2D_RigidBody.h"
+#include "Internal_RenderQueue.h"
+#include "Engine_ScreenObject.h"
 #include "Engine_TransformationGroup.h"
 #include "FakeInputDevices.h"
 #include "Gui_Form.h"
@@ -243,9 +248,12 @@ private:
 };
 
 void (*realClear)(GLbitfield) = nullptr;
+// Logs each clear with the size of the GL viewport it clears in.
 void LoggingClear(GLbitfield mask)
 {
-    events.push_back("clear");
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    events.push_back("clear " + std::to_string(viewport[2]) + "x" + std::to_string(viewport[3]));
     realClear(mask);
 }
 
@@ -253,6 +261,45 @@ void LogContactListUpdate(Physics2D::PhysicsEngine*, void*)
 {
     events.push_back("physics post-collision" + SessionsAndSteps());
 }
+
+void LogBodyMoved(Physics2D::RigidBody*, Zorvel::GameObject*)
+{
+    events.push_back("physics step" + SessionsAndSteps());
+}
+
+// A form whose per-frame call logs the HUD update.
+class FrameLoggingForm : public GUI::Form {
+public:
+    void OnFrame(float dt) override
+    {
+        events.push_back("HUD update");
+        Form::OnFrame(dt);
+    }
+};
+
+// A screen object that draws nothing and logs the screen pass drawing it.
+class ScreenPassProbe : public Engine::ScreenObject {
+public:
+    int32_t GetKind() const override { return 0; }
+    Core::ObjectPtr GetEffect() const override { return {}; }
+    Core::ObjectPtr GetTexture() const override { return {}; }
+    const Math::Matrix4x4& GetWorldMatrix() const override { return identity_; }
+    const Math::Matrix4x4& GetTextureMatrix() const override { return identity_; }
+    const Math::Vector3* GetVertices() const override { return nullptr; }
+    const float* GetTexCoords() const override { return nullptr; }
+    Math::Color GetColor() const override { return Math::Color(1.0f, 1.0f, 1.0f, 1.0f); }
+    const uint16_t* GetIndices() const override { return nullptr; }
+    int32_t GetIndexCount() const override { return 0; }
+    float GetDepth() const override { return 0.0f; }
+    void Reset() override {}
+    bool IsVisible() const override { return true; }
+    bool IsValid() const override { return true; }
+    void PrepareDraw() override { events.push_back("screen pass"); }
+    int32_t GetPrimitiveType() const override { return 0; }
+
+private:
+    Math::Matrix4x4 identity_;
+};
 
 TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
 {
@@ -268,6 +315,17 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
     probe->SceneNode()->AddChild(Core::ObjectPtr(CORE_NEW SceneUpdateProbe(probe)));
     layer->InsertGameObject(probe, false, nullptr);
     game.PhysicsEngine()->SetContactListUpdate(LogContactListUpdate);
+    auto* body = new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()),
+                                          Physics2D::EulerIntegrator, LogBodyMoved, nullptr, nullptr);
+    ASSERT_NE(game.PhysicsEngine()->AddRigidBody(body), 0u);
+    auto* camera = CORE_NEW Zorvel::Camera();
+    const Core::ObjectPtr cameraRef(camera);
+    auto* viewport = CORE_NEW Zorvel::Viewport(0, 0, 64, 64);
+    viewport->SetCamera(camera);
+    game.CurrentLevel()->AddViewport(viewport);
+    const Core::ObjectPtr form(CORE_NEW FrameLoggingForm());
+    game.HUD()->AddForm(form.GetAs<GUI::Form>());
+    Engine::RenderQueue::GetInstance()->SubmitScreenObject(Core::ObjectPtr(CORE_NEW ScreenPassProbe()));
     game.NetworkEngine()->SetNetworkId("order");
     Zorvel::ZorBroadcast session;
     session.networkId = "order";
@@ -282,15 +340,19 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
     const std::vector<std::string> expected = {
         "mouse poll",
         "keyboard poll",
+        "HUD update",
         "OnPreUpdate",
         "Update 16 0",
         "tick",
         "pass 2",
         "pass 3 (sessions 0, collision steps 0)",
+        "physics step (sessions 0, collision steps 0)",
         "OnPostCollision",
         "physics post-collision (sessions 0, collision steps 1)",
         "scene update (transform rebuilt) (sessions 1, collision steps 1)",
-        "clear",
+        "clear 160x120", // the whole window
+        "clear 64x64", // the viewport, as the level renders it
+        "screen pass",
     };
     EXPECT_EQ(events, expected);
     orderGame = nullptr;
