@@ -305,15 +305,22 @@ int LoadFile(lua_State* L, const char* path)
             --size;
         }
     }
+    const std::string name = std::string("@") + path;
+    return LoadBuffer(L, reinterpret_cast<const char*>(chunk), size, name.c_str());
+}
+
+int LoadBuffer(lua_State* L, const char* data, size_t size, const char* name)
+{
+    const auto* chunk = reinterpret_cast<const unsigned char*>(data);
     if (StartsWithSignature(chunk, size)) {
         std::vector<unsigned char> checked;
         if (!StripBytecode(chunk, size, checked)) {
-            lua_pushfstring(L, "%s: damaged compiled chunk", path);
+            // Chunk names of files start with '@'; the message names the file.
+            lua_pushfstring(L, "%s: damaged compiled chunk", name[0] == '@' ? name + 1 : name);
             return LUA_ERRSYNTAX;
         }
     }
-    const std::string name = std::string("@") + path;
-    return luaL_loadbuffer(L, reinterpret_cast<const char*>(chunk), size, name.c_str());
+    return luaL_loadbuffer(L, data, size, name);
 }
 
 } // namespace Script

@@ -25,4 +25,10 @@ bool DumpStripped(lua_State* L, std::vector<unsigned char>& out);
 /// Returns 0, or luaL_loadfile's error code with the message on the stack.
 int LoadFile(lua_State* L, const char* path);
 
+/// Loads a chunk held in memory (source or compiled) as a function on top
+/// of L's stack under the given chunk name; a compiled chunk only when the
+/// walker reads it whole. Returns 0, or luaL_loadbuffer's error code with
+/// the message on the stack.
+int LoadBuffer(lua_State* L, const char* data, size_t size, const char* name);
+
 } // namespace Script

@@ -1,6 +1,7 @@
 #include "Lua_ScriptEngine.h"
 
 #include "Lua_Bytecode.h"
+#include "Lua_CheckedLoaders.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
 
@@ -78,6 +79,7 @@ void InitEngine()
     luaopen_base(mainState);
     lua_settop(mainState, 0);
     luaL_openlibs(mainState);
+    InstallCheckedLoaders(mainState);
     OpenScriptLibrary(mainState);
     lua_settop(mainState, 0);
 }

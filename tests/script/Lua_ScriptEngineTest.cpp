@@ -334,6 +334,52 @@ TEST_F(EngineTest, DamagedCompiledChunksAreRefusedByEveryLoader)
     EXPECT_EQ(lua_gettop(main_), 0);
 }
 
+// Scripts' own loaders go through the same check: each refuses the damaged
+// chunk with a message and loads the whole one.
+TEST_F(EngineTest, ScriptLoadersRefuseDamagedCompiledChunks)
+{
+    const std::string source = WriteScript("source.lua", "loaded = (loaded or 0) + 1; return 7\n");
+    const std::string folder = folder_.Path() + "/Resources/Scripts/";
+    Run("compile.lua", "Script.Compile('" + source + "', '" + folder + "good.out')");
+    std::ifstream in(folder + "good.out", std::ios::binary);
+    std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(damaged.size(), 36u);
+    damaged[34] = 0x10; // the main function's instruction count, as above
+    folder_.Write("Resources/Scripts/damaged.out", damaged);
+    const std::string prelude =
+        "package.path = '" + folder + "?.out'\n"
+        "local function bytes(name) local f = io.open('" + folder + "' .. name .. '.out', 'rb'); "
+        "local s = f:read('*a'); f:close(); return s end\n"
+        "local function reader(name) local s = bytes(name); return function() local r = s; s = nil; return r end end\n"
+        "local function refused(ok, value, message) return ok and value == nil and "
+        "string.find(message, 'damaged compiled chunk', 1, true) ~= nil end\n"
+        "local function raised(ok, message) return not ok and "
+        "string.find(message, 'damaged compiled chunk', 1, true) ~= nil end\n";
+    const struct {
+        const char* loader;
+        const char* damagedCall; // true when the damaged chunk is refused
+        const char* goodCall;    // the whole chunk runs and returns 7
+    } cases[] = {
+        {"loadfile", "refused(pcall(loadfile, '" "DIR" "damaged.out'))", "loadfile('" "DIR" "good.out')()"},
+        {"dofile", "raised(pcall(dofile, '" "DIR" "damaged.out'))", "dofile('" "DIR" "good.out')"},
+        {"loadstring", "refused(pcall(loadstring, bytes('damaged')))", "loadstring(bytes('good'))()"},
+        {"load", "refused(pcall(load, reader('damaged')))", "load(reader('good'))()"},
+        {"require", "raised(pcall(require, 'damaged'))", "require('good') and 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loader);
+        auto withFolder = [&](std::string call) {
+            for (size_t at = call.find("DIR"); at != std::string::npos; at = call.find("DIR"))
+                call.replace(at, 3, folder);
+            return call;
+        };
+        DoMain(prelude + "damagedRefused = " + withFolder(c.damagedCall) + " and 1 or 0\ngoodResult = " +
+               withFolder(c.goodCall) + "\n");
+        EXPECT_EQ(Number(main_, "damagedRefused"), 1);
+        EXPECT_EQ(Number(main_, "goodResult"), 7);
+    }
+}
+
 TEST_F(EngineTest, ScriptsCreatedDuringAnUpdateWaitForTheNextOne)
 {
     lua_register(main_, "CreateWaitingScript", [](lua_State* L) {
