@@ -6,8 +6,10 @@
 #include "Gui_Control.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
+#include "Gui_Label.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
+#include "Gui_TextBox.h"
 #include "Lua_ClassBinding.h"
 
 namespace GUI {
@@ -21,6 +23,8 @@ void RegisterScriptClasses(lua_State* L)
     // out are script classes too.
     Script::ClassBinding<Form>::Register(L);
     Script::ClassBinding<NRectangle>::Register(L);
+    Script::ClassBinding<TextBox>::Register(L);
+    Script::ClassBinding<Label>::Register(L);
     RegisterScriptLibrary(L);
 }
 
