@@ -8,6 +8,7 @@
 #include "Gui_HUD.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
+#include "Gui_ScrollBar.h"
 #include "Lua_ClassBinding.h"
 
 namespace GUI {
@@ -21,6 +22,7 @@ void RegisterScriptClasses(lua_State* L)
     // out are script classes too.
     Script::ClassBinding<Form>::Register(L);
     Script::ClassBinding<NRectangle>::Register(L);
+    Script::ClassBinding<ScrollBar>::Register(L);
     RegisterScriptLibrary(L);
 }
 
