@@ -21,8 +21,7 @@ const Math::Color DisabledTextColor(172.0f / 255.0f, 168.0f / 255.0f, 153.0f / 2
 
 Label::Label() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    const HUD* hud = HUD::Instance();
-    if (hud == nullptr || !hud->IsLoading())
+    if (!IsHudLoading())
         Build();
 }
 

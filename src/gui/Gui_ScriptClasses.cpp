@@ -9,6 +9,7 @@
 #include "Gui_Label.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
+#include "Gui_ScrollBar.h"
 #include "Gui_TextBox.h"
 #include "Lua_ClassBinding.h"
 
@@ -25,6 +26,7 @@ void RegisterScriptClasses(lua_State* L)
     Script::ClassBinding<NRectangle>::Register(L);
     Script::ClassBinding<TextBox>::Register(L);
     Script::ClassBinding<Label>::Register(L);
+    Script::ClassBinding<ScrollBar>::Register(L);
     RegisterScriptLibrary(L);
 }
 

@@ -24,8 +24,7 @@ constexpr int BackspaceKey = 6;
 
 TextBox::TextBox() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    const HUD* hud = HUD::Instance();
-    if (hud == nullptr || !hud->IsLoading())
+    if (!IsHudLoading())
         Build();
 }
 
