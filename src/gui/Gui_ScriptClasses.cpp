@@ -11,6 +11,7 @@
 #include "Gui_Paths.h"
 #include "Gui_ScrollBar.h"
 #include "Gui_TextBox.h"
+#include "Gui_TextEdit.h"
 #include "Lua_ClassBinding.h"
 
 namespace GUI {
@@ -27,6 +28,7 @@ void RegisterScriptClasses(lua_State* L)
     Script::ClassBinding<TextBox>::Register(L);
     Script::ClassBinding<Label>::Register(L);
     Script::ClassBinding<ScrollBar>::Register(L);
+    Script::ClassBinding<TextEdit>::Register(L);
     RegisterScriptLibrary(L);
 }
 
