@@ -224,7 +224,10 @@ TEST_F(TextBoxTest, AnUnfocusedBoxIgnoresTheKeyboardAndSizesStayOneLineHigh)
     world.Hud().SetFocusedControl(nullptr);
     Drive({{VkA}, {}}, 0.016f);
     EXPECT_EQ(box->GetText(), "kept");
-    EXPECT_FALSE(box->GetCaret()->WasDrawn());
+    const float timer = box->GetCaret()->GetBlinkTimer();
+    for (int i = 0; i < 3; ++i)
+        world.Frame(0.1f);
+    EXPECT_EQ(box->GetCaret()->GetBlinkTimer(), timer) << "the caret is neither advanced nor drawn";
 
     box->SetHeight(300);
     EXPECT_EQ(box->GetHeight(), font->GetLineHeight());
