@@ -7,6 +7,8 @@
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Gui_Label.h"
+#include "Gui_ListBox.h"
+#include "Gui_ListItem.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
 #include "Gui_ScrollBar.h"
@@ -20,11 +22,13 @@ void RegisterScriptClasses(lua_State* L)
 {
     Script::ClassBinding<HUD>::Register(L);
     Script::ClassBinding<Control>::Register(L);
+    Script::ClassBinding<ListItem>::Register(L);
     Script::ClassBinding<Button>::Register(L);
     // Scripts build whole GUIs: forms and the rectangles the controls hand
     // out are script classes too.
     Script::ClassBinding<Form>::Register(L);
     Script::ClassBinding<NRectangle>::Register(L);
+    Script::ClassBinding<ListBox>::Register(L);
     Script::ClassBinding<TextBox>::Register(L);
     Script::ClassBinding<Label>::Register(L);
     Script::ClassBinding<ScrollBar>::Register(L);

@@ -77,10 +77,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"RectangleEmitter", true}, {"FilledRectangleEmitter", true}, {"JukeBox", true}, {"Camera", true},
     {"GameObject", true}, {"Text", true}, {"Sprite", true}, {"TileMap", true}, {"Sound", true},
     {"ParticleSystem", true}, {"Level", true},
-    {"HUD", true}, {"Control", true}, {"ListItem", false}, {"Button", true},
-    {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
-    {"ComboBox", false}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", false},
-    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
+    {"HUD", true}, {"Control", true}, {"ListItem", true}, {"Button", true},
+    {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", true},
+    {"ComboBox", false}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
+    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
     {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
@@ -133,7 +133,8 @@ TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)
     // tables are checked here.
     struct Row { const char* name; int methods; };
     const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19},
-                      {"TextBox", 45}, {"Label", 47}};
+                       {"ListItem", 4}, {"ListBox", 53}, {"ScrollBar", 55},
+                       {"TextBox", 45}, {"Label", 47}, {"TextEdit", 46}};
     for (const Row& row : rows) {
         const std::string name = row.name;
         EXPECT_EQ(Run("local count = 0\n"
