@@ -3,6 +3,7 @@
 #include "Gui_ScriptClasses.h"
 
 #include "Gui_Button.h"
+#include "Gui_ComboBox.h"
 #include "Gui_Control.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
@@ -29,6 +30,7 @@ void RegisterScriptClasses(lua_State* L)
     Script::ClassBinding<Form>::Register(L);
     Script::ClassBinding<NRectangle>::Register(L);
     Script::ClassBinding<ListBox>::Register(L);
+    Script::ClassBinding<ComboBox>::Register(L);
     Script::ClassBinding<TextBox>::Register(L);
     Script::ClassBinding<Label>::Register(L);
     Script::ClassBinding<ScrollBar>::Register(L);

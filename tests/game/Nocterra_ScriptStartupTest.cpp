@@ -79,7 +79,7 @@ constexpr ClassEntry StartupClasses[] = {
     {"ParticleSystem", true}, {"Level", true},
     {"HUD", true}, {"Control", true}, {"ListItem", true}, {"Button", true},
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", true},
-    {"ComboBox", false}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
+    {"ComboBox", true}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
     {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
@@ -134,7 +134,7 @@ TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)
     struct Row { const char* name; int methods; };
     const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19},
                        {"ListItem", 4}, {"ListBox", 53}, {"ScrollBar", 55},
-                       {"TextBox", 45}, {"Label", 47}, {"TextEdit", 46}};
+                       {"TextBox", 45}, {"Label", 47}, {"TextEdit", 46}, {"ComboBox", 53}};
     for (const Row& row : rows) {
         const std::string name = row.name;
         EXPECT_EQ(Run("local count = 0\n"
