@@ -1,8 +1,11 @@
 // The text widgets drawn into a real window (under Xvfb with the software
 // renderer): skin, text and caret land on their pixels.
+#include "Gui_Button.h"
 #include "Gui_Caret.h"
+#include "Gui_ComboBox.h"
 #include "Gui_Form.h"
 #include "Gui_Label.h"
+#include "Gui_ListBox.h"
 #include "Gui_TextBox.h"
 #include "Gui_TextEdit.h"
 #include "GuiTestSupport.h"
@@ -125,6 +128,43 @@ TEST_F(TextPixels, TextEditDrawsSkinSelectionTextAndScrollBars)
     EXPECT_EQ(world.Pixel(static_cast<int>(area.GetLeft()) + 100, static_cast<int>(area.GetBottom()) + 15), edge)
         << "the horizontal bar's edge";
     EXPECT_EQ(Count(world, GUI::NRectangle(area.GetRight() + 4, area.GetBottom(), 30, area.GetHeight()), Red), 0);
+}
+
+TEST_F(TextPixels, ComboBoxShowsItsTextAndTheOpenedList)
+{
+    // The window is read once: one combo box closed, one opened.
+    auto* closed = new GUI::ComboBox();
+    auto* opened = new GUI::ComboBox();
+    closed->SetPosition({20, 250});
+    opened->SetPosition({260, 250});
+    for (GUI::ComboBox* combo : {closed, opened}) {
+        combo->SetWidth(200);
+        combo->SetTextModulationColor(Math::Color(1, 0, 0, 1));
+        combo->GetListBox()->AddItem(new GUI::ListItem("WWW"));
+        combo->SetText("WWW");
+        form->AddControl(combo);
+    }
+    world.Frame();
+    const GUI::NRectangle& button = opened->GetDropButton()->GetRectangle();
+    world.ClickAt(button.GetLeft() + 8, button.GetBottom() + 4);
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    world.MoveMouse(1000, 50);
+    world.Frame();
+    world.FrameAndRender();
+    ASSERT_TRUE(opened->IsDroppedDown());
+
+    for (GUI::ComboBox* combo : {closed, opened}) {
+        const GUI::NRectangle& area = combo->GetRectangle();
+        EXPECT_GT(Count(world, GUI::NRectangle(area.GetLeft(), area.GetBottom(), 60, area.GetHeight()), Red), 5)
+            << "the chosen text in the text box";
+    }
+    const auto below = [&](GUI::ComboBox* combo) {
+        const GUI::NRectangle& area = combo->GetRectangle();
+        return world.Pixel(static_cast<int>(area.GetLeft()) + 100, static_cast<int>(area.GetBottom()) - 60);
+    };
+    EXPECT_EQ(below(closed), (Rgb{128, 128, 128})) << "the form's client area under a closed list";
+    EXPECT_EQ(below(opened), Light) << "the list's background under an opened one";
 }
 
 } // namespace
