@@ -24,17 +24,11 @@ const Core::ClassRegistration registration("GUI::Button", &NewButton);
 
 const Math::Color DisabledTextColor(172.0f / 255.0f, 168.0f / 255.0f, 153.0f / 255.0f, 1.0f);
 
-bool HudLoading()
-{
-    const HUD* hud = HUD::Instance();
-    return hud != nullptr && hud->IsLoading();
-}
-
 } // namespace
 
 Button::Button() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    if (!HudLoading())
+    if (!IsHudLoading())
         Build();
 }
 

@@ -282,6 +282,9 @@ public:
     int ScriptGetParent(lua_State* L);
     int ScriptGetControlsCount(lua_State* L);
     int ScriptUpdatePosition(lua_State* L);
+    /// SetPosition with one vector table (a number reads as (0, 0));
+    /// nothing without an argument. The widgets' own SetPosition method.
+    int ScriptSetPositionFromVector(lua_State* L);
 
 protected:
     /// Reads the script constructor's position and size arguments.

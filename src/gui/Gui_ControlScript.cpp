@@ -62,6 +62,13 @@ int Control::ScriptSetPosition(lua_State* L)
     return 0;
 }
 
+int Control::ScriptSetPositionFromVector(lua_State* L)
+{
+    if (lua_gettop(L) >= 1)
+        SetPosition(Script::ToVector2D(L, 1));
+    return 0;
+}
+
 int Control::ScriptSetPositionX(lua_State* L)
 {
     if (lua_gettop(L) >= 1)

@@ -29,12 +29,6 @@ constexpr uint32_t ImageFrames[4] = {0, 3, 1, 2};
 
 const char* const DefaultSkin = "DefaultFormSkin";
 
-bool HudLoading()
-{
-    const HUD* hud = HUD::Instance();
-    return hud != nullptr && hud->IsLoading();
-}
-
 // A picture path read from a saved game: kept when it names a file below
 // the resource root, else "".
 Core::String SafePicturePath(const Core::String& path)
@@ -51,7 +45,7 @@ Core::String SafePicturePath(const Core::String& path)
 
 Form::Form() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
 {
-    if (!HudLoading())
+    if (!IsHudLoading())
         Build();
 }
 

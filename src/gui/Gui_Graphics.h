@@ -75,6 +75,8 @@ public:
     /// cache (a name that leaves the fonts folder reads as the empty name).
     void Load(Core::File& file);
 
+    /// The plain white texture that solid fills are drawn with.
+    const Core::ObjectPtr& GetWhiteTexture() const { return whiteTexture_; }
     /// The effect of ordinary images and text (a GUI::ImageEffect).
     const Core::ObjectPtr& GetImageEffect() const { return imageEffect_; }
 

@@ -98,6 +98,12 @@ HUD* HUD::Instance() { return instance; }
 
 float& HUD::DepthCounter() { return depthCounter; }
 
+bool IsHudLoading()
+{
+    const HUD* hud = HUD::Instance();
+    return hud != nullptr && hud->IsLoading();
+}
+
 CursorManager* HUD::GetCursorManager() const { return cursorManager_.GetAs<CursorManager>(); }
 
 // --- The frame -------------------------------------------------------------------

@@ -142,4 +142,8 @@ private:
     bool scriptMade_ = false;
 };
 
+/// True while the Game's HUD reads a saved GUI: widgets then build only
+/// their control part and let Load supply the rest.
+bool IsHudLoading();
+
 } // namespace GUI

@@ -77,10 +77,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"RectangleEmitter", true}, {"FilledRectangleEmitter", true}, {"JukeBox", true}, {"Camera", true},
     {"GameObject", true}, {"Text", true}, {"Sprite", true}, {"TileMap", true}, {"Sound", true},
     {"ParticleSystem", true}, {"Level", true},
-    {"HUD", true}, {"Control", true}, {"ListItem", false}, {"Button", true},
-    {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
-    {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
-    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
+    {"HUD", true}, {"Control", true}, {"ListItem", true}, {"Button", true},
+    {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", true},
+    {"ComboBox", true}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
+    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
     {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
@@ -132,7 +132,9 @@ TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)
     // Their objects need the GUI's resources and a renderer: only the
     // tables are checked here.
     struct Row { const char* name; int methods; };
-    const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19}};
+    const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19},
+                       {"ListItem", 4}, {"ListBox", 53}, {"ScrollBar", 55},
+                       {"TextBox", 45}, {"Label", 47}, {"TextEdit", 46}, {"ComboBox", 53}};
     for (const Row& row : rows) {
         const std::string name = row.name;
         EXPECT_EQ(Run("local count = 0\n"

@@ -1,0 +1,104 @@
+#include "Gui_ListItem.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_File.h"
+#include "Core_ScriptHandle.h"
+#include "Engine_StringRenderContext.h"
+#include "Gui_ScriptArguments.h"
+#include "Lua_ScriptHandles.h"
+
+namespace GUI {
+
+namespace {
+
+Core::Object* NewListItem() { return new ListItem(); }
+const Core::ClassRegistration registration("GUI::ListItem", &NewListItem);
+
+} // namespace
+
+ListItem::ListItem(const Core::String& name, Core::Object* data)
+    : name_(name), textContext_(CORE_NEW Engine::StringRenderContext())
+{
+    SetData(data);
+}
+
+ListItem::ListItem(lua_State* L) : textContext_(CORE_NEW Engine::StringRenderContext())
+{
+    const int count = lua_gettop(L);
+    if (count >= 1)
+        CallWithString(L, *this, &ListItem::SetName);
+    if (count >= 2)
+        SetData(Script::ToCoreObject(L, 2));
+}
+
+ListItem::~ListItem() = default;
+
+const char* ListItem::GetClassName() const { return "GUI::ListItem"; }
+int ListItem::GetSize() const { return static_cast<int>(sizeof(ListItem)); }
+
+Core::Object* ListItem::GetData() const
+{
+    if (data_ == nullptr || Core::GetLiveSerial(data_) != dataSerial_)
+        return nullptr;
+    return data_;
+}
+
+void ListItem::SetData(Core::Object* data)
+{
+    data_ = data;
+    dataSerial_ = data != nullptr ? Core::GetLiveSerial(data) : 0;
+}
+
+Engine::StringRenderContext& ListItem::GetTextContext() const
+{
+    return *textContext_.GetAs<Engine::StringRenderContext>();
+}
+
+void ListItem::Save(Core::File* file)
+{
+    Core::File::WriteString(*file, name_);
+    file->WriteObject(GetData());
+}
+
+void ListItem::Load(Core::File* file)
+{
+    Core::File::ReadString(*file, name_);
+    SetData(file->ReadObject());
+}
+
+// --- Script class ----------------------------------------------------------------------
+
+const char* const ListItem::ScriptClassName = "ListItem";
+
+const Script::MethodEntry<ListItem> ListItem::ScriptMethods[] = {
+    {"GetName", &ListItem::ScriptGetName},
+    {"SetName", &ListItem::ScriptSetName},
+    {"GetData", &ListItem::ScriptGetData},
+    {"SetData", &ListItem::ScriptSetData},
+    {nullptr, nullptr},
+};
+
+int ListItem::PushToScript(lua_State* L) { return Core::PushScriptHandle(L, this, ScriptClassName); }
+
+int ListItem::ScriptGetName(lua_State* L)
+{
+    lua_pushlstring(L, name_.data(), name_.size());
+    return 1;
+}
+
+int ListItem::ScriptSetName(lua_State* L) { return CallWithString(L, *this, &ListItem::SetName); }
+
+int ListItem::ScriptGetData(lua_State* L)
+{
+    Core::Object* data = GetData();
+    return data != nullptr ? data->PushToScript(L) : 0;
+}
+
+int ListItem::ScriptSetData(lua_State* L)
+{
+    if (lua_gettop(L) >= 1)
+        SetData(Script::ToCoreObject(L, 1));
+    return 0;
+}
+
+} // namespace GUI

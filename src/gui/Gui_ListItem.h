@@ -1,0 +1,57 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+#include "Core_String.h"
+#include "Script_MethodEntry.h"
+
+#include <cstdint>
+
+namespace Engine {
+class StringRenderContext;
+}
+
+namespace GUI {
+
+/// One row of a list box: a name and an engine object a script attached
+/// (not kept alive by the item), with the render context of its text.
+class ListItem : public Core::Object {
+public:
+    /// An item of that name and data (the registry builds "" and none).
+    explicit ListItem(const Core::String& name = Core::String(), Core::Object* data = nullptr);
+    /// ListItem.new([name [, object]]).
+    explicit ListItem(lua_State* L);
+    ~ListItem() override;
+
+    int PushToScript(lua_State* L) override;
+    void Save(Core::File* file) override;
+    void Load(Core::File* file) override;
+    const char* GetClassName() const override;
+    int GetSize() const override;
+
+    const Core::String& GetName() const { return name_; }
+    void SetName(const Core::String& name) { name_ = name; }
+    /// The attached object, or null when none is attached or it has been
+    /// destroyed since.
+    Core::Object* GetData() const;
+    /// Attaches the object without taking a reference.
+    void SetData(Core::Object* data);
+    /// The render context of the item's text.
+    Engine::StringRenderContext& GetTextContext() const;
+
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<ListItem> ScriptMethods[];
+    int ScriptGetName(lua_State* L);
+    int ScriptSetName(lua_State* L);
+    int ScriptGetData(lua_State* L);
+    int ScriptSetData(lua_State* L);
+
+private:
+    Core::String name_;
+    Core::Object* data_ = nullptr;
+    // The data's liveness serial when it was attached: a destroyed object,
+    // or another one at its address, no longer matches.
+    uint64_t dataSerial_ = 0;
+    Core::ObjectPtr textContext_;
+};
+
+} // namespace GUI

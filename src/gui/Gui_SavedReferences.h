@@ -1,0 +1,35 @@
+#pragma once
+// Counted lists of object references in a saved GUI: an unsigned 32-bit
+// count, then one reference per entry.
+#include "Core_File.h"
+#include "Core_ObjectPtr.h"
+
+#include <vector>
+
+namespace GUI {
+
+/// Writes the count, then each entry's reference.
+inline void WriteReferenceList(Core::File& file, const std::vector<Core::ObjectPtr>& list)
+{
+    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
+    for (const Core::ObjectPtr& entry : list)
+        file.WriteObject(entry.Get());
+}
+
+/// Reads what WriteReferenceList wrote into list, keeping only objects of
+/// class T. A count the file cannot hold fails the file and reads nothing.
+template <class T>
+void ReadReferenceList(Core::File& file, std::vector<Core::ObjectPtr>& list)
+{
+    list.clear();
+    uint32_t count = 0;
+    Core::File::ReadInt32(file, count);
+    if (!file.CheckCount(count, 1))
+        return;
+    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
+        if (T* object = file.ReadObjectAs<T>())
+            list.emplace_back(object);
+    }
+}
+
+} // namespace GUI
