@@ -18,8 +18,10 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyLevelFactory.h"
 #include "Nocterra_TransitionSprite.h"
 #include "PAL_Paths.h"
@@ -168,7 +170,9 @@ void RegisterClasses(lua_State* L)
     GUI::RegisterScriptClasses(L);
     Script::ClassBinding<CardSprite>::Register(L);
     Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<BoardTile>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
+    Script::ClassBinding<LevelPlay>::Register(L);
     lua_checkstack(L, ReservedSlots);
     Script::ClassBinding<MyGame>::Register(L);
 }

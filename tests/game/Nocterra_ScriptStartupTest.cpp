@@ -81,10 +81,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
     {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
-    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
+    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
-    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", false}, {"CreditsLevel", false},
+    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", true}, {"CreditsLevel", false},
     {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
     {"TutorialLevel", false}, {"MyGame", true},
 };
