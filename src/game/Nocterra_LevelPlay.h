@@ -301,6 +301,9 @@ private:
     // Starts the fade towards the background the board calls for; false
     // when none starts.
     bool StartBackgroundFade(Zorvel::Sprite* const* backgrounds);
+    // The placing states: the tile follows the mouse, turns on a right
+    // click and is laid by a left click on a legal place.
+    void UpdatePlacing(int32_t placingCode);
     // Draw New Hand: every card of the hand to its pile.
     void ThrowAwayHand(int32_t side);
     // Puts a card on the discard pile of its category.
