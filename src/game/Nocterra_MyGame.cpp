@@ -18,8 +18,10 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyLevelFactory.h"
 #include "Nocterra_TransitionSprite.h"
 #include "PAL_Paths.h"
@@ -60,6 +62,7 @@
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -168,7 +171,9 @@ void RegisterClasses(lua_State* L)
     GUI::RegisterScriptClasses(L);
     Script::ClassBinding<CardSprite>::Register(L);
     Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<BoardTile>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
+    Script::ClassBinding<LevelPlay>::Register(L);
     lua_checkstack(L, ReservedSlots);
     Script::ClassBinding<MyGame>::Register(L);
 }
@@ -253,6 +258,10 @@ int MyGame::PushToScript(lua_State* L)
 
 void CreateApplication(Core::ObjectPtr& application, const char*)
 {
+    // Every match deals from the engine's generator: seeded once from the
+    // clock here, so play differs from run to run while a replay or a test
+    // that seeds it gets the same deals.
+    Core::Random::Seed(static_cast<uint32_t>(std::time(nullptr)));
     Script::InitEngine();
     GameScriptStartup();
     Core::ObjectPtr factory = CORE_NEW MyLevelFactory;

@@ -35,7 +35,8 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
         {"CollisionActor", 1}, {"DynamicCollisionCircle", 2}, {"DynamicCollisionLineSegment", 2},
         {"DynamicCollisionHotSpot", 8}, {"StaticCollisionCircle", 7}, {"StaticCollisionLineSegment", 7},
         {"KeyboardImp", 8}, {"MouseImp", 10},
-        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"TransitionSprite", 144},
+        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"BoardTile", 144}, {"TransitionSprite", 144},
+        {"LevelPlay", 17},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;
@@ -81,10 +82,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", true},
     {"ComboBox", true}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
-    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
+    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
-    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", false}, {"CreditsLevel", false},
+    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", true}, {"CreditsLevel", false},
     {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
     {"TutorialLevel", false}, {"MyGame", true},
 };
@@ -207,3 +208,15 @@ TEST_F(ScriptStartup, RunsAgainAfterARestart)
 }
 
 } // namespace
+
+TEST_F(ScriptStartup, TheMatchClassesLeaveOutTheScriptAndObjectMethods)
+{
+    EXPECT_EQ(Run("for absent in string.gmatch('SetScript RunScript ObjectFunction AddManagedObject', '%a+') do\n"
+                  "  assert(LevelPlay[absent] == nil, absent)\n"
+                  "end\n"
+                  "for absent in string.gmatch('Clone Destroy ObjectFunction SetScript RunScript', '%a+') do\n"
+                  "  assert(BoardTile[absent] == nil, absent)\n"
+                  "end\n"
+                  "assert(LevelPlay.GetLayer ~= nil and BoardTile.SetPosition ~= nil)"),
+              "(no error)");
+}
