@@ -1,6 +1,8 @@
 #include "Nocterra_ScrollTextField.h"
 
 #include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+#include "Nocterra_GameScriptTable.h"
 
 #include <string>
 
@@ -21,6 +23,16 @@ void DropFirstLine(std::string& text)
     if (feed != std::string::npos)
         text.erase(0, feed + 1);
 }
+
+} // namespace
+
+const char* const ScrollTextField::ScriptClassName = "ScrollTextField";
+
+Script::MethodEntry<ScrollTextField> ScrollTextField::ScriptMethods[114];
+
+namespace {
+
+const bool tableFilled = (FillGameScriptTable(ScrollTextField::ScriptMethods, Zorvel::Text::ScriptMethods), true);
 
 } // namespace
 
@@ -46,9 +58,14 @@ void ScrollTextField::AppendMessage(const Core::String& message, int32_t lines)
     ChangeText(Core::String(std::string_view(text)));
 }
 
+int ScrollTextField::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, ScriptClassName);
+}
+
 const char* ScrollTextField::GetClassName() const
 {
-    return "ScrollTextField";
+    return ScriptClassName;
 }
 
 int ScrollTextField::GetSize() const

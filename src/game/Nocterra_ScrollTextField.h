@@ -1,5 +1,6 @@
 #pragma once
 #include "Core_String.h"
+#include "Script_MethodEntry.h"
 #include "Zorvel_Text.h"
 
 #include <cstdint>
@@ -21,12 +22,17 @@ public:
     /// MaxMessageLines.
     void AppendMessage(const Core::String& text, int32_t lines);
 
+    int PushToScript(lua_State* L) override;
     LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
     const char* GetClassName() const override;
     int GetSize() const override;
+
+    static const char* const ScriptClassName;
+    /// The Text's script methods less the game's left-out ones.
+    static Script::MethodEntry<ScrollTextField> ScriptMethods[114];
 
     /// The number of lines the log holds.
     static constexpr int32_t MaxMessageLines = 15;
