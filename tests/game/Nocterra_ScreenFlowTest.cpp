@@ -1,0 +1,313 @@
+// The screens around a match in the real game: the flow between them by
+// mouse, their fades and pauses, and what they look like.
+#include "Nocterra_CreditsLevel.h"
+#include "Nocterra_MenuLevel.h"
+#include "Nocterra_TutorialLevel.h"
+#include "ScreenTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Frames, at most, that a screen takes to play out its fades.
+constexpr int FadeFrames = 400;
+
+class ScreenFlow : public ScreenTest {
+protected:
+    /// Frames until the held selection sound has played (it lasts 0.3 s);
+    /// false when it still plays after two seconds.
+    bool RunWhileSoundPlays(const Core::ObjectPtr& sound)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (IsStillPlaying(sound) && std::chrono::steady_clock::now() < end) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !IsStillPlaying(sound);
+    }
+
+    static size_t CountSleeps(double milliseconds)
+    {
+        return static_cast<size_t>(std::count(sleeps().begin(), sleeps().end(), milliseconds));
+    }
+};
+
+TEST_F(ScreenFlow, TheSplashFadesItsLogoInHoldsItAndFadesItOutBeforeTheTitle)
+{
+    ASSERT_EQ(LevelName(), "(no level)");
+    Frames(2);
+    ASSERT_EQ(LevelName(), "Splash");
+    Zorvel::Sprite* logo = &Sprite("Quenmoor");
+    EXPECT_LT(logo->Opacity(), 0.05f) << "the logo starts transparent";
+    float brightest = 0.0f;
+    float last = 0.0f;
+    size_t splashSleeps = 0;
+    for (int i = 0; i < FadeFrames && LevelName() == "Splash"; ++i) {
+        last = logo->Opacity();
+        brightest = std::max(brightest, last);
+        splashSleeps = sleeps().size();
+        Frame();
+    }
+    ASSERT_EQ(LevelName(), "TitleSplash");
+    // The frame that switched ran the title's first step.
+    sleeps().resize(splashSleeps);
+    EXPECT_GE(brightest, 1.0f);
+    EXPECT_LE(last, 0.0f) << "the title follows once the logo is gone";
+    EXPECT_GT(last, -0.011f) << "and not a step later";
+    // About a hundred steps of 15 ms in and out, one hold of two seconds
+    // between them.
+    const auto hold = std::find(sleeps().begin(), sleeps().end(), 2000.0);
+    ASSERT_NE(hold, sleeps().end());
+    EXPECT_EQ(CountSleeps(2000.0), 1u);
+    const auto fadeIn = std::count(sleeps().begin(), hold, 15.0);
+    const auto fadeOut = std::count(hold, sleeps().end(), 15.0);
+    EXPECT_NEAR(static_cast<double>(fadeIn), 100.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(fadeOut), 100.0, 2.0);
+}
+
+TEST_F(ScreenFlow, TheTitleFadesInAndContinueLeadsToTheMenu)
+{
+    Show("TitleSplash");
+    // The logo first, then "Continue" with the poem.
+    for (int i = 0; i < FadeFrames && Sprite("Continue").Opacity() < 1.0f; ++i) {
+        EXPECT_TRUE(Sprite("Logo0").Opacity() >= 1.0f || Sprite("Continue").Opacity() == 0.0f);
+        Frame();
+    }
+    EXPECT_GE(Sprite("Logo0").Opacity(), 1.0f);
+    EXPECT_GE(Sprite("OpeningPoem").Opacity(), 1.0f);
+    EXPECT_EQ(Sprite("MenuBG0").Opacity(), 0.0f) << "the menu waits for Continue";
+    ExpectLooksLikeReference("title");
+
+    // "Continue" is 220 x 50 at (0, -250); a click beside it does nothing.
+    Click(111, -250);
+    Frame();
+    EXPECT_EQ(Sprite("MenuBG0").Opacity(), 0.0f);
+    Click(110, -275);
+    EXPECT_FALSE(Sprite("Continue").Visible());
+    EXPECT_FALSE(Sprite("OpeningPoem").Visible());
+    EXPECT_GT(Sprite("NewGame0").Opacity(), 0.0f);
+    EXPECT_TRUE(RunUntilLevel("Menu", FadeFrames));
+}
+
+TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
+{
+    Show("TitleSplash");
+    EXPECT_LT(Sprite("Continue").Opacity(), 0.01f);
+    Click(0, -250);
+    EXPECT_FALSE(Sprite("Continue").Visible());
+    EXPECT_TRUE(RunUntilLevel("Menu", FadeFrames));
+}
+
+TEST_F(ScreenFlow, TheMenuHighlightsTheItemUnderTheMouseAndWaitsForTheSoundBeforeLeaving)
+{
+    struct Item {
+        const char* name;
+        int x;
+        int y;
+        const char* next;
+    };
+    // Points just inside the lower left corner of each fixed area.
+    const Item items[] = {
+        {"NewGame", 195, 117, "level0"},
+        {"Tutorial", 195, 37, "Tutorial"},
+        {"Credits", 195, -43, "Credits"},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        Show("Menu");
+        Point(item.x, item.y);
+        Frame();
+        for (const char* other : {"NewGame", "Tutorial", "Credits", "QuitGame"})
+            EXPECT_EQ(Sprite(other).CurrentFrameIndex(), other == item.name ? 1 : 0) << other;
+        Point(item.x - 1, item.y);
+        Frame();
+        EXPECT_EQ(Sprite(item.name).CurrentFrameIndex(), 0) << "the area starts at its lower bound";
+        Click(item.x, item.y);
+        EXPECT_EQ(MenuLevel::selectedItem, &item - items);
+        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
+        EXPECT_EQ(LevelName(), "Menu") << "the menu stays while the sound plays";
+        ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+        Frames(2);
+        EXPECT_EQ(LevelName(), item.next);
+        EXPECT_EQ(MenuLevel::selectedItem, -1) << "leaving the menu forgets the choice";
+    }
+    Show("Menu");
+    Point(250, 48);
+    ExpectLooksLikeReference("menu");
+}
+
+TEST_F(ScreenFlow, QuitGameEndsTheProgramOnlyAfterTheSelectionSound)
+{
+    Show("Menu");
+    Click(394, -101);
+    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
+    Frame();
+    EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
+    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+    Frame();
+    EXPECT_TRUE(quitPosted_);
+    EXPECT_EQ(LevelName(), "Menu");
+}
+
+TEST_F(ScreenFlow, TheTutorialOpensItsSectionsAndPagesThroughThem)
+{
+    Show("Tutorial");
+    // The card types: six pages on the neutral background.
+    Click(-130, 42);
+    EXPECT_EQ(TutorialLevel::section, 1);
+    EXPECT_TRUE(Sprite("CardTypeTutorial").Visible());
+    EXPECT_TRUE(Sprite("BackNeutral").Visible());
+    EXPECT_FALSE(Sprite("LeftArrow").Visible()) << "no way back from page 0";
+    EXPECT_TRUE(Sprite("RightArrow").Visible());
+    for (int page = 1; page <= 5; ++page) {
+        Click(199, -333);
+        EXPECT_EQ(Sprite("CardTypeTutorial").CurrentAnimationIndex(), page);
+    }
+    EXPECT_FALSE(Sprite("RightArrow").Visible()) << "page 5 is the last";
+    EXPECT_TRUE(Sprite("LeftArrow").Visible());
+    Click(199, -333);
+    EXPECT_EQ(TutorialLevel::page, 5);
+    Click(-200, -287);
+    EXPECT_EQ(TutorialLevel::page, 4);
+    EXPECT_EQ(Sprite("CardTypeTutorial").CurrentAnimationIndex(), 4);
+    const Core::ObjectPtr sectionSound = TutorialLevel::TutorialSound();
+    Click(0, -300);
+    EXPECT_EQ(TutorialLevel::section, -1);
+    EXPECT_EQ(TutorialLevel::TutorialSound().Get(), sectionSound.Get()) << "leaving a section plays no sound";
+    for (const char* hidden : {"CardTypeTutorial", "BackNeutral", "LeftArrow", "RightArrow", "BackToMenu"})
+        EXPECT_FALSE(Sprite(hidden).Visible()) << hidden;
+
+    // The walkthrough: the background follows the side a page is about.
+    Click(0, -46);
+    ASSERT_EQ(TutorialLevel::section, 2);
+    const char* const backgroundOfPage[] = {
+        "BackNeutral", "BackHypnos", "BackHypnos", "BackHypnos", "BackHypnos", "BackHypnos",
+        "BackHypnos", "BackHypnos", "BackHypnos", "BackHypnos", "BackEpiales", "BackNeutral",
+        "BackEpiales", "BackNeutral", "BackNeutral", "BackHypnos"};
+    for (int page = 0; page <= 15; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 0)
+            Click(150, -300);
+        EXPECT_EQ(Sprite("WalkthroughTutorial").CurrentAnimationIndex(), page);
+        for (const char* background : {"BackNeutral", "BackHypnos", "BackEpiales"})
+            EXPECT_EQ(Sprite(background).Visible(), std::string(background) == backgroundOfPage[page]) << background;
+        if (page == 1)
+            ExpectLooksLikeReference("tutorial");
+    }
+    EXPECT_FALSE(Sprite("RightArrow").Visible()) << "page 15 is the last";
+    Click(0, -300);
+    for (const char* hidden : {"WalkthroughTutorial", "BackNeutral", "BackHypnos", "BackEpiales"})
+        EXPECT_FALSE(Sprite(hidden).Visible()) << hidden;
+
+    // The layout: one page, "BackToMenu" only.
+    Click(-100, 150);
+    EXPECT_EQ(TutorialLevel::section, 0);
+    EXPECT_TRUE(Sprite("LayoutTutorial").Visible());
+    Click(0, -300);
+    EXPECT_EQ(TutorialLevel::section, -1);
+    EXPECT_FALSE(Sprite("LayoutTutorial").Visible());
+
+    // Back to the menu once the sound has played.
+    Click(0, -140);
+    EXPECT_TRUE(TutorialLevel::leaving);
+    ASSERT_TRUE(IsStillPlaying(TutorialLevel::TutorialSound()));
+    EXPECT_EQ(LevelName(), "Tutorial");
+    ASSERT_TRUE(RunWhileSoundPlays(TutorialLevel::TutorialSound()));
+    Frames(2);
+    EXPECT_EQ(LevelName(), "Menu");
+    EXPECT_EQ(TutorialLevel::section, -1);
+    EXPECT_FALSE(TutorialLevel::leaving);
+}
+
+TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
+{
+    Show("Credits");
+    Zorvel::Level* level = game_->CurrentLevel();
+    Zorvel::Sprite* pages[] = {&Sprite("Credits0"), &Sprite("Credits1"), &Sprite("Credits2"), &Sprite("Credits3"),
+                               &Sprite("Credits4")};
+    sleeps().clear();
+    // The screen's own steps, without drawing: thousands of them.
+    bool secondStartedBeforeFirstRested = false;
+    int steps = 0;
+    for (; steps < 5000 && !Sprite("ReturnToMain").Visible(); ++steps) {
+        const float heading = pages[0]->PositionY();
+        const float first = pages[1]->PositionY();
+        level->Update(0.0f);
+        if (heading < 360.0f) {
+            EXPECT_EQ(pages[1]->PositionY(), first) << "page 1 waits for the heading to rest";
+        }
+        secondStartedBeforeFirstRested =
+            secondStartedBeforeFirstRested || (pages[2]->PositionY() > -520.0f && pages[1]->PositionY() < 360.0f);
+    }
+    ASSERT_TRUE(Sprite("ReturnToMain").Visible());
+    EXPECT_TRUE(secondStartedBeforeFirstRested) << "page 2 starts once page 1 is above 100";
+    EXPECT_FLOAT_EQ(pages[0]->PositionY(), 360.5f) << "the heading started off the whole numbers";
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_GT(pages[i]->PositionY(), 300.0f) << i;
+    // Pages 1 to 4 start at a whole y and pause once each as they pass 0;
+    // the heading passes without pausing.
+    EXPECT_EQ(CountSleeps(1000.0), 4u);
+    EXPECT_EQ(sleeps().size(), 4u);
+
+    Click(171, 9);
+    EXPECT_TRUE(CreditsLevel::leaving);
+    EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
+    ASSERT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
+    Frames(2);
+    EXPECT_EQ(LevelName(), "Menu");
+}
+
+TEST_F(ScreenFlow, AClickSkipsTheCreditsAndAnotherReturns)
+{
+    Show("Credits");
+    EXPECT_FALSE(Sprite("ReturnToMain").Visible());
+    Click(0, 200);
+    for (const char* page : {"Credits1", "Credits2", "Credits3", "Credits4"})
+        EXPECT_EQ(Sprite(page).PositionY(), 360.0f) << page;
+    EXPECT_TRUE(Sprite("ReturnToMain").Visible());
+    EXPECT_FALSE(CreditsLevel::leaving);
+    Point(0, 0);
+    Frame();
+    EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
+    Click(0, 0);
+    EXPECT_TRUE(CreditsLevel::leaving);
+    ASSERT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
+    Frames(2);
+    EXPECT_EQ(LevelName(), "Menu");
+    EXPECT_FALSE(CreditsLevel::leaving);
+
+    // One click on the button's area both skips and leaves.
+    Show("Credits");
+    Click(0, 0);
+    EXPECT_TRUE(CreditsLevel::leaving);
+    EXPECT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
+    Frames(2);
+    EXPECT_EQ(LevelName(), "Menu");
+}
+
+TEST_F(ScreenFlow, TheVictoryScreensReturnToTheMenuOrStartANewMatch)
+{
+    Show("HypnosWin");
+    Point(0, -300);
+    Frame();
+    EXPECT_EQ(Sprite("Return").CurrentFrameIndex(), 1);
+    EXPECT_EQ(Sprite("StartNew").CurrentFrameIndex(), 0);
+    ExpectLooksLikeReference("victory");
+    Click(0, -300);
+    Frame();
+    EXPECT_EQ(LevelName(), "Menu");
+
+    for (const char* screen : {"EpialesWin", "NoWin"}) {
+        Show(screen);
+        Click(-121, -250);
+        Frame();
+        EXPECT_EQ(LevelName(), screen) << "beside StartNew";
+        Click(121, -241);
+        Frame();
+        EXPECT_EQ(LevelName(), "level0");
+    }
+}
+
+} // namespace
