@@ -1,7 +1,6 @@
 #include "Nocterra_CreditsLevel.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
@@ -15,34 +14,11 @@ Core::Object* NewCreditsLevel()
     return CORE_NEW CreditsLevel();
 }
 
-const Core::ClassRegistration registration("CreditsLevel", &NewCreditsLevel);
-
-} // namespace
-
-const char* const CreditsLevel::ScriptClassName = "CreditsLevel";
-
-Script::MethodEntry<CreditsLevel> CreditsLevel::ScriptMethods[22];
-
-namespace {
+const Core::ClassRegistration registration(CreditsLevel::ScriptClassName, &NewCreditsLevel);
 
 const bool tableFilled = (FillGameScriptTable(CreditsLevel::ScriptMethods, Zorvel::Level::ScriptMethods), true);
 
 } // namespace
-
-int CreditsLevel::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* CreditsLevel::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int CreditsLevel::GetSize() const
-{
-    return static_cast<int>(sizeof(CreditsLevel));
-}
 
 bool CreditsLevel::leaving = false;
 

@@ -1,23 +1,18 @@
 #pragma once
 #include "Core_ObjectPtr.h"
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
 /// The credits: pages scroll up one after the other; a click skips to the
-/// end, and "ReturnToMain" goes back to the menu. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class CreditsLevel : public Zorvel::Level {
+/// end, and "ReturnToMain" goes back to the menu. It carries no level script:
+/// its compiled update drives the objects the level-factory script named.
+class CreditsLevel : public GameClass<CreditsLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     CreditsLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit CreditsLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit CreditsLevel(lua_State* L) : GameClass(L) {}
 
     /// Scrolling, not skipped, not leaving.
     void OnStart() override;
@@ -26,9 +21,7 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<CreditsLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "CreditsLevel";
 
     /// "ReturnToMain" was chosen: the menu follows once the sound has
     /// played. Shared by every credits screen.

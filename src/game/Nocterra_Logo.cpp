@@ -1,7 +1,6 @@
 #include "Nocterra_Logo.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 
@@ -12,15 +11,7 @@ Core::Object* NewLogo()
     return CORE_NEW Logo();
 }
 
-const Core::ClassRegistration registration("Logo", &NewLogo);
-
-} // namespace
-
-const char* const Logo::ScriptClassName = "Logo";
-
-Script::MethodEntry<Logo> Logo::ScriptMethods[154];
-
-namespace {
+const Core::ClassRegistration registration(Logo::ScriptClassName, &NewLogo);
 
 const bool tableFilled = (FillGameScriptTable(Logo::ScriptMethods, Zorvel::Sprite::ScriptMethods), true);
 
@@ -34,19 +25,4 @@ Logo::Logo(lua_State* L)
 Logo* Logo::Create() const
 {
     return CORE_NEW Logo(*this);
-}
-
-int Logo::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* Logo::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int Logo::GetSize() const
-{
-    return static_cast<int>(sizeof(Logo));
 }

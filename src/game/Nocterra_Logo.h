@@ -1,11 +1,10 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Sprite.h"
 
-/// The splash and title screens' logo: a sprite
-/// for the screens' scripts. It has no script and its level events do
-/// nothing.
-class Logo : public Zorvel::Sprite {
+/// The splash and title screens' logo: a sprite for the screens' scripts.
+/// It has no script and its level events do nothing.
+class Logo : public GameClass<Logo, Zorvel::Sprite, 154> {
 public:
     /// No animations (also the registry's factory).
     Logo() = default;
@@ -18,15 +17,9 @@ public:
     explicit Logo(lua_State* L);
 
     Logo* Create() const override;
-    int PushToScript(lua_State* L) override;
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
 
-    static const char* const ScriptClassName;
-    /// The Sprite's script methods less the game's left-out ones.
-    static Script::MethodEntry<Logo> ScriptMethods[154];
+    static constexpr const char* ScriptClassName = "Logo";
 };

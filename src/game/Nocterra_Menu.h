@@ -1,11 +1,11 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Sprite.h"
 
 /// A menu item or screen button (frame 0 normal, 1 highlighted): a sprite
 /// for the screens' scripts. It has no script and its level events do
 /// nothing.
-class Menu : public Zorvel::Sprite {
+class Menu : public GameClass<Menu, Zorvel::Sprite, 154> {
 public:
     /// No animations (also the registry's factory).
     Menu() = default;
@@ -18,15 +18,9 @@ public:
     explicit Menu(lua_State* L);
 
     Menu* Create() const override;
-    int PushToScript(lua_State* L) override;
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
 
-    static const char* const ScriptClassName;
-    /// The Sprite's script methods less the game's left-out ones.
-    static Script::MethodEntry<Menu> ScriptMethods[154];
+    static constexpr const char* ScriptClassName = "Menu";
 };

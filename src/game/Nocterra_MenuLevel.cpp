@@ -1,7 +1,6 @@
 #include "Nocterra_MenuLevel.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
@@ -16,34 +15,11 @@ Core::Object* NewMenuLevel()
     return CORE_NEW MenuLevel();
 }
 
-const Core::ClassRegistration registration("MenuLevel", &NewMenuLevel);
-
-} // namespace
-
-const char* const MenuLevel::ScriptClassName = "MenuLevel";
-
-Script::MethodEntry<MenuLevel> MenuLevel::ScriptMethods[22];
-
-namespace {
+const Core::ClassRegistration registration(MenuLevel::ScriptClassName, &NewMenuLevel);
 
 const bool tableFilled = (FillGameScriptTable(MenuLevel::ScriptMethods, Zorvel::Level::ScriptMethods), true);
 
 } // namespace
-
-int MenuLevel::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* MenuLevel::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int MenuLevel::GetSize() const
-{
-    return static_cast<int>(sizeof(MenuLevel));
-}
 
 int32_t MenuLevel::selectedItem = -1;
 

@@ -1,25 +1,21 @@
 #pragma once
 #include "Core_ObjectPtr.h"
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
 #include <cstdint>
 
 /// The main menu: a new match, the tutorial, the credits or quitting, each
-/// chosen with the selection sound, which plays out before the screen goes. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class MenuLevel : public Zorvel::Level {
+/// chosen with the selection sound, which plays out before the screen goes.
+/// It carries no level script: its compiled update drives the objects the
+/// level-factory script named.
+class MenuLevel : public GameClass<MenuLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     MenuLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit MenuLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit MenuLevel(lua_State* L) : GameClass(L) {}
 
     /// Forgets the chosen item.
     void OnStart() override;
@@ -28,9 +24,7 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<MenuLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "MenuLevel";
 
     /// The item chosen (0 new game, 1 tutorial, 2 credits, 3 quit), -1
     /// while none is; shared by every menu and kept between them.

@@ -1,7 +1,6 @@
 #include "Nocterra_ScrollTextField.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 
 #include <string>
@@ -13,7 +12,9 @@ Core::Object* NewScrollTextField()
     return CORE_NEW ScrollTextField();
 }
 
-const Core::ClassRegistration registration("ScrollTextField", &NewScrollTextField);
+const Core::ClassRegistration registration(ScrollTextField::ScriptClassName, &NewScrollTextField);
+
+const bool tableFilled = (FillGameScriptTable(ScrollTextField::ScriptMethods, Zorvel::Text::ScriptMethods), true);
 
 // Removes the first line of text with its line feed; nothing when the text
 // has no line feed.
@@ -26,19 +27,9 @@ void DropFirstLine(std::string& text)
 
 } // namespace
 
-const char* const ScrollTextField::ScriptClassName = "ScrollTextField";
-
-Script::MethodEntry<ScrollTextField> ScrollTextField::ScriptMethods[114];
-
-namespace {
-
-const bool tableFilled = (FillGameScriptTable(ScrollTextField::ScriptMethods, Zorvel::Text::ScriptMethods), true);
-
-} // namespace
-
 int32_t ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
 
-ScrollTextField::ScrollTextField(lua_State* L) : Zorvel::Text(L)
+ScrollTextField::ScrollTextField(lua_State* L) : GameClass(L)
 {
 }
 
@@ -56,19 +47,4 @@ void ScrollTextField::AppendMessage(const Core::String& message, int32_t lines)
     text.append(message.data(), message.size());
     messageLineCount += added;
     ChangeText(Core::String(std::string_view(text)));
-}
-
-int ScrollTextField::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* ScrollTextField::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int ScrollTextField::GetSize() const
-{
-    return static_cast<int>(sizeof(ScrollTextField));
 }

@@ -1,7 +1,6 @@
 #include "Nocterra_SelectionSound.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 
 namespace {
@@ -11,21 +10,13 @@ Core::Object* NewSelectionSound()
     return CORE_NEW SelectionSound();
 }
 
-const Core::ClassRegistration registration("SelectionSound", &NewSelectionSound);
-
-} // namespace
-
-const char* const SelectionSound::ScriptClassName = "SelectionSound";
-
-Script::MethodEntry<SelectionSound> SelectionSound::ScriptMethods[124];
-
-namespace {
+const Core::ClassRegistration registration(SelectionSound::ScriptClassName, &NewSelectionSound);
 
 const bool tableFilled = (FillGameScriptTable(SelectionSound::ScriptMethods, Zorvel::Sound::ScriptMethods), true);
 
 } // namespace
 
-SelectionSound::SelectionSound(lua_State* L) : Zorvel::Sound(L)
+SelectionSound::SelectionSound(lua_State* L) : GameClass(L)
 {
     ChangeScripted(false);
 }
@@ -33,19 +24,4 @@ SelectionSound::SelectionSound(lua_State* L) : Zorvel::Sound(L)
 SelectionSound* SelectionSound::Create() const
 {
     return CORE_NEW SelectionSound(*this);
-}
-
-int SelectionSound::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* SelectionSound::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int SelectionSound::GetSize() const
-{
-    return static_cast<int>(sizeof(SelectionSound));
 }

@@ -1,12 +1,12 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Sound.h"
 
 #include <cstdint>
 
 /// The screens' menu selection sound: a Sound without a script whose level
 /// events do nothing.
-class SelectionSound : public Zorvel::Sound {
+class SelectionSound : public GameClass<SelectionSound, Zorvel::Sound, 124> {
 public:
     /// Nothing loaded (also the registry's factory).
     SelectionSound() = default;
@@ -14,7 +14,7 @@ public:
     /// The Sound set up with these values.
     SelectionSound(const Core::String& path, int32_t positionMode, float intensity, bool looping, float splitPoint,
                    bool loadWhole)
-        : Zorvel::Sound(path, positionMode, intensity, looping, splitPoint, loadWhole)
+        : GameClass(path, positionMode, intensity, looping, splitPoint, loadWhole)
     {
     }
 
@@ -28,15 +28,9 @@ public:
     explicit SelectionSound(lua_State* L);
 
     SelectionSound* Create() const override;
-    int PushToScript(lua_State* L) override;
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
 
-    static const char* const ScriptClassName;
-    /// The Sound's script methods less the game's left-out ones.
-    static Script::MethodEntry<SelectionSound> ScriptMethods[124];
+    static constexpr const char* ScriptClassName = "SelectionSound";
 };

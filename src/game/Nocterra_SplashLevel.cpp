@@ -1,7 +1,6 @@
 #include "Nocterra_SplashLevel.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
@@ -13,34 +12,11 @@ Core::Object* NewSplashLevel()
     return CORE_NEW SplashLevel();
 }
 
-const Core::ClassRegistration registration("SplashLevel", &NewSplashLevel);
-
-} // namespace
-
-const char* const SplashLevel::ScriptClassName = "SplashLevel";
-
-Script::MethodEntry<SplashLevel> SplashLevel::ScriptMethods[22];
-
-namespace {
+const Core::ClassRegistration registration(SplashLevel::ScriptClassName, &NewSplashLevel);
 
 const bool tableFilled = (FillGameScriptTable(SplashLevel::ScriptMethods, Zorvel::Level::ScriptMethods), true);
 
 } // namespace
-
-int SplashLevel::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* SplashLevel::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int SplashLevel::GetSize() const
-{
-    return static_cast<int>(sizeof(SplashLevel));
-}
 
 namespace {
 

@@ -1,22 +1,17 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
 /// The splash screen: fades the splash logo in, holds it, fades it out and
-/// moves on to the title. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class SplashLevel : public Zorvel::Level {
+/// moves on to the title. It carries no level script: its compiled update
+/// drives the objects the level-factory script named.
+class SplashLevel : public GameClass<SplashLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     SplashLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit SplashLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit SplashLevel(lua_State* L) : GameClass(L) {}
 
     /// Nothing: the screen runs no level script.
     void OnStart() override {}
@@ -25,9 +20,7 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<SplashLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "SplashLevel";
 
 private:
     // The logo has been held and now fades out.

@@ -1,7 +1,6 @@
 #include "Nocterra_TitleLevel.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
@@ -15,34 +14,11 @@ Core::Object* NewTitleLevel()
     return CORE_NEW TitleLevel();
 }
 
-const Core::ClassRegistration registration("TitleLevel", &NewTitleLevel);
-
-} // namespace
-
-const char* const TitleLevel::ScriptClassName = "TitleLevel";
-
-Script::MethodEntry<TitleLevel> TitleLevel::ScriptMethods[22];
-
-namespace {
+const Core::ClassRegistration registration(TitleLevel::ScriptClassName, &NewTitleLevel);
 
 const bool tableFilled = (FillGameScriptTable(TitleLevel::ScriptMethods, Zorvel::Level::ScriptMethods), true);
 
 } // namespace
-
-int TitleLevel::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* TitleLevel::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int TitleLevel::GetSize() const
-{
-    return static_cast<int>(sizeof(TitleLevel));
-}
 
 namespace {
 

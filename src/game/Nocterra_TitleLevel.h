@@ -1,22 +1,18 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
 /// The title screen: the logo, the opening poem and "Continue" fade in; once
-/// "Continue" is chosen the menu fades in and the menu screen follows. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class TitleLevel : public Zorvel::Level {
+/// "Continue" is chosen the menu fades in and the menu screen follows. It
+/// carries no level script: its compiled update drives the objects the level-
+/// factory script named.
+class TitleLevel : public GameClass<TitleLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     TitleLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit TitleLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit TitleLevel(lua_State* L) : GameClass(L) {}
 
     /// Hides the logo ("Logo0" at opacity 0) and forgets a choice of
     /// "Continue".
@@ -26,9 +22,7 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<TitleLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "TitleLevel";
 
 private:
     // Fades the logo in, then "Continue" with the opening poem.

@@ -1,7 +1,6 @@
 #include "Nocterra_TutorialLevel.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
@@ -13,34 +12,11 @@ Core::Object* NewTutorialLevel()
     return CORE_NEW TutorialLevel();
 }
 
-const Core::ClassRegistration registration("TutorialLevel", &NewTutorialLevel);
-
-} // namespace
-
-const char* const TutorialLevel::ScriptClassName = "TutorialLevel";
-
-Script::MethodEntry<TutorialLevel> TutorialLevel::ScriptMethods[22];
-
-namespace {
+const Core::ClassRegistration registration(TutorialLevel::ScriptClassName, &NewTutorialLevel);
 
 const bool tableFilled = (FillGameScriptTable(TutorialLevel::ScriptMethods, Zorvel::Level::ScriptMethods), true);
 
 } // namespace
-
-int TutorialLevel::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* TutorialLevel::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int TutorialLevel::GetSize() const
-{
-    return static_cast<int>(sizeof(TutorialLevel));
-}
 
 int32_t TutorialLevel::section = -1;
 int32_t TutorialLevel::page = 0;

@@ -1,25 +1,20 @@
 #pragma once
 #include "Core_ObjectPtr.h"
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
 #include <cstdint>
 
 /// The tutorial: an index of sections (layout, card types, a walkthrough)
-/// whose pages are paged through with arrows. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class TutorialLevel : public Zorvel::Level {
+/// whose pages are paged through with arrows. It carries no level script: its
+/// compiled update drives the objects the level-factory script named.
+class TutorialLevel : public GameClass<TutorialLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     TutorialLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit TutorialLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit TutorialLevel(lua_State* L) : GameClass(L) {}
 
     /// Back on the index, on page 0, not leaving.
     void OnStart() override;
@@ -28,9 +23,7 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<TutorialLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "TutorialLevel";
 
     /// The section shown: -1 the index, 0 the layout, 1 the card types,
     /// 2 the walkthrough. Shared by every tutorial and kept between them.

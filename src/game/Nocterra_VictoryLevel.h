@@ -1,21 +1,17 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Level.h"
 
-/// The end-of-match screen: back to the menu or a new match. It carries no level script: its compiled
-/// update drives the objects the level-factory script named.
-class VictoryLevel : public Zorvel::Level {
+/// The end-of-match screen: back to the menu or a new match. It carries no
+/// level script: its compiled update drives the objects the level-factory
+/// script named.
+class VictoryLevel : public GameClass<VictoryLevel, Zorvel::Level, 22> {
 public:
     /// An empty level (also the registry's factory).
     VictoryLevel() = default;
 
     /// The script constructor; its arguments are ignored.
-    explicit VictoryLevel(lua_State* L) : Zorvel::Level(L) {}
-
-    LuaScript* GetScript() override { return nullptr; }
-    int PushToScript(lua_State* L) override;
-    const char* GetClassName() const override;
-    int GetSize() const override;
+    explicit VictoryLevel(lua_State* L) : GameClass(L) {}
 
     /// Nothing: the screen runs no level script.
     void OnStart() override {}
@@ -24,7 +20,5 @@ public:
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
 
-    static const char* const ScriptClassName;
-    /// The Level's script methods less the game's left-out ones.
-    static Script::MethodEntry<VictoryLevel> ScriptMethods[22];
+    static constexpr const char* ScriptClassName = "VictoryLevel";
 };
