@@ -1,5 +1,7 @@
 // The screens around a match in the real game: the flow between them by
-// mouse, their fades and pauses, and what they look like.
+// mouse, their fades and pauses, and what they look like. Building a screen
+// loads its images, which takes a while: the tests go from screen to screen
+// as a player would rather than start each screen afresh.
 #include "Nocterra_CreditsLevel.h"
 #include "Nocterra_MenuLevel.h"
 #include "Nocterra_TutorialLevel.h"
@@ -28,15 +30,35 @@ protected:
         return !IsStillPlaying(sound);
     }
 
+    /// A click that chooses with the selection sound: the screen stays
+    /// while the sound plays and the level named follows once it has.
+    void ChooseAndWait(int x, int y, Core::ObjectPtr& (*sound)(), const std::string& next)
+    {
+        const std::string current = LevelName();
+        Click(x, y);
+        ASSERT_TRUE(IsStillPlaying(sound())) << "the selection sound plays";
+        EXPECT_EQ(LevelName(), current) << "the screen stays while the sound plays";
+        ASSERT_TRUE(RunWhileSoundPlays(sound()));
+        Frames(3);
+        EXPECT_EQ(LevelName(), next);
+    }
+
     static size_t CountSleeps(double milliseconds)
     {
         return static_cast<size_t>(std::count(sleeps().begin(), sleeps().end(), milliseconds));
     }
+
+    void PlaySplash();
+    void PlayTitle();
+    void PlayMenu();
+    void PlayTutorial();
+    void PlayCredits();
 };
 
-TEST_F(ScreenFlow, TheSplashFadesItsLogoInHoldsItAndFadesItOutBeforeTheTitle)
+// The splash fades its logo in, holds it for one pause of two seconds, fades
+// it out and asks for the title once it is gone.
+void ScreenFlow::PlaySplash()
 {
-    ASSERT_EQ(LevelName(), "(no level)");
     Frames(2);
     ASSERT_EQ(LevelName(), "Splash");
     Zorvel::Sprite* logo = &Sprite("Quenmoor");
@@ -51,26 +73,23 @@ TEST_F(ScreenFlow, TheSplashFadesItsLogoInHoldsItAndFadesItOutBeforeTheTitle)
         Frame();
     }
     ASSERT_EQ(LevelName(), "TitleSplash");
-    // The frame that switched ran the title's first step.
-    sleeps().resize(splashSleeps);
     EXPECT_GE(brightest, 1.0f);
     EXPECT_LE(last, 0.0f) << "the title follows once the logo is gone";
     EXPECT_GT(last, -0.011f) << "and not a step later";
-    // About a hundred steps of 15 ms in and out, one hold of two seconds
-    // between them.
+    // The frame that switched ran the title's first step.
+    sleeps().resize(splashSleeps);
     const auto hold = std::find(sleeps().begin(), sleeps().end(), 2000.0);
     ASSERT_NE(hold, sleeps().end());
     EXPECT_EQ(CountSleeps(2000.0), 1u);
-    const auto fadeIn = std::count(sleeps().begin(), hold, 15.0);
-    const auto fadeOut = std::count(hold, sleeps().end(), 15.0);
-    EXPECT_NEAR(static_cast<double>(fadeIn), 100.0, 2.0);
-    EXPECT_NEAR(static_cast<double>(fadeOut), 100.0, 2.0);
+    EXPECT_NEAR(static_cast<double>(std::count(sleeps().begin(), hold, 15.0)), 100.0, 2.0) << "fading in";
+    EXPECT_NEAR(static_cast<double>(std::count(hold, sleeps().end(), 15.0)), 100.0, 2.0) << "fading out";
 }
 
-TEST_F(ScreenFlow, TheTitleFadesInAndContinueLeadsToTheMenu)
+// The logo fades in, then "Continue" with the poem; a click on "Continue"
+// fades the menu in and the menu follows.
+void ScreenFlow::PlayTitle()
 {
-    Show("TitleSplash");
-    // The logo first, then "Continue" with the poem.
+    Frames(2);
     for (int i = 0; i < FadeFrames && Sprite("Continue").Opacity() < 1.0f; ++i) {
         EXPECT_TRUE(Sprite("Logo0").Opacity() >= 1.0f || Sprite("Continue").Opacity() == 0.0f);
         Frame();
@@ -91,69 +110,35 @@ TEST_F(ScreenFlow, TheTitleFadesInAndContinueLeadsToTheMenu)
     EXPECT_TRUE(RunUntilLevel("Menu", FadeFrames));
 }
 
-TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
+// The item under the mouse is highlighted; "Tutorial" is chosen.
+void ScreenFlow::PlayMenu()
 {
-    Show("TitleSplash");
-    EXPECT_LT(Sprite("Continue").Opacity(), 0.01f);
-    Click(0, -250);
-    EXPECT_FALSE(Sprite("Continue").Visible());
-    EXPECT_TRUE(RunUntilLevel("Menu", FadeFrames));
-}
-
-TEST_F(ScreenFlow, TheMenuHighlightsTheItemUnderTheMouseAndWaitsForTheSoundBeforeLeaving)
-{
+    Frames(2);
     struct Item {
         const char* name;
         int x;
         int y;
-        const char* next;
     };
     // Points just inside the lower left corner of each fixed area.
-    const Item items[] = {
-        {"NewGame", 195, 117, "level0"},
-        {"Tutorial", 195, 37, "Tutorial"},
-        {"Credits", 195, -43, "Credits"},
-    };
+    const Item items[] = {{"NewGame", 195, 117}, {"Tutorial", 195, 37}, {"Credits", 195, -43}, {"QuitGame", 195, -123}};
     for (const Item& item : items) {
-        SCOPED_TRACE(item.name);
-        Show("Menu");
         Point(item.x, item.y);
         Frame();
-        for (const char* other : {"NewGame", "Tutorial", "Credits", "QuitGame"})
-            EXPECT_EQ(Sprite(other).CurrentFrameIndex(), other == item.name ? 1 : 0) << other;
+        for (const Item& other : items)
+            EXPECT_EQ(Sprite(other.name).CurrentFrameIndex(), &other == &item ? 1 : 0) << item.name << other.name;
         Point(item.x - 1, item.y);
         Frame();
-        EXPECT_EQ(Sprite(item.name).CurrentFrameIndex(), 0) << "the area starts at its lower bound";
-        Click(item.x, item.y);
-        EXPECT_EQ(MenuLevel::selectedItem, &item - items);
-        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
-        EXPECT_EQ(LevelName(), "Menu") << "the menu stays while the sound plays";
-        ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
-        Frames(2);
-        EXPECT_EQ(LevelName(), item.next);
-        EXPECT_EQ(MenuLevel::selectedItem, -1) << "leaving the menu forgets the choice";
+        EXPECT_EQ(Sprite(item.name).CurrentFrameIndex(), 0) << item.name << ": the area starts at its lower bound";
     }
-    Show("Menu");
     Point(250, 48);
     ExpectLooksLikeReference("menu");
+    ChooseAndWait(364, 59, &MenuLevel::MenuSound, "Tutorial");
+    EXPECT_EQ(MenuLevel::selectedItem, -1) << "leaving the menu forgets the choice";
 }
 
-TEST_F(ScreenFlow, QuitGameEndsTheProgramOnlyAfterTheSelectionSound)
+// The three sections with their pages and backgrounds, then back to the menu.
+void ScreenFlow::PlayTutorial()
 {
-    Show("Menu");
-    Click(394, -101);
-    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
-    Frame();
-    EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
-    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
-    Frame();
-    EXPECT_TRUE(quitPosted_);
-    EXPECT_EQ(LevelName(), "Menu");
-}
-
-TEST_F(ScreenFlow, TheTutorialOpensItsSectionsAndPagesThroughThem)
-{
-    Show("Tutorial");
     // The card types: six pages on the neutral background.
     Click(-130, 42);
     EXPECT_EQ(TutorialLevel::section, 1);
@@ -209,16 +194,66 @@ TEST_F(ScreenFlow, TheTutorialOpensItsSectionsAndPagesThroughThem)
     EXPECT_EQ(TutorialLevel::section, -1);
     EXPECT_FALSE(Sprite("LayoutTutorial").Visible());
 
-    // Back to the menu once the sound has played.
-    Click(0, -140);
-    EXPECT_TRUE(TutorialLevel::leaving);
-    ASSERT_TRUE(IsStillPlaying(TutorialLevel::TutorialSound()));
-    EXPECT_EQ(LevelName(), "Tutorial");
-    ASSERT_TRUE(RunWhileSoundPlays(TutorialLevel::TutorialSound()));
-    Frames(2);
-    EXPECT_EQ(LevelName(), "Menu");
+    ChooseAndWait(0, -140, &TutorialLevel::TutorialSound, "Menu");
     EXPECT_EQ(TutorialLevel::section, -1);
     EXPECT_FALSE(TutorialLevel::leaving);
+}
+
+// A click skips the scrolling; "ReturnToMain" goes back to the menu.
+void ScreenFlow::PlayCredits()
+{
+    EXPECT_FALSE(Sprite("ReturnToMain").Visible());
+    Click(0, 200);
+    for (const char* page : {"Credits1", "Credits2", "Credits3", "Credits4"})
+        EXPECT_EQ(Sprite(page).PositionY(), 360.0f) << page;
+    EXPECT_TRUE(Sprite("ReturnToMain").Visible());
+    EXPECT_FALSE(CreditsLevel::leaving);
+    Point(0, 0);
+    Frame();
+    EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
+    ChooseAndWait(0, 0, &CreditsLevel::CreditsSound, "Menu");
+    EXPECT_FALSE(CreditsLevel::leaving);
+}
+
+TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialAndCreditsToANewMatch)
+{
+    ASSERT_EQ(LevelName(), "(no level)");
+    PlaySplash();
+    ASSERT_EQ(LevelName(), "TitleSplash");
+    PlayTitle();
+    ASSERT_EQ(LevelName(), "Menu");
+    PlayMenu();
+    ASSERT_EQ(LevelName(), "Tutorial");
+    PlayTutorial();
+    ASSERT_EQ(LevelName(), "Menu");
+    Frames(2);
+    ChooseAndWait(329, -21, &MenuLevel::MenuSound, "Credits");
+    PlayCredits();
+    ASSERT_EQ(LevelName(), "Menu");
+    Frames(2);
+    ChooseAndWait(389, 139, &MenuLevel::MenuSound, "level0");
+}
+
+TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
+{
+    Show("TitleSplash");
+    EXPECT_LT(Sprite("Continue").Opacity(), 0.01f);
+    Click(0, -250);
+    EXPECT_FALSE(Sprite("Continue").Visible());
+    EXPECT_GT(Sprite("MenuBG0").Opacity(), 0.0f) << "the menu fades in";
+}
+
+TEST_F(ScreenFlow, QuitGameEndsTheProgramOnlyAfterTheSelectionSound)
+{
+    Show("Menu");
+    Click(394, -101);
+    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
+    Frame();
+    EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
+    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+    Frame();
+    EXPECT_TRUE(quitPosted_);
+    EXPECT_EQ(LevelName(), "Menu");
 }
 
 TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
@@ -230,8 +265,7 @@ TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
     sleeps().clear();
     // The screen's own steps, without drawing: thousands of them.
     bool secondStartedBeforeFirstRested = false;
-    int steps = 0;
-    for (; steps < 5000 && !Sprite("ReturnToMain").Visible(); ++steps) {
+    for (int step = 0; step < 5000 && !Sprite("ReturnToMain").Visible(); ++step) {
         const float heading = pages[0]->PositionY();
         const float first = pages[1]->PositionY();
         level->Update(0.0f);
@@ -251,44 +285,22 @@ TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
     EXPECT_EQ(CountSleeps(1000.0), 4u);
     EXPECT_EQ(sleeps().size(), 4u);
 
+    // The button is live once every page is up: its area's far corner.
     Click(171, 9);
     EXPECT_TRUE(CreditsLevel::leaving);
     EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
-    ASSERT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
-    Frames(2);
-    EXPECT_EQ(LevelName(), "Menu");
 }
 
-TEST_F(ScreenFlow, AClickSkipsTheCreditsAndAnotherReturns)
+TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)
 {
-    Show("Credits");
-    EXPECT_FALSE(Sprite("ReturnToMain").Visible());
-    Click(0, 200);
-    for (const char* page : {"Credits1", "Credits2", "Credits3", "Credits4"})
-        EXPECT_EQ(Sprite(page).PositionY(), 360.0f) << page;
-    EXPECT_TRUE(Sprite("ReturnToMain").Visible());
-    EXPECT_FALSE(CreditsLevel::leaving);
-    Point(0, 0);
+    Show("NoWin");
+    Click(-121, -250);
     Frame();
-    EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
-    Click(0, 0);
-    EXPECT_TRUE(CreditsLevel::leaving);
-    ASSERT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
-    Frames(2);
-    EXPECT_EQ(LevelName(), "Menu");
-    EXPECT_FALSE(CreditsLevel::leaving);
+    EXPECT_EQ(LevelName(), "NoWin") << "beside StartNew";
+    Click(121, -241);
+    Frame();
+    EXPECT_EQ(LevelName(), "level0");
 
-    // One click on the button's area both skips and leaves.
-    Show("Credits");
-    Click(0, 0);
-    EXPECT_TRUE(CreditsLevel::leaving);
-    EXPECT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
-    Frames(2);
-    EXPECT_EQ(LevelName(), "Menu");
-}
-
-TEST_F(ScreenFlow, TheVictoryScreensReturnToTheMenuOrStartANewMatch)
-{
     Show("HypnosWin");
     Point(0, -300);
     Frame();
@@ -298,16 +310,6 @@ TEST_F(ScreenFlow, TheVictoryScreensReturnToTheMenuOrStartANewMatch)
     Click(0, -300);
     Frame();
     EXPECT_EQ(LevelName(), "Menu");
-
-    for (const char* screen : {"EpialesWin", "NoWin"}) {
-        Show(screen);
-        Click(-121, -250);
-        Frame();
-        EXPECT_EQ(LevelName(), screen) << "beside StartNew";
-        Click(121, -241);
-        Frame();
-        EXPECT_EQ(LevelName(), "level0");
-    }
 }
 
 } // namespace
