@@ -18,9 +18,11 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_CreditsLevel.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_Logo.h"
 #include "Nocterra_Menu.h"
 #include "Nocterra_MenuLevel.h"
@@ -70,6 +72,7 @@
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -178,11 +181,13 @@ void RegisterClasses(lua_State* L)
     GUI::RegisterScriptClasses(L);
     Script::ClassBinding<CardSprite>::Register(L);
     Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<BoardTile>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
     Script::ClassBinding<Logo>::Register(L);
     Script::ClassBinding<Menu>::Register(L);
     Script::ClassBinding<ScrollTextField>::Register(L);
     Script::ClassBinding<SelectionSound>::Register(L);
+    Script::ClassBinding<LevelPlay>::Register(L);
     Script::ClassBinding<CreditsLevel>::Register(L);
     Script::ClassBinding<MenuLevel>::Register(L);
     Script::ClassBinding<SplashLevel>::Register(L);
@@ -273,6 +278,10 @@ int MyGame::PushToScript(lua_State* L)
 
 void CreateApplication(Core::ObjectPtr& application, const char*)
 {
+    // Every match deals from the engine's generator: seeded once from the
+    // clock here, so play differs from run to run while a replay or a test
+    // that seeds it gets the same deals.
+    Core::Random::Seed(static_cast<uint32_t>(std::time(nullptr)));
     Script::InitEngine();
     GameScriptStartup();
     Core::ObjectPtr factory = CORE_NEW MyLevelFactory;

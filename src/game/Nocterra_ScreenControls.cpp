@@ -6,8 +6,6 @@
 #include "PAL_Paths.h"
 #include "PAL_Sleep.h"
 #include "Zorvel_Game.h"
-#include "Zorvel_Layer.h"
-#include "Zorvel_Level.h"
 #include "Zorvel_Sound.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_SpriteAnimation.h"
@@ -27,22 +25,6 @@ Core::String SelectionSoundPath()
 }
 
 } // namespace
-
-Zorvel::Sprite* FindSpriteByName(const Core::String& name)
-{
-    Zorvel::Game* game = Zorvel::Game::Instance();
-    Zorvel::Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
-    if (level == nullptr)
-        return nullptr;
-    std::vector<Zorvel::GameObject*> objects;
-    for (uint32_t i = 0; i < level->LayerCount(); ++i) {
-        level->LayerAt(i)->CollectGameObjectsByName(name, objects);
-        for (Zorvel::GameObject* object : objects)
-            if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
-                return sprite;
-    }
-    return nullptr;
-}
 
 void MouseLevelPosition(int& x, int& y)
 {

@@ -1,6 +1,10 @@
 #pragma once
+// What the screens share: their sprites found by name (FindSpriteByName),
+// fixed button areas under the mouse, fades, pauses, level requests and the
+// selection sound.
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
+#include "Nocterra_LevelPlay.h"
 
 #include <initializer_list>
 
@@ -9,11 +13,6 @@ struct lua_State;
 namespace Zorvel {
 class Sprite;
 }
-
-/// The first object registered under name that is a sprite, searching the
-/// layers of the current level in index order; null when there is none or
-/// no current level.
-Zorvel::Sprite* FindSpriteByName(const Core::String& name);
 
 /// The main thread's pause after each step of a fade.
 inline constexpr double FadeStepMilliseconds = 15.0;

@@ -84,10 +84,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
     {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
-    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", false},
+    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", true}, {"Menu", true},
-    {"ScrollTextField", true}, {"SelectionSound", true}, {"LevelPlay", false}, {"CreditsLevel", true},
+    {"ScrollTextField", true}, {"SelectionSound", true}, {"LevelPlay", true}, {"CreditsLevel", true},
     {"MenuLevel", true}, {"SplashLevel", true}, {"TitleLevel", true}, {"VictoryLevel", true},
     {"TutorialLevel", true}, {"MyGame", true},
 };
