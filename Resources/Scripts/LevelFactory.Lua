@@ -7,8 +7,7 @@
 -- the right, y up, one unit per pixel of the 1280 x 720 window. A sprite is
 -- drawn centred on its position; depth (z-order) grows towards the viewer.
 --
--- Every screen is a level of the game's own class; the match's level stands
--- in as a plain Level until the game has its class.
+-- Every screen and the match are levels of the game's own classes.
 
 local LevelNames = {
     "TitleSplash", "Menu", "level0", "Tutorial", "Credits", "Splash", "HypnosWin", "EpialesWin", "NoWin",
@@ -17,15 +16,6 @@ local LevelNames = {
 -- Distance of the camera from the plane z = 0 at which one unit is one pixel
 -- for a 45 degree field of view and a 720 pixel high window.
 local CameraDistance = 360 / math.tan(math.rad(22.5))
-
--- The class table of that name when the game registered it, else fallback.
-local function ClassOr(name, fallback)
-    local class = _G[name]
-    if type(class) == "table" and class.new ~= nil then
-        return class
-    end
-    return fallback
-end
 
 -- The game's folder, or "" before the game exists.
 local function Directory()
@@ -254,7 +244,7 @@ local LogWelcome = string.rep("\n", 13) .. "Hypnos and Epiales meet in the dream
     "Every effect of the match is told here."
 
 local function BuildMatch()
-    local level, layer = NewLevel(ClassOr("LevelPlay", Level), "level0")
+    local level, layer = NewLevel(LevelPlay, "level0")
     -- The three backgrounds; the match fades between them.
     Sky(layer, "DreamBG", "DreamBG.png", -2.0, {opacity = 0})
     Sky(layer, "NightmareBG", "NightmareBG.png", -1.95, {opacity = 0})

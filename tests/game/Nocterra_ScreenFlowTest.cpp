@@ -2,7 +2,10 @@
 // mouse, their fades and pauses, and what they look like. Building a screen
 // loads its images, which takes a while: the tests go from screen to screen
 // as a player would rather than start each screen afresh.
+#include "Nocterra_BoardTile.h"
+#include "Nocterra_Card.h"
 #include "Nocterra_CreditsLevel.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MenuLevel.h"
 #include "Nocterra_TutorialLevel.h"
 #include "ScreenTestSupport.h"
@@ -46,6 +49,17 @@ protected:
     static size_t CountSleeps(double milliseconds)
     {
         return static_cast<size_t>(std::count(sleeps().begin(), sleeps().end(), milliseconds));
+    }
+
+    /// The current level as the match; null when it is no match.
+    LevelPlay* Match() const { return dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
+
+    /// Frames until the match has dealt Hypnos's first hand.
+    bool RunUntilDealt(LevelPlay& match)
+    {
+        for (int i = 0; i < FadeFrames && match.hypnosHandCount == 0; ++i)
+            Frame();
+        return match.hypnosHandCount > 0;
     }
 
     void PlaySplash();
@@ -215,7 +229,7 @@ void ScreenFlow::PlayCredits()
     EXPECT_FALSE(CreditsLevel::leaving);
 }
 
-TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialAndCreditsToANewMatch)
+TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialCreditsAndAMatchToItsVictoryScreen)
 {
     ASSERT_EQ(LevelName(), "(no level)");
     PlaySplash();
@@ -232,6 +246,23 @@ TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialAndCreditsToANewMatch
     ASSERT_EQ(LevelName(), "Menu");
     Frames(2);
     ChooseAndWait(389, 139, &MenuLevel::MenuSound, "level0");
+
+    // The match: once the board is full, the side holding more cells wins.
+    LevelPlay* match = Match();
+    ASSERT_NE(match, nullptr);
+    ASSERT_TRUE(RunUntilDealt(*match));
+    for (int32_t cell = 0; cell < BoardCellCount; ++cell) {
+        match->CreateSymbolTile(cell < 20 ? HypnosSide : 1, KindFire);
+        match->board[cell] = match->newTile;
+    }
+    match->newTile = nullptr;
+    match->playedCardSprite = match->hypnosHandSprites[0];
+    match->StartNewTurn(0.0f);
+    Frames(3);
+    ASSERT_EQ(LevelName(), "HypnosWin");
+    Click(-170, -310);
+    Frame();
+    EXPECT_EQ(LevelName(), "Menu");
 }
 
 TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
@@ -300,6 +331,7 @@ TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)
     Click(121, -241);
     Frame();
     EXPECT_EQ(LevelName(), "level0");
+    ASSERT_NE(Match(), nullptr) << "a new match";
 
     Show("HypnosWin");
     Point(0, -300);
