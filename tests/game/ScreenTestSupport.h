@@ -6,6 +6,7 @@
 #include "Engine_Application.h"
 #include "Engine_Main.h"
 #include "FakeInputDevices.h"
+#include "GameApplicationTestSupport.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_ScreenControls.h"
@@ -48,14 +49,7 @@ protected:
 
     void TearDown() override
     {
-        if (Engine::Application* application = application_.GetAs<Engine::Application>())
-            application->Shutdown();
-        application_ = nullptr;
-        Script::ShutdownEngine();
-        // A quit message a screen posted must not end the next test's loop.
-        while (!PAL::PumpMessages()) {
-        }
-        Engine::Application::SetExitCode(0);
+        EndGameApplication(application_);
         PAL::SetSleepFunction(previousSleep_);
         input_.reset();
         PAL::SetResourceRoot(nullptr);
