@@ -229,7 +229,8 @@ void ScreenFlow::PlayCredits()
     EXPECT_FALSE(CreditsLevel::leaving);
 }
 
-TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialCreditsAndAMatchToItsVictoryScreen)
+// The flow is played in two tests, each short enough for a slow machine.
+TEST_F(ScreenFlow, FromTheSplashThroughTheTitleAndMenuToTheTutorialAndBack)
 {
     ASSERT_EQ(LevelName(), "(no level)");
     PlaySplash();
@@ -239,8 +240,12 @@ TEST_F(ScreenFlow, FromTheSplashThroughTheTitleMenuTutorialCreditsAndAMatchToIts
     PlayMenu();
     ASSERT_EQ(LevelName(), "Tutorial");
     PlayTutorial();
-    ASSERT_EQ(LevelName(), "Menu");
-    Frames(2);
+    EXPECT_EQ(LevelName(), "Menu");
+}
+
+TEST_F(ScreenFlow, FromTheMenuToTheCreditsAndBackThenThroughAMatchToItsVictoryScreen)
+{
+    Show("Menu");
     ChooseAndWait(329, -21, &MenuLevel::MenuSound, "Credits");
     PlayCredits();
     ASSERT_EQ(LevelName(), "Menu");
