@@ -7,9 +7,7 @@
 -- the right, y up, one unit per pixel of the 1280 x 720 window. A sprite is
 -- drawn centred on its position; depth (z-order) grows towards the viewer.
 --
--- The game's own level and sprite classes are used when the game has them;
--- until then the framework's Level, Sprite and Text stand in, so that every
--- screen can still be built and shown.
+-- Every screen and the match are levels of the game's own classes.
 
 local LevelNames = {
     "TitleSplash", "Menu", "level0", "Tutorial", "Credits", "Splash", "HypnosWin", "EpialesWin", "NoWin",
@@ -18,15 +16,6 @@ local LevelNames = {
 -- Distance of the camera from the plane z = 0 at which one unit is one pixel
 -- for a 45 degree field of view and a 720 pixel high window.
 local CameraDistance = 360 / math.tan(math.rad(22.5))
-
--- The class table of that name when the game registered it, else fallback.
-local function ClassOr(name, fallback)
-    local class = _G[name]
-    if type(class) == "table" and class.new ~= nil then
-        return class
-    end
-    return fallback
-end
 
 -- The game's folder, or "" before the game exists.
 local function Directory()
@@ -62,10 +51,10 @@ local function Strip(file, frames)
     return SpriteAnimation(AnimationPath(file), frames or 1, 1, unpack(delays))
 end
 
--- A new level of the class named (or a plain Level) with one layer, a
--- camera that shows it pixel for pixel and a viewport over the window.
-local function NewLevel(className, name, clearColour)
-    local level = ClassOr(className, Level)()
+-- A new level of the class given with one layer, a camera that shows it
+-- pixel for pixel and a viewport over the window.
+local function NewLevel(class, name, clearColour)
+    local level = class()
     level:SetName(name)
     level:SetClearBackBuffer(true)
     level:SetClearColor(clearColour or CreateColor(0.04, 0.03, 0.1, 1))
@@ -85,12 +74,11 @@ local function NewLevel(className, name, clearColour)
     return level, layer
 end
 
--- A named sprite of the given class (or a Sprite) from its animations,
--- placed at (x, y) with depth z and added to layer. Options: opacity,
--- visible, scale, centre ({x, y}).
-local function Place(layer, className, name, animations, x, y, z, options)
+-- A named sprite of the given class from its animations, placed at (x, y)
+-- with depth z and added to layer. Options: opacity, visible, scale, centre
+-- ({x, y}).
+local function Place(layer, class, name, animations, x, y, z, options)
     options = options or {}
-    local class = ClassOr(className, Sprite)
     local sprite = class(unpack(animations))
     sprite:SetName(name)
     sprite:SetPosition(x, y)
@@ -116,7 +104,7 @@ end
 local function Background(layer, name, file, z, options)
     options = options or {}
     options.scale = options.scale or 1.01
-    return Place(layer, "Sprite", name, {Strip(file)}, 0, 0, z, options)
+    return Place(layer, Sprite, name, {Strip(file)}, 0, 0, z, options)
 end
 
 -- A plain sky stored at half the window's size.
@@ -156,10 +144,9 @@ local LogoY, LogoScale = 230, 0.7
 -- Screens ------------------------------------------------------------------
 
 local function BuildSplash()
-    local level, layer = NewLevel("SplashLevel", "Splash", CreateColor(0, 0, 0, 1))
-    -- The splash level fades its logo in; a plain level shows it at once.
-    local fadesIn = ClassOr("SplashLevel", nil) ~= nil
-    Place(layer, "Logo", "Quenmoor", {Strip("Quenmoor.png")}, 0, 0, 0, {opacity = fadesIn and 0 or 1})
+    local level, layer = NewLevel(SplashLevel, "Splash", CreateColor(0, 0, 0, 1))
+    -- The splash level fades its logo in.
+    Place(layer, Logo, "Quenmoor", {Strip("Quenmoor.png")}, 0, 0, 0, {opacity = 0})
     return level
 end
 
@@ -167,38 +154,38 @@ end
 -- scenery under names ending in suffix, at the opacity given, and fades it in.
 local function MenuScenery(layer, suffix, opacity)
     Background(layer, "MenuBG" .. suffix, "MenuBG.png", -2, {opacity = opacity})
-    Place(layer, "Logo", "Logo" .. suffix, {Strip("TitleLogo.png")}, 0, LogoY, -1,
+    Place(layer, Logo, "Logo" .. suffix, {Strip("TitleLogo.png")}, 0, LogoY, -1,
         {opacity = opacity, scale = LogoScale})
     for _, item in ipairs(MenuItems) do
-        Place(layer, "Menu", item[1] .. suffix, {Strip(item[2], 2)}, item[3], item[4], -1, {opacity = opacity})
+        Place(layer, Menu, item[1] .. suffix, {Strip(item[2], 2)}, item[3], item[4], -1, {opacity = opacity})
     end
 end
 
 local function BuildTitle()
-    local level, layer = NewLevel("TitleLevel", "TitleSplash")
+    local level, layer = NewLevel(TitleLevel, "TitleSplash")
     MenuScenery(layer, "0", 0)
-    Place(layer, "Sprite", "OpeningPoem", {Strip("OpeningPoem.png")}, 0, -20, -1.5, {opacity = 0})
-    Place(layer, "Sprite", "Continue", {Strip("Continue.png")}, 0, -250, -1.5, {opacity = 0})
+    Place(layer, Sprite, "OpeningPoem", {Strip("OpeningPoem.png")}, 0, -20, -1.5, {opacity = 0})
+    Place(layer, Sprite, "Continue", {Strip("Continue.png")}, 0, -250, -1.5, {opacity = 0})
     Music(level, "MenuTheme.ogg")
     return level
 end
 
 local function BuildMenu()
-    local level, layer = NewLevel("MenuLevel", "Menu")
+    local level, layer = NewLevel(MenuLevel, "Menu")
     MenuScenery(layer, "", 1)
     Music(level, "MenuTheme.ogg")
     return level
 end
 
 local function BuildTutorial()
-    local level, layer = NewLevel("TutorialLevel", "Tutorial")
+    local level, layer = NewLevel(TutorialLevel, "Tutorial")
     Sky(layer, "TutorialBG", "TutorialBG.png", -3)
-    Place(layer, "Sprite", "TutorialTitle", {Strip("TutorialTitle.png")}, 0, 270, -2.9)
+    Place(layer, Sprite, "TutorialTitle", {Strip("TutorialTitle.png")}, 0, 270, -2.9)
     -- The index: one button per section (areas' centres).
-    Place(layer, "Menu", "Layout", {Strip("TutorialLayoutButton.png", 2)}, -67.5, 155.5, -2.5)
-    Place(layer, "Menu", "CardTypes", {Strip("TutorialCardTypesButton.png", 2)}, -33.5, 54.5, -2.5)
-    Place(layer, "Menu", "Walkthrough", {Strip("TutorialWalkthroughButton.png", 2)}, -1, -46.5, -2.5)
-    Place(layer, "Menu", "BackToMain", {Strip("TutorialBackToMainButton.png", 2)}, -6, -145.5, -2.5)
+    Place(layer, Menu, "Layout", {Strip("TutorialLayoutButton.png", 2)}, -67.5, 155.5, -2.5)
+    Place(layer, Menu, "CardTypes", {Strip("TutorialCardTypesButton.png", 2)}, -33.5, 54.5, -2.5)
+    Place(layer, Menu, "Walkthrough", {Strip("TutorialWalkthroughButton.png", 2)}, -1, -46.5, -2.5)
+    Place(layer, Menu, "BackToMain", {Strip("TutorialBackToMainButton.png", 2)}, -6, -145.5, -2.5)
     -- The sections: backgrounds, pages (one animation per page), controls.
     local hidden = {visible = false}
     Sky(layer, "BackNeutral", "NeutralBG.png", -2, {visible = false})
@@ -211,40 +198,40 @@ local function BuildTutorial()
         end
         return animations
     end
-    Place(layer, "Sprite", "LayoutTutorial", Pages("TutorialLayout", 1), 0, 60, -1, hidden)
-    Place(layer, "Sprite", "CardTypeTutorial", Pages("TutorialCards", 6), 0, 60, -1, hidden)
-    Place(layer, "Sprite", "WalkthroughTutorial", Pages("TutorialWalkthrough", 16), 0, 60, -1, hidden)
-    Place(layer, "Menu", "LeftArrow", {Strip("LeftArrow.png", 2)}, -168, -309.5, 0, hidden)
-    Place(layer, "Menu", "RightArrow", {Strip("RightArrow.png", 2)}, 168, -309.5, 0, hidden)
-    Place(layer, "Menu", "BackToMenu", {Strip("BackToMenu.png", 2)}, 0, -311, 0, hidden)
+    Place(layer, Sprite, "LayoutTutorial", Pages("TutorialLayout", 1), 0, 60, -1, hidden)
+    Place(layer, Sprite, "CardTypeTutorial", Pages("TutorialCards", 6), 0, 60, -1, hidden)
+    Place(layer, Sprite, "WalkthroughTutorial", Pages("TutorialWalkthrough", 16), 0, 60, -1, hidden)
+    Place(layer, Menu, "LeftArrow", {Strip("LeftArrow.png", 2)}, -168, -309.5, 0, hidden)
+    Place(layer, Menu, "RightArrow", {Strip("RightArrow.png", 2)}, 168, -309.5, 0, hidden)
+    Place(layer, Menu, "BackToMenu", {Strip("BackToMenu.png", 2)}, 0, -311, 0, hidden)
     Music(level, "MenuTheme.ogg")
     return level
 end
 
 local function BuildCredits()
-    local level, layer = NewLevel("CreditsLevel", "Credits")
+    local level, layer = NewLevel(CreditsLevel, "Credits")
     Sky(layer, "CreditsBG", "CreditsBG.png", -3)
     -- The heading hangs below its position and comes to rest at the top of
     -- the window; it starts just below the centre, off the whole numbers, so
     -- that it passes y = 0 without the reading pause.
-    Place(layer, "Sprite", "Credits0", {Strip("Credits0.png")}, 0, -0.5, -1, {centre = {0, 55}})
+    Place(layer, Sprite, "Credits0", {Strip("Credits0.png")}, 0, -0.5, -1, {centre = {0, 55}})
     -- The pages (240 units of text in a 300 unit image) start below the
     -- window, pause at the centre and pass under the heading.
     for page = 1, 4 do
-        Place(layer, "Sprite", "Credits" .. page, {Strip("Credits" .. page .. ".png")}, 0, -520, -2,
+        Place(layer, Sprite, "Credits" .. page, {Strip("Credits" .. page .. ".png")}, 0, -520, -2,
             {centre = {0, -20}})
     end
-    Place(layer, "Menu", "ReturnToMain", {Strip("ReturnToMain.png", 3)}, 1, 0, 0, {visible = false})
+    Place(layer, Menu, "ReturnToMain", {Strip("ReturnToMain.png", 3)}, 1, 0, 0, {visible = false})
     Music(level, "MenuTheme.ogg")
     return level
 end
 
 local function Victory(name, file)
     return function()
-        local level, layer = NewLevel("VictoryLevel", name)
+        local level, layer = NewLevel(VictoryLevel, name)
         Background(layer, name .. "BG", file, -2)
-        Place(layer, "Menu", "Return", {Strip("Return.png", 2)}, 1, -300, 0)
-        Place(layer, "Menu", "StartNew", {Strip("StartNew.png", 2)}, 1, -250, 0)
+        Place(layer, Menu, "Return", {Strip("Return.png", 2)}, 1, -300, 0)
+        Place(layer, Menu, "StartNew", {Strip("StartNew.png", 2)}, 1, -250, 0)
         Music(level, "MenuTheme.ogg")
         return level
     end
@@ -257,31 +244,31 @@ local LogWelcome = string.rep("\n", 13) .. "Hypnos and Epiales meet in the dream
     "Every effect of the match is told here."
 
 local function BuildMatch()
-    local level, layer = NewLevel("LevelPlay", "level0")
+    local level, layer = NewLevel(LevelPlay, "level0")
     -- The three backgrounds; the match fades between them.
     Sky(layer, "DreamBG", "DreamBG.png", -2.0, {opacity = 0})
     Sky(layer, "NightmareBG", "NightmareBG.png", -1.95, {opacity = 0})
     Sky(layer, "NeutralBG", "NeutralBG.png", -1.9, {opacity = 1})
     -- The 6 x 6 board: window pixels 462-816 across, 183-537 up.
-    Place(layer, "Sprite", "Board", {Strip("Board.png")}, -1, 0, -1)
+    Place(layer, Sprite, "Board", {Strip("Board.png")}, -1, 0, -1)
     -- The message log at the left of the board.
-    Place(layer, "Sprite", "LogPanel", {Strip("LogPanel.png")}, -412, 150, -0.9)
-    local log = ClassOr("ScrollTextField", Text)(LogWelcome,
+    Place(layer, Sprite, "LogPanel", {Strip("LogPanel.png")}, -412, 150, -0.9)
+    local log = ScrollTextField(LogWelcome,
         Directory() .. "\\Resources\\Fonts\\MessageLog\\MessageLog")
     log:SetName("ScrollText")
     log:SetPosition(-622, 285)
     log:SetZOrder(-0.8)
     layer:AddGameObject(log)
     -- Discard piles: the newest card of each pile is shown on its marker.
-    Place(layer, "Sprite", "DiscardArchetype", {Strip("DiscardArchetype.png")}, 262, 80, -0.5)
-    Place(layer, "Sprite", "DiscardSymbol", {Strip("DiscardSymbol.png")}, 392, 80, -0.5)
-    Place(layer, "Sprite", "DiscardSpirit", {Strip("DiscardSpirit.png")}, 522, 80, -0.5)
+    Place(layer, Sprite, "DiscardArchetype", {Strip("DiscardArchetype.png")}, 262, 80, -0.5)
+    Place(layer, Sprite, "DiscardSymbol", {Strip("DiscardSymbol.png")}, 392, 80, -0.5)
+    Place(layer, Sprite, "DiscardSpirit", {Strip("DiscardSpirit.png")}, 522, 80, -0.5)
     -- Buttons: frame 0 normal, frame 1 pressed; the area of End Turn and
     -- New Hand is their frame, that of Quit Match is fixed (335-537 across,
     -- -340 to -313 up).
-    Place(layer, "Sprite", "EndTurnButton", {Strip("EndTurnButton.png", 2)}, 312, -90, -0.5)
-    Place(layer, "Sprite", "DrawNewHandButton", {Strip("DrawNewHandButton.png", 2)}, 482, -90, -0.5)
-    Place(layer, "Sprite", "QuitMatch", {Strip("QuitMatch.png", 2)}, 436, -326.5, -0.5)
+    Place(layer, Sprite, "EndTurnButton", {Strip("EndTurnButton.png", 2)}, 312, -90, -0.5)
+    Place(layer, Sprite, "DrawNewHandButton", {Strip("DrawNewHandButton.png", 2)}, 482, -90, -0.5)
+    Place(layer, Sprite, "QuitMatch", {Strip("QuitMatch.png", 2)}, 436, -326.5, -0.5)
     Music(level, "MatchTheme.ogg")
     return level
 end

@@ -21,9 +21,19 @@
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_CreditsLevel.h"
 #include "Nocterra_LevelPlay.h"
+#include "Nocterra_Logo.h"
+#include "Nocterra_Menu.h"
+#include "Nocterra_MenuLevel.h"
 #include "Nocterra_MyLevelFactory.h"
+#include "Nocterra_ScrollTextField.h"
+#include "Nocterra_SelectionSound.h"
+#include "Nocterra_SplashLevel.h"
+#include "Nocterra_TitleLevel.h"
 #include "Nocterra_TransitionSprite.h"
+#include "Nocterra_TutorialLevel.h"
+#include "Nocterra_VictoryLevel.h"
 #include "PAL_Paths.h"
 #include "Physics2D_ConstantForce.h"
 #include "Physics2D_Contact.h"
@@ -173,7 +183,17 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<ConnectorSprite>::Register(L);
     Script::ClassBinding<BoardTile>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
+    Script::ClassBinding<Logo>::Register(L);
+    Script::ClassBinding<Menu>::Register(L);
+    Script::ClassBinding<ScrollTextField>::Register(L);
+    Script::ClassBinding<SelectionSound>::Register(L);
     Script::ClassBinding<LevelPlay>::Register(L);
+    Script::ClassBinding<CreditsLevel>::Register(L);
+    Script::ClassBinding<MenuLevel>::Register(L);
+    Script::ClassBinding<SplashLevel>::Register(L);
+    Script::ClassBinding<TitleLevel>::Register(L);
+    Script::ClassBinding<VictoryLevel>::Register(L);
+    Script::ClassBinding<TutorialLevel>::Register(L);
     lua_checkstack(L, ReservedSlots);
     Script::ClassBinding<MyGame>::Register(L);
 }

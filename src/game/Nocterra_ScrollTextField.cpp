@@ -1,6 +1,7 @@
 #include "Nocterra_ScrollTextField.h"
 
 #include "Core_ClassRegistry.h"
+#include "Nocterra_GameScriptTable.h"
 
 #include <string>
 
@@ -11,7 +12,9 @@ Core::Object* NewScrollTextField()
     return CORE_NEW ScrollTextField();
 }
 
-const Core::ClassRegistration registration("ScrollTextField", &NewScrollTextField);
+const Core::ClassRegistration registration(ScrollTextField::ScriptClassName, &NewScrollTextField);
+
+const bool tableFilled = (FillGameScriptTable(ScrollTextField::ScriptMethods, Zorvel::Text::ScriptMethods), true);
 
 // Removes the first line of text with its line feed; nothing when the text
 // has no line feed.
@@ -26,7 +29,7 @@ void DropFirstLine(std::string& text)
 
 int32_t ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
 
-ScrollTextField::ScrollTextField(lua_State* L) : Zorvel::Text(L)
+ScrollTextField::ScrollTextField(lua_State* L) : GameClass(L)
 {
 }
 
@@ -44,14 +47,4 @@ void ScrollTextField::AppendMessage(const Core::String& message, int32_t lines)
     text.append(message.data(), message.size());
     messageLineCount += added;
     ChangeText(Core::String(std::string_view(text)));
-}
-
-const char* ScrollTextField::GetClassName() const
-{
-    return "ScrollTextField";
-}
-
-int ScrollTextField::GetSize() const
-{
-    return static_cast<int>(sizeof(ScrollTextField));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Core_String.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_Text.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 /// The match's message log: a text whose older lines scroll out at the top
 /// as messages are appended at the bottom. It has no script and its level
 /// events do nothing.
-class ScrollTextField : public Zorvel::Text {
+class ScrollTextField : public GameClass<ScrollTextField, Zorvel::Text, 114> {
 public:
     /// Empty text, no font (also the registry's factory).
     ScrollTextField() = default;
@@ -21,12 +22,11 @@ public:
     /// MaxMessageLines.
     void AppendMessage(const Core::String& text, int32_t lines);
 
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
+
+    static constexpr const char* ScriptClassName = "ScrollTextField";
 
     /// The number of lines the log holds.
     static constexpr int32_t MaxMessageLines = 15;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const SpriteClasses[] = {"CardSprite", "ConnectorSprite", "TransitionSprite"};
+const char* const SpriteClasses[] = {"CardSprite", "ConnectorSprite", "TransitionSprite", "Logo", "Menu"};
 
 class GameSprites : public GameScriptTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Engine_Application.h"
 #include "Engine_Main.h"
+#include "GameApplicationTestSupport.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "PAL_MessagePump.h"
@@ -53,14 +54,7 @@ protected:
 
     void TearDown() override
     {
-        if (Engine::Application* application = application_.GetAs<Engine::Application>())
-            application->Shutdown();
-        application_ = nullptr;
-        Script::ShutdownEngine();
-        // A quit message a failure posted must not end the next test's loop.
-        while (!PAL::PumpMessages()) {
-        }
-        Engine::Application::SetExitCode(0);
+        EndGameApplication(application_);
         PAL::SetResourceRoot(nullptr);
         if (!root_.empty())
             std::filesystem::remove_all(root_);

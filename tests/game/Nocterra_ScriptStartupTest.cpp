@@ -36,7 +36,9 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
         {"DynamicCollisionHotSpot", 8}, {"StaticCollisionCircle", 7}, {"StaticCollisionLineSegment", 7},
         {"KeyboardImp", 8}, {"MouseImp", 10},
         {"CardSprite", 144}, {"ConnectorSprite", 144}, {"BoardTile", 144}, {"TransitionSprite", 144},
-        {"LevelPlay", 17},
+        {"Logo", 144}, {"Menu", 144}, {"ScrollTextField", 104}, {"SelectionSound", 114}, {"LevelPlay", 17},
+        {"CreditsLevel", 17}, {"MenuLevel", 17}, {"SplashLevel", 17}, {"TitleLevel", 17},
+        {"VictoryLevel", 17}, {"TutorialLevel", 17},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;
@@ -84,10 +86,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
     {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
-    {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
-    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", true}, {"CreditsLevel", false},
-    {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
-    {"TutorialLevel", false}, {"MyGame", true},
+    {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", true}, {"Menu", true},
+    {"ScrollTextField", true}, {"SelectionSound", true}, {"LevelPlay", true}, {"CreditsLevel", true},
+    {"MenuLevel", true}, {"SplashLevel", true}, {"TitleLevel", true}, {"VictoryLevel", true},
+    {"TutorialLevel", true}, {"MyGame", true},
 };
 
 TEST_F(ScriptStartup, RegistersTheClassesInTheirOrder)
