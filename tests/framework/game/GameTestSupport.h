@@ -17,12 +17,40 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace GameTest {
+
+/// The game's network stays on loopback: local address, broadcast target
+/// and a discovery port of this process's own.
+inline void UseLoopbackNetwork()
+{
+    setenv("ZORVEL_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
+    setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
+    uint32_t seed = static_cast<uint32_t>(getpid()) * 2654435761u;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        seed = seed * 1664525u + 1013904223u;
+        const int port = 20000 + static_cast<int>((seed >> 8) % 12768);
+        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(static_cast<uint16_t>(port));
+        const bool free = bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof(any)) == 0;
+        close(probe);
+        if (free) {
+            setenv("ZORVEL_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
+            return;
+        }
+    }
+}
 
 inline double fakeNow = 1000.0;
 inline double FakeClock() { return fakeNow; }
