@@ -42,6 +42,8 @@ const char* const ZorNet::ScriptClassName = "ZorNet";
 
 ZorNet::ZorNet() : allPlayers_(new ZorGroup("All_Players", nullptr))
 {
+    // Peers address "All_Players" as group 1, whatever the counter gave.
+    AllPlayers()->SetID(AllPlayersId);
     manager_.Startup();
     groups_.push_back(allPlayers_);
 }
@@ -156,13 +158,13 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     Zor_Address local;
     if (!session_->Connect(Zor_Session::ClientStream, address) ||
         !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
-        session_->CloseSocket(Zor_Session::ClientStream, false);
+        CloseClientSockets(true);
         return false;
     }
     local.UpdateHostString();
     if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
                              Zor_Socket::OptionNonBlocking) == nullptr) {
-        session_->CloseSocket(Zor_Session::ClientStream, false);
+        CloseClientSockets(true);
         return false;
     }
     auto* player = new ZorPlayer(playerName, true, false, local);
@@ -183,8 +185,7 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     session_->DispatchMessages(answers);
     session_->FreeMessageData(answers);
     if (!connected_) {
-        session_->CloseSocket(Zor_Session::ClientStream, false);
-        session_->CloseSocket(Zor_Session::ClientDatagram, false);
+        CloseClientSockets(true);
         return false;
     }
     session_->SetSocketFlags(Zor_Session::ClientStream, Zor_Socket::FlagServed);
@@ -198,8 +199,16 @@ void ZorNet::JoinFailed()
     if (ZorPlayer* player = LocalPlayer())
         AllPlayers()->RemovePlayer(player->Id());
     localPlayer_.Reset();
-    session_->CloseSocket(Zor_Session::ClientStream, false);
-    session_->CloseSocket(Zor_Session::ClientDatagram, false);
+    CloseClientSockets(true);
+}
+
+void ZorNet::CloseClientSockets(bool wait)
+{
+    // The closed event of a connection this peer closed itself is not the
+    // host going away; it may arrive after a new join.
+    if (session_->CloseSocket(Zor_Session::ClientStream, wait))
+        ++ownStreamCloses_;
+    session_->CloseSocket(Zor_Session::ClientDatagram, wait);
 }
 
 bool ZorNet::Shutdown()
@@ -218,6 +227,7 @@ bool ZorNet::Shutdown()
     AllPlayers()->Clear();
     groups_.assign(1, allPlayers_);
     pingRecords_.clear();
+    ownStreamCloses_ = 0;
     return true;
 }
 
@@ -444,8 +454,7 @@ bool ZorNet::RemovePlayer(ZorPlayer* player)
     }
     if ((wasLocal || wasHost) && connected_) {
         connected_ = false;
-        session_->CloseSocket(Zor_Session::ClientStream, false);
-        session_->CloseSocket(Zor_Session::ClientDatagram, false);
+        CloseClientSockets(false);
         RaiseSessionEvent(NetMessage::SessionEnded);
         AllPlayers()->Clear();
         localPlayer_.Reset();
@@ -576,7 +585,7 @@ bool ZorNet::SendText(bool reliable, const Core::String& text, uint32_t target, 
 
 bool ZorNet::SendTextMessage(bool reliable, const Core::String& text, bool echo)
 {
-    return SendText(reliable, text, AllPlayers()->GetID(), nullptr, nullptr, echo);
+    return SendText(reliable, text, AllPlayersId, nullptr, nullptr, echo);
 }
 
 bool ZorNet::SendTextMessageToGroup(bool reliable, const Core::String& text, ZorGroup* group, bool echo)
@@ -607,7 +616,7 @@ bool ZorNet::SendData(bool reliable, uint32_t dataType, uint32_t size, const voi
 
 bool ZorNet::SendDataMessage(bool reliable, uint32_t dataType, uint32_t size, const void* data, bool echo)
 {
-    return SendData(reliable, dataType, size, data, AllPlayers()->GetID(), nullptr, nullptr, echo);
+    return SendData(reliable, dataType, size, data, AllPlayersId, nullptr, nullptr, echo);
 }
 
 bool ZorNet::SendDataMessageToGroup(bool reliable, uint32_t dataType, uint32_t size, const void* data,
@@ -620,7 +629,7 @@ bool ZorNet::SendDataMessageToPlayer(bool reliable, uint32_t dataType, uint32_t 
                                      ZorPlayer* player, bool echo)
 {
     return player != nullptr &&
-           SendData(reliable, dataType, size, data, AllPlayers()->GetID(), nullptr, player, echo);
+           SendData(reliable, dataType, size, data, AllPlayersId, nullptr, player, echo);
 }
 
 void ZorNet::SendPings()

@@ -61,6 +61,9 @@ public:
         PingReply = 18,
     };
 
+    /// The id under which every peer knows "All_Players".
+    static constexpr uint32_t AllPlayersId = 1;
+
     /// Join reply codes below 0.
     enum JoinRefusal : int32_t { SessionFull = -1, WrongPassword = -2, IdPresent = -3, RefusedByGame = -4 };
 
@@ -290,6 +293,8 @@ private:
     void ReplyPing();
     void SendInputStates();
     void JoinFailed();
+    /// Closes the client's stream and datagram sockets.
+    void CloseClientSockets(bool wait);
 
     // Networked objects.
     bool ReadCreatedObject(Core::MemoryFile& in);
@@ -324,6 +329,8 @@ private:
     float updateInterval_ = 0.0f;
     float updateAccumulator_ = 0.0f;
     uint32_t joinTimeOutMs_ = 5000;
+    /// Closes of the stream to the host that this peer asked for itself.
+    uint32_t ownStreamCloses_ = 0;
     std::vector<uint8_t> scratch_;
     std::vector<ZorBroadcast> discoveredSessions_;
     float broadcastTimeOut_ = 0.5f;

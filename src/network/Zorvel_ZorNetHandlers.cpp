@@ -275,7 +275,9 @@ bool ZorNet::IsFromHost(const Zor_Message& message) const
 void ZorNet::HandleClientMessage(Zor_Message& message)
 {
     if (message.kind == Zor_Message::SocketClosed && message.socketId == Zor_Session::ClientStream) {
-        if (ZorPlayer* local = LocalPlayer(); local != nullptr && connected_)
+        if (ownStreamCloses_ > 0)
+            --ownStreamCloses_;
+        else if (ZorPlayer* local = LocalPlayer(); local != nullptr && connected_)
             RemovePlayer(local);
         return;
     }
