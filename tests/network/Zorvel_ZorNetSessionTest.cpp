@@ -6,7 +6,10 @@
 #include "Zorvel_ZorGroup.h"
 #include "ZorNetTestPeers.h"
 
+#include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
+#include "Lua_ClassBinding.h"
+#include "Lua_ScriptEngine.h"
 
 #include <atomic>
 #include <sys/socket.h>
@@ -298,6 +301,73 @@ TEST(ZorNetState, StartHostAndJoinRefuseWhatTheirStateDoesNotAllow)
     EXPECT_FALSE(net.SendTextMessage(true, "x", false)) << "no player";
     EXPECT_TRUE(net.Shutdown());
     EXPECT_FALSE(net.Start(true, nullptr, "", "", 5, 3, 60, 0, 0)) << "no discovery port";
+}
+
+} // namespace
+
+namespace {
+
+// The host's network object in a script, as GetNetworkEngine hands it out.
+class ScriptedPeers : public Peers {
+protected:
+    void SetUp() override
+    {
+        Peers::SetUp();
+        Script::InitEngine();
+        L = Script::MainState();
+        Script::ClassBinding<ZorPlayer>::Register(L);
+        Script::ClassBinding<ZorGroup>::Register(L);
+        Script::ClassBinding<ZorNet>::Register(L);
+        Core::RegisterLiveObject(&host);
+        host.PushToScript(L);
+        lua_setglobal(L, "net");
+    }
+    void TearDown() override
+    {
+        Core::UnregisterLiveObject(&host);
+        Script::ShutdownEngine();
+        Peers::TearDown();
+    }
+    bool Holds(const char* check)
+    {
+        const std::string chunk = std::string("return ") + check;
+        if (luaL_dostring(L, chunk.c_str()) != 0) {
+            ADD_FAILURE() << lua_tostring(L, -1);
+            lua_pop(L, 1);
+            return false;
+        }
+        const bool holds = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return holds;
+    }
+    lua_State* L = nullptr;
+};
+
+TEST_F(ScriptedPeers, ScriptsSeePlayersAndGroupsAndSendText)
+{
+    ASSERT_TRUE(JoinAndSettle());
+    EXPECT_TRUE(Holds("net:GetSessionPlayersNumber() == 2"));
+    EXPECT_TRUE(Holds("net:GetLocalPlayer():GetName() == 'hana' and net:GetLocalPlayer():IsHost()"));
+    EXPECT_TRUE(Holds("net:GetLocalPlayer():IsLocal() and net:GetLocalPlayer():GetPingTime() == 0"));
+    EXPECT_TRUE(Holds("#net:GetSessionPlayers() == 2 and net:GetSessionPlayers()[2]:GetName() == 'kira'"));
+    EXPECT_TRUE(Holds("net:QueryPlayer('kira'):GetID() == net:GetSessionPlayers()[2]:GetID()"));
+    EXPECT_TRUE(Holds("net:QueryPlayer(net:QueryPlayer('kira'):GetID()):IsHost() == false"));
+    EXPECT_TRUE(Holds("net:QueryPlayer(-1) == nil and net:QueryPlayer('nobody') == nil"));
+    EXPECT_TRUE(Holds("select('#', net:QueryPlayer()) == 0")) << "too few arguments: nothing";
+    EXPECT_TRUE(Holds("net:QueryGroup(1):GetName() == 'All_Players' and net:QueryGroup('All_Players'):GetSize() == 2"));
+    EXPECT_TRUE(Holds("net:DestroyGroup(net:QueryGroup(1)) == false"));
+    EXPECT_TRUE(Holds("net:GetBroadcastTimeOut() == 0.5"));
+
+    ASSERT_TRUE(Holds("(function() g = ZorGroup.new(); return g:AddPlayer(net:QueryPlayer('kira')) end)()"));
+    EXPECT_TRUE(Holds("g:AddPlayer(net:QueryPlayer('kira')) == false and g:GetSize() == 1 and g:GetOwner() == nil"));
+    EXPECT_TRUE(Holds("select('#', g:AddPlayer(3)) == 0")) << "not a player handle";
+    EXPECT_TRUE(Holds("net:CreateGroup(g) and net:QueryGroup(g:GetID()) ~= nil"));
+    EXPECT_TRUE(Holds("net:SendTextMessage(true, 'to kira', g, true)"));
+    ASSERT_TRUE(RunUntil([&] { return Logged(clientEvents, "text hana to kira"); }));
+    EXPECT_TRUE(Logged(hostEvents, "text hana to kira")) << "the echo";
+    EXPECT_TRUE(Holds("net:SendTextMessageToPlayer(true, 'direct', net:QueryPlayer('kira'))"));
+    ASSERT_TRUE(RunUntil([&] { return Logged(clientEvents, "text hana direct"); }));
+    EXPECT_TRUE(Holds("select('#', net:SendDataMessage(true, 1, 3, 'abc')) == 0")) << "scripts send no data";
 }
 
 } // namespace
