@@ -8,6 +8,8 @@
 
 #include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
+#include "Input_KeyNetworkEntry.h"
+#include "Input_Keyboard.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 
@@ -229,6 +231,11 @@ TEST_F(Peers, ImpersonationAndAuthorityAttemptsAreRefused)
     EXPECT_NE(malloryOnHost->Id(), 99u) << "the host gives the ids";
     EXPECT_EQ(malloryOnHost->Address(), mallory.Local()) << "a player is where its connection is";
     const uint32_t malloryId = malloryOnHost->Id();
+    Input::KeyNetworkEntry held;
+    held.virtualKey = 'A';
+    held.state.pressed = 1;
+    unsigned char keyA[Input::KeyNetworkEntry::Size];
+    held.Write(keyA);
 
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> attempts = {
         {"text as kira", NetworkTest::Frame(ZorNet::Text, Payload([&](auto& out) {
@@ -259,6 +266,12 @@ TEST_F(Peers, ImpersonationAndAuthorityAttemptsAreRefused)
         {"a ping reply as kira", NetworkTest::Frame(ZorNet::PingReply, Payload([&](auto& out) {
                                                         out.WriteUint32(kiraId);
                                                     }))},
+        {"keys as kira", NetworkTest::Frame(ZorNet::KeyboardState, Payload([&](auto& out) {
+                                                out.WriteUint32(kiraId).WriteBytes(keyA, sizeof(keyA));
+                                            }))},
+        {"its own keys", NetworkTest::Frame(ZorNet::KeyboardState, Payload([&](auto& out) {
+                                                out.WriteUint32(malloryId).WriteBytes(keyA, sizeof(keyA));
+                                            }))},
     };
     for (const auto& attempt : attempts)
         ASSERT_TRUE(mallory.Write(attempt.second)) << attempt.first;
@@ -280,6 +293,12 @@ TEST_F(Peers, ImpersonationAndAuthorityAttemptsAreRefused)
     EXPECT_FALSE(AsToken(hanas.Get())->released);
     EXPECT_EQ(host.GetSessionPlayersNumber(), 3u) << "no second player for one connection, none over datagrams";
     EXPECT_TRUE(host.IsActive());
+    ASSERT_NE(host.FindPlayer(kiraId)->Keyboard(), nullptr);
+    EXPECT_FALSE(host.FindPlayer(kiraId)->Keyboard()->AnyKey()) << "nobody presses keys for kira";
+    ASSERT_NE(malloryOnHost->Keyboard(), nullptr);
+    EXPECT_TRUE(malloryOnHost->Keyboard()->AnyKey()) << "a remote keyboard drives the host's view of its player";
+    host.UpdatePlayerInput(1.0f / 60.0f);
+    EXPECT_FALSE(malloryOnHost->Keyboard()->AnyKey()) << "remote keys last one frame";
 
     mallory.Close();
     ASSERT_TRUE(RunUntil([&] { return host.FindPlayer("mallory") == nullptr; }));
