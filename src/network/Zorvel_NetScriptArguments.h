@@ -19,4 +19,15 @@ inline uint32_t ScriptIdArgument(lua_State* L, int index)
     return static_cast<uint32_t>(value);
 }
 
+/// Pushes object's handle, or nil for none; returns 1.
+template <class T>
+int PushOrNil(lua_State* L, T* object)
+{
+    if (object == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    return object->PushToScript(L);
+}
+
 } // namespace Zorvel

@@ -78,24 +78,26 @@ bool ZorGroup::AddPlayer(ZorPlayer* player)
     return true;
 }
 
+template <class Matches>
+bool ZorGroup::RemoveFirst(Matches matches)
+{
+    for (auto it = players_.begin(); it != players_.end(); ++it) {
+        if (matches(*AsPlayer(*it))) {
+            players_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ZorGroup::RemovePlayer(uint32_t id)
 {
-    auto found = std::find_if(players_.begin(), players_.end(),
-                              [&](const Core::ObjectPtr& player) { return AsPlayer(player)->Id() == id; });
-    if (found == players_.end())
-        return false;
-    players_.erase(found);
-    return true;
+    return RemoveFirst([&](const ZorPlayer& player) { return player.Id() == id; });
 }
 
 bool ZorGroup::RemovePlayer(const Core::String& name)
 {
-    auto found = std::find_if(players_.begin(), players_.end(),
-                              [&](const Core::ObjectPtr& player) { return AsPlayer(player)->Name() == name; });
-    if (found == players_.end())
-        return false;
-    players_.erase(found);
-    return true;
+    return RemoveFirst([&](const ZorPlayer& player) { return player.Name() == name; });
 }
 
 void ZorGroup::SortById()

@@ -71,6 +71,9 @@ public:
 
 private:
     void SortById();
+    /// Removes the first player that matches; false when none does.
+    template <class Matches>
+    bool RemoveFirst(Matches matches);
 
     Core::String name_;
     uint32_t id_;

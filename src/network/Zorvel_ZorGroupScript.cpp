@@ -10,20 +10,6 @@
 
 namespace Zorvel {
 
-namespace {
-
-// Pushes player's handle, or nil; returns 1.
-int PushPlayerOrNil(lua_State* L, ZorPlayer* player)
-{
-    if (player == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return player->PushToScript(L);
-}
-
-} // namespace
-
 const Script::MethodEntry<ZorGroup> ZorGroup::ScriptMethods[] = {
     {"GetName", &ZorGroup::ScriptGetName},
     {"GetID", &ZorGroup::ScriptGetID},
@@ -48,7 +34,7 @@ int ZorGroup::ScriptGetID(lua_State* L)
 
 int ZorGroup::ScriptGetOwner(lua_State* L)
 {
-    return PushPlayerOrNil(L, GetOwner());
+    return PushOrNil(L, GetOwner());
 }
 
 int ZorGroup::ScriptAddPlayer(lua_State* L)
@@ -74,10 +60,10 @@ int ZorGroup::ScriptQueryPlayer(lua_State* L)
     if (lua_gettop(L) < 1)
         return 0;
     if (lua_type(L, 1) == LUA_TNUMBER)
-        return PushPlayerOrNil(L, FindPlayer(ScriptIdArgument(L, 1)));
+        return PushOrNil(L, FindPlayer(ScriptIdArgument(L, 1)));
     size_t length = 0;
     const char* name = lua_tolstring(L, 1, &length);
-    return PushPlayerOrNil(L, name != nullptr ? FindPlayer(Core::String(name, length)) : nullptr);
+    return PushOrNil(L, name != nullptr ? FindPlayer(Core::String(name, length)) : nullptr);
 }
 
 int ZorGroup::ScriptGetSize(lua_State* L)

@@ -28,16 +28,6 @@ Core::String TextArgument(lua_State* L, int index)
     return text != nullptr ? Core::String(text, length) : Core::String();
 }
 
-template <class T>
-int PushOrNil(lua_State* L, T* object)
-{
-    if (object == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
-    return object->PushToScript(L);
-}
-
 } // namespace
 
 const Script::MethodEntry<ZorNet> ZorNet::ScriptMethods[] = {

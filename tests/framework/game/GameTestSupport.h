@@ -6,6 +6,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "FreeDatagramPort.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
@@ -17,10 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <filesystem>
 #include <string>
@@ -35,21 +33,8 @@ inline void UseLoopbackNetwork()
 {
     setenv("ZORVEL_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
     setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
-    uint32_t seed = static_cast<uint32_t>(getpid()) * 2654435761u;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        seed = seed * 1664525u + 1013904223u;
-        const int port = 20000 + static_cast<int>((seed >> 8) % 12768);
-        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in any{};
-        any.sin_family = AF_INET;
-        any.sin_port = htons(static_cast<uint16_t>(port));
-        const bool free = bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof(any)) == 0;
-        close(probe);
-        if (free) {
-            setenv("ZORVEL_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
-            return;
-        }
-    }
+    if (const int port = TestSupport::FreeDatagramPort(); port != 0)
+        setenv("ZORVEL_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
 }
 
 inline double fakeNow = 1000.0;
