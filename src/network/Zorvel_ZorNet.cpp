@@ -216,6 +216,7 @@ bool ZorNet::Shutdown()
     if (session_ == nullptr)
         return false;
     baseNetObjects_.clear();
+    objectComponents_.clear();
     netObjects_.clear();
     // Closing hands the socket-closed events to the handler, which ends the
     // session for the players.

@@ -21,6 +21,7 @@ class GameObject;
 class NetMessage;
 class NetPayloadReader;
 class ZorGroup;
+class ZorObjectComponent;
 class ZorPlayer;
 
 /// The framework's network object: one engine session as host or client,
@@ -205,6 +206,11 @@ public:
     void RemoveAllNetObjects();
     /// Sends player the snapshot of every networked object.
     bool SendSnapshot(ZorPlayer* player);
+    /// The hosting network keeps entry; an entry for an object it holds
+    /// already takes the new entry's components instead.
+    bool AddObjectComponent(ZorObjectComponent* entry);
+    /// The object entries kept, in the order they came.
+    const std::vector<Core::ObjectPtr>& ObjectComponents() const { return objectComponents_; }
 
     // ---- Discovery -------------------------------------------------------
     /// The sessions discovery has found, in order of first reception.
@@ -340,6 +346,7 @@ private:
     Network::Zor_Address hostAddress_;
     std::vector<Core::ObjectPtr> netObjects_;
     std::vector<Core::ObjectPtr> baseNetObjects_;
+    std::vector<Core::ObjectPtr> objectComponents_;
     Core::String networkId_;
     std::vector<PingRecord> pingRecords_;
 };

@@ -5,7 +5,9 @@
 #include "Network_Zor_Session.h"
 #include "Zorvel_NetObjectID.h"
 #include "Zorvel_NetPayloadWriter.h"
+#include "Zorvel_ZorComponent.h"
 #include "Zorvel_ZorGroup.h"
+#include "Zorvel_ZorObjectComponent.h"
 #include "Zorvel_ZorPlayer.h"
 
 #include <algorithm>
@@ -169,6 +171,23 @@ bool ZorNet::SendSnapshot(ZorPlayer* player)
         hooks_->Save(entry.Get(), *file);
     }
     return SendRaw(Network::Zor_Session::HostListener, Snapshot, DataOf(*file), LengthOf(*file), player->Address());
+}
+
+bool ZorNet::AddObjectComponent(ZorObjectComponent* entry)
+{
+    if (session_ == nullptr || !hosting_ || entry == nullptr)
+        return false;
+    Core::ObjectPtr hold(entry);
+    for (const Core::ObjectPtr& kept : objectComponents_) {
+        auto* known = kept.GetAs<ZorObjectComponent>();
+        if (known->GetObject() == entry->GetObject()) {
+            for (const Core::ObjectPtr& component : entry->GetComponents())
+                known->AddComponent(component.GetAs<ZorComponent>());
+            return true;
+        }
+    }
+    objectComponents_.push_back(hold);
+    return true;
 }
 
 bool ZorNet::ReadCreatedObject(Core::MemoryFile& in)
