@@ -87,11 +87,11 @@ TEST_F(Peers, DiscoverJoinWithAPasswordTalkAndLeave)
 
     ASSERT_TRUE(client.SendTextMessage(true, "hello", false));
     ASSERT_TRUE(RunUntil([&] { return Logged(hostEvents, "text kira hello"); }));
-    ASSERT_TRUE(host.SendTextMessage(false, "hi", true));
+    ASSERT_TRUE(host.SendTextMessage(true, "hi", true));
     EXPECT_TRUE(Logged(hostEvents, "text hana hi")) << "the echo comes at once";
     ASSERT_TRUE(RunUntil([&] { return Logged(clientEvents, "text hana hi"); }));
     EXPECT_FALSE(Logged(clientEvents, "text kira hello")) << "its own text coming back is dropped";
-    ASSERT_TRUE(client.SendDataMessage(false, 5, 3, "abc", false));
+    ASSERT_TRUE(client.SendDataMessage(true, 5, 3, "abc", false));
     ASSERT_TRUE(RunUntil([&] { return Logged(hostEvents, "data kira 5 abc"); }));
 
     Core::ObjectPtr pair = new ZorGroup("pair", nullptr);
