@@ -298,28 +298,24 @@ void ZorNet::Update(float dt)
 
 void ZorNet::SendInputStates()
 {
-    ZorPlayer* local = LocalPlayer();
     Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    if (keyboard != nullptr && keyboard->AnyKey()) {
-        const void* state = nullptr;
-        unsigned size = 0;
-        keyboard->GetNetworkState(state, size);
-        if (state != nullptr && size != 0) {
-            NetPayloadWriter out(scratch_);
-            out.WriteUint32(local->Id()).WriteBytes(state, size);
-            SendSystemMessage(KeyboardState, out.Data(), out.Size(), nullptr, false);
-        }
-    }
-    if (Input::Mouse* mouse = Input::Mouse::GetInstance()) {
-        const void* state = nullptr;
-        unsigned size = 0;
-        mouse->GetNetworkState(state, size);
-        if (state != nullptr && size != 0) {
-            NetPayloadWriter out(scratch_);
-            out.WriteUint32(local->Id()).WriteBytes(state, size);
-            SendSystemMessage(MouseState, out.Data(), out.Size(), nullptr, false);
-        }
-    }
+    if (keyboard != nullptr && keyboard->AnyKey())
+        SendDeviceState(KeyboardState, *keyboard);
+    if (Input::Mouse* mouse = Input::Mouse::GetInstance())
+        SendDeviceState(MouseState, *mouse);
+}
+
+template <class Device>
+void ZorNet::SendDeviceState(uint32_t kind, Device& device)
+{
+    const void* state = nullptr;
+    unsigned size = 0;
+    device.GetNetworkState(state, size);
+    if (state == nullptr || size == 0)
+        return;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(LocalPlayer()->Id()).WriteBytes(state, size);
+    SendSystemMessage(kind, out.Data(), out.Size(), nullptr, false);
 }
 
 // ---- Events -------------------------------------------------------------------

@@ -298,6 +298,10 @@ private:
     void HandleClientData(NetPayloadReader& in);
     void ReplyPing();
     void SendInputStates();
+    /// Sends a keyboard's or mouse's network state block (when it has one)
+    /// to the host as kind, unreliable.
+    template <class Device>
+    void SendDeviceState(uint32_t kind, Device& device);
     void JoinFailed();
     /// Closes the client's stream and datagram sockets.
     void CloseClientSockets(bool wait);
