@@ -69,6 +69,9 @@
 #include "Zorvel_TileBankEntry.h"
 #include "Zorvel_TileMap.h"
 #include "Zorvel_ZorBroadcast.h"
+#include "Zorvel_ZorGroup.h"
+#include "Zorvel_ZorNet.h"
+#include "Zorvel_ZorPlayer.h"
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
@@ -159,6 +162,9 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<Zorvel::TileBankEntry>::Register(L);
     Script::ClassBinding<Zorvel::TileBank>::Register(L);
     Script::ClassBinding<Zorvel::ZorBroadcast>::Register(L);
+    Script::ClassBinding<Zorvel::ZorPlayer>::Register(L);
+    Script::ClassBinding<Zorvel::ZorGroup>::Register(L);
+    Script::ClassBinding<Zorvel::ZorNet>::Register(L);
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     Script::ClassBinding<Zorvel::Viewport>::Register(L);
     Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);

@@ -537,7 +537,7 @@ bool Zor_Session::ReceiveFromConnections(Zor_Socket& listener, std::vector<Zor_M
     return result;
 }
 
-bool Zor_Session::Receive(int32_t id, std::vector<Zor_Message>& messages)
+bool Zor_Session::Receive(int32_t id, std::vector<Zor_Message>& messages, int timeoutMs)
 {
     Zor_Socket* entry = nullptr;
     if (!ReadSocket(id, [&](Zor_Socket& found) {
@@ -555,7 +555,7 @@ bool Zor_Session::Receive(int32_t id, std::vector<Zor_Message>& messages)
         // Waits for the first bytes; a readable stream with none has been
         // closed by its peer.
         const bool ready = entry->IsNonBlocking() ? WaitingBytes(entry->GetHandle()) > 0
-                                                  : WaitForSocket(entry->GetHandle(), POLLIN, -1) &&
+                                                  : WaitForSocket(entry->GetHandle(), POLLIN, timeoutMs) &&
                                                         WaitingBytes(entry->GetHandle()) > 0;
         result = ready && ReceiveStream(*entry, messages);
     } else {

@@ -65,8 +65,10 @@ public:
               uint32_t* bytesSent);
     /// Reads, on the caller's thread, the framed messages waiting on socket
     /// id, which the I/O thread must not serve; each becomes a DataReceived
-    /// record owning its data, appended to messages.
-    bool Receive(int32_t id, std::vector<Zor_Message>& messages);
+    /// record owning its data, appended to messages. A blocking stream
+    /// waits at most timeoutMs for the first bytes (negative: without
+    /// limit); false when none came.
+    bool Receive(int32_t id, std::vector<Zor_Message>& messages, int timeoutMs = -1);
     /// Dispatch for each record in order.
     void DispatchMessages(std::vector<Zor_Message>& messages);
     /// Frees the data of every record, then empties the list.

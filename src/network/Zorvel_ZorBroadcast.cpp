@@ -2,6 +2,7 @@
 
 #include "Core_ScriptHandle.h"
 #include "Input_WireBytes.h"
+#include "Zorvel_NetPayloadWriter.h"
 
 #include <cstring>
 
@@ -24,19 +25,6 @@ constexpr uint32_t kPasswordAt = 24;
 constexpr uint32_t kNameLengthAt = 25;
 constexpr uint32_t kNameAt = 29;
 
-void AppendUint32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + 4);
-    Input::WriteInt32(bytes.data() + at, static_cast<int32_t>(value));
-}
-
-void AppendText(std::vector<uint8_t>& bytes, const Core::String& text)
-{
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    bytes.push_back(0);
-}
-
 uint32_t ReadUint32(const uint8_t* at)
 {
     return static_cast<uint32_t>(Input::ReadInt32(at));
@@ -56,14 +44,12 @@ std::vector<uint8_t> ZorBroadcast::BuildDescriptor(const Network::Zor_Address& h
                                                    uint32_t players, bool passwordProtected,
                                                    const Core::String& sessionName, const Core::String& networkId)
 {
-    std::vector<uint8_t> bytes(kAddressSize);
-    std::memcpy(bytes.data(), hostAddress.GetSocketAddress(), kAddressSize);
-    AppendUint32(bytes, maxPlayers);
-    AppendUint32(bytes, players);
-    bytes.push_back(passwordProtected ? 1 : 0);
-    AppendUint32(bytes, static_cast<uint32_t>(sessionName.size() + 1));
-    AppendText(bytes, sessionName);
-    AppendText(bytes, networkId);
+    std::vector<uint8_t> bytes;
+    NetPayloadWriter out(bytes);
+    out.WriteBytes(hostAddress.GetSocketAddress(), kAddressSize);
+    out.WriteUint32(maxPlayers).WriteUint32(players).WriteByte(passwordProtected ? 1 : 0);
+    out.WriteUint32(static_cast<uint32_t>(sessionName.size() + 1)).WriteCString(sessionName);
+    out.WriteCString(networkId);
     return bytes;
 }
 

@@ -1,85 +1,652 @@
 #include "Zorvel_ZorNet.h"
 
 #include "Core_ScriptHandle.h"
+#include "Core_Startup.h"
+#include "Input_Keyboard.h"
+#include "Input_KeyboardImp.h"
+#include "Input_Mouse.h"
+#include "Input_MouseImp.h"
+#include "Math_Functions.h"
+#include "Network_Zor_Session.h"
+#include "Zorvel_NetDataMessage.h"
+#include "Zorvel_NetPayloadWriter.h"
+#include "Zorvel_NetPlayerMessage.h"
+#include "Zorvel_NetSessionMessage.h"
+#include "Zorvel_NetTextMessage.h"
+#include "Zorvel_ZorGroup.h"
+#include "Zorvel_ZorPlayer.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace Zorvel {
+
+using Network::Zor_Address;
+using Network::Zor_Session;
+using Network::Zor_Socket;
+
+namespace {
+
+// The started networks, found by their session from the session callbacks.
+std::mutex startedLock;
+std::vector<ZorNet*> started;
+
+ZorPlayer* AsPlayer(const Core::ObjectPtr& player)
+{
+    return player.GetAs<ZorPlayer>();
+}
+
+} // namespace
+
+const char* const ZorNet::ScriptClassName = "ZorNet";
+
+ZorNet::ZorNet() : allPlayers_(new ZorGroup("All_Players", nullptr))
+{
+    // Peers address "All_Players" as group 1, whatever the counter gave.
+    AllPlayers()->SetID(AllPlayersId);
+    manager_.Startup();
+    groups_.push_back(allPlayers_);
+}
+
+ZorNet::ZorNet(lua_State*) : ZorNet() {}
 
 ZorNet::~ZorNet()
 {
     Shutdown();
+    groups_.clear();
 }
 
 int ZorNet::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, this, "ZorNet");
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
-bool ZorNet::IsActive() const
+// ---- Session ---------------------------------------------------------------
+
+ZorNet* ZorNet::ForSession(const Zor_Session* session)
 {
-    return false;
+    std::lock_guard<std::mutex> guard(startedLock);
+    for (ZorNet* network : started)
+        if (network->session_ == session)
+            return network;
+    return nullptr;
 }
 
-bool ZorNet::IsHostMode() const
+void ZorNet::Forget()
 {
-    return false;
+    std::lock_guard<std::mutex> guard(startedLock);
+    std::erase(started, this);
 }
 
-bool ZorNet::Start(bool, EventCallback, const Core::String&, const Core::String&, int, int, int, int, int)
+bool ZorNet::Start(bool host, EventCallback callback, const Core::String& sessionName, const Core::String& password,
+                   int pumpWait, int pumpSleep, int updatesPerSecond, int discoveryPort, int sessionPort)
 {
-    return false;
+    if (session_ != nullptr || discoveryPort < 1 || discoveryPort > 65535 || sessionPort < 0 || sessionPort > 65535)
+        return false;
+    session_ = host ? manager_.CreateSession(sessionName, password, !password.empty(), &HostMessageHandler, 0, false,
+                                             0, 0, 1)
+                    : manager_.CreateSession(sessionName, Core::String(), false, &ClientMessageHandler, 0, false, 0,
+                                             0, 1);
+    if (session_ == nullptr)
+        return false;
+    callback_ = callback;
+    broadcastPort_ = static_cast<uint16_t>(discoveryPort);
+    sessionPort_ = static_cast<uint16_t>(sessionPort);
+    if (!host && !session_->StartDiscoveryListener(discoveryPort)) {
+        manager_.DestroySession(session_);
+        session_ = nullptr;
+        return false;
+    }
+    hostMode_ = host;
+    pumpTimeLimit_ = static_cast<uint32_t>(std::max(pumpWait, 0));
+    pumpIdleLimit_ = static_cast<uint32_t>(std::max(pumpSleep, 0));
+    updateRate_ = updatesPerSecond > 0 ? static_cast<uint32_t>(updatesPerSecond) : 1;
+    updateInterval_ = 1.0f / static_cast<float>(updateRate_);
+    updateAccumulator_ = 0.0f;
+    std::lock_guard<std::mutex> guard(startedLock);
+    started.push_back(this);
+    return true;
 }
 
-bool ZorNet::Host(const Core::String&, uint32_t, int, float)
+bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broadcastMode, float broadcastInterval)
 {
-    return false;
+    if (session_ == nullptr || !hostMode_ || hosting_)
+        return false;
+    if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
+                                     static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
+        return false;
+    maxPlayers_ = maxPlayers;
+    session_->GetSocketLocalAddress(Zor_Session::HostListener, hostAddress_);
+    hostAddress_.UpdateHostString();
+    if (session_->OpenSocket(Zor_Session::HostDatagram, Zor_Socket::Datagram, hostAddress_, Zor_Socket::FlagServed,
+                             Zor_Socket::OptionNonBlocking) == nullptr) {
+        session_->StopHostListener(false);
+        return false;
+    }
+    broadcastMode_ = static_cast<uint32_t>(broadcastMode);
+    broadcastInterval_ = broadcastInterval;
+    const int64_t intervalMs = Math::TruncateToInt64(static_cast<double>(broadcastInterval) * 1000.0);
+    const std::vector<uint8_t> descriptor = ZorBroadcast::BuildDescriptor(
+        hostAddress_, maxPlayers, 1, session_->IsPasswordProtected(), session_->GetSessionName(), networkId_);
+    if (intervalMs < 1 || intervalMs > 0x7FFFFFFF ||
+        !session_->StartBroadcast(broadcastPort_, broadcastMode, static_cast<uint32_t>(intervalMs), SessionDescriptor,
+                                  descriptor.data(), static_cast<uint32_t>(descriptor.size()), 0)) {
+        session_->CloseSocket(Zor_Session::HostDatagram, false);
+        session_->StopHostListener(false);
+        return false;
+    }
+    RaiseSessionEvent(NetMessage::SessionHosted);
+    hosting_ = true;
+    auto* player = new ZorPlayer(playerName, true, true, hostAddress_);
+    player->AssignNextId();
+    localPlayer_ = player;
+    AddPlayer(player);
+    hostAddress_ = player->Address();
+    return true;
 }
 
-bool ZorNet::Join(const Core::String&, const Network::Zor_Address&, const Core::String&)
+bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, const Core::String& password)
 {
-    return false;
+    if (session_ == nullptr || hostMode_ || connected_)
+        return false;
+    // What a refused join left behind goes first.
+    if (ZorPlayer* leftover = LocalPlayer())
+        AllPlayers()->RemovePlayer(leftover->Id());
+    localPlayer_.Reset();
+    if (session_->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Zor_Address(), 0, 0) == nullptr)
+        return false;
+    Zor_Address local;
+    if (!session_->Connect(Zor_Session::ClientStream, address) ||
+        !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
+        CloseClientSockets(true);
+        return false;
+    }
+    local.UpdateHostString();
+    if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
+                             Zor_Socket::OptionNonBlocking) == nullptr) {
+        CloseClientSockets(true);
+        return false;
+    }
+    auto* player = new ZorPlayer(playerName, true, false, local);
+    localPlayer_ = player;
+    AddPlayer(player);
+    hostAddress_ = address;
+
+    NetPayloadWriter request(scratch_);
+    request.WriteCString(password);
+    player->WriteRecord(request);
+    std::vector<Network::Zor_Message> answers;
+    if (!SendRaw(Zor_Session::ClientStream, JoinRequestMessage, request.Data(), request.Size(), address) ||
+        !session_->Receive(Zor_Session::ClientStream, answers, static_cast<int>(joinTimeOutMs_))) {
+        session_->FreeMessageData(answers);
+        JoinFailed();
+        return false;
+    }
+    session_->DispatchMessages(answers);
+    session_->FreeMessageData(answers);
+    if (!connected_) {
+        CloseClientSockets(true);
+        return false;
+    }
+    session_->SetSocketFlags(Zor_Session::ClientStream, Zor_Socket::FlagServed);
+    hostAddress_ = address;
+    RaiseSessionEvent(NetMessage::SessionJoined);
+    return true;
+}
+
+void ZorNet::JoinFailed()
+{
+    if (ZorPlayer* player = LocalPlayer())
+        AllPlayers()->RemovePlayer(player->Id());
+    localPlayer_.Reset();
+    CloseClientSockets(true);
+}
+
+void ZorNet::CloseClientSockets(bool wait)
+{
+    // The closed event of a connection this peer closed itself is not the
+    // host going away; it may arrive after a new join.
+    if (session_->CloseSocket(Zor_Session::ClientStream, wait))
+        ++ownStreamCloses_;
+    session_->CloseSocket(Zor_Session::ClientDatagram, wait);
 }
 
 bool ZorNet::Shutdown()
 {
-    return false;
+    if (session_ == nullptr)
+        return false;
+    baseNetObjects_.clear();
+    objectComponents_.clear();
+    netObjects_.clear();
+    // Closing hands the socket-closed events to the handler, which ends the
+    // session for the players.
+    manager_.DestroySession(session_);
+    Forget();
+    session_ = nullptr;
+    hostMode_ = hosting_ = connected_ = false;
+    localPlayer_.Reset();
+    AllPlayers()->Clear();
+    groups_.assign(1, allPlayers_);
+    pingRecords_.clear();
+    ownStreamCloses_ = 0;
+    return true;
 }
 
-void ZorNet::ClearBaseNetObjects()
+bool ZorNet::StartListening()
 {
+    return session_ != nullptr && session_->StartDiscoveryListener(broadcastPort_);
 }
 
-bool ZorNet::CreateNetObject(GameObject*, int32_t, Core::Object*)
+bool ZorNet::IsActive() const
 {
-    return false;
+    return LocalPlayer() != nullptr && (hostMode_ ? hosting_ : connected_);
 }
 
-GameObject* ZorNet::FindBaseNetObject(const Core::String&) const
+bool ZorNet::IsHostMode() const
 {
-    return nullptr;
+    return hostMode_;
 }
 
-bool ZorNet::RemoveNetObject(GameObject*)
+// ---- Per frame ---------------------------------------------------------------
+
+void ZorNet::UpdatePlayerInput(float)
 {
-    return false;
+    for (const Core::ObjectPtr& entry : AllPlayers()->GetPlayers()) {
+        ZorPlayer* player = AsPlayer(entry);
+        if (hostMode_ && player->IsLocalPlayer())
+            continue;
+        if (Input::Keyboard* keyboard = player->Keyboard())
+            keyboard->SetNetworkState(nullptr, 0);
+    }
 }
 
-void ZorNet::RemoveAllNetObjects()
+bool ZorNet::IsUpdateTick(float dt)
 {
+    if (updateAccumulator_ < updateInterval_)
+        return false;
+    updateAccumulator_ -= updateInterval_;
+    if (updateAccumulator_ > dt)
+        updateAccumulator_ = dt;
+    return true;
 }
 
-void ZorNet::StartListening()
+void ZorNet::Update(float dt)
 {
+    if (session_ == nullptr)
+        return;
+    updateAccumulator_ += dt;
+    AgeDiscoveredSessions(dt);
+    uint32_t handled = 0;
+    uint32_t remaining = 0;
+    if (hostMode_) {
+        SendPings();
+        RefreshBroadcastDescriptor();
+        session_->PumpMessages(pumpTimeLimit_, pumpIdleLimit_, handled, remaining);
+        if (IsUpdateTick(dt)) {
+            const Core::String level = hooks_ != nullptr ? hooks_->CurrentLevelName() : Core::String();
+            NetPayloadWriter name(scratch_);
+            name.WriteCString(level);
+            SendSystemMessage(LevelName, name.Data(), name.Size(), nullptr, false);
+            SendObjectStates();
+        }
+        return;
+    }
+    if (IsUpdateTick(dt) && IsActive())
+        SendInputStates();
+    session_->PumpMessages(pumpTimeLimit_, pumpIdleLimit_, handled, remaining);
 }
 
-ZorPlayer* ZorNet::FindPlayer(uint32_t) const
+void ZorNet::SendInputStates()
 {
-    return nullptr;
+    Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    if (keyboard != nullptr && keyboard->AnyKey())
+        SendDeviceState(KeyboardState, *keyboard);
+    if (Input::Mouse* mouse = Input::Mouse::GetInstance())
+        SendDeviceState(MouseState, *mouse);
 }
+
+template <class Device>
+void ZorNet::SendDeviceState(uint32_t kind, Device& device)
+{
+    const void* state = nullptr;
+    unsigned size = 0;
+    device.GetNetworkState(state, size);
+    if (state == nullptr || size == 0)
+        return;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(LocalPlayer()->Id()).WriteBytes(state, size);
+    SendSystemMessage(kind, out.Data(), out.Size(), nullptr, false);
+}
+
+// ---- Events -------------------------------------------------------------------
+
+bool ZorNet::RaiseEvent(NetMessage& event)
+{
+    // Held for the call: a hook that keeps a reference keeps it alive.
+    Core::ObjectPtr hold(&event);
+    return callback_ != nullptr && callback_(&event);
+}
+
+void ZorNet::RaiseSessionEvent(int kind)
+{
+    RaiseEvent(*new NetSessionMessage(kind, hostAddress_));
+}
+
+void ZorNet::RaisePlayerEvent(int kind, ZorPlayer* player)
+{
+    RaiseEvent(*new NetPlayerMessage(kind, player));
+}
+
+// ---- Players and groups ----------------------------------------------------------
 
 ZorPlayer* ZorNet::LocalPlayer() const
 {
+    return localPlayer_.GetAs<ZorPlayer>();
+}
+
+ZorGroup* ZorNet::AllPlayers() const
+{
+    return allPlayers_.GetAs<ZorGroup>();
+}
+
+ZorPlayer* ZorNet::FindPlayer(uint32_t id) const
+{
+    return AllPlayers()->FindPlayer(id);
+}
+
+ZorPlayer* ZorNet::FindPlayer(const Core::String& name) const
+{
+    return AllPlayers()->FindPlayer(name);
+}
+
+std::vector<Core::ObjectPtr> ZorNet::GetSessionPlayers() const
+{
+    return AllPlayers()->GetPlayers();
+}
+
+uint32_t ZorNet::GetSessionPlayersNumber() const
+{
+    return static_cast<uint32_t>(AllPlayers()->GetSize());
+}
+
+ZorGroup* ZorNet::FindGroup(uint32_t id, const ZorPlayer* player) const
+{
+    if (player == nullptr)
+        player = LocalPlayer();
+    for (const Core::ObjectPtr& entry : groups_) {
+        auto* group = entry.GetAs<ZorGroup>();
+        if (group->GetID() == id && group->IsVisibleTo(player))
+            return group;
+    }
     return nullptr;
 }
+
+ZorGroup* ZorNet::FindGroup(const Core::String& name, const ZorPlayer* player) const
+{
+    if (player == nullptr)
+        player = LocalPlayer();
+    for (const Core::ObjectPtr& entry : groups_) {
+        auto* group = entry.GetAs<ZorGroup>();
+        if (group->Name() == name && group->IsVisibleTo(player))
+            return group;
+    }
+    return nullptr;
+}
+
+bool ZorNet::AddPlayer(ZorPlayer* player)
+{
+    if (session_ == nullptr || player == nullptr || AllPlayers()->Contains(player->Id()))
+        return false;
+    Core::ObjectPtr hold(player);
+    if (hosting_) {
+        player->SetNetworkDevices(Input::CreateNetworkKeyboard().Get(), Input::CreateNetworkMouse().Get());
+        NetPayloadWriter record(scratch_);
+        player->WriteRecord(record);
+        for (const Core::ObjectPtr& entry : AllPlayers()->GetPlayers())
+            if (!AsPlayer(entry)->IsLocalPlayer())
+                SendRaw(Zor_Session::HostListener, PlayerJoined, record.Data(), record.Size(),
+                        AsPlayer(entry)->Address());
+    } else if (player->IsHostPlayer()) {
+        Zor_Address remote;
+        if (session_->GetSocketRemoteAddress(Zor_Session::ClientStream, remote)) {
+            remote.UpdateHostString();
+            player->SetAddress(remote);
+        }
+    }
+    AllPlayers()->AddPlayer(player);
+    RaisePlayerEvent(NetMessage::PlayerAdded, player);
+    return true;
+}
+
+bool ZorNet::SendPlayerList(ZorPlayer* newcomer)
+{
+    if (session_ == nullptr || !hosting_ || newcomer == nullptr)
+        return false;
+    bool sent = true;
+    for (const Core::ObjectPtr& entry : AllPlayers()->GetPlayers()) {
+        NetPayloadWriter record(scratch_);
+        AsPlayer(entry)->WriteRecord(record);
+        sent = SendRaw(Zor_Session::HostListener, PlayerJoined, record.Data(), record.Size(), newcomer->Address()) &&
+               sent;
+    }
+    return sent;
+}
+
+bool ZorNet::RemovePlayer(ZorPlayer* player)
+{
+    if (session_ == nullptr || player == nullptr)
+        return false;
+    Core::ObjectPtr hold(player);
+    const bool wasLocal = player->IsLocalPlayer();
+    const bool wasHost = player->IsHostPlayer();
+    RaisePlayerEvent(NetMessage::PlayerRemoved, player);
+    AllPlayers()->RemovePlayer(player->Id());
+    if (hosting_) {
+        NetPayloadWriter record(scratch_);
+        player->WriteRecord(record);
+        for (const Core::ObjectPtr& entry : AllPlayers()->GetPlayers())
+            if (!AsPlayer(entry)->IsLocalPlayer())
+                SendRaw(Zor_Session::HostListener, PlayerLeft, record.Data(), record.Size(),
+                        AsPlayer(entry)->Address());
+    }
+    if ((wasLocal || wasHost) && connected_) {
+        connected_ = false;
+        CloseClientSockets(false);
+        RaiseSessionEvent(NetMessage::SessionEnded);
+        AllPlayers()->Clear();
+        localPlayer_.Reset();
+    }
+    if (wasLocal)
+        localPlayer_.Reset();
+    if (wasLocal && hosting_) {
+        hosting_ = false;
+        session_->StopBroadcast();
+        session_->CloseSocket(Zor_Session::HostDatagram, false);
+        session_->StopHostListener(false);
+        RaiseSessionEvent(NetMessage::SessionEnded);
+        AllPlayers()->Clear();
+        localPlayer_.Reset();
+    }
+    return true;
+}
+
+bool ZorNet::CreateGroup(ZorGroup* group)
+{
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr || group == nullptr)
+        return false;
+    Core::ObjectPtr hold(group);
+    if (hostMode_) {
+        for (const Core::ObjectPtr& entry : groups_)
+            if (entry.GetAs<ZorGroup>()->GetID() == group->GetID())
+                return false;
+        if (!hosting_)
+            return false;
+        groups_.emplace_back(group);
+        return true;
+    }
+    if (!connected_)
+        return false;
+    group->SetOwner(local);
+    if (group->GetSize() == 0)
+        return false;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(local->Id()).WriteUint32(group->GetID()).WriteCString(group->Name());
+    for (const Core::ObjectPtr& member : group->GetPlayers())
+        out.WriteUint32(AsPlayer(member)->Id());
+    if (!SendSystemMessage(CreateGroupMessage, out.Data(), out.Size(), nullptr, true))
+        return false;
+    groups_.emplace_back(group);
+    return true;
+}
+
+bool ZorNet::DestroyGroup(ZorGroup* group)
+{
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr || group == nullptr || allPlayers_ == group)
+        return false;
+    if (hostMode_) {
+        if (!hosting_)
+            return false;
+        std::erase(groups_, Core::ObjectPtr(group));
+        return true;
+    }
+    if (!connected_)
+        return false;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(local->Id()).WriteUint32(group->GetID());
+    if (!SendSystemMessage(DestroyGroupMessage, out.Data(), out.Size(), nullptr, true))
+        return false;
+    std::erase(groups_, Core::ObjectPtr(group));
+    return true;
+}
+
+// ---- Messages -------------------------------------------------------------------
+
+bool ZorNet::SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
+                     const Zor_Address& destination)
+{
+    return session_ != nullptr && session_->Send(socketId, kind, data, length, destination, nullptr);
+}
+
+bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable)
+{
+    if (session_ == nullptr)
+        return false;
+    if (!hostMode_) {
+        return connected_ && SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data,
+                                     length, hostAddress_);
+    }
+    if (!hosting_)
+        return false;
+    if (group == nullptr)
+        group = AllPlayers();
+    bool sent = true;
+    for (const Core::ObjectPtr& entry : group->GetPlayers()) {
+        if (AsPlayer(entry)->IsLocalPlayer())
+            continue;
+        sent = SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
+                       AsPlayer(entry)->Address()) &&
+               sent;
+    }
+    return sent;
+}
+
+bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable)
+{
+    if (session_ == nullptr)
+        return false;
+    if (!hostMode_) {
+        return connected_ && SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data,
+                                     length, hostAddress_);
+    }
+    return hosting_ && player != nullptr &&
+           SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
+                   player->Address());
+}
+
+bool ZorNet::SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,
+                      bool echo)
+{
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr)
+        return false;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(local->Id()).WriteUint32(target).WriteCString(text);
+    const bool sent = player != nullptr ? SendSystemMessageTo(Text, out.Data(), out.Size(), player, reliable)
+                                        : SendSystemMessage(Text, out.Data(), out.Size(), group, reliable);
+    if (sent && echo)
+        RaiseEvent(*new NetTextMessage(text, local));
+    return sent;
+}
+
+bool ZorNet::SendTextMessage(bool reliable, const Core::String& text, bool echo)
+{
+    return SendText(reliable, text, AllPlayersId, nullptr, nullptr, echo);
+}
+
+bool ZorNet::SendTextMessageToGroup(bool reliable, const Core::String& text, ZorGroup* group, bool echo)
+{
+    return group != nullptr && SendText(reliable, text, group->GetID(), group, nullptr, echo);
+}
+
+bool ZorNet::SendTextMessageToPlayer(bool reliable, const Core::String& text, ZorPlayer* player, bool echo)
+{
+    return player != nullptr && SendText(reliable, text, player->Id(), nullptr, player, echo);
+}
+
+bool ZorNet::SendData(bool reliable, uint32_t dataType, uint32_t size, const void* data, uint32_t target,
+                      ZorGroup* group, ZorPlayer* player, bool echo)
+{
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr || (data == nullptr && size != 0))
+        return false;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(local->Id()).WriteUint32(target).WriteUint32(dataType).WriteUint32(size).WriteBytes(data, size);
+    const bool sent = player != nullptr ? SendSystemMessageTo(Data, out.Data(), out.Size(), player, reliable)
+                                        : SendSystemMessage(Data, out.Data(), out.Size(), group, reliable);
+    if (sent && echo)
+        RaiseEvent(*new NetDataMessage(NetMessage::DataReceived, static_cast<int>(dataType), static_cast<int>(size),
+                                       size != 0 ? data : nullptr, local));
+    return sent;
+}
+
+bool ZorNet::SendDataMessage(bool reliable, uint32_t dataType, uint32_t size, const void* data, bool echo)
+{
+    return SendData(reliable, dataType, size, data, AllPlayersId, nullptr, nullptr, echo);
+}
+
+bool ZorNet::SendDataMessageToGroup(bool reliable, uint32_t dataType, uint32_t size, const void* data,
+                                    ZorGroup* group, bool echo)
+{
+    return group != nullptr && SendData(reliable, dataType, size, data, group->GetID(), group, nullptr, echo);
+}
+
+bool ZorNet::SendDataMessageToPlayer(bool reliable, uint32_t dataType, uint32_t size, const void* data,
+                                     ZorPlayer* player, bool echo)
+{
+    return player != nullptr &&
+           SendData(reliable, dataType, size, data, AllPlayersId, nullptr, player, echo);
+}
+
+void ZorNet::SendPings()
+{
+    pingRecords_.clear();
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr || !hosting_)
+        return;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(local->Id());
+    for (const Core::ObjectPtr& entry : AllPlayers()->GetPlayers()) {
+        ZorPlayer* player = AsPlayer(entry);
+        if (player->IsLocalPlayer())
+            continue;
+        pingRecords_.push_back({player->Id(), Core::GetTime()});
+        SendRaw(Zor_Session::HostDatagram, Ping, out.Data(), out.Size(), player->Address());
+    }
+}
+
+// ---- Discovery --------------------------------------------------------------------
 
 void ZorNet::MergeDiscoveredSession(const ZorBroadcast& session)
 {
@@ -100,9 +667,9 @@ void ZorNet::AgeDiscoveredSessions(float dt)
                   [&](const ZorBroadcast& session) { return session.age >= broadcastTimeOut_; });
 }
 
-bool ZorNet::ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, const Network::Zor_Address& sender)
+bool ZorNet::ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, const Zor_Address& sender)
 {
-    if (IsActive() && !IsHostMode())
+    if (connected_)
         return false;
     ZorBroadcast session;
     if (!session.ReadDescriptor(payload, length, sender))
@@ -111,12 +678,15 @@ bool ZorNet::ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, c
     return true;
 }
 
-void ZorNet::UpdatePlayerInput(float)
+bool ZorNet::RefreshBroadcastDescriptor()
 {
-}
-
-void ZorNet::Update(float)
-{
+    ZorPlayer* local = LocalPlayer();
+    if (session_ == nullptr || !hosting_ || local == nullptr)
+        return false;
+    const std::vector<uint8_t> descriptor =
+        ZorBroadcast::BuildDescriptor(local->Address(), maxPlayers_, GetSessionPlayersNumber(),
+                                      session_->IsPasswordProtected(), session_->GetSessionName(), networkId_);
+    return session_->UpdateBroadcast(descriptor.data(), static_cast<uint32_t>(descriptor.size()));
 }
 
 } // namespace Zorvel

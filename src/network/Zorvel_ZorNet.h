@@ -1,7 +1,12 @@
 #pragma once
 #include "Core_Object.h"
+#include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Network_Zor_Address.h"
+#include "Network_Zor_Message.h"
+#include "Network_Zor_Network_Manager.h"
+#include "Script_MethodEntry.h"
+#include "Zorvel_NetObjectHooks.h"
 #include "Zorvel_ZorBroadcast.h"
 
 #include <cstdint>
@@ -14,17 +19,59 @@ namespace Zorvel {
 
 class GameObject;
 class NetMessage;
+class NetPayloadReader;
+class ZorGroup;
+class ZorObjectComponent;
 class ZorPlayer;
 
-/// The framework's network object. So far it opens no socket and starts no
-/// thread: no network game ever runs, so it is never active, it cannot be
-/// started, hosted or joined, and its per-frame updates return at once.
+/// The framework's network object: one engine session as host or client,
+/// the join handshake, the session's players and groups, the discovered
+/// sessions, networked game objects, text and data messages, and the events
+/// handed to one event callback. Everything runs on the thread that calls
+/// Update (Join blocks it until the host answers or the join time-out
+/// passes).
+///
+/// A peer is known by its connection: a message that names a player counts
+/// only when it comes from that player's address, and everything a peer
+/// sends is checked against the bytes received.
 class ZorNet {
 public:
     /// The event callback: takes an event, answers whether it is accepted.
     using EventCallback = bool (*)(NetMessage* event);
 
-    ZorNet() = default;
+    /// System message kinds.
+    enum SystemMessage : uint32_t {
+        SessionDescriptor = 0,
+        JoinRequestMessage = 1,
+        JoinReply = 2,
+        PlayerJoined = 3,
+        PlayerLeft = 4,
+        CreateGroupMessage = 5,
+        DestroyGroupMessage = 6,
+        CreateObject = 7,
+        RemoveObject = 8,
+        ObjectState = 9,
+        Text = 10,
+        Data = 11,
+        LevelName = 12,
+        Snapshot = 13,
+        KeyboardState = 14,
+        MouseState = 15,
+        LevelLoaded = 16,
+        Ping = 17,
+        PingReply = 18,
+    };
+
+    /// The id under which every peer knows "All_Players".
+    static constexpr uint32_t AllPlayersId = 1;
+
+    /// Join reply codes below 0.
+    enum JoinRefusal : int32_t { SessionFull = -1, WrongPassword = -2, IdPresent = -3, RefusedByGame = -4 };
+
+    /// Starts the engine manager; the group "All_Players" with no owner.
+    ZorNet();
+    /// The script constructor: the same containers, no network.
+    explicit ZorNet(lua_State*);
     ZorNet(const ZorNet&) = delete;
     ZorNet& operator=(const ZorNet&) = delete;
     /// Shuts the session down.
@@ -35,59 +82,140 @@ public:
     /// Pushes a handle with the metatable "ZorNet".
     virtual int PushToScript(lua_State* L);
 
-    /// True while a network game runs on this peer.
-    virtual bool IsActive() const;
+    /// The script class name: "ZorNet".
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<ZorNet> ScriptMethods[];
 
-    /// True when this peer started as the host.
-    virtual bool IsHostMode() const;
+    /// Installs what the network needs of game objects (none: networked
+    /// objects cannot be created or received).
+    void SetObjectHooks(NetObjectHooks* hooks) { hooks_ = hooks; }
 
-    /// Starts the network as host or client with the event callback, the
-    /// session name, the password, the two pump timings, the updates per
-    /// second, the discovery port and the session port. False: no network
-    /// can be started yet.
+    // ---- Session ---------------------------------------------------------
+    /// Starts as host or client: the engine session (a client also listens
+    /// for session descriptors on discoveryPort), the event callback, the
+    /// pump limits and the updates per second (0 becomes 1). False when
+    /// this network is started already or nothing can be opened.
     bool Start(bool host, EventCallback callback, const Core::String& sessionName, const Core::String& password,
                int pumpWait, int pumpSleep, int updatesPerSecond, int discoveryPort, int sessionPort);
-
-    /// Hosts a session with the host's own player; false: not started.
+    /// Hosts the started session: the listener, the datagram socket, the
+    /// descriptor broadcast every broadcastInterval seconds, then the host's
+    /// own player.
     bool Host(const Core::String& playerName, uint32_t maxPlayers, int broadcastMode, float broadcastInterval);
-
-    /// Joins the session at address; false: not started.
+    /// Joins the session at address: connects, sends the join request and
+    /// waits for the answer at most the join time-out. False when refused,
+    /// unanswered or unreachable.
     bool Join(const Core::String& playerName, const Network::Zor_Address& address, const Core::String& password);
-
     /// Closes everything; false when no network was started.
     bool Shutdown();
+    /// Listens for session descriptors again (a client whose session ended).
+    bool StartListening();
 
-    /// Empties the registry of base network objects.
-    void ClearBaseNetObjects();
+    /// True while a network game runs on this peer: it has its player and
+    /// hosts, or is connected.
+    virtual bool IsActive() const;
+    /// True when this peer started as the host.
+    virtual bool IsHostMode() const;
+    /// True between Start and Shutdown.
+    bool IsStarted() const { return session_ != nullptr; }
 
-    /// Registers object as networked in the layer of layerIndex and sends
-    /// its creation to the peers; false when no network game runs or the
-    /// object is registered already.
-    virtual bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
+    /// Milliseconds Join waits for the host's answer (5000 at first).
+    uint32_t GetJoinTimeOut() const { return joinTimeOutMs_; }
+    void SetJoinTimeOut(uint32_t milliseconds) { joinTimeOutMs_ = milliseconds; }
 
-    /// The prototype registered under baseName, or null.
-    virtual GameObject* FindBaseNetObject(const Core::String& baseName) const;
+    // ---- Per frame -------------------------------------------------------
+    /// Clears the network keyboards of remote players (their keys last one
+    /// frame unless a new state arrives).
+    void UpdatePlayerInput(float dt);
+    /// The per-frame network work: ages discovered sessions; the host pings,
+    /// refreshes its descriptor, pumps messages and on each update tick sends
+    /// the level name and each networked object's state; a client sends its
+    /// keyboard and mouse on each tick and pumps messages.
+    void Update(float dt);
 
-    /// Sends the removal of a networked object to the peers and drops it;
-    /// false when no network game runs or the object is not networked.
-    bool RemoveNetObject(GameObject* object);
-
-    /// Drops every networked object (a client whose session ended).
-    void RemoveAllNetObjects();
-
-    /// Resumes listening for session broadcasts (a client).
-    void StartListening();
-
-    /// The player of id, or none.
-    virtual ZorPlayer* FindPlayer(uint32_t id) const;
-
+    // ---- Players and groups ----------------------------------------------
     /// This peer's player; none before hosting or joining.
     virtual ZorPlayer* LocalPlayer() const;
+    /// The player of that id or name in "All_Players", or none.
+    virtual ZorPlayer* FindPlayer(uint32_t id) const;
+    ZorPlayer* FindPlayer(const Core::String& name) const;
+    /// The group "All_Players".
+    ZorGroup* AllPlayers() const;
+    /// A copy of the players of "All_Players", in id order.
+    std::vector<Core::ObjectPtr> GetSessionPlayers() const;
+    uint32_t GetSessionPlayersNumber() const;
+    /// The first group of that id or name visible to player (none: the local
+    /// player).
+    ZorGroup* FindGroup(uint32_t id, const ZorPlayer* player = nullptr) const;
+    ZorGroup* FindGroup(const Core::String& name, const ZorPlayer* player = nullptr) const;
+    /// Adds a player to the session (the host gives it network input devices
+    /// and tells the other clients); event 4.
+    bool AddPlayer(ZorPlayer* player);
+    /// Removes a player (event 5); the local or host player ends the session.
+    bool RemovePlayer(ZorPlayer* player);
+    /// Sends newcomer one player-joined message per player (host only).
+    bool SendPlayerList(ZorPlayer* newcomer);
+    /// Registers a group (the host) or asks the host to (a client, which
+    /// owns it).
+    bool CreateGroup(ZorGroup* group);
+    /// Drops a group; never "All_Players".
+    bool DestroyGroup(ZorGroup* group);
 
+    // ---- Messages --------------------------------------------------------
+    /// Sends a system message: a client to the host, the host to every
+    /// non-local player of group (none: "All_Players"), reliable or not.
+    bool SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable);
+    /// The same to one player (a client always sends to the host).
+    bool SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable);
+    /// Text to "All_Players", to a group or to a player; with echo the local
+    /// player gets event 6 at once.
+    bool SendTextMessage(bool reliable, const Core::String& text, bool echo);
+    bool SendTextMessageToGroup(bool reliable, const Core::String& text, ZorGroup* group, bool echo);
+    bool SendTextMessageToPlayer(bool reliable, const Core::String& text, ZorPlayer* player, bool echo);
+    /// Data of a type to "All_Players", to a group or to a player; with echo
+    /// event 7 at once.
+    bool SendDataMessage(bool reliable, uint32_t dataType, uint32_t size, const void* data, bool echo);
+    bool SendDataMessageToGroup(bool reliable, uint32_t dataType, uint32_t size, const void* data, ZorGroup* group,
+                                bool echo);
+    bool SendDataMessageToPlayer(bool reliable, uint32_t dataType, uint32_t size, const void* data,
+                                 ZorPlayer* player, bool echo);
+    /// The host pings every remote player (each reply sets its ping time).
+    void SendPings();
+
+    // ---- Networked objects -----------------------------------------------
+    /// Registers object as the prototype of baseName; false when that name
+    /// has one.
+    bool RegisterBaseNetObject(GameObject* object, const Core::String& baseName);
+    /// The prototype registered under baseName, or null.
+    virtual GameObject* FindBaseNetObject(const Core::String& baseName) const;
+    /// Empties the prototypes.
+    void ClearBaseNetObjects();
+    /// The host makes object networked (a new identity owned by data, a
+    /// player, or the local player) and sends its creation; false on a
+    /// client, without a network game or for an object listed already.
+    virtual bool CreateNetObject(GameObject* object, int32_t layerIndex, Core::Object* data);
+    /// Sends the removal of a networked object; the host drops it and
+    /// answers true.
+    bool RemoveNetObject(GameObject* object);
+    /// The networked object of (owner, number) that is not released, or null.
+    Core::Object* FindNetObject(uint32_t owner, uint32_t number) const;
+    /// The networked objects, in creation order.
+    const std::vector<Core::ObjectPtr>& NetObjects() const { return netObjects_; }
+    /// Erases every networked object of player through its layer.
+    void RemoveNetObjectsControlledBy(ZorPlayer* player);
+    /// Queues every networked object's removal and empties the list.
+    void RemoveAllNetObjects();
+    /// Sends player the snapshot of every networked object.
+    bool SendSnapshot(ZorPlayer* player);
+    /// The hosting network keeps entry; an entry for an object it holds
+    /// already takes the new entry's components instead.
+    bool AddObjectComponent(ZorObjectComponent* entry);
+    /// The object entries kept, in the order they came.
+    const std::vector<Core::ObjectPtr>& ObjectComponents() const { return objectComponents_; }
+
+    // ---- Discovery -------------------------------------------------------
     /// The sessions discovery has found, in order of first reception.
     std::vector<ZorBroadcast>& DiscoveredSessions() { return discoveredSessions_; }
     const std::vector<ZorBroadcast>& DiscoveredSessions() const { return discoveredSessions_; }
-
     /// Replaces the discovered session with an equal host address by
     /// session, else appends a copy.
     void MergeDiscoveredSession(const ZorBroadcast& session);
@@ -98,6 +226,8 @@ public:
     /// discovered sessions; false (the list unchanged) while connected as a
     /// client or when the descriptor does not read whole.
     bool ReceiveSessionDescriptor(const uint8_t* payload, uint32_t length, const Network::Zor_Address& sender);
+    /// The hosting network hands its current descriptor to the broadcast.
+    bool RefreshBroadcastDescriptor();
 
     /// Seconds after which a session not heard from again is dropped.
     float GetBroadcastTimeOut() const { return broadcastTimeOut_; }
@@ -107,16 +237,122 @@ public:
     const Core::String& NetworkId() const { return networkId_; }
     void SetNetworkId(const Core::String& id) { networkId_ = id; }
 
-    /// Advances the keyboards of the session's players.
-    void UpdatePlayerInput(float dt);
+    /// The host's address (a client: the one it joined; the host: its
+    /// listener's).
+    const Network::Zor_Address& HostAddress() const { return hostAddress_; }
 
-    /// The per-frame network work; returns at once without a network.
-    void Update(float dt);
+    /// The session callbacks of the host and of a client.
+    static bool HostMessageHandler(Network::Zor_Message* message);
+    static bool ClientMessageHandler(Network::Zor_Message* message);
+
+    /// The script methods.
+    int ScriptAddBaseNetObject(lua_State* L);
+    int ScriptRemoveNetObjectsControlledBy(lua_State* L);
+    int ScriptCreateGroup(lua_State* L);
+    int ScriptDestroyGroup(lua_State* L);
+    int ScriptSendTextMessage(lua_State* L);
+    int ScriptSendTextMessageToPlayer(lua_State* L);
+    int ScriptSendDataMessage(lua_State* L);
+    int ScriptSendDataMessageToPlayer(lua_State* L);
+    int ScriptQueryPlayer(lua_State* L);
+    int ScriptQueryGroup(lua_State* L);
+    int ScriptGetSessionPlayers(lua_State* L);
+    int ScriptGetSessionPlayersNumber(lua_State* L);
+    int ScriptGetLocalPlayer(lua_State* L);
+    int ScriptGetBroadcastTimeOut(lua_State* L);
 
 private:
+    struct PingRecord {
+        uint32_t playerId;
+        double sendTime;
+    };
+
+    /// The started network whose session is session, or null.
+    static ZorNet* ForSession(const Network::Zor_Session* session);
+    void Forget();
+
+    // Events.
+    bool RaiseEvent(NetMessage& event);
+    void RaiseSessionEvent(int kind);
+    void RaisePlayerEvent(int kind, ZorPlayer* player);
+
+    // Host side.
+    void HandleHostMessage(Network::Zor_Message& message);
+    void HandleJoinRequest(const Network::Zor_Message& message);
+    int32_t AnswerJoinRequest(NetPayloadReader& in, const Network::Zor_Address& peer, Core::ObjectPtr& joined);
+    void HandleCreateGroup(NetPayloadReader& in, const Network::Zor_Address& from);
+    void HandleDestroyGroup(NetPayloadReader& in, const Network::Zor_Address& from);
+    void HandleHostRemoveObject(const Network::Zor_Message& message);
+    void HandleHostText(const Network::Zor_Message& message);
+    void HandleHostData(const Network::Zor_Message& message);
+    void HandleInputState(const Network::Zor_Message& message, bool keyboard);
+    void HandlePingReply(NetPayloadReader& in, const Network::Zor_Address& from);
+    /// The player of id when message came from its address; else null.
+    ZorPlayer* FindSender(uint32_t id, const Network::Zor_Address& from) const;
+
+    // Client side.
+    void HandleClientMessage(Network::Zor_Message& message);
+    bool IsFromHost(const Network::Zor_Message& message) const;
+    void HandleJoinReply(NetPayloadReader& in);
+    void HandleClientText(NetPayloadReader& in);
+    void HandleClientData(NetPayloadReader& in);
+    void ReplyPing();
+    void SendInputStates();
+    /// Sends a keyboard's or mouse's network state block (when it has one)
+    /// to the host as kind, unreliable.
+    template <class Device>
+    void SendDeviceState(uint32_t kind, Device& device);
+    void JoinFailed();
+    /// Closes the client's stream and datagram sockets.
+    void CloseClientSockets(bool wait);
+
+    // Networked objects.
+    bool ReadCreatedObject(Core::MemoryFile& in);
+    void ReadSnapshot(Core::MemoryFile& in);
+    void ReadObjectState(Core::MemoryFile& in);
+    void RemoveNetObjectEntry(uint32_t owner, uint32_t number);
+    void SendObjectStates();
+
+    bool SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
+                 const Network::Zor_Address& destination);
+    bool IsUpdateTick(float dt);
+    bool SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,
+                  bool echo);
+    bool SendData(bool reliable, uint32_t dataType, uint32_t size, const void* data, uint32_t target,
+                  ZorGroup* group, ZorPlayer* player, bool echo);
+
+    Network::Zor_Network_Manager manager_;
+    Network::Zor_Session* session_ = nullptr;
+    EventCallback callback_ = nullptr;
+    NetObjectHooks* hooks_ = nullptr;
+    uint32_t pumpIdleLimit_ = 0;
+    uint32_t pumpTimeLimit_ = 0;
+    bool hostMode_ = false;
+    bool hosting_ = false;
+    bool connected_ = false;
+    uint16_t broadcastPort_ = 0;
+    uint16_t sessionPort_ = 0;
+    uint32_t broadcastMode_ = 0;
+    float broadcastInterval_ = 0.0f;
+    uint32_t maxPlayers_ = 0;
+    uint32_t updateRate_ = 1;
+    float updateInterval_ = 0.0f;
+    float updateAccumulator_ = 0.0f;
+    uint32_t joinTimeOutMs_ = 5000;
+    /// Closes of the stream to the host that this peer asked for itself.
+    uint32_t ownStreamCloses_ = 0;
+    std::vector<uint8_t> scratch_;
     std::vector<ZorBroadcast> discoveredSessions_;
-    Core::String networkId_;
     float broadcastTimeOut_ = 0.5f;
+    Core::ObjectPtr allPlayers_;
+    std::vector<Core::ObjectPtr> groups_;
+    Core::ObjectPtr localPlayer_;
+    Network::Zor_Address hostAddress_;
+    std::vector<Core::ObjectPtr> netObjects_;
+    std::vector<Core::ObjectPtr> baseNetObjects_;
+    std::vector<Core::ObjectPtr> objectComponents_;
+    Core::String networkId_;
+    std::vector<PingRecord> pingRecords_;
 };
 
 } // namespace Zorvel

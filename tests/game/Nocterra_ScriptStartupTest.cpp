@@ -74,7 +74,7 @@ constexpr ClassEntry StartupClasses[] = {
     {"JointNail", true}, {"JointHinge", true}, {"JointSpring", true}, {"JointSlider", true},
     {"JointFixed", true}, {"JointAngularMotor", true}, {"Contact", true}, {"PhysicsEngine", true},
     {"KeyboardImp", true}, {"MouseImp", true}, {"TileBankEntry", true}, {"TileBank", true},
-    {"ZorBroadcast", true}, {"ZorPlayer", false}, {"ZorGroup", false}, {"ZorNet", false},
+    {"ZorBroadcast", true}, {"ZorPlayer", true}, {"ZorGroup", true}, {"ZorNet", true},
     {"Layer", true}, {"Viewport", true}, {"SpriteAnimation", true}, {"ParticleEmitter", true},
     {"PointEmitter", true}, {"LineEmitter", true}, {"CircleEmitter", true}, {"DiskEmitter", true},
     {"RectangleEmitter", true}, {"FilledRectangleEmitter", true}, {"JukeBox", true}, {"Camera", true},

@@ -21,7 +21,9 @@
 #include "Zorvel_Sound.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_Viewport.h"
+#include "Zorvel_GameNetObjectHooks.h"
 #include "Zorvel_ZorNet.h"
+#include "Zorvel_ZorPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +67,8 @@ Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, u
         ReportNoSoundDevice();
     soundEngine_->SetDistanceModel(2);
     network_ = CORE_NEW ZorNet();
+    networkHooks_ = std::make_unique<GameNetObjectHooks>(*this);
+    network_->SetObjectHooks(networkHooks_.get());
     resolutionWidth_ = settings.width;
     resolutionHeight_ = settings.height;
 }
@@ -515,6 +519,18 @@ void Game::ProcessLevelSwitch()
         level->OnStart();
     levelSwitchPending_ = false;
     frameStartTime_ = Core::GetTime();
+    AnnounceLevelLoaded();
+}
+
+void Game::AnnounceLevelLoaded()
+{
+    if (!IsNetworkActive() || IsNetworkServer())
+        return;
+    const ZorPlayer* local = network_->LocalPlayer();
+    if (local == nullptr)
+        return;
+    const uint32_t id = local->Id();
+    network_->SendSystemMessage(ZorNet::LevelLoaded, &id, sizeof(id), nullptr, true);
 }
 
 void Game::ResetForLoad()

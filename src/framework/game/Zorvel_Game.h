@@ -10,6 +10,7 @@
 #include "Zorvel_ZorBroadcast.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class LuaScript;
@@ -27,6 +28,7 @@ class Level;
 class LevelFactory;
 class NetMessage;
 class ZorNet;
+class GameNetObjectHooks;
 class ZorPlayer;
 
 /// The framework's application object: it owns the scene graph, the
@@ -275,6 +277,9 @@ public:
 
     /// Carries out a pending level switch.
     void ProcessLevelSwitch();
+    /// A client in a network game tells the host it loaded the level (the
+    /// host answers with the snapshot of the networked objects).
+    void AnnounceLevelLoaded();
 
     /// The teardown before a load: the level switch without a new level.
     void ResetForLoad();
@@ -466,6 +471,8 @@ private:
     Physics2D::PhysicsEngine* physicsEngine_ = nullptr;
     ::SoundEngine* soundEngine_ = nullptr;
     ZorNet* network_ = nullptr;
+    /// What the network needs of this game's objects, layers and levels.
+    std::unique_ptr<GameNetObjectHooks> networkHooks_;
     Core::ObjectPtr currentLevel_;
     double frameStartTime_ = 0.0;
     double previousFrameDuration_ = 0.0;

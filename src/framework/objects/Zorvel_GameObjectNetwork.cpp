@@ -5,7 +5,9 @@
 #include "Core_File.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "Lua_Bytecode.h"
 #include "Lua_Script.h"
+#include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Zorvel_NetObjectID.h"
 #include "Zorvel_ObjectHost.h"
@@ -13,6 +15,8 @@
 #include "Zorvel_ZorPlayer.h"
 
 #include <cmath>
+
+#include <lua.hpp>
 
 namespace Zorvel {
 
@@ -71,6 +75,22 @@ void ReadNetworkSave(Core::File& in, NetworkSaveFields& fields)
     Core::File::ReadString(in, fields.scriptFile);
     Core::File::ReadByte(in, fields.clonedScript);
     Core::File::ReadByte(in, fields.scriptStarted);
+}
+
+// True when the script file of that name below the scripts folder is
+// loaded already or loads now.
+bool NetworkScriptLoads(const Core::String& scriptFile)
+{
+    const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile.c_str());
+    if (Script::FindScript(path) != nullptr)
+        return true;
+    lua_State* L = Script::MainState();
+    if (L == nullptr)
+        return false;
+    const int top = lua_gettop(L);
+    const bool loads = Script::LoadFile(L, path.c_str()) == 0;
+    lua_settop(L, top);
+    return loads;
 }
 
 } // namespace
@@ -215,8 +235,9 @@ void GameObject::NetworkSyncReceive(Core::File* file)
 bool GameObject::AttachNetworkScript(bool skipConstructor)
 {
     // The file name is the peer's word: only a name below the scripts
-    // folder is run.
-    if (!PAL::IsNameBelowFolder(scriptFile_.c_str()))
+    // folder is run, and only a script that loads (a script that does not
+    // load ends the program).
+    if (!PAL::IsNameBelowFolder(scriptFile_.c_str()) || !NetworkScriptLoads(scriptFile_))
         return false;
     AttachScript(skipConstructor);
     return true;

@@ -6,6 +6,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "FreeDatagramPort.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
@@ -17,12 +18,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace GameTest {
+
+/// The game's network stays on loopback: local address, broadcast target
+/// and a discovery port of this process's own.
+inline void UseLoopbackNetwork()
+{
+    setenv("ZORVEL_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
+    setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
+    if (const int port = TestSupport::FreeDatagramPort(); port != 0)
+        setenv("ZORVEL_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
+}
 
 inline double fakeNow = 1000.0;
 inline double FakeClock() { return fakeNow; }

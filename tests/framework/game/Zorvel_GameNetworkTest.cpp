@@ -1,5 +1,5 @@
-// The Game's network glue against the network stand-in: the event hooks,
-// the online-session list and the start, host, join and shutdown answers.
+// The Game's network glue: the event hooks, the online-session list and
+// the start, host, join and shutdown answers on loopback.
 #include "GameTestSupport.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetMessage.h"
@@ -53,17 +53,30 @@ TEST_F(GameNetwork, EventsReachTheirHooks)
     EXPECT_FALSE(Zorvel::Game::OnNetworkEvent(&request)) << "the hook's refusal is the answer";
 }
 
-TEST_F(GameNetwork, HostingNeedsAStartedNetworkAndTheStandInStartsNone)
+TEST_F(GameNetwork, StartHostAndShutDownOnLoopback)
 {
+    GameTest::UseLoopbackNetwork();
     ScriptedGame& game = Start();
-    EXPECT_FALSE(game.HostNetworkGame("session", "host", "", 4));
-    EXPECT_FALSE(game.NetworkStart("nocterra"));
-    EXPECT_TRUE(game.NetworkEngine()->NetworkId().empty()) << "set only by a start that succeeded";
+    EXPECT_FALSE(game.HostNetworkGame("session", "host", "", 4)) << "hosting needs a started network";
     EXPECT_FALSE(game.JoinNetworkGame("me", Zorvel::ZorBroadcast(), ""));
     EXPECT_FALSE(game.NetworkShutdown());
+    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetNetwork(), game.NetworkEngine());
+
+    ASSERT_TRUE(game.NetworkStart("nocterra"));
+    EXPECT_EQ(game.NetworkEngine()->NetworkId(), "nocterra");
+    EXPECT_FALSE(game.IsNetworkActive()) << "listening is not playing";
+    ASSERT_TRUE(game.HostNetworkGame("session", "host", "", 4));
+    EXPECT_TRUE(game.IsNetworkActive());
+    EXPECT_TRUE(game.IsNetworkServer());
+    EXPECT_EQ(game.NetworkEngine()->GetSessionPlayersNumber(), 1u);
+    EXPECT_EQ(game.log, (Log{"hosted", "added host"}));
+
+    game.log.clear();
+    EXPECT_TRUE(game.NetworkShutdown());
     EXPECT_FALSE(game.IsNetworkActive());
     EXPECT_FALSE(game.IsNetworkServer());
-    EXPECT_EQ(Zorvel::ObjectHost::Current()->GetNetwork(), game.NetworkEngine());
+    EXPECT_EQ(game.log, (Log{"removed host", "ended"}));
+    EXPECT_FALSE(game.NetworkShutdown());
 }
 
 TEST_F(GameNetwork, OnlineSessionsAreTheDiscoveredOnesOfOurGame)

@@ -256,11 +256,13 @@ TEST_F(GameScript, CollisionAssetsAndManagedObjectsAreTakenOnce)
     EXPECT_TRUE(Holds("not pcall(kept.GetID, kept)")) << "a handle of a deleted object raises an error";
 }
 
-TEST_F(GameScript, NetworkMethodsAgainstTheNetworkThatCannotStart)
+TEST_F(GameScript, NetworkMethods)
 {
+    GameTest::UseLoopbackNetwork();
     Lua("started = select('#', game:NetworkStart('nocterra'))");
     EXPECT_TRUE(Holds("started == 0")) << "the start's result is not returned";
-    EXPECT_TRUE(Holds("game:NetworkShutdown() == false and game:IsNetworkGame() == false and game:IsServer() == false"));
+    EXPECT_TRUE(Holds("game:IsNetworkGame() == false and game:IsServer() == false")) << "listening only";
+    EXPECT_TRUE(Holds("game:NetworkShutdown() == true and game:NetworkShutdown() == false"));
     EXPECT_TRUE(Holds("select('#', game:HostNetworkGame('s', 'p', '')) == 0"));
     EXPECT_TRUE(Holds("game:HostNetworkGame('s', 'p', '', 4) == false")) << "hosting needs a started network";
 

@@ -237,10 +237,11 @@ TEST_F(GameObjectNetwork, DataThatDoesNotReadWholeChangesNothing)
     }
 }
 
-TEST_F(GameObjectNetwork, AScriptFileFromAPeerMustStayBelowTheScriptsFolder)
+TEST_F(GameObjectNetwork, AScriptFileFromAPeerMustStayBelowTheScriptsFolderAndLoad)
 {
     WriteScript("Net.lua", "ran = true");
-    for (const char* name : {"../Net.lua", "/etc/passwd", ""}) {
+    WriteScript("Broken.lua", "this is not lua (");
+    for (const char* name : {"../Net.lua", "/etc/passwd", "", "Missing.lua", "Broken.lua"}) {
         GameObject sender;
         sender.ChangeScripted(true);
         sender.ChangeScriptFile(name);

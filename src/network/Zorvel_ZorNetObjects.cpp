@@ -1,0 +1,243 @@
+// Networked game objects: the prototypes, creation and removal on the host,
+// the per-tick state, the snapshot, and their mirrors on a client.
+#include "Zorvel_ZorNet.h"
+
+#include "Network_Zor_Session.h"
+#include "Zorvel_NetObjectID.h"
+#include "Zorvel_NetPayloadWriter.h"
+#include "Zorvel_ZorComponent.h"
+#include "Zorvel_ZorGroup.h"
+#include "Zorvel_ZorObjectComponent.h"
+#include "Zorvel_ZorPlayer.h"
+
+#include <algorithm>
+
+namespace Zorvel {
+
+namespace {
+
+// The payload of a file: its bytes and their count.
+const void* DataOf(const Core::MemoryFile& file)
+{
+    return file.GetData();
+}
+
+uint32_t LengthOf(const Core::MemoryFile& file)
+{
+    return static_cast<uint32_t>(file.GetLength());
+}
+
+} // namespace
+
+bool ZorNet::RegisterBaseNetObject(GameObject* object, const Core::String& baseName)
+{
+    if (hooks_ == nullptr || object == nullptr || FindBaseNetObject(baseName) != nullptr)
+        return false;
+    Core::Object* prototype = hooks_->AsObject(object);
+    hooks_->SetBaseName(prototype, baseName);
+    baseNetObjects_.emplace_back(prototype);
+    return true;
+}
+
+GameObject* ZorNet::FindBaseNetObject(const Core::String& baseName) const
+{
+    if (hooks_ == nullptr)
+        return nullptr;
+    for (const Core::ObjectPtr& prototype : baseNetObjects_)
+        if (hooks_->BaseName(prototype.Get()) == baseName)
+            return hooks_->AsGameObject(prototype.Get());
+    return nullptr;
+}
+
+void ZorNet::ClearBaseNetObjects()
+{
+    baseNetObjects_.clear();
+}
+
+bool ZorNet::CreateNetObject(GameObject* gameObject, int32_t layerIndex, Core::Object* data)
+{
+    if (!IsActive() || hooks_ == nullptr || gameObject == nullptr)
+        return false;
+    Core::Object* object = hooks_->AsObject(gameObject);
+    if (std::find(netObjects_.begin(), netObjects_.end(), object) != netObjects_.end() || !hostMode_)
+        return false;
+    const auto* controller = dynamic_cast<const ZorPlayer*>(data);
+    const uint32_t owner = controller != nullptr ? controller->Id() : LocalPlayer()->Id();
+    hooks_->SetIdentity(object, NetObjectID::CreateNew(owner));
+    std::unique_ptr<Core::MemoryFile> file = hooks_->OpenFile(nullptr, 0);
+    Core::File::WriteInt32(*file, layerIndex);
+    Core::File::WriteString(*file, hooks_->BaseName(object));
+    hooks_->Save(object, *file);
+    SendSystemMessage(CreateObject, DataOf(*file), LengthOf(*file), nullptr, true);
+    netObjects_.emplace_back(object);
+    return true;
+}
+
+bool ZorNet::RemoveNetObject(GameObject* gameObject)
+{
+    if (!IsActive() || hooks_ == nullptr || gameObject == nullptr)
+        return false;
+    Core::Object* object = hooks_->AsObject(gameObject);
+    const NetObjectID* identity = hooks_->Identity(object);
+    if (identity == nullptr)
+        return false;
+    NetPayloadWriter out(scratch_);
+    out.WriteUint32(identity->Owner()).WriteUint32(identity->Number());
+    SendSystemMessage(RemoveObject, out.Data(), out.Size(), nullptr, true);
+    if (!hostMode_)
+        return false;
+    std::erase(netObjects_, Core::ObjectPtr(object));
+    return true;
+}
+
+Core::Object* ZorNet::FindNetObject(uint32_t owner, uint32_t number) const
+{
+    if (hooks_ == nullptr)
+        return nullptr;
+    for (const Core::ObjectPtr& entry : netObjects_) {
+        const NetObjectID* identity = hooks_->Identity(entry.Get());
+        if (!hooks_->IsReleased(entry.Get()) && identity != nullptr && identity->Owner() == owner &&
+            identity->Number() == number)
+            return entry.Get();
+    }
+    return nullptr;
+}
+
+void ZorNet::RemoveNetObjectEntry(uint32_t owner, uint32_t number)
+{
+    Core::ObjectPtr object = FindNetObject(owner, number);
+    if (!object)
+        return;
+    hooks_->QueueRemoval(object.Get());
+    std::erase(netObjects_, object);
+}
+
+void ZorNet::RemoveNetObjectsControlledBy(ZorPlayer* player)
+{
+    if (hooks_ == nullptr || player == nullptr)
+        return;
+    std::vector<Core::ObjectPtr> owned;
+    for (const Core::ObjectPtr& entry : netObjects_) {
+        const NetObjectID* identity = hooks_->Identity(entry.Get());
+        if (identity != nullptr && identity->Owner() == player->Id())
+            owned.push_back(entry);
+    }
+    for (const Core::ObjectPtr& object : owned)
+        hooks_->Erase(object.Get());
+}
+
+void ZorNet::RemoveAllNetObjects()
+{
+    if (hooks_ != nullptr)
+        for (const Core::ObjectPtr& entry : netObjects_)
+            if (!hooks_->IsReleased(entry.Get()))
+                hooks_->QueueRemoval(entry.Get());
+    netObjects_.clear();
+}
+
+void ZorNet::SendObjectStates()
+{
+    if (hooks_ == nullptr)
+        return;
+    // Objects of a level that ended have no layer left to show them in.
+    std::erase_if(netObjects_, [&](const Core::ObjectPtr& entry) { return hooks_->IsReleased(entry.Get()); });
+    const std::vector<Core::ObjectPtr> objects = netObjects_;
+    for (const Core::ObjectPtr& entry : objects) {
+        const NetObjectID* identity = hooks_->Identity(entry.Get());
+        if (identity == nullptr)
+            continue;
+        std::unique_ptr<Core::MemoryFile> file = hooks_->OpenFile(nullptr, 0);
+        Core::File::WriteInt32(*file, static_cast<uint32_t>(objects.size()));
+        Core::File::WriteInt32(*file, identity->Owner());
+        Core::File::WriteInt32(*file, identity->Number());
+        hooks_->SyncSend(entry.Get(), *file);
+        SendSystemMessage(ObjectState, DataOf(*file), LengthOf(*file), nullptr, false);
+    }
+}
+
+bool ZorNet::SendSnapshot(ZorPlayer* player)
+{
+    if (hooks_ == nullptr || player == nullptr || !hosting_)
+        return false;
+    std::vector<Core::ObjectPtr> listed;
+    for (const Core::ObjectPtr& entry : netObjects_)
+        if (!hooks_->IsReleased(entry.Get()) && hooks_->LayerIndex(entry.Get()) >= 0)
+            listed.push_back(entry);
+    std::unique_ptr<Core::MemoryFile> file = hooks_->OpenFile(nullptr, 0);
+    Core::File::WriteInt32(*file, static_cast<uint32_t>(listed.size()));
+    for (const Core::ObjectPtr& entry : listed) {
+        Core::File::WriteInt32(*file, hooks_->LayerIndex(entry.Get()));
+        Core::File::WriteString(*file, hooks_->BaseName(entry.Get()));
+        hooks_->Save(entry.Get(), *file);
+    }
+    return SendRaw(Network::Zor_Session::HostListener, Snapshot, DataOf(*file), LengthOf(*file), player->Address());
+}
+
+bool ZorNet::AddObjectComponent(ZorObjectComponent* entry)
+{
+    if (session_ == nullptr || !hosting_ || entry == nullptr)
+        return false;
+    Core::ObjectPtr hold(entry);
+    for (const Core::ObjectPtr& kept : objectComponents_) {
+        auto* known = kept.GetAs<ZorObjectComponent>();
+        if (known->GetObject() == entry->GetObject()) {
+            for (const Core::ObjectPtr& component : entry->GetComponents())
+                known->AddComponent(component.GetAs<ZorComponent>());
+            return true;
+        }
+    }
+    objectComponents_.push_back(hold);
+    return true;
+}
+
+bool ZorNet::ReadCreatedObject(Core::MemoryFile& in)
+{
+    uint32_t layerIndex = 0;
+    Core::String baseName;
+    Core::File::ReadInt32(in, layerIndex);
+    Core::File::ReadString(in, baseName);
+    GameObject* prototype = in.HasReadFailed() ? nullptr : FindBaseNetObject(baseName);
+    if (prototype == nullptr)
+        return false;
+    Core::ObjectPtr clone = hooks_->Clone(hooks_->AsObject(prototype));
+    if (!clone)
+        return false;
+    hooks_->Load(clone.Get(), in);
+    if (in.HasReadFailed())
+        return false;
+    hooks_->SetBaseName(clone.Get(), baseName);
+    // A layer this level does not have gets nothing: the body is read, so
+    // the entries after it stay readable.
+    if (hooks_->QueueAddition(clone.Get(), layerIndex))
+        netObjects_.push_back(clone);
+    return true;
+}
+
+void ZorNet::ReadSnapshot(Core::MemoryFile& in)
+{
+    netObjects_.clear();
+    uint32_t count = 0;
+    Core::File::ReadInt32(in, count);
+    // An entry that cannot be read leaves the rest unreadable: it ends the
+    // snapshot.
+    for (uint32_t i = 0; i < count && !in.HasReadFailed(); ++i)
+        if (!ReadCreatedObject(in))
+            break;
+    LocalPlayer()->SetSnapshotReceived(true);
+}
+
+void ZorNet::ReadObjectState(Core::MemoryFile& in)
+{
+    uint32_t hostCount = 0;
+    uint32_t owner = 0;
+    uint32_t number = 0;
+    Core::File::ReadInt32(in, hostCount);
+    Core::File::ReadInt32(in, owner);
+    Core::File::ReadInt32(in, number);
+    if (in.HasReadFailed())
+        return;
+    if (Core::Object* object = FindNetObject(owner, number))
+        hooks_->SyncReceive(object, in);
+}
+
+} // namespace Zorvel

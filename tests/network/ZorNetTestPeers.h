@@ -1,0 +1,240 @@
+#pragma once
+// A host and a client network object in one process on loopback, with
+// event logs, and game-object hooks over plain tokens: the network layer
+// never looks inside a game object, so the tokens travel in their place.
+#include "Core_MemoryFile.h"
+#include "NetworkTestSession.h"
+#include "Zorvel_NetDataMessage.h"
+#include "Zorvel_NetObjectHooks.h"
+#include "Zorvel_NetObjectID.h"
+#include "Zorvel_NetPlayerMessage.h"
+#include "Zorvel_NetTextMessage.h"
+#include "Zorvel_ZorNet.h"
+#include "Zorvel_ZorPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace NetworkTest {
+
+/// A networked object of the test: a number that the host changes.
+class Token : public Core::Object {
+public:
+    Core::Object* Create() const override
+    {
+        auto* copy = new Token();
+        copy->value = value;
+        return copy;
+    }
+    Core::ObjectPtr identity;
+    Core::String baseName;
+    int32_t layer = -1;
+    bool released = false;
+    int32_t value = 0;
+};
+
+inline Token* AsToken(Core::Object* object)
+{
+    return dynamic_cast<Token*>(object);
+}
+
+/// Game-object hooks over tokens; a level of two layers named levelName.
+class TokenHooks : public Zorvel::NetObjectHooks {
+public:
+    Core::Object* AsObject(Zorvel::GameObject* object) override { return reinterpret_cast<Core::Object*>(object); }
+    Zorvel::GameObject* AsGameObject(Core::Object* object) override
+    {
+        return AsToken(object) != nullptr ? reinterpret_cast<Zorvel::GameObject*>(object) : nullptr;
+    }
+    std::unique_ptr<Core::MemoryFile> OpenFile(const void* data, int length) override
+    {
+        return data != nullptr ? std::make_unique<Core::MemoryFile>(data, length)
+                               : std::make_unique<Core::MemoryFile>();
+    }
+    Zorvel::NetObjectID* Identity(Core::Object* object) override
+    {
+        return AsToken(object)->identity.GetAs<Zorvel::NetObjectID>();
+    }
+    void SetIdentity(Core::Object* object, Zorvel::NetObjectID* identity) override
+    {
+        AsToken(object)->identity = identity;
+    }
+    Core::String BaseName(Core::Object* object) override { return AsToken(object)->baseName; }
+    void SetBaseName(Core::Object* object, const Core::String& name) override { AsToken(object)->baseName = name; }
+    bool IsReleased(Core::Object* object) override { return AsToken(object)->released; }
+    int32_t LayerIndex(Core::Object* object) override { return AsToken(object)->layer; }
+    void Save(Core::Object* object, Core::File& file) override
+    {
+        const Zorvel::NetObjectID* identity = Identity(object);
+        Core::File::WriteInt32(file, identity->Owner());
+        Core::File::WriteInt32(file, identity->Number());
+        Core::File::WriteInt32(file, AsToken(object)->value);
+    }
+    void Load(Core::Object* object, Core::File& file) override
+    {
+        uint32_t owner = 0;
+        uint32_t number = 0;
+        Core::File::ReadInt32(file, owner);
+        Core::File::ReadInt32(file, number);
+        Core::File::ReadInt32(file, AsToken(object)->value);
+        SetIdentity(object, new Zorvel::NetObjectID(owner, number));
+    }
+    void SyncSend(Core::Object* object, Core::File& file) override
+    {
+        Core::File::WriteInt32(file, AsToken(object)->value);
+    }
+    void SyncReceive(Core::Object* object, Core::File& file) override
+    {
+        Core::File::ReadInt32(file, AsToken(object)->value);
+    }
+    Core::ObjectPtr Clone(Core::Object* prototype) override { return prototype->Create(); }
+    bool QueueAddition(Core::Object* object, uint32_t layerIndex) override
+    {
+        if (layerIndex >= 2)
+            return false;
+        AsToken(object)->layer = static_cast<int32_t>(layerIndex);
+        added.emplace_back(object);
+        return true;
+    }
+    void QueueRemoval(Core::Object* object) override { AsToken(object)->released = true; }
+    void Erase(Core::Object* object) override { AsToken(object)->released = true; }
+    Core::String CurrentLevelName() override { return levelName; }
+    void RequestLevel(const Core::String& name) override { requested.push_back(name); }
+
+    std::vector<Core::ObjectPtr> added;
+    std::vector<Core::String> requested;
+    Core::String levelName = "L0";
+};
+
+/// One line per event: "hosted", "added ann", "text ann hello", ...
+inline std::string Describe(Zorvel::NetMessage* event)
+{
+    const auto name = [](Zorvel::ZorPlayer* player) {
+        return player != nullptr ? std::string(player->Name().c_str()) : std::string("?");
+    };
+    switch (event->Kind()) {
+    case Zorvel::NetMessage::SessionHosted: return "hosted";
+    case Zorvel::NetMessage::SessionJoined: return "joined";
+    case Zorvel::NetMessage::SessionEnded: return "ended";
+    case Zorvel::NetMessage::JoinRequest:
+        return "join request " + name(static_cast<Zorvel::NetPlayerMessage*>(event)->Player());
+    case Zorvel::NetMessage::PlayerAdded:
+        return "added " + name(static_cast<Zorvel::NetPlayerMessage*>(event)->Player());
+    case Zorvel::NetMessage::PlayerRemoved:
+        return "removed " + name(static_cast<Zorvel::NetPlayerMessage*>(event)->Player());
+    case Zorvel::NetMessage::JoinResult: {
+        int32_t code = 0;
+        std::memcpy(&code, static_cast<Zorvel::NetDataMessage*>(event)->Data(), sizeof(code));
+        return "join result " + std::to_string(code);
+    }
+    case Zorvel::NetMessage::TextReceived: {
+        auto* text = static_cast<Zorvel::NetTextMessage*>(event);
+        return "text " + name(text->Sender()) + " " + text->Text().c_str();
+    }
+    case Zorvel::NetMessage::DataReceived: {
+        auto* data = static_cast<Zorvel::NetDataMessage*>(event);
+        const char* bytes = static_cast<const char*>(data->Data());
+        return "data " + name(data->Sender()) + " " + std::to_string(data->DataType()) + " " +
+               std::string(bytes != nullptr ? bytes : "", static_cast<size_t>(data->Size()));
+    }
+    default: return "kind " + std::to_string(event->Kind());
+    }
+}
+
+inline std::vector<std::string> hostEvents;
+inline std::vector<std::string> clientEvents;
+inline bool acceptJoins = true;
+
+inline bool HostEvent(Zorvel::NetMessage* event)
+{
+    hostEvents.push_back(Describe(event));
+    return event->Kind() != Zorvel::NetMessage::JoinRequest || acceptJoins;
+}
+
+inline bool ClientEvent(Zorvel::NetMessage* event)
+{
+    clientEvents.push_back(Describe(event));
+    return true;
+}
+
+inline bool Logged(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+/// A hosted session "den" (password "pw", 3 players at most) and a started
+/// client, both on loopback with a discovery port of their own.
+class Peers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseLoopback();
+        setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
+        hostEvents.clear();
+        clientEvents.clear();
+        acceptJoins = true;
+        port = FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        host.SetObjectHooks(&hostHooks);
+        client.SetObjectHooks(&clientHooks);
+        host.SetNetworkId("nocterra");
+        ASSERT_TRUE(host.Start(true, HostEvent, "den", "pw", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+        ASSERT_TRUE(client.Start(false, ClientEvent, "", "", 5, 3, 60, port, 0));
+    }
+    void TearDown() override
+    {
+        client.Shutdown();
+        host.Shutdown();
+    }
+
+    /// One frame of both peers.
+    void Frame()
+    {
+        host.Update(1.0f / 60.0f);
+        client.Update(1.0f / 60.0f);
+    }
+
+    /// Runs frames until done() holds or 20 s pass.
+    template <class Done>
+    bool RunUntil(Done done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            Frame();
+        }
+        return true;
+    }
+
+    /// Joins on a thread of its own while the host keeps running frames, as
+    /// two programs would.
+    bool Join(const char* name, const char* password)
+    {
+        auto joined = std::async(std::launch::async, [&] { return client.Join(name, host.HostAddress(), password); });
+        while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            host.Update(1.0f / 60.0f);
+        return joined.get();
+    }
+
+    /// Joins as "kira" and waits until both peers list both players.
+    bool JoinAndSettle()
+    {
+        return Join("kira", "pw") && RunUntil([&] {
+                   return host.GetSessionPlayersNumber() == 2 && client.GetSessionPlayersNumber() == 2;
+               });
+    }
+
+    int port = 0;
+    TokenHooks hostHooks;
+    TokenHooks clientHooks;
+    Zorvel::ZorNet host;
+    Zorvel::ZorNet client;
+};
+
+} // namespace NetworkTest
