@@ -3,13 +3,18 @@
 #include "Gui_ScriptClasses.h"
 
 #include "Gui_Button.h"
+#include "Gui_CheckBox.h"
 #include "Gui_Control.h"
 #include "Gui_Form.h"
+#include "Gui_GroupBox.h"
 #include "Gui_HUD.h"
 #include "Gui_ListBox.h"
 #include "Gui_ListItem.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
+#include "Gui_PictureBox.h"
+#include "Gui_ProgressBar.h"
+#include "Gui_RadioButton.h"
 #include "Gui_ScrollBar.h"
 #include "Lua_ClassBinding.h"
 
@@ -26,7 +31,12 @@ void RegisterScriptClasses(lua_State* L)
     Script::ClassBinding<Form>::Register(L);
     Script::ClassBinding<NRectangle>::Register(L);
     Script::ClassBinding<ListBox>::Register(L);
+    Script::ClassBinding<PictureBox>::Register(L);
     Script::ClassBinding<ScrollBar>::Register(L);
+    Script::ClassBinding<ProgressBar>::Register(L);
+    Script::ClassBinding<CheckBox>::Register(L);
+    Script::ClassBinding<RadioButton>::Register(L);
+    Script::ClassBinding<GroupBox>::Register(L);
     RegisterScriptLibrary(L);
 }
 

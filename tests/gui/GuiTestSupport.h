@@ -84,9 +84,10 @@ public:
     void MouseMove(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseMove" + std::to_string(a->Button)); }
     void MouseUp(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseUp" + std::to_string(a->Button)); }
     void MouseDown(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseDown" + std::to_string(a->Button)); }
+    /// Writes down an event of a watched control (a widget's own events).
+    void Add(GUI::Control* control, const std::string& event);
 
 private:
-    void Add(GUI::Control* control, const std::string& event);
     std::vector<std::pair<GUI::Control*, std::string>> names_;
     std::vector<std::string> entries_;
 };
