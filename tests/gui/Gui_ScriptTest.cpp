@@ -124,6 +124,27 @@ TEST_F(GuiScripts, ScriptsBuildAndDriveEveryWidget)
     world.Hud().Render();
 }
 
+TEST_F(GuiScripts, TheTextWidgetsAndTheComboBoxTakeScriptCalls)
+{
+    EXPECT_EQ(Run("local box = TextBox.new(); box:SetText('a\\nb'); assert(box:GetText() == 'a\\nb')\n"
+                  "local label = Label.new(); assert(label:GetShowOnlyText())\n"
+                  "label:SetShowOnlyText(false); assert(not label:GetShowOnlyText())\n"
+                  "label:SetText('wide'); assert(label:GetWidth() > 0 and label:GetText() == 'wide')\n"
+                  "local edit = TextEdit.new(); edit:SetText('x\\ny')\n"
+                  "edit:SetTextFromFile('/etc/hostname'); assert(edit:GetText() == 'x\\ny', 'outside the GUI folders')\n"
+                  "local combo = ComboBox.new()\n"
+                  "for _, name in ipairs({'first', 'second'}) do\n"
+                  "  local item = ListItem.new(); item:SetName(name); combo:AddItem(item)\n"
+                  "end\n"
+                  "assert(combo:GetItemsCount() == 2, 'count ' .. tostring(combo:GetItemsCount()))\n"
+                  "assert(combo:GetItem(1):GetName() == 'second', 'name')\n"
+                  "assert(combo:GetItem(5) == nil and combo:GetSelectedString() == 'first')\n"
+                  "assert(combo:GetSelectedIndex() == 0)\n"
+                  "combo:SetText('shown'); assert(combo:GetText() == '')\n"
+                  "combo:ClearItems(); assert(combo:GetItemsCount() == 0)\n"),
+              "(no error)");
+}
+
 TEST_F(GuiScripts, AHandleToAClosedFormRaisesAnError)
 {
     ASSERT_EQ(Run("form = Form.new(); hud:AddForm(form); form:Close()"), "(no error)");
