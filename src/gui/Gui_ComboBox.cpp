@@ -284,8 +284,6 @@ void ComboBox::Draw(float)
         list->SetTextModulationColor(TextModulationColor);
 }
 
-void ComboBox::UpdatePosition() { Control::UpdatePosition(); }
-
 void ComboBox::OnGotFocus()
 {
     if (!IsEnabled())

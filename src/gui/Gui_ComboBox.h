@@ -41,7 +41,6 @@ public:
     void OnFormClicked() override;
     void Update(float dt) override;
     void Draw(float dt) override;
-    void UpdatePosition() override;
     void OnGotFocus() override;
     void OnLostFocus() override;
     void FocusNextTabStop() override;

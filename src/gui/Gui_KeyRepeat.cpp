@@ -25,6 +25,12 @@ int KeyRepeat::Poll(float dt)
     return -1;
 }
 
+char KeyRepeat::KeyAsChar(int key)
+{
+    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
+    return keyboard != nullptr ? keyboard->GetKeyAsChar(key) : '\0';
+}
+
 void KeyRepeat::Save(Core::File& file) const
 {
     Core::File::WriteInt32(file, repeatTimer_);

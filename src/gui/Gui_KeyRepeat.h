@@ -21,6 +21,10 @@ public:
     /// in this frame, or -1 (also without a keyboard).
     int Poll(float dt);
 
+    /// The character the key types with the current Shift and Caps Lock,
+    /// or 0 (also without a keyboard).
+    static char KeyAsChar(int key);
+
     float GetRepeatTimer() const { return repeatTimer_; }
     float GetHoldTimer() const { return holdTimer_; }
     void Save(Core::File& file) const;

@@ -77,8 +77,6 @@ void Label::OnSkinChanged()
 
 void Label::OnFontChanged() { SizeToText(); }
 
-void Label::UpdatePosition() { Control::UpdatePosition(); }
-
 void Label::Draw(float)
 {
     Graphics* graphics = Graphics::Instance();

@@ -28,7 +28,6 @@ public:
     void OnSkinChanged() override;
     void OnFontChanged() override;
     void Draw(float dt) override;
-    void UpdatePosition() override;
 
     void SetShowOnlyText(bool showOnlyText) { showOnlyText_ = showOnlyText; }
     bool GetShowOnlyText() const { return showOnlyText_; }

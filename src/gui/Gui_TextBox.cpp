@@ -9,7 +9,6 @@
 #include "Gui_GuiImage.h"
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
-#include "Input_Keyboard.h"
 
 namespace GUI {
 
@@ -89,8 +88,7 @@ void TextBox::HandleKey(int key)
     }
     if (key == TabKey || key == EnterKey)
         return;
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    const char c = keyboard != nullptr ? keyboard->GetKeyAsChar(key) : '\0';
+    const char c = KeyRepeat::KeyAsChar(key);
     if (c != '\0')
         textBreaker_.TypeAtCurrentLine(c);
 }
@@ -232,8 +230,6 @@ void TextBox::OnGotFocus()
     Control::OnGotFocus();
     SetFocus();
 }
-
-void TextBox::OnLostFocus() { Control::OnLostFocus(); }
 
 // --- Saved body ----------------------------------------------------------------------------
 

@@ -40,7 +40,6 @@ public:
     void Draw(float dt) override;
     void UpdatePosition() override;
     void OnGotFocus() override;
-    void OnLostFocus() override;
 
     /// Stores the limit when it lies within 0 .. the box's width.
     void SetTextWidthLimit(float limit);

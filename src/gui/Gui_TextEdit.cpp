@@ -10,7 +10,6 @@
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
 #include "Gui_ScrollBar.h"
-#include "Input_Keyboard.h"
 #include "PAL_FileSystem.h"
 #include "PAL_Paths.h"
 
@@ -152,8 +151,7 @@ void TextEdit::HandleKey(int key)
         textBreaker_.BackspaceAtCurrentLine();
         return;
     }
-    const Input::Keyboard* keyboard = Input::Keyboard::GetInstance();
-    const char c = keyboard != nullptr ? keyboard->GetKeyAsChar(key) : '\0';
+    const char c = KeyRepeat::KeyAsChar(key);
     if (c != '\0')
         textBreaker_.TypeAtCurrentLine(c);
 }
@@ -374,8 +372,6 @@ void TextEdit::OnGotFocus()
     Control::OnGotFocus();
     SetFocus();
 }
-
-void TextEdit::OnLostFocus() { Control::OnLostFocus(); }
 
 // --- Saved body ----------------------------------------------------------------------------
 

@@ -48,7 +48,6 @@ public:
     void Draw(float dt) override;
     void UpdatePosition() override;
     void OnGotFocus() override;
-    void OnLostFocus() override;
 
     /// Shows the file's bytes as the text: at most MaxFileSize of them, and
     /// only from a regular file below one of the GUI's resource folders

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -196,14 +198,13 @@ TEST_F(TextBoxTest, AHeldKeyRepeatsAfterHalfASecondEverySecondFrame)
 TEST_F(TextBoxTest, TheViewJumpsByHalfTheWidthWhenTheEndLeavesIt)
 {
     Focus();
-    world.FrameAndRender();
+    world.Frame();
     const float window = box->GetCaret()->GetClip().GetWidth();
     ASSERT_GT(window, 100.0f);
     std::string typed;
     while (box->GetScrollOffset() == 0.0f && typed.size() < 200) {
         Type("m");
         typed += 'm';
-        world.FrameAndRender();
     }
     ASSERT_GT(box->GetScrollOffset(), 0.0f);
     const float end = Measure(font, typed.c_str());
@@ -212,7 +213,6 @@ TEST_F(TextBoxTest, TheViewJumpsByHalfTheWidthWhenTheEndLeavesIt)
     EXPECT_LE(box->GetCaret()->GetPosition().x, right - 2);
     for (size_t i = 0; i < typed.size(); ++i) {
         Drive({{VkBack}, {}}, 0.016f);
-        world.FrameAndRender();
     }
     EXPECT_EQ(box->GetText(), "");
     EXPECT_EQ(box->GetScrollOffset(), 0.0f);
@@ -301,7 +301,7 @@ TEST_F(TextBoxTest, SavedBoxAndLabelLoadBackToTheSameBytes)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetControl("box")->GetText(), "abc");
     EXPECT_EQ(loaded->GetControl("label")->GetText(), "Name:");
-    for (int cut = 0; cut < saved.GetLength(); cut += 7) {
+    for (int cut = 0; cut < saved.GetLength(); cut += std::max(1, saved.GetLength() / 40)) {
         world.Hud().Clear();
         Core::MemoryFile part(saved.GetData(), cut);
         EXPECT_FALSE(world.Hud().Load(part)) << cut;

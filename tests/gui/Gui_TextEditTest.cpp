@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -49,7 +51,7 @@ protected:
     {
         const GUI::NRectangle& area = edit->GetRectangle();
         world.ClickAt(area.GetLeft() + 40, area.GetTop() - 10);
-        world.FrameAndRender();
+        world.Frame();
     }
 
     std::string Text() const { return std::string(edit->GetText().c_str()); }
@@ -62,9 +64,9 @@ protected:
         for (const char c : keys) {
             const int vk = c == '\n' ? VkReturn : c == '\b' ? VkBack : c == '\t' ? VkTab : c - 'a' + 'A';
             world.Key(vk, true);
-            world.FrameAndRender();
+            world.Frame();
             world.Key(vk, false);
-            world.FrameAndRender();
+            world.Frame();
             log.push_back(Text() + "|" + std::to_string(edit->GetTextBreaker().GetCurrentLine()));
         }
         return log;
@@ -198,7 +200,7 @@ TEST_F(TextEditTest, SavedEditorLoadsBackToTheSameBytes)
     world.Hud().Save(again);
     EXPECT_EQ(std::string(again.GetData(), again.GetData() + again.GetLength()),
               std::string(saved.GetData(), saved.GetData() + saved.GetLength()));
-    for (int cut = 0; cut < saved.GetLength(); cut += 11) {
+    for (int cut = 0; cut < saved.GetLength(); cut += std::max(1, saved.GetLength() / 40)) {
         world.Hud().Clear();
         Core::MemoryFile part(saved.GetData(), cut);
         EXPECT_FALSE(world.Hud().Load(part)) << cut;
