@@ -55,20 +55,8 @@ protected:
         return box;
     }
 
-    void MoveOnto(float x)
-    {
-        world.MoveMouse(108 + x + 6, 124);
-        world.Frame();
-        world.Frame();
-    }
-
-    void Click(float dt = 0.016f)
-    {
-        world.Button(0, true);
-        world.Frame(dt);
-        world.Button(0, false);
-        world.Frame(dt);
-    }
+    void MoveOnto(float x) { world.Settle(108 + x + 6, 124); }
+    void Click(float dt = 0.016f) { world.Click(dt); }
 
     // The events since the last call without motion, entering and leaving.
     Log Take()
