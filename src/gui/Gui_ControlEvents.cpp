@@ -5,6 +5,7 @@
 #include "Gui_CursorManager.h"
 #include "Gui_Graphics.h"
 #include "Gui_HUD.h"
+#include "Gui_RadioButton.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
 
@@ -90,6 +91,7 @@ void Control::UpdateTree(float dt)
     ApplyPendingRemovals();
     if (FirstUpdate) {
         SelectFirstTabStop();
+        RadioButton::EnsureOneChecked(*this);
         FirstUpdate = false;
     }
     UpdateMouseOver();

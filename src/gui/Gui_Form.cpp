@@ -11,7 +11,6 @@
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
 #include "Input_Mouse.h"
-#include "PAL_Paths.h"
 #include "Renderer_TextureRegistry.h"
 
 #include <algorithm>
@@ -28,18 +27,6 @@ enum ImageIndex { CaptionImage = 0, BottomImage = 1, LeftImage = 2, RightImage =
 constexpr uint32_t ImageFrames[4] = {0, 3, 1, 2};
 
 const char* const DefaultSkin = "DefaultFormSkin";
-
-// A picture path read from a saved game: kept when it names a file below
-// the resource root, else "".
-Core::String SafePicturePath(const Core::String& path)
-{
-    const Core::String root = PAL::ToNativePath(PAL::GetResourceRoot().c_str()) + "/";
-    const Core::String native = PAL::ToNativePath(path.c_str());
-    if (native.compare(0, root.size(), root) != 0)
-        return Core::String();
-    const Core::String relative(native.substr(root.size()));
-    return PAL::IsNameBelowFolder(relative.c_str()) ? native : Core::String();
-}
 
 } // namespace
 
@@ -462,7 +449,7 @@ void Form::Load(Core::File* file)
     Core::File::ReadColor(f, inactiveModulationColor_);
     Core::File::ReadByte(f, dragging_);
     Core::File::ReadVector2D(f, dragOffset_);
-    pictureName_ = SafePicturePath(pictureName_);
+    pictureName_ = SafeSavedResourcePath(pictureName_);
     if (pictureName_.empty())
         pictureName_ = GetImagePathFromName("Gray.png");
     LoadPicture();

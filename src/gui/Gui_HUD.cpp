@@ -7,6 +7,7 @@
 #include "Gui_CursorManager.h"
 #include "Gui_Form.h"
 #include "Gui_Graphics.h"
+#include "Gui_SavedReferences.h"
 #include "Input_Mouse.h"
 #include "Internal_RenderQueue.h"
 
@@ -37,28 +38,6 @@ void WriteControls(Core::File& file, const std::vector<Control*>& list)
     Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
     for (Control* control : list)
         file.WriteObject(control);
-}
-
-void WriteForms(Core::File& file, const std::vector<Core::ObjectPtr>& list)
-{
-    Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
-    for (const Core::ObjectPtr& form : list)
-        file.WriteObject(form.Get());
-}
-
-// Reads a counted list of control references, each checked to be a control
-// (forms: a form); others are dropped.
-template <class T, class Add>
-void ReadReferences(Core::File& file, Add add)
-{
-    uint32_t count = 0;
-    Core::File::ReadInt32(file, count);
-    if (!file.CheckCount(count, 1))
-        return;
-    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
-        if (T* object = file.ReadObjectAs<T>())
-            add(object);
-    }
 }
 
 } // namespace
@@ -314,8 +293,8 @@ Control* HUD::GetForm(const char* name) const
 
 void HUD::Save(Core::File& file)
 {
-    WriteForms(file, forms_);
-    WriteForms(file, formsToRemove_);
+    WriteReferenceList(file, forms_);
+    WriteReferenceList(file, formsToRemove_);
     WriteControls(file, registeredControls_);
     WriteControls(file, controlsToDestroy_);
     file.WriteObject(cursor_.Get());

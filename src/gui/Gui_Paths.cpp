@@ -49,4 +49,14 @@ Core::String RerootSkinPath(const Core::String& savedPath)
     return GetSkinsPath() + "/" + folder + "/" + name;
 }
 
+Core::String SafeSavedResourcePath(const Core::String& savedPath)
+{
+    const Core::String root = PAL::ToNativePath(PAL::GetResourceRoot().c_str()) + "/";
+    const Core::String native = PAL::ToNativePath(savedPath.c_str());
+    if (native.compare(0, root.size(), root) != 0)
+        return Core::String();
+    const Core::String relative(native.substr(root.size()));
+    return PAL::IsNameBelowFolder(relative.c_str()) ? native : Core::String();
+}
+
 } // namespace GUI

@@ -32,6 +32,9 @@ Core::String GetCursorPathFromName(const Core::String& name);
 /// when either is empty, "." or "..".
 Core::String RerootSkinPath(const Core::String& savedPath);
 
+/// A file path read back from a saved game: kept (in native form) when it
+/// names a file below the resource root, else "".
+Core::String SafeSavedResourcePath(const Core::String& savedPath);
 /// Publishes the ten path functions as the global script table "GUI".
 void RegisterScriptLibrary(lua_State* L);
 

@@ -16,20 +16,29 @@ inline void WriteReferenceList(Core::File& file, const std::vector<Core::ObjectP
         file.WriteObject(entry.Get());
 }
 
-/// Reads what WriteReferenceList wrote into list, keeping only objects of
-/// class T. A count the file cannot hold fails the file and reads nothing.
-template <class T>
-void ReadReferenceList(Core::File& file, std::vector<Core::ObjectPtr>& list)
+/// Reads what WriteReferenceList wrote and hands each object of class T to
+/// add; others are dropped. A count the file cannot hold fails the file and
+/// reads nothing.
+template <class T, class Add>
+void ReadReferences(Core::File& file, Add add)
 {
-    list.clear();
     uint32_t count = 0;
     Core::File::ReadInt32(file, count);
     if (!file.CheckCount(count, 1))
         return;
     for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
         if (T* object = file.ReadObjectAs<T>())
-            list.emplace_back(object);
+            add(object);
     }
+}
+
+/// Reads what WriteReferenceList wrote into list, keeping only objects of
+/// class T.
+template <class T>
+void ReadReferenceList(Core::File& file, std::vector<Core::ObjectPtr>& list)
+{
+    list.clear();
+    ReadReferences<T>(file, [&list](T* object) { list.emplace_back(object); });
 }
 
 } // namespace GUI

@@ -3,15 +3,20 @@
 #include "Gui_ScriptClasses.h"
 
 #include "Gui_Button.h"
+#include "Gui_CheckBox.h"
 #include "Gui_ComboBox.h"
 #include "Gui_Control.h"
 #include "Gui_Form.h"
+#include "Gui_GroupBox.h"
 #include "Gui_HUD.h"
 #include "Gui_Label.h"
 #include "Gui_ListBox.h"
 #include "Gui_ListItem.h"
 #include "Gui_NRectangle.h"
 #include "Gui_Paths.h"
+#include "Gui_PictureBox.h"
+#include "Gui_ProgressBar.h"
+#include "Gui_RadioButton.h"
 #include "Gui_ScrollBar.h"
 #include "Gui_TextBox.h"
 #include "Gui_TextEdit.h"
@@ -33,8 +38,13 @@ void RegisterScriptClasses(lua_State* L)
     Script::ClassBinding<ComboBox>::Register(L);
     Script::ClassBinding<TextBox>::Register(L);
     Script::ClassBinding<Label>::Register(L);
+    Script::ClassBinding<PictureBox>::Register(L);
     Script::ClassBinding<ScrollBar>::Register(L);
+    Script::ClassBinding<ProgressBar>::Register(L);
+    Script::ClassBinding<CheckBox>::Register(L);
+    Script::ClassBinding<RadioButton>::Register(L);
     Script::ClassBinding<TextEdit>::Register(L);
+    Script::ClassBinding<GroupBox>::Register(L);
     RegisterScriptLibrary(L);
 }
 

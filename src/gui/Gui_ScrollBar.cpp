@@ -193,6 +193,10 @@ void ScrollBar::UpdatePosition()
 
 void ScrollBar::LayoutParts()
 {
+    // A bar moved or resized since its last UpdatePosition (a list box's bar
+    // follows the list's size) is laid out where it is now.
+    origin_ = GetAbsolutePosition();
+    PlaceThumb();
     const float ox = origin_.x, oy = origin_.y, a = arrowSize_;
     if (IsVertical()) {
         trackLength_ = Height - 2.0f * a;

@@ -82,8 +82,8 @@ constexpr ClassEntry StartupClasses[] = {
     {"ParticleSystem", true}, {"Level", true},
     {"HUD", true}, {"Control", true}, {"ListItem", true}, {"Button", true},
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", true},
-    {"ComboBox", true}, {"TextBox", true}, {"Label", true}, {"PictureBox", false}, {"ScrollBar", true},
-    {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", true}, {"GroupBox", false},
+    {"ComboBox", true}, {"TextBox", true}, {"Label", true}, {"PictureBox", true}, {"ScrollBar", true},
+    {"ProgressBar", true}, {"CheckBox", true}, {"RadioButton", true}, {"TextEdit", true}, {"GroupBox", true},
     {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", false},
     {"MonkeyParticleSystem", false}, {"RavenParticleSystem", false}, {"ChameleonParticleSystem", false},
     {"HorseParticleSystem", false}, {"TransitionSprite", true}, {"Logo", true}, {"Menu", true},
@@ -136,8 +136,9 @@ TEST_F(ScriptStartup, RegistersTheGuiClassesAndLibrary)
     // tables are checked here.
     struct Row { const char* name; int methods; };
     const Row rows[] = {{"HUD", 5}, {"Control", 45}, {"Button", 45}, {"Form", 63}, {"NRectangle", 19},
-                       {"ListItem", 4}, {"ListBox", 53}, {"ScrollBar", 55},
-                       {"TextBox", 45}, {"Label", 47}, {"TextEdit", 46}, {"ComboBox", 53}};
+                       {"ListItem", 4}, {"ListBox", 53}, {"ComboBox", 53}, {"TextBox", 45}, {"Label", 47},
+                       {"PictureBox", 49}, {"ScrollBar", 55}, {"ProgressBar", 51}, {"CheckBox", 47},
+                       {"RadioButton", 47}, {"TextEdit", 46}, {"GroupBox", 47}};
     for (const Row& row : rows) {
         const std::string name = row.name;
         EXPECT_EQ(Run("local count = 0\n"

@@ -93,15 +93,25 @@ void World::Button(int button, bool held) { devices.Hold(VkButtons[button], held
 
 void World::Key(int virtualKey, bool held) { devices.Hold(virtualKey, held); }
 
-void World::ClickAt(float x, float y)
+void World::Settle(float x, float y)
 {
     MoveMouse(x, y);
     Frame();
     Frame();
+}
+
+void World::Click(float dt)
+{
     Button(0, true);
-    Frame();
+    Frame(dt);
     Button(0, false);
-    Frame();
+    Frame(dt);
+}
+
+void World::ClickAt(float x, float y)
+{
+    Settle(x, y);
+    Click();
 }
 
 void World::Frame(float dt)

@@ -40,8 +40,13 @@ public:
     void Button(int button, bool held);
     /// Holds or releases a key by its Windows virtual-key code.
     void Key(int virtualKey, bool held);
-    /// Moves the mouse there, lets the HUD find the control under it, then
-    /// presses and releases the left button, one frame each.
+    /// Moves the mouse there and lets the HUD see it: the hovered control is
+    /// found at the end of one update and acted on in the next.
+    void Settle(float x, float y);
+    /// A left click where the mouse is: press in one frame, release in the
+    /// next, each frame dt seconds long.
+    void Click(float dt = 0.016f);
+    /// Settle, then Click.
     void ClickAt(float x, float y);
     /// Polls the devices and runs the HUD's update.
     void Frame(float dt = 0.016f);
@@ -84,9 +89,10 @@ public:
     void MouseMove(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseMove" + std::to_string(a->Button)); }
     void MouseUp(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseUp" + std::to_string(a->Button)); }
     void MouseDown(GUI::Control* c, GUI::MouseEventArgs* a) { Add(c, "MouseDown" + std::to_string(a->Button)); }
+    /// Writes down an event of a watched control (a widget's own events).
+    void Add(GUI::Control* control, const std::string& event);
 
 private:
-    void Add(GUI::Control* control, const std::string& event);
     std::vector<std::pair<GUI::Control*, std::string>> names_;
     std::vector<std::string> entries_;
 };

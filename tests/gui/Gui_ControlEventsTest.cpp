@@ -37,24 +37,8 @@ protected:
         return child;
     }
 
-    // Moves the mouse and lets the HUD see it: the hovered control is found
-    // at the end of one update and acted on in the next.
-    void MoveTo(float x, float y)
-    {
-        world.MoveMouse(x, y);
-        world.Frame();
-        world.Frame();
-    }
-
-    // A left click: press in one frame, release in the next, each frame
-    // dt seconds long.
-    void Click(float dt = 0.016f)
-    {
-        world.Button(0, true);
-        world.Frame(dt);
-        world.Button(0, false);
-        world.Frame(dt);
-    }
+    void MoveTo(float x, float y) { world.Settle(x, y); }
+    void Click(float dt = 0.016f) { world.Click(dt); }
 
     GuiTest::World world;
     GuiTest::EventLog log;

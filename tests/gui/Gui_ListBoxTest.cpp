@@ -49,16 +49,7 @@ protected:
     // The y of the middle of the visible row (0 at the top).
     float RowY(int visibleRow) const { return 118 + 4 * rowHeight - (visibleRow + 0.5f) * rowHeight; }
 
-    void PressAt(float x, float y)
-    {
-        world.MoveMouse(x, y);
-        world.Frame();
-        world.Frame();
-        world.Button(0, true);
-        world.Frame();
-        world.Button(0, false);
-        world.Frame();
-    }
+    void PressAt(float x, float y) { world.ClickAt(x, y); }
 
     void Tap(int virtualKey)
     {

@@ -1,5 +1,5 @@
-// Scripts build and use a GUI through the script classes "HUD", "Control",
-// "Button" and "Form" and the library "GUI".
+// Scripts build and use a GUI through the GUI's script classes and the
+// library "GUI".
 #include "Gui_ScriptClasses.h"
 #include "GuiTestSupport.h"
 #include "Internal_RenderQueue.h"
@@ -87,6 +87,41 @@ TEST_F(GuiScripts, ControlMethodsFollowTheirRules)
                   "hud:ShowCursor(false); assert(not hud:IsCursorVisible() and not hud:IsLoading())\n"),
               "(no error)");
     EXPECT_NE(Run("Control.new():SetWidth('wide')"), "(no error)");
+}
+
+TEST_F(GuiScripts, ScriptsBuildAndDriveEveryWidget)
+{
+    EXPECT_EQ(Run("form = Form.new(); hud:AddForm(form)\n"
+                  "local bar = ScrollBar:new(1); form:AddControl(bar)\n"
+                  "assert(bar:GetHeight() == 64 and ScrollBar():GetMaximum() == 100)\n"
+                  "bar:SetMaximum(0); assert(bar:GetMaximum() == 1)\n"
+                  "bar:SetMaximum(50); bar:SetSmallChange(); assert(bar:GetSmallChange() == 1, 'no argument: nothing')\n"
+                  "bar:SetValue(80); assert(bar:GetValue() == 50)\n"
+                  "bar:SetPosition(7); assert(bar:GetPositionX() == 0 and bar:GetPositionY() == 0, 'a number is no vector')\n"
+                  "bar:SetPosition(CreatePoint(5, 6)); assert(bar:GetPositionX() == 5)\n"
+                  "local list = ListBox:new(); form:AddControl(list)\n"
+                  "local first = ListItem:new('first', bar)\n"
+                  "list:AddItem(first); list:AddItem(ListItem:new('second'))\n"
+                  "assert(list:GetItemsCount() == 2 and list:GetSelectedIndex() == 0)\n"
+                  "assert(list:GetSelectedString() == 'first' and list:GetSelectedData():GetValue() == 50)\n"
+                  "assert(list:GetItem(1.9):GetName() == 'second' and list:GetItem(2) == nil and list:GetItem(-1) == nil)\n"
+                  "first:SetName('renamed'); assert(list:GetSelectedString() == 'renamed')\n"
+                  "list:RemoveItem(first); assert(list:GetItemsCount() == 1)\n"
+                  "list:ClearItems(); assert(list:GetItemsCount() == 0 and list:GetSelectedData() == nil)\n"
+                  "local progress = ProgressBar:new(); progress:SetValue(150); assert(progress:GetValue() == 100)\n"
+                  "progress:SetMaximum(10); assert(progress:GetMaximum() == 10 and progress:GetValue() == 100)\n"
+                  "local a, b = RadioButton:new(), RadioButton:new(); form:AddControl(a); form:AddControl(b)\n"
+                  "a:SetChecked(true); b:SetChecked(true); assert(b:GetChecked() and not a:GetChecked())\n"
+                  "local check = CheckBox:new(); check:SetChecked(1); assert(check:GetChecked())\n"
+                  "local picture = PictureBox:new(); picture:SetPicture(GUI.GetImagePathFromName('Gray.png'))\n"
+                  "picture:SetShowOnlyPicture(true); assert(picture:GetShowOnlyPicture())\n"
+                  "assert(picture:GetPicture() == GUI.GetImagePathFromName('Gray.png'))\n"
+                  "local group = GroupBox:new(); group:SetShowOnlyControls(true); assert(group:GetShowOnlyControls())\n"
+                  "group:SetPosition(3, 4); assert(group:GetPositionY() == 4)\n"
+                  "form:AddControl(check); form:AddControl(progress); form:AddControl(picture); form:AddControl(group)\n"),
+              "(no error)");
+    world.Frame();
+    world.Hud().Render();
 }
 
 TEST_F(GuiScripts, TheTextWidgetsAndTheComboBoxTakeScriptCalls)

@@ -80,6 +80,11 @@ SKINS = {
 }
 BORDER = (40, 40, 40, 255)
 COLUMNS = 8
+# The edges each frame draws where a skin needs other than all four (l, r,
+# b, t: left, right, bottom, top). A group box's frame leaves its top edge
+# open for the title; its second frame is that top edge alone, drawn to the
+# right of the title.
+EDGES = {"DefaultGroupBoxSkin": ["lrb", "t"]}
 
 
 def make_skin(folder, name, count, width, height, border, fills):
@@ -89,15 +94,20 @@ def make_skin(folder, name, count, width, height, border, fills):
     image_height = power_of_two(rows * height)
     pixels = canvas(image_width, image_height)
     frames = []
+    edges = EDGES.get(name)
     for k in range(count):
         left = (k % columns) * width
         top = (k // columns) * height
         fill = fills[k % len(fills)]
         edge = BORDER if fill[3] else (40, 40, 40, 255)
+        drawn = edges[k] if edges else "lrbt"
         for y in range(height):
             for x in range(width):
-                inside = border <= x < width - border and border <= y < height - border
-                pixels[top + y][left + x] = fill if inside else edge
+                sides = {"l": x < border, "r": x >= width - border, "t": y < border, "b": y >= height - border}
+                if not any(sides.values()):
+                    pixels[top + y][left + x] = fill
+                elif any(sides[side] for side in drawn):
+                    pixels[top + y][left + x] = edge
         region_y = image_height - (top + height)
         frames.append((left, region_y, width, height, border, width - border, border, height - border))
     base = os.path.join(folder, name, name)
