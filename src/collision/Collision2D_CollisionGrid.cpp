@@ -1,6 +1,7 @@
 #include "Collision2D_CollisionGrid.h"
 
 #include "Collision2D_SavedCounts.h"
+#include "Collision2D_Utilities.h"
 #include "Core_File.h"
 
 #include <algorithm>
@@ -15,22 +16,6 @@ constexpr int64_t MaxSavedCells = 1 << 20;
 // Bytes of a saved cell without entries: three lists of two counts and
 // four edges of four floats.
 constexpr uint64_t SavedCellBytes = 3 * 8 + 4 * 16;
-
-// trunc(value / size) as an int32, saturated; 0 for a value that is not a
-// number or a size that is not positive.
-int32_t CellIndex(float value, float size)
-{
-    if (!(size > 0.0f))
-        return 0;
-    const float index = std::trunc(value / size);
-    if (!(index == index))
-        return 0;
-    if (index >= 2147483647.0f)
-        return INT32_MAX;
-    if (index <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(index);
-}
 
 void SaveList(Core::File& file, const CollisionIdList& list)
 {
@@ -125,8 +110,8 @@ void CollisionGrid::ClampIndices(int32_t& column, int32_t& row) const
 
 void CollisionGrid::ClampToCell(float x, float y, int32_t& column, int32_t& row) const
 {
-    column = CellIndex(x - origin.x, cellSize);
-    row = CellIndex(y - origin.y, cellSize);
+    column = CellIndexOf(x - origin.x, cellSize);
+    row = CellIndexOf(y - origin.y, cellSize);
     ClampIndices(column, row);
 }
 
@@ -136,24 +121,24 @@ void CollisionGrid::ClearAllDynamicIds()
         cell.dynamicIds.count = 0;
 }
 
-void CollisionGrid::AddStaticCircleId(int32_t column, int32_t row, int32_t slot)
+void CollisionGrid::AddStaticId(int32_t column, int32_t row, int32_t slot, CollisionIdList CollisionGridCell::*list)
 {
     if (cells.empty())
         return;
     ClampIndices(column, row);
-    CollisionIdList& list = Cell(column, row).staticCircleIds;
-    if (!list.Contains(slot))
-        list.Append(slot);
+    CollisionIdList& ids = Cell(column, row).*list;
+    if (!ids.Contains(slot))
+        ids.Append(slot);
+}
+
+void CollisionGrid::AddStaticCircleId(int32_t column, int32_t row, int32_t slot)
+{
+    AddStaticId(column, row, slot, &CollisionGridCell::staticCircleIds);
 }
 
 void CollisionGrid::AddStaticLineSegmentId(int32_t column, int32_t row, int32_t slot)
 {
-    if (cells.empty())
-        return;
-    ClampIndices(column, row);
-    CollisionIdList& list = Cell(column, row).staticLineSegmentIds;
-    if (!list.Contains(slot))
-        list.Append(slot);
+    AddStaticId(column, row, slot, &CollisionGridCell::staticLineSegmentIds);
 }
 
 void CollisionGrid::Save(Core::File& file) const

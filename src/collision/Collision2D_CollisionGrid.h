@@ -100,6 +100,8 @@ public:
     std::vector<CollisionGridCell> cells;
 
 private:
+    // Enters slot into a static list of the clamped cell, once.
+    void AddStaticId(int32_t column, int32_t row, int32_t slot, CollisionIdList CollisionGridCell::*list);
     // Clamps (column, row) into the grid: upper bounds first, then
     // negatives to 0.
     void ClampIndices(int32_t& column, int32_t& row) const;

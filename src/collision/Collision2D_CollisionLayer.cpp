@@ -39,18 +39,6 @@ bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
     return relation == SegmentsCross || relation == SegmentsOverlap;
 }
 
-// trunc(v / size) for the rasterisation, saturated; 0 without a positive
-// size.
-int32_t GridIndex(float v, float size)
-{
-    if (!(size > 0.0f))
-        return 0;
-    const float index = std::trunc(v / size);
-    if (!(index > -2147483648.0f && index < 2147483647.0f))
-        return index > 0.0f ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(index);
-}
-
 } // namespace
 
 CollisionLayer::CollisionLayer() : layerNumber(layerCounter++)
@@ -267,8 +255,8 @@ void CollisionLayer::RasterizeCircle(const StaticCollisionCircle& circle, int32_
     int32_t lastColumn = -1;
     int32_t lastRow = -1;
     for (float a = 0.0f; static_cast<double>(a) < 2.0 * 3.14159265358979323846; a += 0.017453292f) {
-        const int32_t column = GridIndex(std::trunc(c.x + r * std::cos(a) + 0.5f), grid.cellSize);
-        const int32_t row = GridIndex(std::trunc(c.y + r * std::sin(a) + 0.5f), grid.cellSize);
+        const int32_t column = CellIndexOf(std::trunc(c.x + r * std::cos(a) + 0.5f), grid.cellSize);
+        const int32_t row = CellIndexOf(std::trunc(c.y + r * std::sin(a) + 0.5f), grid.cellSize);
         if (column == lastColumn && row == lastRow)
             continue;
         grid.AddStaticCircleId(column, row, slot);
@@ -284,8 +272,8 @@ void CollisionLayer::RasterizeLineSegment(const StaticCollisionLineSegment& segm
     const Math::LineSegment2D local(segment.GetLineSegment()->pointA - grid.origin,
                                     segment.GetLineSegment()->pointB - grid.origin);
     const float s = grid.cellSize;
-    const int32_t ca = GridIndex(local.pointA.x, s), ra = GridIndex(local.pointA.y, s);
-    const int32_t cb = GridIndex(local.pointB.x, s), rb = GridIndex(local.pointB.y, s);
+    const int32_t ca = CellIndexOf(local.pointA.x, s), ra = CellIndexOf(local.pointA.y, s);
+    const int32_t cb = CellIndexOf(local.pointB.x, s), rb = CellIndexOf(local.pointB.y, s);
     const int32_t minColumn = std::max(std::min(ca, cb), 0);
     const int32_t maxColumn = std::min(std::max(ca, cb), grid.columns - 1);
     const int32_t minRow = std::max(std::min(ra, rb), 0);

@@ -133,22 +133,6 @@ void ReadListLength(Core::File& file, std::vector<Geometry*>& list)
     list.assign(static_cast<size_t>(length), nullptr);
 }
 
-void WriteRectangle(Core::File& file, const ZorRect& rectangle)
-{
-    Core::File::WriteInt32(file, rectangle.top);
-    Core::File::WriteInt32(file, rectangle.left);
-    Core::File::WriteInt32(file, rectangle.right);
-    Core::File::WriteInt32(file, rectangle.bottom);
-}
-
-void ReadRectangle(Core::File& file, ZorRect& rectangle)
-{
-    Core::File::ReadInt32(file, rectangle.top);
-    Core::File::ReadInt32(file, rectangle.left);
-    Core::File::ReadInt32(file, rectangle.right);
-    Core::File::ReadInt32(file, rectangle.bottom);
-}
-
 } // namespace
 
 DynamicObject::DynamicObject() : MainCollisionObject(ObjectKindDynamicObject), partners(PartnersGrowth, 0) {}
@@ -501,7 +485,7 @@ void DynamicObject::Save(Core::File* file)
     WriteListLength(out, currentLineSegments);
     WriteListLength(out, currentCircles);
     WriteListLength(out, currentHotSpots);
-    WriteRectangle(out, boundingRectangle);
+    boundingRectangle.Save(out);
     Core::File::WriteByte(out, horizontalFlip);
     Core::File::WriteByte(out, verticalFlip);
     Core::File::WriteByte(out, isMoving);
@@ -552,7 +536,7 @@ void DynamicObject::Load(Core::File* file)
     ReadListLength(in, currentLineSegments);
     ReadListLength(in, currentCircles);
     ReadListLength(in, currentHotSpots);
-    ReadRectangle(in, boundingRectangle);
+    boundingRectangle.Load(in);
     Core::File::ReadByte(in, horizontalFlip);
     Core::File::ReadByte(in, verticalFlip);
     Core::File::ReadByte(in, isMoving);

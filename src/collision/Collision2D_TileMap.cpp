@@ -4,6 +4,7 @@
 #include "Collision2D_DynamicObject.h"
 #include "Collision2D_SavedCounts.h"
 #include "Collision2D_TMAP_C.h"
+#include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
@@ -223,12 +224,7 @@ bool TileMap::GetCellUsed(int32_t column, int32_t row) const
 
 int32_t TileMap::CellOf(float relative) const
 {
-    if (dimension <= 0)
-        return 0;
-    const float index = std::trunc(relative / static_cast<float>(dimension));
-    if (!(index > -2147483648.0f && index < 2147483647.0f))
-        return index > 0.0f ? INT32_MAX : INT32_MIN;
-    return static_cast<int32_t>(index);
+    return CellIndexOf(relative, static_cast<float>(dimension));
 }
 
 uint8_t TileMap::UsedCellId(int32_t column, int32_t row) const
