@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "Collision2D_ZorRect.h"
 #include "Math_Point2D.h"
 
@@ -42,5 +43,10 @@ float VectorAngle(float x, float y);
 /// True when the circle reaches the rectangle (a centre inside it, or a
 /// nearest point no farther than radius).
 bool CircleIntersectsRectangle(float cx, float cy, float radius, float left, float right, float bottom, float top);
+
+/// The cell of a coordinate measured from a grid's origin: trunc(offset /
+/// cellSize), saturated to the int32 range; 0 when cellSize is not
+/// positive or the offset is not a number.
+int32_t CellIndexOf(float offset, float cellSize);
 
 } // namespace Collision2D

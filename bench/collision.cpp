@@ -1,0 +1,128 @@
+// The collision step of one layer: 100 / 1,000 / 10,000 moving bodies,
+// spread uniformly or in clusters, with 0 or 3,000 static segments; the
+// grid's pairing against pairing every body with every other.
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionFrame.h"
+#include "Collision2D_CollisionLayer.h"
+#include "Collision2D_DynamicObject.h"
+#include "Collision2D_StaticCollisionLineSegment.h"
+#include "Collision2D_Utilities.h"
+#include "Core_Allocation.h"
+#include "Core_ObjectPtr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Collision2D;
+
+// A layer over a square world whose side keeps the density of bodies
+// steady, with bodies of half side 4 moving 3 units a step in geometric
+// mode.
+struct Scene {
+    Core::ObjectPtr layerRef;
+    CollisionLayer* layer = nullptr;
+    CollisionActor* actor = nullptr;
+    std::vector<DynamicObject*> bodies;
+    std::vector<Math::Point2D> velocity;
+
+    Scene(int count, bool clustered, int segments)
+    {
+        auto* frame = new CollisionFrame();
+        frame->SetBoundingRectangle(ZorRect(4, -4, 4, -4), false);
+        frame->AddCircle(Math::Point2D(0, 0), 4, 1, false);
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        actor = new CollisionActor();
+        actor->AddAnimation(animation);
+        const float side = 20.0f * std::sqrt(float(count)) + 200.0f;
+        layerRef = Core::ObjectPtr(CORE_NEW CollisionLayer());
+        layer = layerRef.GetAs<CollisionLayer>();
+        layer->SetGrid(Math::Point2D(0, 0), int32_t(side), int32_t(side), int32_t(side / 50) + 1,
+                       int32_t(side / 50) + 1, 50);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> anywhere(0.0f, side);
+        std::normal_distribution<float> spread(0.0f, side / 40.0f);
+        std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+        std::vector<Math::Point2D> centres;
+        for (int c = 0; c < 8; ++c)
+            centres.emplace_back(anywhere(random), anywhere(random));
+        for (int k = 0; k < count; ++k) {
+            const Math::Point2D& centre = centres[size_t(k) % centres.size()];
+            const Math::Point2D at = clustered ? Math::Point2D(centre.x + spread(random), centre.y + spread(random))
+                                               : Math::Point2D(anywhere(random), anywhere(random));
+            auto* body = CORE_NEW DynamicObject();
+            body->AddCollisionData(actor, 0, 0);
+            body->SetCanCollid(0, 1);
+            body->SetCollisionType(1);
+            layer->AddObject(body, at);
+            body->SetOldPosition(at);
+            bodies.push_back(body);
+            const float a = turn(random);
+            velocity.emplace_back(3.0f * std::cos(a), 3.0f * std::sin(a));
+        }
+        for (int k = 0; k < segments; ++k) {
+            auto* segment = CORE_NEW StaticCollisionLineSegment();
+            const Math::Point2D a(anywhere(random), anywhere(random));
+            segment->SetLineSegment(Math::LineSegment2D(a, a + Math::Point2D(30, 10)));
+            layer->AddObject(segment, Math::Point2D());
+        }
+    }
+    ~Scene()
+    {
+        layerRef = nullptr;
+        std::vector<CollisionActor*> assets{actor};
+        CollisionActor::DeleteAll(assets);
+    }
+    void Move()
+    {
+        for (size_t k = 0; k < bodies.size(); ++k)
+            bodies[k]->SetPosition(bodies[k]->position + velocity[k]);
+    }
+};
+
+void LayerStep(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
+    int64_t pairs = 0;
+    for (auto _ : state) {
+        scene.Move();
+        scene.layer->Update(0.016f);
+        for (DynamicObject* body : scene.bodies)
+            pairs += body->partnersNumber;
+    }
+    state.counters["pairs/step"] = benchmark::Counter(double(pairs) / double(state.iterations()));
+}
+
+// Every body against every other: the same swept-rectangle test without
+// the grid.
+void AllPairs(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)), state.range(1) != 0, 0);
+    int64_t pairs = 0;
+    for (auto _ : state) {
+        scene.Move();
+        for (DynamicObject* body : scene.bodies)
+            body->PreUpdate();
+        for (size_t i = 0; i < scene.bodies.size(); ++i)
+            for (size_t j = i + 1; j < scene.bodies.size(); ++j)
+                pairs += RectanglesOverlap(scene.bodies[i]->GetSweptBoundingRectangle(),
+                                           scene.bodies[j]->GetSweptBoundingRectangle());
+        for (DynamicObject* body : scene.bodies)
+            body->PostUpdate();
+    }
+    state.counters["pairs/step"] = benchmark::Counter(double(pairs) / double(state.iterations()));
+}
+
+} // namespace
+
+BENCHMARK(LayerStep)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}, {0, 3000}})
+    ->ArgNames({"bodies", "clustered", "segments"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(AllPairs)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->ArgNames({"bodies", "clustered"})->Unit(benchmark::kMillisecond);
