@@ -106,7 +106,7 @@ Core::Object* CollisionEngine::GetObject(uint32_t id)
 CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t id)
 {
     auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id));
-    return dynamic != nullptr ? &dynamic->Results() : nullptr;
+    return dynamic != nullptr ? dynamic->GetCollisionResults() : nullptr;
 }
 
 void CollisionEngine::SetObjectPosition(uint32_t id, const Math::Vector2D& position)
@@ -184,10 +184,7 @@ void SaveSlot(Core::File& file, CollisionKind kind, Core::Object* object)
         Core::File::WriteByte(file, segment->GetZ_Collision());
         Core::File::WriteInt32(file, segment->GetUserId());
     } else if (auto* dynamic = dynamic_cast<DynamicObject*>(object); dynamic && kind == CollisionKind::DynamicObject) {
-        Core::File::WriteVector2D(file, dynamic->Position());
-        Core::File::WriteVector2D(file, dynamic->OldPosition());
-        Core::File::WriteInt32(file, dynamic->Orientation());
-        Core::File::WriteInt32(file, dynamic->OldOrientation());
+        dynamic->Save(&file);
     }
 }
 
@@ -225,19 +222,8 @@ Core::Object* LoadSlot(Core::File& file, CollisionKind kind)
     case CollisionKind::TileMap:
         return CORE_NEW TileMap();
     default: {
-        Math::Vector2D position;
-        Math::Vector2D oldPosition;
-        float orientation = 0.0f;
-        float oldOrientation = 0.0f;
-        Core::File::ReadVector2D(file, position);
-        Core::File::ReadVector2D(file, oldPosition);
-        Core::File::ReadInt32(file, orientation);
-        Core::File::ReadInt32(file, oldOrientation);
         auto* dynamic = CORE_NEW DynamicObject();
-        dynamic->SetPosition(position);
-        dynamic->SetOldPosition(oldPosition);
-        dynamic->SetOrientation(orientation);
-        dynamic->SetOldOrientation(oldOrientation);
+        dynamic->Load(&file);
         return dynamic;
     }
     }

@@ -70,6 +70,17 @@ public:
     /// Deletes every layer (every level switch and load) and numbers new
     /// static shapes from 1 again.
     void Reset();
+    /// The most sub-steps a dynamic object's frame is split into, for every
+    /// engine (20 at start). The setter takes only values above 1.
+    static void SetMaximumInterpolationValue(int32_t n)
+    {
+        if (n > 1)
+            maximumInterpolationValue = n;
+    }
+    static int32_t GetMaximumInterpolationValue() { return maximumInterpolationValue; }
+    /// Stores n as it is (a loaded dynamic object's saved maximum).
+    static void RestoreMaximumInterpolationValue(int32_t n) { maximumInterpolationValue = n; }
+
     /// Number of steps run since construction or the last Reset.
     int StepCount() const { return stepCount_; }
 
@@ -84,6 +95,7 @@ private:
     // The layer the id's layer byte names, or null.
     CollisionLayer* LayerOf(uint32_t id) const;
 
+    static inline int32_t maximumInterpolationValue = 20;
     std::vector<Core::ObjectPtr> layers_;
     int stepCount_ = 0;
 };

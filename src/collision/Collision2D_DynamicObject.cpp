@@ -2,88 +2,584 @@
 
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicCollisionCircle.h"
+#include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
+#include "Collision2D_SavedCounts.h"
 #include "Collision2D_Utilities.h"
+#include "Core_Allocation.h"
+#include "Core_File.h"
+#include "Core_ScriptHandle.h"
+#include "Math_Matrix3x3.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Collision2D {
 
-DynamicObject::~DynamicObject() = default;
+const char* const DynamicObject::ScriptClassName = "DynamicObject";
+
+namespace {
+
+const std::vector<DynamicCollisionLineSegment*> NoLineSegments;
+const std::vector<DynamicCollisionCircle*> NoCircles;
+const std::vector<DynamicCollisionHotSpot*> NoHotSpots;
+
+// The most empty entries a saved current list may ask for.
+constexpr int32_t MaxSavedListLength = MaxSavedRecords;
+
+// Frame f of animation a of actor, or null when either does not exist.
+CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
+{
+    if (actor == nullptr)
+        return nullptr;
+    const CollisionAnimation* animation = actor->AnimationAt(a);
+    return animation != nullptr ? animation->FrameAt(f) : nullptr;
+}
+
+// The transform that places frame coordinates at a pose turning about
+// pivot: translation(position + pivot) x rotation(degrees) x
+// translation(-pivot).
+Math::Matrix3x3 PoseTransform(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
+{
+    Math::Matrix3x3 toPivot;
+    toPivot.SetTranslation(Math::Vector2D(-pivot.x, -pivot.y));
+    Math::Matrix3x3 turn;
+    turn.SetRotation(degrees);
+    Math::Matrix3x3 place;
+    place.SetTranslation(position + pivot);
+    Math::Matrix3x3 result;
+    turn.Multiply(toPivot, result);
+    place.Multiply(result, result);
+    return result;
+}
+
+// The world bounds of a frame rectangle at a pose turning about pivot.
+ZorRect PlaceRectangle(const ZorRect& frameRectangle, const Math::Vector2D& position, const Math::Vector2D& pivot,
+                       float degrees)
+{
+    const ZorRect aroundPivot{frameRectangle.top - pivot.y, frameRectangle.left - pivot.x,
+                              frameRectangle.right - pivot.x, frameRectangle.bottom - pivot.y};
+    ZorRect world;
+    RotateBoundingRectangle(aroundPivot, world, position + pivot, degrees);
+    return world;
+}
+
+// The frame of the actor with the most shapes of one kind (the first on a
+// tie), or null when no frame has any.
+template <class CountOf>
+const CollisionFrame* LargestFrame(const CollisionActor& actor, CountOf countOf)
+{
+    const CollisionFrame* largest = nullptr;
+    size_t most = 0;
+    for (size_t a = 0; a < actor.AnimationsCount(); ++a) {
+        const CollisionAnimation* animation = actor.AnimationAt(a);
+        for (size_t f = 0; animation != nullptr && f < animation->FramesCount(); ++f) {
+            const CollisionFrame* frame = animation->FrameAt(f);
+            if (frame != nullptr && countOf(*frame) > most) {
+                most = countOf(*frame);
+                largest = frame;
+            }
+        }
+    }
+    return largest;
+}
+
+// Appends three copies (old, current, sub-step pool) of the NoFlip shape
+// of every element of elements.
+template <class Geometry, class Element>
+void AppendPools(const std::vector<Element*>& elements, std::vector<std::unique_ptr<Geometry>>& oldPool,
+                 std::vector<std::unique_ptr<Geometry>>& currentPool, std::vector<std::unique_ptr<Geometry>>& stepPool)
+{
+    for (const Element* element : elements) {
+        const Geometry* shape = element->Get(NoFlip);
+        const Geometry copy = shape != nullptr ? *shape : Geometry();
+        oldPool.push_back(std::make_unique<Geometry>(copy));
+        currentPool.push_back(std::make_unique<Geometry>(copy));
+        stepPool.push_back(std::make_unique<Geometry>(copy));
+    }
+}
+
+// Points the front of current at the variant's shapes of elements,
+// lengthening it first when it is shorter.
+template <class Geometry, class Element>
+void PointAtVariant(const std::vector<Element*>& elements, std::vector<Geometry*>& current, FlipVariant variant)
+{
+    if (current.size() < elements.size())
+        current.resize(elements.size(), nullptr);
+    for (size_t k = 0; k < elements.size(); ++k)
+        current[k] = elements[k]->Get(variant);
+}
+
+template <class Geometry>
+void WriteListLength(Core::File& file, const std::vector<Geometry*>& list)
+{
+    Core::File::WriteInt32(file, static_cast<int32_t>(list.size()));
+}
+
+template <class Geometry>
+void ReadListLength(Core::File& file, std::vector<Geometry*>& list)
+{
+    int32_t length = 0;
+    Core::File::ReadInt32(file, length);
+    if (file.HasReadFailed())
+        return;
+    if (length < 0 || length > MaxSavedListLength) {
+        RefuseRead(file);
+        return;
+    }
+    list.assign(static_cast<size_t>(length), nullptr);
+}
+
+void WriteRectangle(Core::File& file, const ZorRect& rectangle)
+{
+    Core::File::WriteInt32(file, rectangle.top);
+    Core::File::WriteInt32(file, rectangle.left);
+    Core::File::WriteInt32(file, rectangle.right);
+    Core::File::WriteInt32(file, rectangle.bottom);
+}
+
+void ReadRectangle(Core::File& file, ZorRect& rectangle)
+{
+    Core::File::ReadInt32(file, rectangle.top);
+    Core::File::ReadInt32(file, rectangle.left);
+    Core::File::ReadInt32(file, rectangle.right);
+    Core::File::ReadInt32(file, rectangle.bottom);
+}
+
+} // namespace
+
+DynamicObject::DynamicObject() : MainCollisionObject(ObjectKindDynamicObject), partners(PartnersGrowth, 0) {}
+
+DynamicObject::DynamicObject(lua_State*) : DynamicObject() {}
+
+DynamicObject::DynamicObject(const DynamicObject& other) : Core::Object(other), MainCollisionObject(other)
+{
+    objectKind_ = ObjectKindDynamicObject;
+    index = 0;
+    CopyStateFrom(other);
+}
+
+DynamicObject& DynamicObject::operator=(const DynamicObject& other)
+{
+    if (this == &other)
+        return *this;
+    MainCollisionObject::operator=(other);
+    FreeShapePools();
+    CopyStateFrom(other);
+    return *this;
+}
+
+DynamicObject::~DynamicObject() { FreeShapePools(); }
+
+DynamicObject* DynamicObject::Clone() const { return CORE_NEW DynamicObject(*this); }
+
+int DynamicObject::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), ScriptClassName);
+}
+
+void DynamicObject::CopyStateFrom(const DynamicObject& other)
+{
+    canCollid = other.canCollid;
+    partnersCapacity = other.partnersCapacity;
+    partnersNumber = other.partnersNumber;
+    partners.assign(static_cast<size_t>(partnersCapacity), 0);
+    std::copy_n(other.partners.begin(), partnersNumber, partners.begin());
+    displacement = other.displacement;
+    rotation = other.rotation;
+    stepDisplacement = other.stepDisplacement;
+    stepRotation = other.stepRotation;
+    zCollision = other.zCollision;
+    oldPosition = other.oldPosition;
+    position = other.position;
+    subStepOrigin = other.subStepOrigin;
+    center = other.center;
+    oldOrientation = other.oldOrientation;
+    orientation = other.orientation;
+    updateOnIdle = other.updateOnIdle;
+    reservedPoint = other.reservedPoint;
+    reservedAngle = other.reservedAngle;
+    isMoving = other.isMoving;
+    interpolationValue = other.interpolationValue;
+    minCellX = other.minCellX;
+    maxCellX = other.maxCellX;
+    minCellY = other.minCellY;
+    maxCellY = other.maxCellY;
+    collisionType = other.collisionType;
+    collisionThickness = other.collisionThickness;
+    boundingRectangleCheckingTileMap = other.boundingRectangleCheckingTileMap;
+    collisionResults = CollisionResults();
+    if (other.collisionActor != nullptr)
+        AddCollisionData(other.collisionActor, 0, 0);
+    animationIndex = other.animationIndex;
+    frameIndex = other.frameIndex;
+    horizontalFlip = other.horizontalFlip;
+    verticalFlip = other.verticalFlip;
+}
+
+void DynamicObject::FreeShapePools()
+{
+    partners.clear();
+    oldLineSegments.clear();
+    currentWorldLineSegments.clear();
+    subStepLineSegments.clear();
+    oldCircles.clear();
+    currentWorldCircles.clear();
+    subStepCircles.clear();
+    oldHotSpots.clear();
+    currentWorldHotSpots.clear();
+    subStepHotSpots.clear();
+    currentLineSegments.clear();
+    currentCircles.clear();
+    currentHotSpots.clear();
+    collisionActor = nullptr;
+    currentCollisionFrame = nullptr;
+}
+
+void DynamicObject::SetCenter(const Math::Vector2D& c)
+{
+    position = position + center - c;
+    center = c;
+}
+
+Math::Vector2D DynamicObject::GetCurrentHotSpot(uint8_t n) const
+{
+    return n < currentWorldHotSpots.size() ? *currentWorldHotSpots[n] : Math::Vector2D();
+}
+
+void DynamicObject::AddCollisionData(CollisionActor* actor, uint32_t a, uint32_t f)
+{
+    collisionActor = actor;
+    currentCollisionFrame = FrameOf(actor, a, f);
+    if (currentCollisionFrame != nullptr) {
+        const ZorRect& rectangle = currentCollisionFrame->GetBoundingRectangle(NoFlip);
+        oldBoundingRectangle = currentBoundingRectangle = sweptBoundingRectangle = subStepBoundingRectangle =
+            rectangle;
+    }
+    if (actor == nullptr)
+        return;
+    if (const CollisionFrame* frame =
+            LargestFrame(*actor, [](const CollisionFrame& f) { return f.LineSegments().size(); }))
+        AppendPools(frame->LineSegments(), oldLineSegments, currentWorldLineSegments, subStepLineSegments);
+    if (const CollisionFrame* frame = LargestFrame(*actor, [](const CollisionFrame& f) { return f.Circles().size(); }))
+        AppendPools(frame->Circles(), oldCircles, currentWorldCircles, subStepCircles);
+    if (const CollisionFrame* frame = LargestFrame(*actor, [](const CollisionFrame& f) { return f.HotSpots().size(); }))
+        AppendPools(frame->HotSpots(), oldHotSpots, currentWorldHotSpots, subStepHotSpots);
+}
+
+void DynamicObject::SetCollisionActor(CollisionActor* actor, uint32_t a, uint32_t f)
+{
+    std::vector<int32_t> keptPartners = std::move(partners);
+    FreeShapePools();
+    partners = std::move(keptPartners);
+    AddCollisionData(actor, a, f);
+}
+
+void DynamicObject::SetCurrentCollisionFrame(uint32_t a, uint32_t f, bool hFlip, bool vFlip)
+{
+    animationIndex = a;
+    frameIndex = f;
+    horizontalFlip = hFlip;
+    verticalFlip = vFlip;
+}
+
+void DynamicObject::SetBoundingRectangle(const ZorRect& rectangle, bool flip)
+{
+    if (currentCollisionFrame != nullptr)
+        currentCollisionFrame->SetBoundingRectangle(rectangle, flip);
+}
+
+void DynamicObject::SetCanCollid(uint8_t z, uint8_t value)
+{
+    if (z < CanCollidEntries)
+        canCollid[z] = value;
+}
+
+const std::vector<DynamicCollisionLineSegment*>& DynamicObject::GetLineSegments() const
+{
+    return currentCollisionFrame != nullptr ? currentCollisionFrame->LineSegments() : NoLineSegments;
+}
+
+const std::vector<DynamicCollisionCircle*>& DynamicObject::GetCircles() const
+{
+    return currentCollisionFrame != nullptr ? currentCollisionFrame->Circles() : NoCircles;
+}
+
+const std::vector<DynamicCollisionHotSpot*>& DynamicObject::GetHotSpots() const
+{
+    return currentCollisionFrame != nullptr ? currentCollisionFrame->HotSpots() : NoHotSpots;
+}
 
 void DynamicObject::ResetMotion()
 {
-    oldPosition_ = position_;
-    oldOrientation_ = orientation_;
+    oldPosition = position;
+    oldOrientation = orientation;
+    if (currentCollisionFrame != nullptr)
+        currentBoundingRectangle =
+            PlaceRectangle(currentCollisionFrame->GetBoundingRectangle(NoFlip), position, center, orientation);
+    displacement = Math::Vector2D();
+    rotation = 0.0f;
 }
 
-void DynamicObject::AddCollisionData(CollisionActor* actor, int32_t animation, int32_t frame)
+void DynamicObject::PreUpdate()
 {
-    actor_ = actor;
-    animation_ = animation;
-    frame_ = frame;
+    currentCollisionFrame = FrameOf(collisionActor, animationIndex, frameIndex);
+    if (currentCollisionFrame == nullptr)
+        return;
+    collisionResults.Reset();
+    isMoving = position.x != oldPosition.x || position.y != oldPosition.y || !(orientation == oldOrientation);
+    displacement = position - oldPosition;
+    rotation = orientation - oldOrientation;
+
+    const float turnSteps = std::fabs(rotation) + 0.5f;
+    const float travelSteps = displacement.Length() + 0.5f;
+    const float steps = std::max(travelSteps, turnSteps);
+    const int32_t maximum = CollisionEngine::GetMaximumInterpolationValue();
+    // Not-a-number and huge motions take the maximum; at least one sub-step
+    // even when a loaded maximum is below 1.
+    interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
+    interpolationValue = std::max(interpolationValue, 1);
+    const float h = 1.0f / static_cast<float>(interpolationValue);
+    stepDisplacement = displacement * h;
+    stepRotation = rotation * h;
+
+    const FlipVariant variant = SelectFlipVariant(horizontalFlip, verticalFlip);
+    PointAtVariant(currentCollisionFrame->LineSegments(), currentLineSegments, variant);
+    PointAtVariant(currentCollisionFrame->Circles(), currentCircles, variant);
+    PointAtVariant(currentCollisionFrame->HotSpots(), currentHotSpots, variant);
+    boundingRectangle = currentCollisionFrame->GetBoundingRectangle(variant);
+
+    oldBoundingRectangle = PlaceRectangle(boundingRectangle, oldPosition, center, oldOrientation);
+    currentBoundingRectangle = PlaceRectangle(boundingRectangle, position, center, orientation);
+    UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
+
+    PlaceWorldShapes();
+    partnersNumber = 0;
 }
 
-void DynamicObject::SetFrameState(int32_t animation, int32_t frame, bool flipHorizontal, bool flipVertical)
+void DynamicObject::PlaceWorldShapes()
 {
-    animation_ = animation;
-    frame_ = frame;
-    flipHorizontal_ = flipHorizontal;
-    flipVertical_ = flipVertical;
+    const Math::Matrix3x3 atOld = PoseTransform(oldPosition, center, oldOrientation);
+    const Math::Matrix3x3 atEnd = PoseTransform(position, center, orientation);
+    const Math::Matrix3x3 hotSpotsAtEnd = PoseTransform(oldPosition + displacement, center, oldOrientation + rotation);
+    const size_t segments = std::min(currentLineSegments.size(), oldLineSegments.size());
+    for (size_t k = 0; k < segments; ++k) {
+        if (const Math::LineSegment2D* local = currentLineSegments[k]) {
+            oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
+            oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
+            currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
+            currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
+        }
+    }
+    const size_t circles = std::min(currentCircles.size(), oldCircles.size());
+    for (size_t k = 0; k < circles; ++k) {
+        if (const Math::Circle2D* local = currentCircles[k]) {
+            oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
+            oldCircles[k]->radius = local->radius;
+            currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
+            currentWorldCircles[k]->radius = local->radius;
+        }
+    }
+    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    for (size_t k = 0; k < hotSpots; ++k) {
+        if (const Math::Point2D* local = currentHotSpots[k]) {
+            *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
+            *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
+        }
+    }
 }
 
-const CollisionFrame* DynamicObject::CurrentFrame() const
+void DynamicObject::AddPartner(int32_t slot)
 {
-    if (actor_ == nullptr || animation_ < 0 || frame_ < 0)
-        return nullptr;
-    const CollisionAnimation* animation = actor_->AnimationAt(static_cast<size_t>(animation_));
-    return animation != nullptr ? animation->FrameAt(static_cast<size_t>(frame_)) : nullptr;
+    for (int32_t k = 0; k < partnersNumber; ++k)
+        if (partners[static_cast<size_t>(k)] == slot)
+            return;
+    partners[static_cast<size_t>(partnersNumber)] = slot;
+    ++partnersNumber;
+    if (partnersNumber >= partnersCapacity) {
+        partnersCapacity += PartnersGrowth;
+        partners.resize(static_cast<size_t>(partnersCapacity), 0);
+    }
 }
 
-Math::Vector2D DynamicObject::ToWorld(const Math::Vector2D& local) const
+void DynamicObject::PostUpdate()
 {
-    const float radians = orientation_ * 0.017453292f;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return Math::Vector2D(position_.x + local.x * c - local.y * s, position_.y + local.x * s + local.y * c);
+    oldPosition = position;
+    oldOrientation = orientation;
 }
 
-std::vector<WorldSegment> DynamicObject::WorldSegments() const
+Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
 {
-    std::vector<WorldSegment> result;
-    const CollisionFrame* frame = CurrentFrame();
-    if (frame == nullptr)
-        return result;
-    const FlipVariant variant = SelectFlipVariant(flipHorizontal_, flipVertical_);
-    for (const DynamicCollisionLineSegment* segment : frame->LineSegments())
-        if (const Math::LineSegment2D* local = segment->Get(variant))
-            result.push_back(WorldSegment{ToWorld(local->pointA), ToWorld(local->pointB)});
-    return result;
+    const Math::Matrix3x3 pose = PoseTransform(oldPosition + displacement * t, center, oldOrientation + rotation * t);
+    return Math::Matrix3x3::TransformPoint(pose, p);
 }
 
-std::vector<WorldCircle> DynamicObject::WorldCircles() const
+Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
 {
-    std::vector<WorldCircle> result;
-    const CollisionFrame* frame = CurrentFrame();
-    if (frame == nullptr)
-        return result;
-    const FlipVariant variant = SelectFlipVariant(flipHorizontal_, flipVertical_);
-    for (const DynamicCollisionCircle* circle : frame->Circles())
-        if (const Math::Circle2D* local = circle->Get(variant))
-            result.push_back(WorldCircle{ToWorld(local->center), local->radius});
-    return result;
+    const Math::Matrix3x3 motion = PoseTransform(displacement * t, Math::Vector2D(), rotation * t);
+    return Math::Matrix3x3::TransformPoint(motion, p);
 }
 
-ZorRect DynamicObject::GetBoundingRectangle() const
+Math::Vector2D DynamicObject::InverseMotionAt(const Math::Vector2D& p, float t) const
 {
-    const CollisionFrame* frame = CurrentFrame();
-    ZorRect world;
-    if (frame != nullptr)
-        RotateBoundingRectangle(frame->GetBoundingRectangle(SelectFlipVariant(flipHorizontal_, flipVertical_)), world,
-                                position_, orientation_);
-    return world;
+    Math::Matrix3x3 back;
+    back.SetTranslation(displacement * -t);
+    Math::Matrix3x3 turn;
+    turn.SetRotation(-rotation * t);
+    Math::Matrix3x3 motion;
+    back.Multiply(turn, motion);
+    return Math::Matrix3x3::TransformPoint(motion, p);
+}
+
+void DynamicObject::CollideBoundingRectangles(DynamicObject& other, const uint8_t* layer)
+{
+    subStepBoundingRectangle = oldBoundingRectangle;
+    other.subStepBoundingRectangle = other.oldBoundingRectangle;
+    const int32_t steps = std::max(interpolationValue, other.interpolationValue);
+    const float h = 1.0f / static_cast<float>(steps);
+    for (int32_t i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) * h;
+        subStepOrigin = LocalToWorldAt(Math::Vector2D(), t);
+        other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), t);
+        // Each rectangle at the object's pose at t, turned about its own
+        // pivot.
+        const ZorRect a = PlaceRectangle(boundingRectangle, oldPosition + displacement * t, center,
+                                         oldOrientation + rotation * t);
+        const ZorRect b = PlaceRectangle(other.boundingRectangle, other.oldPosition + other.displacement * t,
+                                         other.center, other.oldOrientation + other.rotation * t);
+        ZorRect overlap;
+        IntersectRectangles(a, b, overlap);
+        const bool touching = std::trunc(overlap.right - overlap.left) > 0.0f &&
+                              std::trunc(overlap.top - overlap.bottom) > 0.0f;
+        if (!touching) {
+            subStepBoundingRectangle = a;
+            other.subStepBoundingRectangle = b;
+            continue;
+        }
+        const auto record = [&](DynamicObject& self, const DynamicObject& partner) {
+            CollisionResults& results = self.collisionResults;
+            BRECT_C& contact = results.rectangleContacts[static_cast<size_t>(results.rectangleContactsUsed)];
+            contact.rectangleIntersection = overlap;
+            contact.id = static_cast<int32_t>(EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(partner.index), *layer,
+                                           partner.zCollision));
+            contact.contactPosition = self.subStepOrigin;
+            contact.contactOrientation = self.rotation * t + self.oldOrientation;
+            contact.otherOwner = partner.GetOwner();
+        };
+        record(*this, other);
+        record(other, *this);
+        collisionResults.NextRectangleContact();
+        other.collisionResults.NextRectangleContact();
+        return;
+    }
+}
+
+void DynamicObject::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    MainCollisionObject::Save(out);
+    Core::File::WriteInt32(out, animationIndex);
+    Core::File::WriteInt32(out, frameIndex);
+    Core::File::WriteInt32(out, CollisionEngine::GetMaximumInterpolationValue());
+    Core::File::WriteInt32(out, index);
+    Core::File::WriteByte(out, zCollision);
+    Core::File::WriteVector2D(out, oldPosition);
+    Core::File::WriteVector2D(out, position);
+    Core::File::WriteVector2D(out, subStepOrigin);
+    Core::File::WriteInt32(out, oldOrientation);
+    Core::File::WriteInt32(out, orientation);
+    Core::File::WriteVector2D(out, reservedPoint);
+    Core::File::WriteInt32(out, reservedAngle);
+    Core::File::WriteVector2D(out, displacement);
+    Core::File::WriteInt32(out, rotation);
+    Core::File::WriteVector2D(out, stepDisplacement);
+    Core::File::WriteInt32(out, stepRotation);
+    Core::File::WriteByte(out, updateOnIdle);
+    WriteListLength(out, currentLineSegments);
+    WriteListLength(out, currentCircles);
+    WriteListLength(out, currentHotSpots);
+    WriteRectangle(out, boundingRectangle);
+    Core::File::WriteByte(out, horizontalFlip);
+    Core::File::WriteByte(out, verticalFlip);
+    Core::File::WriteByte(out, isMoving);
+    Core::File::WriteInt32(out, interpolationValue);
+    for (int z = 0; z < CanCollidEntries; ++z)
+        Core::File::WriteByte(out, canCollid[static_cast<size_t>(z)]);
+    Core::File::WriteInt32(out, minCellX);
+    Core::File::WriteInt32(out, maxCellX);
+    Core::File::WriteInt32(out, minCellY);
+    Core::File::WriteInt32(out, maxCellY);
+    Core::File::WriteInt32(out, partnersCapacity);
+    Core::File::WriteInt32(out, partnersNumber);
+    for (int32_t k = 0; k < partnersNumber; ++k)
+        Core::File::WriteInt32(out, partners[static_cast<size_t>(k)]);
+    Core::File::WriteByte(out, collisionType);
+    Core::File::WriteInt32(out, collisionThickness);
+    collisionResults.Save(out);
+    Core::File::WriteByte(out, boundingRectangleCheckingTileMap);
+}
+
+void DynamicObject::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    MainCollisionObject::Load(in);
+    if (objectKind_ != ObjectKindDynamicObject) {
+        objectKind_ = ObjectKindDynamicObject;
+        RefuseRead(in);
+        return;
+    }
+    Core::File::ReadInt32(in, animationIndex);
+    Core::File::ReadInt32(in, frameIndex);
+    int32_t maximum = 0;
+    Core::File::ReadInt32(in, maximum);
+    Core::File::ReadInt32(in, index);
+    Core::File::ReadByte(in, zCollision);
+    Core::File::ReadVector2D(in, oldPosition);
+    Core::File::ReadVector2D(in, position);
+    Core::File::ReadVector2D(in, subStepOrigin);
+    Core::File::ReadInt32(in, oldOrientation);
+    Core::File::ReadInt32(in, orientation);
+    Core::File::ReadVector2D(in, reservedPoint);
+    Core::File::ReadInt32(in, reservedAngle);
+    Core::File::ReadVector2D(in, displacement);
+    Core::File::ReadInt32(in, rotation);
+    Core::File::ReadVector2D(in, stepDisplacement);
+    Core::File::ReadInt32(in, stepRotation);
+    Core::File::ReadByte(in, updateOnIdle);
+    ReadListLength(in, currentLineSegments);
+    ReadListLength(in, currentCircles);
+    ReadListLength(in, currentHotSpots);
+    ReadRectangle(in, boundingRectangle);
+    Core::File::ReadByte(in, horizontalFlip);
+    Core::File::ReadByte(in, verticalFlip);
+    Core::File::ReadByte(in, isMoving);
+    Core::File::ReadInt32(in, interpolationValue);
+    for (int z = 0; z < CanCollidEntries; ++z)
+        Core::File::ReadByte(in, canCollid[static_cast<size_t>(z)]);
+    Core::File::ReadInt32(in, minCellX);
+    Core::File::ReadInt32(in, maxCellX);
+    Core::File::ReadInt32(in, minCellY);
+    Core::File::ReadInt32(in, maxCellY);
+    if (in.HasReadFailed() || !ReadHeldAndUsed(in, partnersCapacity, partnersNumber, 4))
+        return;
+    partners.assign(static_cast<size_t>(partnersCapacity), 0);
+    for (int32_t k = 0; k < partnersNumber; ++k)
+        Core::File::ReadInt32(in, partners[static_cast<size_t>(k)]);
+    Core::File::ReadByte(in, collisionType);
+    Core::File::ReadInt32(in, collisionThickness);
+    if (in.HasReadFailed() || !collisionResults.Load(in))
+        return;
+    Core::File::ReadByte(in, boundingRectangleCheckingTileMap);
+    if (in.HasReadFailed())
+        return;
+    if (maximum < 1 || maximum > MaxSavedRecords) {
+        RefuseRead(in);
+        return;
+    }
+    CollisionEngine::RestoreMaximumInterpolationValue(maximum);
 }
 
 } // namespace Collision2D

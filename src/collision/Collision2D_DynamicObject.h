@@ -3,91 +3,334 @@
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
+#include "Math_Circle2D.h"
+#include "Math_LineSegment2D.h"
+#include "Math_Point2D.h"
 #include "Math_Vector2D.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct lua_State;
+
+namespace Core {
+class File;
+}
 
 namespace Collision2D {
 
 class CollisionActor;
 class CollisionFrame;
+class DynamicCollisionCircle;
+class DynamicCollisionHotSpot;
+class DynamicCollisionLineSegment;
+class StaticCollisionCircle;
+class StaticCollisionLineSegment;
 
-/// A segment in world (layer) coordinates.
-struct WorldSegment {
-    Math::Vector2D start;
-    Math::Vector2D end;
-};
-
-/// A circle in world (layer) coordinates.
-struct WorldCircle {
-    Math::Vector2D center;
-    float radius = 0.0f;
-};
-
-/// A moving collision object. It takes its shapes from one frame of a
-/// collision actor, chosen by animation and frame index and by the flips
-/// of the sprite it belongs to; its swept tests come with the collision
-/// engine.
+/// The moving collision body of one game object (object kind 0, script
+/// class "DynamicObject"). It takes its shapes from the frames of a
+/// collision actor it borrows, keeps its pose at the start and the end of
+/// the frame, the frame's shapes placed in the world at both poses, working
+/// copies for the sub-step under test, its rectangles for the broad phase,
+/// the z group and can-collide table that filter its pairs, the partners
+/// the layer found for it and the contacts of the last collision step.
+/// Its collision layer owns it. The state is public for the layer and the
+/// pair tests, which read and write it directly.
 class DynamicObject : public Core::Object, public MainCollisionObject {
 public:
-    DynamicObject() : MainCollisionObject(ObjectKindDynamicObject) {}
+    /// Number of z groups with a can-collide entry that can be set (0-254).
+    static constexpr int CanCollidEntries = 255;
+    /// Partner slots added to the partner array each time it runs full.
+    static constexpr int32_t PartnersGrowth = 5;
+
+    /// The default state: no actor, 10 sub-steps, 5 partner slots, every
+    /// can-collide entry 0, rectangle mode.
+    DynamicObject();
+    /// The script constructor; its arguments are ignored.
+    explicit DynamicObject(lua_State* L);
+    /// A copy of other's pose, motion, filters and partners with an empty
+    /// result set, slot 0, shape pools of its own from other's actor, and
+    /// other's frame choice (taking effect at the next PreUpdate).
+    DynamicObject(const DynamicObject& other);
+    /// Like the copy constructor but keeps this object's slot.
+    DynamicObject& operator=(const DynamicObject& other);
     ~DynamicObject() override;
 
-    /// The current and previous position (the start of the next swept
-    /// test) and orientation in degrees.
-    void SetPosition(const Math::Vector2D& position) { position_ = position; }
-    void SetOldPosition(const Math::Vector2D& position) { oldPosition_ = position; }
-    void SetOrientation(float degrees) { orientation_ = degrees; }
-    void SetOldOrientation(float degrees) { oldOrientation_ = degrees; }
-    const Math::Vector2D& Position() const { return position_; }
-    const Math::Vector2D& OldPosition() const { return oldPosition_; }
-    float Orientation() const { return orientation_; }
-    float OldOrientation() const { return oldOrientation_; }
+    /// A new copy of this object.
+    DynamicObject* Clone() const;
 
-    /// The previous position and orientation become the current ones, so
-    /// that the next collision step sees no movement.
+    /// Pushes a handle of class "DynamicObject"; returns 1.
+    int PushToScript(lua_State* L) override;
+    /// The script class name: "DynamicObject".
+    static const char* const ScriptClassName;
+
+    // ---- Accessors ---------------------------------------------------
+
+    /// The z group; 255 is stored as 254.
+    void SetZCollision(uint8_t z) { zCollision = z == 255 ? 254 : z; }
+    uint8_t GetZCollision() const { return zCollision; }
+    /// The end pose's position, given as the world point of the reference
+    /// point (stored relative to it).
+    void SetPosition(const Math::Vector2D& point) { position = point - center; }
+    /// The start pose's position, likewise.
+    void SetOldPosition(const Math::Vector2D& point) { oldPosition = point - center; }
+    void SetOrientation(float degrees) { orientation = degrees; }
+    void SetOldOrientation(float degrees) { oldOrientation = degrees; }
+    void SetUpdateOnIdle(bool value) { updateOnIdle = value; }
+    bool GetUpdateOnIdle() const { return updateOnIdle; }
+    /// Moves the reference point to c, keeping the world point that the
+    /// end position stands for where it is.
+    void SetCenter(const Math::Vector2D& c);
+    const Math::Vector2D& GetCenter() const { return center; }
+    CollisionResults* GetCollisionResults() { return &collisionResults; }
+    CollisionFrame* GetCurrentCollisionFrame() const { return currentCollisionFrame; }
+    CollisionActor* GetCollisionActor() const { return collisionActor; }
+    /// The n-th hot spot at the end pose; (0, 0) when there is none.
+    Math::Vector2D GetCurrentHotSpot(uint8_t n) const;
+
+    /// Borrows actor, makes frame f of animation a current, sets the four
+    /// world rectangles to its NoFlip rectangle and appends world-shape
+    /// pools sized for the actor's largest frames. The frame used from the
+    /// next PreUpdate on is still the one SetCurrentCollisionFrame chose.
+    void AddCollisionData(CollisionActor* actor, uint32_t a, uint32_t f);
+    /// Empties the pools and current lists, then AddCollisionData.
+    void SetCollisionActor(CollisionActor* actor, uint32_t a, uint32_t f);
+    /// Chooses animation, frame and flip variant for the next PreUpdate.
+    void SetCurrentCollisionFrame(uint32_t a, uint32_t f, bool hFlip, bool vFlip);
+    /// Forwards to the current frame's SetBoundingRectangle (nothing
+    /// without a current frame).
+    void SetBoundingRectangle(const ZorRect& rectangle, bool flip);
+    ZorRect GetBoundingRectangle() const { return boundingRectangle; }
+    ZorRect GetOldBoundingRectangle() const { return oldBoundingRectangle; }
+    ZorRect GetCurrentBoundingRectangle() const { return currentBoundingRectangle; }
+    const ZorRect& GetSweptBoundingRectangle() const { return sweptBoundingRectangle; }
+    void SetCollisionType(uint8_t type) { collisionType = type; }
+    uint8_t GetCollisionType() const { return collisionType; }
+    void SetCollisionThickness(float thickness) { collisionThickness = thickness; }
+    float GetCollisionThickness() const { return collisionThickness; }
+    /// canCollid[z] = value; z 255 changes nothing.
+    void SetCanCollid(uint8_t z, uint8_t value);
+    /// canCollid[z]; 0 for z 255.
+    uint8_t GetCanCollid(uint8_t z) const { return canCollid[z]; }
+    void SetBoundingRectangleCheckingTileMap(bool value) { boundingRectangleCheckingTileMap = value; }
+    bool GetBoundingRectangleCheckingTileMap() const { return boundingRectangleCheckingTileMap; }
+
+    /// The current frame's shape lists (empty without a frame).
+    const std::vector<DynamicCollisionLineSegment*>& GetLineSegments() const;
+    const std::vector<DynamicCollisionCircle*>& GetCircles() const;
+    const std::vector<DynamicCollisionHotSpot*>& GetHotSpots() const;
+    /// The world shapes at the start pose.
+    const std::vector<std::unique_ptr<Math::LineSegment2D>>& GetOldLineSegments() const { return oldLineSegments; }
+    const std::vector<std::unique_ptr<Math::Circle2D>>& GetOldCircles() const { return oldCircles; }
+    const std::vector<std::unique_ptr<Math::Point2D>>& GetOldHotSpots() const { return oldHotSpots; }
+    /// The world shapes at the end pose.
+    const std::vector<std::unique_ptr<Math::LineSegment2D>>& GetCurrentLineSegments() const
+    {
+        return currentWorldLineSegments;
+    }
+    const std::vector<std::unique_ptr<Math::Circle2D>>& GetCurrentCircles() const { return currentWorldCircles; }
+    const std::vector<std::unique_ptr<Math::Point2D>>& GetCurrentHotSpots() const { return currentWorldHotSpots; }
+
+    /// The start pose becomes the end pose and the end rectangle is placed
+    /// there: the object stands still until moved again.
     void ResetMotion();
 
-    /// Attaches the actor (not owned) and makes that frame current.
-    void AddCollisionData(CollisionActor* actor, int32_t animation, int32_t frame);
-    /// Stores the animation and frame indices and the flips that choose
-    /// the current frame and its flip variant.
-    void SetFrameState(int32_t animation, int32_t frame, bool flipHorizontal, bool flipVertical);
-    CollisionActor* Actor() const { return actor_; }
-    int32_t AnimationIndex() const { return animation_; }
-    int32_t FrameIndex() const { return frame_; }
-    bool FlipHorizontal() const { return flipHorizontal_; }
-    bool FlipVertical() const { return flipVertical_; }
+    // ---- Collision step ----------------------------------------------
 
-    /// The current frame's segments, in the selected flip variant, turned
-    /// by the orientation about the reference point and placed at the
-    /// position, in the frame's order (empty without a frame).
-    std::vector<WorldSegment> WorldSegments() const;
-    /// The current frame's circles likewise.
-    std::vector<WorldCircle> WorldCircles() const;
-    /// The current frame's bounding rectangle in world coordinates
-    /// (RotateBoundingRectangle at the pose); all zero without a frame.
-    ZorRect GetBoundingRectangle() const;
+    /// Picks the frame, empties the results, works out the motion and its
+    /// sub-steps, places the shapes and rectangles at both poses and
+    /// forgets the partners. Without actor or frame it does nothing more.
+    void PreUpdate();
+    /// Adds the slot of another object of the layer to the partners,
+    /// unless it is there already.
+    void AddPartner(int32_t slot);
+    /// The end pose becomes the next step's start pose.
+    void PostUpdate();
+    /// Frame point p at frame time t (0 start pose, 1 end pose), turned
+    /// about the frame origin.
+    Math::Vector2D LocalToWorldAt(const Math::Vector2D& p, float t) const;
+    /// The motion from the start pose up to t applied to p.
+    Math::Vector2D MotionAt(const Math::Vector2D& p, float t) const;
+    /// p turned back by the rotation up to t, then moved back by the
+    /// displacement up to t.
+    Math::Vector2D InverseMotionAt(const Math::Vector2D& p, float t) const;
 
-    /// The contacts the latest collision step found for this object.
-    CollisionResults& Results() { return results_; }
+    /// Rectangle mode: the two world rectangles advanced together over the
+    /// pair's sub-steps; the first overlap of at least 1 x 1 gives each
+    /// object one rectangle contact.
+    void CollideBoundingRectangles(DynamicObject& other, const uint8_t* layer);
+
+    // ---- Narrow phase (geometric mode) -------------------------------
+
+    /// Tests this object against a partner in geometric mode, sub-step by
+    /// sub-step, and stamps and finishes both objects' contact records.
+    void CollideWithDynamicObject(DynamicObject* other, const uint8_t* layer);
+    /// Swept tests of two moving objects, for sub-step i of length h.
+    void SweepSegmentsVsSegments(DynamicObject& other, const uint8_t* layer, float h, float i, float& toiSelf,
+                                 float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther);
+    void SweepSegmentsVsCircles(DynamicObject& other, const uint8_t* layer, float h, float i, float& toiSelf,
+                                float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther);
+    void SweepCirclesVsCircles(DynamicObject& other, const uint8_t* layer, float h, float i, float& toiSelf,
+                               float& toiOther, bool& hitSelf, bool& hitOther);
+    /// Swept tests of this moving object against a resting one; true when
+    /// a contact was recorded.
+    bool SweepSegmentsVsRestingSegments(DynamicObject& other, const uint8_t* layer, float h, float i, float& toi);
+    bool SweepSegmentsVsRestingCircles(DynamicObject& other, const uint8_t* layer, float h, float i, float& toi);
+    bool SweepCirclesVsRestingSegments(DynamicObject& other, const uint8_t* layer, float h, float i, float& toi);
+    bool SweepCirclesVsRestingCircles(DynamicObject& other, const uint8_t* layer, float h, float i, float& toi);
+    /// Discrete tests of two resting objects; true when a contact was
+    /// recorded.
+    bool TouchSegmentsVsSegments(DynamicObject& other, const uint8_t* layer);
+    bool TouchSegmentsVsCircles(DynamicObject& other, const uint8_t* layer);
+    bool TouchCirclesVsSegments(DynamicObject& other, const uint8_t* layer);
+    bool TouchCirclesVsCircles(DynamicObject& other, const uint8_t* layer);
+    /// Swept tests of this moving object against a static shape.
+    void SweepAgainstStaticCircle(StaticCollisionCircle& circle, const uint8_t* layer);
+    void SweepAgainstStaticLineSegment(StaticCollisionLineSegment& segment, const uint8_t* layer);
+    /// Discrete tests of this resting object against a static shape.
+    void TouchStaticCircle(StaticCollisionCircle& circle, const uint8_t* layer);
+    void TouchStaticLineSegment(StaticCollisionLineSegment& segment, const uint8_t* layer);
+
+    // ---- Persistence -------------------------------------------------
+
+    /// Writes the pose, motion, sub-step count, filters, flags, partners
+    /// and contacts (no shapes, no actor); also the engine-wide maximum
+    /// sub-step count.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote into a default object; the engine-wide
+    /// maximum sub-step count takes the value read. Counts outside the
+    /// format fail the file.
+    void Load(Core::File* file) override;
+
+    // ---- Script methods ----------------------------------------------
+
+    int ScriptSetZCollision(lua_State* L);
+    int ScriptSetPosition(lua_State* L);
+    int ScriptSetOldPosition(lua_State* L);
+    int ScriptSetOrientation(lua_State* L);
+    int ScriptSetOldOrientation(lua_State* L);
+    int ScriptSetUpdateOnIdle(lua_State* L);
+    int ScriptAddCollisionData(lua_State* L);
+    int ScriptSetBoundingRectangle(lua_State* L);
+    int ScriptSetCollisionType(lua_State* L);
+    int ScriptSetCanCollid(lua_State* L);
+    int ScriptSetCollisionActor(lua_State* L);
+    int ScriptSetCurrentCollisionFrame(lua_State* L);
+    int ScriptSetCollisionThickness(lua_State* L);
+    int ScriptSetBoundingRectangleCheckingTileMap(lua_State* L);
+    int ScriptGetCurrentHotSpot(lua_State* L);
+    int ScriptGetBoundingRectangle(lua_State* L);
+    int ScriptGetBoundingRectangleCheckingTileMap(lua_State* L);
+    int ScriptGetCanCollid(lua_State* L);
+    int ScriptGetCircles(lua_State* L);
+    int ScriptGetCurrentBoundingRectangle(lua_State* L);
+    int ScriptGetCurrentCircles(lua_State* L);
+    int ScriptGetCurrentHotSpots(lua_State* L);
+    int ScriptGetCurrentLineSegments(lua_State* L);
+    int ScriptGetHotSpots(lua_State* L);
+    int ScriptGetLineSegments(lua_State* L);
+
+    // ---- State -------------------------------------------------------
+
+    /// Slot in the layer's dynamic-object array (set by the layer).
+    int32_t index = 0;
+    /// z group; other objects' can-collide tables are indexed by it.
+    uint8_t zCollision = 0;
+    /// Start and end position of the frame, relative to center.
+    Math::Vector2D oldPosition;
+    Math::Vector2D position;
+    /// World position of the frame origin at the end of the sub-step under
+    /// test (scratch of the pair tests).
+    Math::Vector2D subStepOrigin;
+    /// Reference point (centre of rotation) in frame coordinates.
+    Math::Vector2D center;
+    /// Start and end orientation of the frame, degrees.
+    float oldOrientation = 0.0f;
+    float orientation = 0.0f;
+    /// Kept by copies and the saved form only.
+    Math::Vector2D reservedPoint;
+    float reservedAngle = 0.0f;
+    /// position - oldPosition and orientation - oldOrientation.
+    Math::Vector2D displacement;
+    float rotation = 0.0f;
+    /// displacement and rotation per sub-step.
+    Math::Vector2D stepDisplacement;
+    float stepRotation = 0.0f;
+    /// Tested against others and static shapes also while at rest.
+    bool updateOnIdle = false;
+    /// The borrowed actor and its frame in use.
+    CollisionActor* collisionActor = nullptr;
+    CollisionFrame* currentCollisionFrame = nullptr;
+    /// The current frame's shapes in the chosen flip variant, frame
+    /// coordinates (pointing into the frame; entries may name no shape).
+    std::vector<Math::LineSegment2D*> currentLineSegments;
+    std::vector<Math::Circle2D*> currentCircles;
+    std::vector<Math::Point2D*> currentHotSpots;
+    /// The current frame's rectangle in the chosen flip variant.
+    ZorRect boundingRectangle{0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t animationIndex = 0;
+    uint32_t frameIndex = 0;
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    /// World rectangles at the start pose, at the end pose, their union
+    /// (the broad phase's), and the rectangle-mode working rectangle.
+    ZorRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
+    ZorRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
+    ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
+    ZorRect subStepBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
+    /// World shapes at the start pose, at the end pose and of the sub-step
+    /// under test; sized for the actor's largest frame, only the front is
+    /// meaningful.
+    std::vector<std::unique_ptr<Math::LineSegment2D>> oldLineSegments;
+    std::vector<std::unique_ptr<Math::LineSegment2D>> currentWorldLineSegments;
+    std::vector<std::unique_ptr<Math::LineSegment2D>> subStepLineSegments;
+    std::vector<std::unique_ptr<Math::Circle2D>> oldCircles;
+    std::vector<std::unique_ptr<Math::Circle2D>> currentWorldCircles;
+    std::vector<std::unique_ptr<Math::Circle2D>> subStepCircles;
+    std::vector<std::unique_ptr<Math::Point2D>> oldHotSpots;
+    std::vector<std::unique_ptr<Math::Point2D>> currentWorldHotSpots;
+    std::vector<std::unique_ptr<Math::Point2D>> subStepHotSpots;
+    /// The pose changed this frame.
+    bool isMoving = false;
+    /// Sub-steps of this frame (1 up to the engine's maximum).
+    int32_t interpolationValue = 10;
+    /// Non-zero where this object may collide with z group z. The entry for
+    /// z 255 exists so that any z byte can be looked up; it stays 0.
+    std::array<uint8_t, CanCollidEntries + 1> canCollid{};
+    /// Grid cells covered by the swept rectangle (set by the layer).
+    int32_t minCellX = 0;
+    int32_t maxCellX = 0;
+    int32_t minCellY = 0;
+    int32_t maxCellY = 0;
+    /// Layer slots of this step's partners; partnersCapacity entries of
+    /// which the first partnersNumber are used.
+    std::vector<int32_t> partners;
+    int32_t partnersCapacity = PartnersGrowth;
+    int32_t partnersNumber = 0;
+    /// 0 rectangle mode, 1 geometric mode.
+    uint8_t collisionType = 0;
+    /// Overlap depth below which an overlap present at the start of a
+    /// sub-step still counts as a contact.
+    float collisionThickness = 0.0f;
+    /// The contacts of the last collision step.
+    CollisionResults collisionResults;
+    /// Collision tile maps test the object with its rectangle (true) or its
+    /// hot spots (false).
+    bool boundingRectangleCheckingTileMap = true;
 
 private:
-    // The actor's frame named by the stored indices, or null.
-    const CollisionFrame* CurrentFrame() const;
-    Math::Vector2D ToWorld(const Math::Vector2D& local) const;
+    // Copies everything but the base, the slot and the result set, then
+    // attaches other's actor.
+    void CopyStateFrom(const DynamicObject& other);
+    // Releases the pools and current lists and forgets actor and frame.
+    void FreeShapePools();
+    // Places the current lists' shapes at both poses.
+    void PlaceWorldShapes();
 
-    Math::Vector2D position_;
-    Math::Vector2D oldPosition_;
-    float orientation_ = 0.0f;
-    float oldOrientation_ = 0.0f;
-    CollisionActor* actor_ = nullptr;
-    int32_t animation_ = 0;
-    int32_t frame_ = 0;
-    bool flipHorizontal_ = false;
-    bool flipVertical_ = false;
-    CollisionResults results_;
+public:
+    // Narrow-phase state
 };
 
 } // namespace Collision2D

@@ -90,8 +90,8 @@ TEST_F(ActorFixture, FlipsSelectTheVariantOfTheFrameState)
     DynamicObject object;
     object.AddCollisionData(actor, 0, 0);
     object.SetPosition(Math::Vector2D(100, 50));
-    ASSERT_EQ(object.WorldSegments().size(), 1u);
-    ExpectPoint(object.WorldSegments()[0].start, 101, 50);
+    object.PreUpdate();
+    ExpectPoint(object.GetCurrentLineSegments()[0]->pointA, 101, 50);
 
     struct Case {
         bool h, v;
@@ -105,30 +105,30 @@ TEST_F(ActorFixture, FlipsSelectTheVariantOfTheFrameState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v);
-        object.SetFrameState(1, 0, c.h, c.v);
-        const std::vector<WorldSegment> segments = object.WorldSegments();
-        const std::vector<WorldCircle> circles = object.WorldCircles();
-        ASSERT_EQ(segments.size(), 1u);
-        ASSERT_EQ(circles.size(), 1u);
-        ExpectPoint(segments[0].start, c.startX, c.startY);
-        ExpectPoint(circles[0].center, c.centerX, c.centerY);
-        EXPECT_EQ(circles[0].radius, 10);
-        const ZorRect box = object.GetBoundingRectangle();
+        object.SetCurrentCollisionFrame(1, 0, c.h, c.v);
+        object.PreUpdate();
+        ASSERT_EQ(object.GetLineSegments().size(), 1u);
+        ASSERT_EQ(object.GetCircles().size(), 1u);
+        ExpectPoint(object.GetCurrentLineSegments()[0]->pointA, c.startX, c.startY);
+        ExpectPoint(object.GetCurrentCircles()[0]->center, c.centerX, c.centerY);
+        EXPECT_EQ(object.GetCurrentCircles()[0]->radius, 10);
+        const ZorRect box = object.GetCurrentBoundingRectangle();
         EXPECT_FLOAT_EQ(box.left, c.left);
         EXPECT_FLOAT_EQ(box.top, c.top);
     }
 }
 
-TEST_F(ActorFixture, FrameStateNamingNoFrameGivesNoShapes)
+TEST_F(ActorFixture, FrameChoiceNamingNoFrameLeavesNoCurrentFrame)
 {
     DynamicObject object;
-    EXPECT_TRUE(object.WorldSegments().empty());
-    object.AddCollisionData(actor, 0, 0);
-    for (auto [animation, frame] : {std::pair{2, 0}, std::pair{0, 1}, std::pair{-1, 0}}) {
-        object.SetFrameState(animation, frame, false, false);
-        EXPECT_TRUE(object.WorldSegments().empty());
-        EXPECT_TRUE(object.WorldCircles().empty());
-        EXPECT_EQ(object.GetBoundingRectangle().right, 0);
+    object.PreUpdate();
+    EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
+    for (auto [animation, frame] : {std::pair{2u, 0u}, std::pair{0u, 1u}, std::pair{0xFFFFFFFFu, 0u}}) {
+        object.SetCollisionActor(actor, 0, 0);
+        object.SetCurrentCollisionFrame(animation, frame, false, false);
+        object.PreUpdate();
+        EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
+        EXPECT_TRUE(object.GetLineSegments().empty());
     }
 }
 

@@ -339,7 +339,7 @@ void Sprite::Tick(float dt)
         auto* object = engine != nullptr ? dynamic_cast<Collision2D::DynamicObject*>(engine->GetObject(CollisionId()))
                                          : nullptr;
         if (object != nullptr)
-            object->SetFrameState(CurrentAnimationIndex(), CurrentFrameIndex(), FlipHorizontal(), FlipVertical());
+            object->SetCurrentCollisionFrame(CurrentAnimationIndex(), CurrentFrameIndex(), FlipHorizontal(), FlipVertical());
         UpdateDebugDisplay();
     }
     GameObject::Tick(dt);

@@ -63,48 +63,50 @@ void Sprite::UpdateDebugDisplay()
 
 void Sprite::UpdateDebugSegments(Collision2D::DynamicObject& object)
 {
-    const std::vector<Collision2D::WorldSegment> segments = object.WorldSegments();
-    if (segments.empty())
+    const size_t count = object.GetLineSegments().size();
+    const auto& segments = object.GetCurrentLineSegments();
+    if (count == 0 || segments.size() < count)
         return;
     size_t i = 0;
-    for (; i < debugLines_.size() && i < segments.size(); ++i) {
+    for (; i < debugLines_.size() && i < count; ++i) {
         Line* line = debugLines_[i].GetAs<Line>();
-        line->ChangeStart(segments[i].start);
-        line->ChangeEnd(segments[i].end);
+        line->ChangeStart(segments[i]->pointA);
+        line->ChangeEnd(segments[i]->pointB);
         ShowIn(*line, collisionDataColor_);
     }
-    for (; i < segments.size(); ++i) {
-        auto* line = new Line(segments[i].start, segments[i].end);
+    for (; i < count; ++i) {
+        auto* line = new Line(segments[i]->pointA, segments[i]->pointB);
         debugLines_.emplace_back(line);
         AddDisplayObject(line, collisionDataColor_);
     }
-    shownSegmentCount_ = static_cast<int32_t>(segments.size());
+    shownSegmentCount_ = static_cast<int32_t>(count);
 }
 
 void Sprite::UpdateDebugCircles(Collision2D::DynamicObject& object)
 {
-    const std::vector<Collision2D::WorldCircle> circles = object.WorldCircles();
-    if (circles.empty())
+    const size_t count = object.GetCircles().size();
+    const auto& circles = object.GetCurrentCircles();
+    if (count == 0 || circles.size() < count)
         return;
     size_t i = 0;
-    for (; i < debugCircles_.size() && i < circles.size(); ++i) {
+    for (; i < debugCircles_.size() && i < count; ++i) {
         Circle* circle = debugCircles_[i].GetAs<Circle>();
-        circle->ChangeRadius(circles[i].radius);
-        circle->MoveTo(circles[i].center);
+        circle->ChangeRadius(circles[i]->radius);
+        circle->MoveTo(circles[i]->center);
         ShowIn(*circle, collisionDataColor_);
     }
-    for (; i < circles.size(); ++i) {
-        auto* circle = new Circle(circles[i].radius);
+    for (; i < count; ++i) {
+        auto* circle = new Circle(circles[i]->radius);
         debugCircles_.emplace_back(circle);
-        circle->MoveTo(circles[i].center);
+        circle->MoveTo(circles[i]->center);
         AddDisplayObject(circle, collisionDataColor_);
     }
-    shownCircleCount_ = static_cast<int32_t>(circles.size());
+    shownCircleCount_ = static_cast<int32_t>(count);
 }
 
 void Sprite::UpdateBoundingRectangle(Collision2D::DynamicObject& object)
 {
-    const Collision2D::ZorRect r = object.GetBoundingRectangle();
+    const Collision2D::ZorRect r = object.GetCurrentBoundingRectangle();
     const Math::Vector2D corners[4] = {Math::Vector2D(r.left, r.top), Math::Vector2D(r.right, r.top),
                                        Math::Vector2D(r.right, r.bottom), Math::Vector2D(r.left, r.bottom)};
     for (int side = 0; side < 4; ++side) {

@@ -69,7 +69,7 @@ protected:
             Zorvel::Game::Instance()->CollisionEngine()->GetObject(object->CollisionId()));
     }
 
-    static Collision2D::CollisionResults& Results(Zorvel::GameObject* object) { return Dynamic(object)->Results(); }
+    static Collision2D::CollisionResults& Results(Zorvel::GameObject* object) { return *Dynamic(object)->GetCollisionResults(); }
 
     // Records are filled in place at the used count, then counted.
     static void AddObjectContact(Zorvel::GameObject* object, const Collision2D::DGEO_C& record)

@@ -239,7 +239,7 @@ TEST_F(SpritesInGame, LoadedSpriteOwnsItsCollisionObjectWithTheGamesActor)
     Collision2D::DynamicObject* object = loaded->DynamicCollisionObject();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetOwner(), loaded);
-    EXPECT_EQ(object->Actor(), actor);
+    EXPECT_EQ(object->GetCollisionActor(), actor);
 
     // An index that names no asset attaches none.
     loaded->ChangeCollisionActorIndex(5);
@@ -248,7 +248,7 @@ TEST_F(SpritesInGame, LoadedSpriteOwnsItsCollisionObjectWithTheGamesActor)
     object->AddCollisionData(nullptr, 0, 0);
     Core::MemoryFile secondIn(second.GetData(), second.GetLength());
     Core::ObjectPtr third(secondIn.ReadObjectAs<Zorvel::Sprite>());
-    EXPECT_EQ(object->Actor(), nullptr);
+    EXPECT_EQ(object->GetCollisionActor(), nullptr);
     sprite->RemoveCollision();
 }
 

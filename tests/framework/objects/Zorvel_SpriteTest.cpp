@@ -257,6 +257,15 @@ protected:
     Sprite* sprite = nullptr;
     Core::ObjectPtr hold;
     Collision2D::DynamicObject* object = nullptr;
+
+    // The display shows the shapes the last collision step placed: a tick
+    // hands the frame over, the step places it, the next tick shows it.
+    void TickAfterCollisionStep()
+    {
+        sprite->Tick(0.0f);
+        object->PreUpdate();
+        sprite->Tick(0.0f);
+    }
 };
 
 TEST_F(SpriteCollision, TickHandsTheFrameAndFlipsToTheCollisionObject)
@@ -264,27 +273,29 @@ TEST_F(SpriteCollision, TickHandsTheFrameAndFlipsToTheCollisionObject)
     sprite->ChangeCurrentAnimationIndex(1, false);
     sprite->ChangeFlipHorizontal(true);
     sprite->Tick(0.0f);
-    EXPECT_EQ(object->AnimationIndex(), 1);
-    EXPECT_TRUE(object->FlipHorizontal());
-    EXPECT_FALSE(object->FlipVertical());
+    object->PreUpdate();
+    EXPECT_EQ(object->animationIndex, 1u);
+    EXPECT_TRUE(object->horizontalFlip);
+    EXPECT_FALSE(object->verticalFlip);
     // The horizontally flipped segment runs from the mirrored end to the
     // mirrored start.
-    ASSERT_EQ(object->WorldSegments().size(), 2u);
-    EXPECT_EQ(object->WorldSegments()[0].start.x, -5.0f);
-    EXPECT_EQ(object->WorldSegments()[0].end.x, -1.0f);
+    ASSERT_EQ(object->GetLineSegments().size(), 2u);
+    EXPECT_EQ(object->GetCurrentLineSegments()[0]->pointA.x, -5.0f);
+    EXPECT_EQ(object->GetCurrentLineSegments()[0]->pointB.x, -1.0f);
 
     sprite->ChangeFlipVertical(true);
     sprite->Tick(0.0f);
-    EXPECT_EQ(object->WorldSegments()[0].start.y, -2.0f);
-    EXPECT_EQ(object->WorldCircles()[0].center.x, -3.0f);
-    EXPECT_EQ(object->WorldCircles()[0].center.y, -4.0f);
+    object->PreUpdate();
+    EXPECT_EQ(object->GetCurrentLineSegments()[0]->pointA.y, -2.0f);
+    EXPECT_EQ(object->GetCurrentCircles()[0]->center.x, -3.0f);
+    EXPECT_EQ(object->GetCurrentCircles()[0]->center.y, -4.0f);
 }
 
 TEST_F(SpriteCollision, CollisionDataDisplayFollowsTheFrameAndGoesWhenSwitchedOff)
 {
     sprite->SetCollisionDataVisible(true);
     sprite->SetCollisionDataColor(Math::Color(1, 0, 0, 1));
-    sprite->Tick(0.0f);
+    TickAfterCollisionStep();
     ASSERT_EQ(sprite->DebugLinesCount(), 3u);
     EXPECT_EQ(sprite->DebugCirclesCount(), 0u);
     EXPECT_EQ(host.inserted.size(), 3u);
@@ -297,7 +308,7 @@ TEST_F(SpriteCollision, CollisionDataDisplayFollowsTheFrameAndGoesWhenSwitchedOf
     // keeps its place; one circle is made.
     sprite->ChangeCurrentAnimationIndex(1, false);
     sprite->ChangeZOrder(5.0f);
-    sprite->Tick(0.0f);
+    TickAfterCollisionStep();
     EXPECT_EQ(sprite->DebugLinesCount(), 3u);
     EXPECT_EQ(sprite->ShownSegmentsCount(), 2);
     EXPECT_EQ(sprite->DebugLineAt(0)->End().x, 5.0f);
@@ -315,7 +326,7 @@ TEST_F(SpriteCollision, CollisionDataDisplayFollowsTheFrameAndGoesWhenSwitchedOf
     EXPECT_EQ(sprite->DebugCirclesCount(), 0u);
     EXPECT_EQ(sprite->ShownSegmentsCount(), 0);
     sprite->SetCollisionDataVisible(true);
-    sprite->Tick(0.0f);
+    TickAfterCollisionStep();
     EXPECT_EQ(sprite->DebugLinesCount(), 2u);
 }
 
@@ -323,7 +334,7 @@ TEST_F(SpriteCollision, BoundingRectangleEdgesFormOneClosedLoop)
 {
     sprite->MoveToXY(10.0f, 20.0f);
     sprite->SetBoundingRectangleVisible(true);
-    sprite->Tick(0.0f);
+    TickAfterCollisionStep();
     for (int side = 0; side < 4; ++side) {
         Zorvel::Line* edge = sprite->BoundingRectangleEdge(side);
         Zorvel::Line* next = sprite->BoundingRectangleEdge((side + 1) % 4);
