@@ -226,7 +226,8 @@ int DynamicObject::ScriptGetCurrentHotSpot(lua_State* L)
 {
     if (lua_gettop(L) < 1)
         return 0;
-    return Script::PushPoint2D(L, GetCurrentHotSpot(ByteArgument(L, 1)));
+    Script::PushPoint2D(L, GetCurrentHotSpot(ByteArgument(L, 1)));
+    return 1;
 }
 
 int DynamicObject::ScriptGetBoundingRectangle(lua_State* L)
