@@ -341,4 +341,61 @@ TEST_F(NarrowPhase, SweepAgainstAStaticSegment)
     }
 }
 
+
+TEST_F(NarrowPhase, ContactsOfTheEarliestTimeSurviveAndOnlyTheLastIsMirrored)
+{
+    // Two circles met at the same time on either side of the path, and one
+    // met earlier.
+    const CircleSpec above{{8, 3}, 2, 21}, below{{8, -3}, 2, 22}, nearer{{5, 0}, 1, 23};
+    struct Case {
+        const char* name;
+        std::vector<CircleSpec> circles;
+        float toiBefore;
+        bool hit;
+        int contacts;
+        uint32_t lastUserId;
+    };
+    const Case cases[] = {
+        {"equal times join", {above, below}, 2.0f, true, 2, 22},
+        {"an earlier time empties the list", {above, below, nearer}, 2.0f, true, 1, 23},
+        {"a later time is dropped", {above, below, nearer}, 0.1f, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DynamicObject& mover = Make({}, {{{0, 0}, 1, 1}});
+        DynamicObject& rest = Make({}, c.circles);
+        Move(mover, {0, 0}, {10, 0});
+        Move(rest, {0, 0}, {0, 0});
+        mover.interpolationValue = 1;
+        float toi = c.toiBefore;
+        EXPECT_EQ(mover.SweepCirclesVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi), c.hit);
+        ASSERT_EQ(Current(mover).currentCirclesNumber, c.contacts);
+        ASSERT_EQ(Current(rest).currentCirclesNumber, c.contacts > 0 ? 1 : 0);
+        if (c.contacts == 0) {
+            EXPECT_FLOAT_EQ(toi, 0.1f);
+            continue;
+        }
+        EXPECT_EQ(Current(mover).circles[c.contacts - 1].userId, c.lastUserId);
+        EXPECT_EQ(Current(rest).circles[0].myCircleUserId[0], c.lastUserId);
+        EXPECT_EQ(Current(rest).circles[0].userId, 1u);
+    }
+}
+
+TEST_F(NarrowPhase, AnOverlapAtTheStartCountsOnlyBelowTheThickness)
+{
+    for (float thickness : {0.0f, 0.2f, 0.5f}) {
+        SCOPED_TRACE(thickness);
+        DynamicObject& mover = Make({}, {{{0, 0}, 1, 1}});
+        DynamicObject& rest = Make({}, {{{0, 0}, 1, 2}});
+        mover.SetCollisionThickness(thickness);
+        Move(mover, {0, 0}, {1, 0});
+        Move(rest, {1.7f, 0}, {1.7f, 0}); // overlapping by 0.3
+        mover.interpolationValue = 1;
+        float toi = 2.0f;
+        const bool hit = mover.SweepCirclesVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi);
+        EXPECT_EQ(hit, thickness == 0.5f);
+        EXPECT_EQ(toi, hit ? 0.0f : 2.0f);
+    }
+}
+
 } // namespace
