@@ -204,7 +204,7 @@ public:
     {
         if (!Recorded())
             return;
-        const ShapeContact source = EntryOf(CurrentObjectContact(object_), last_);
+        ShapeContact source = EntryOf(CurrentObjectContact(object_), last_);
         DGEO_C& record = CurrentObjectContact(other);
         ShapeContact& mirror = EntryOf(record, lastOwn_);
         mirror.ClearPoints();
@@ -214,7 +214,7 @@ public:
             mirror.contactPoint[p] = source.contactPoint[p];
             mirror.normal[p] = source.normal[p].Negate();
         }
-        mirror.userId = OwnShapeIds(const_cast<ShapeContact&>(source), lastOwn_)[0];
+        mirror.userId = OwnShapeIds(source, lastOwn_)[0];
         OwnShapeIds(mirror, last_)[0] = source.userId;
         Advance(record, lastOwn_);
     }
