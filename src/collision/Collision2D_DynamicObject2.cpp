@@ -264,6 +264,22 @@ void CloseTwoMovingObjects(CallRecorder& self, CallRecorder& other, DynamicObjec
     other.Close();
 }
 
+// One call of a test of a moving object against a resting one: visit
+// records with the call's recorder and running minimum; the last contact
+// is then mirrored into the resting object. True when anything was
+// recorded.
+template <class Visit>
+bool SweepAgainstResting(DynamicObject& mover, DynamicObject& resting, float& toi, Visit visit)
+{
+    bool hit = false;
+    float runningMinimum = mover.collisionThickness;
+    CallRecorder recorder(mover, toi, hit);
+    visit(recorder, runningMinimum);
+    recorder.MirrorInto(resting);
+    recorder.Close();
+    return hit;
+}
+
 // A circle of a moving object over one sub-step.
 struct MovingCircle {
     Math::Point2D start;
@@ -395,16 +411,43 @@ SweptOffer OfferOf(const CircleSweep& sweep, float depth)
 }
 
 // Stamps a finished static record: who was hit, and where this object
-// stood and how it was turned at the contact time tc.
-void StampStaticRecord(const DynamicObject& o, ShapeContact& record, uint32_t idBase, const StaticCollisionShape& shape,
-                       const MainCollisionObject& shapeObject, const uint8_t* layer, float tc)
+// stood and how it was turned at the contact.
+void StampStaticRecord(ShapeContact& record, uint32_t idBase, const StaticCollisionShape& shape, const uint8_t* layer,
+                       const Math::Vector2D& position, float orientation)
 {
     record.id = static_cast<int32_t>(
         EncodeCollisionId(idBase + static_cast<uint32_t>(shape.GetId()), *layer, shape.GetZ_Collision()));
-    record.contactPosition = o.LocalToWorldAt(Math::Vector2D(), tc);
-    record.contactOrientation = o.oldOrientation + o.rotation * tc;
+    record.contactPosition = position;
+    record.contactOrientation = orientation;
     record.userId = shape.GetUserId();
-    record.otherOwner = shapeObject.GetOwner();
+    record.otherOwner = shape.GetOwner();
+}
+
+// Stamps a swept static record at the contact time tc.
+void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idBase, const StaticCollisionShape& shape,
+                      const uint8_t* layer, float tc)
+{
+    StampStaticRecord(record, idBase, shape, layer, o.LocalToWorldAt(Math::Vector2D(), tc),
+                      o.oldOrientation + o.rotation * tc);
+}
+
+// The sub-steps of o's frame, one after the other, until the recorder has
+// a contact: visit(i, motion, atStart, atEnd) tests one. Returns the
+// number of the last sub-step run.
+template <class Visit>
+float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visit)
+{
+    const int32_t n = o.interpolationValue;
+    const float h = 1.0f / float(n);
+    float i = 1.0f;
+    for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
+        i = float(step);
+        o.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
+        const ObjectSubStep motion(o, h, i, n);
+        const PoseAt atStart(o, (i - 1.0f) * h), atEnd(o, i * h);
+        visit(i, motion, atStart, atEnd);
+    }
+    return i;
 }
 
 } // namespace
@@ -413,23 +456,20 @@ void StampStaticRecord(const DynamicObject& o, ShapeContact& record, uint32_t id
 
 bool DynamicObject::SweepCirclesVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    bool hit = false;
-    float runningMinimum = collisionThickness;
-    CallRecorder recorder(*this, toi, hit);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
-    for (size_t k = 0; k < CircleCount(*this); ++k) {
-        const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
-        const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
-        for (size_t m = 0; m < CircleCount(other); ++m) {
-            const Math::Circle2D& still = *other.oldCircles[m];
-            const CircleSweep sweep = SweepCircleAgainstCircle(c.start, c.end, c.radius, still.center, still.radius);
-            RecordCircleSweep(recorder, sweep, c.radius, frameEnd, oldCircles[k]->center, runningMinimum,
-                              CircleUserId(other, m), CircleUserId(*this, k));
+    return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
+        for (size_t k = 0; k < CircleCount(*this); ++k) {
+            const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
+            const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
+            for (size_t m = 0; m < CircleCount(other); ++m) {
+                const Math::Circle2D& still = *other.oldCircles[m];
+                const CircleSweep sweep =
+                    SweepCircleAgainstCircle(c.start, c.end, c.radius, still.center, still.radius);
+                RecordCircleSweep(recorder, sweep, c.radius, frameEnd, oldCircles[k]->center, runningMinimum,
+                                  CircleUserId(other, m), CircleUserId(*this, k));
+            }
         }
-    }
-    recorder.MirrorInto(other);
-    recorder.Close();
-    return hit;
+    });
 }
 
 void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toiSelf,
@@ -500,47 +540,40 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
 
 bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    bool hit = false;
-    float runningMinimum = collisionThickness;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     const ObjectSubStep motion(*this, h, i, interpolationValue);
-    CallRecorder recorder(*this, toi, hit);
     const PoseAt atEnd(*this, i * h);
-    for (size_t k = 0; k < SegmentCount(*this); ++k) {
-        const Math::LineSegment2D segment = PlaceSegmentEnd(*this, k, atEnd);
-        for (size_t m = 0; m < CircleCount(other); ++m) {
-            const SweptOffers offers =
-                SweepSegmentIntoCircle(segment.pointA, segment.pointB, *other.oldCircles[m], motion, runningMinimum);
-            recorder.RecordOffers(offers, Against::Circle, Against::LineSegment, CircleUserId(other, m),
-                                  SegmentUserId(*this, k));
+    return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
+        for (size_t k = 0; k < SegmentCount(*this); ++k) {
+            const Math::LineSegment2D segment = PlaceSegmentEnd(*this, k, atEnd);
+            for (size_t m = 0; m < CircleCount(other); ++m) {
+                const SweptOffers offers = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
+                                                                  *other.oldCircles[m], motion, runningMinimum);
+                recorder.RecordOffers(offers, Against::Circle, Against::LineSegment, CircleUserId(other, m),
+                                      SegmentUserId(*this, k));
+            }
         }
-    }
-    recorder.MirrorInto(other);
-    recorder.Close();
-    return hit;
+    });
 }
 
 bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    bool hit = false;
-    float runningMinimum = collisionThickness;
+    // subStepOrigin is where the earlier tests of the sub-step left it.
     const ObjectSubStep motion(*this, h, i, interpolationValue);
-    CallRecorder recorder(*this, toi, hit);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
-    for (size_t k = 0; k < CircleCount(*this); ++k) {
-        const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
-        const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
-        for (size_t m = 0; m < SegmentCount(other); ++m) {
-            const SweptOffers offers =
-                SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd, c.radius,
-                                       *other.oldLineSegments[m], motion, runningMinimum);
-            recorder.RecordOffers(offers, Against::LineSegment, Against::Circle, SegmentUserId(other, m),
-                                  CircleUserId(*this, k));
+    return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
+        for (size_t k = 0; k < CircleCount(*this); ++k) {
+            const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
+            const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
+            for (size_t m = 0; m < SegmentCount(other); ++m) {
+                const SweptOffers offers =
+                    SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd, c.radius,
+                                           *other.oldLineSegments[m], motion, runningMinimum);
+                recorder.RecordOffers(offers, Against::LineSegment, Against::Circle, SegmentUserId(other, m),
+                                      CircleUserId(*this, k));
+            }
         }
-    }
-    recorder.MirrorInto(other);
-    recorder.Close();
-    return hit;
+    });
 }
 
 // ---- Swept segment-versus-segment tests --------------------------------
@@ -584,27 +617,23 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
 
 bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    bool hit = false;
-    float runningMinimum = collisionThickness;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     const ObjectSubStep motion(*this, h, i, interpolationValue);
-    CallRecorder recorder(*this, toi, hit);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
-    for (size_t k = 0; k < SegmentCount(*this); ++k) {
-        Math::LineSegment2D start, end;
-        PlaceSegment(*this, k, i, atStart, atEnd, start, end);
-        const Math::LineSegment2D& local = *currentLineSegments[k];
-        const Math::Point2D aEnd = atFrameEnd(local.pointA), bEnd = atFrameEnd(local.pointB);
-        for (size_t m = 0; m < SegmentCount(other); ++m) {
-            const SweptOffers offers =
-                SweepSegmentIntoSegment(start, end, aEnd, bEnd, *other.oldLineSegments[m], motion, runningMinimum);
-            recorder.RecordOffers(offers, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
-                                  SegmentUserId(*this, k));
+    return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
+        for (size_t k = 0; k < SegmentCount(*this); ++k) {
+            Math::LineSegment2D start, end;
+            PlaceSegment(*this, k, i, atStart, atEnd, start, end);
+            const Math::LineSegment2D& local = *currentLineSegments[k];
+            const Math::Point2D aEnd = atFrameEnd(local.pointA), bEnd = atFrameEnd(local.pointB);
+            for (size_t m = 0; m < SegmentCount(other); ++m) {
+                const SweptOffers offers = SweepSegmentIntoSegment(start, end, aEnd, bEnd, *other.oldLineSegments[m],
+                                                                   motion, runningMinimum);
+                recorder.RecordOffers(offers, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
+                                      SegmentUserId(*this, k));
+            }
         }
-    }
-    recorder.MirrorInto(other);
-    recorder.Close();
-    return hit;
+    });
 }
 
 // ---- Discrete tests of resting objects ---------------------------------
@@ -743,6 +772,20 @@ private:
     bool hit_ = false;
 };
 
+// Every own segment, then every own circle, where it stands, against one
+// static shape; the touches gather in record. True when any touched.
+template <class Geometry, class SegmentTest, class CircleTest>
+bool TouchStatic(const DynamicObject& o, ShapeContact& record, const Geometry& g, SegmentTest segmentTest,
+                 CircleTest circleTest)
+{
+    StaticTouches touches(record);
+    for (size_t k = 0; k < SegmentCount(o); ++k)
+        touches.Add(segmentTest(*o.oldLineSegments[k], g), Against::LineSegment, SegmentUserId(o, k));
+    for (size_t k = 0; k < CircleCount(o); ++k)
+        touches.Add(circleTest(*o.oldCircles[k], g), Against::Circle, CircleUserId(o, k));
+    return touches.Hit();
+}
+
 } // namespace
 
 bool DynamicObject::TouchSegmentsVsSegments(DynamicObject& other, const uint8_t*)
@@ -771,38 +814,25 @@ bool DynamicObject::TouchCirclesVsCircles(DynamicObject& other, const uint8_t*)
 
 void DynamicObject::TouchStaticLineSegment(StaticCollisionLineSegment& segment, const uint8_t* layer)
 {
-    const Math::LineSegment2D* g = segment.GetLineSegment();
-    if (!g)
-        return;
-    ShapeContact& record = collisionResults.staticLineSegmentContacts[collisionResults.staticLineSegmentContactsUsed];
-    StaticTouches touches(record);
-    for (size_t k = 0; k < SegmentCount(*this); ++k)
-        touches.Add(TouchSegments(*oldLineSegments[k], *g), Against::LineSegment, SegmentUserId(*this, k));
-    for (size_t k = 0; k < CircleCount(*this); ++k)
-        touches.Add(TouchCircleSegment(*oldCircles[k], *g), Against::Circle, CircleUserId(*this, k));
-    if (!touches.Hit())
-        return;
-    StampStaticRecord(*this, record, StaticLineSegmentIdBase, segment, segment, layer, 0.0f);
-    record.contactPosition = oldPosition;
-    collisionResults.NextStaticLineSegment();
+    if (const Math::LineSegment2D* g = segment.GetLineSegment()) {
+        ShapeContact& record =
+            collisionResults.staticLineSegmentContacts[collisionResults.staticLineSegmentContactsUsed];
+        if (TouchStatic(*this, record, *g, TouchSegments, TouchCircleSegment)) {
+            StampStaticRecord(record, StaticLineSegmentIdBase, segment, layer, oldPosition, oldOrientation);
+            collisionResults.NextStaticLineSegment();
+        }
+    }
 }
 
 void DynamicObject::TouchStaticCircle(StaticCollisionCircle& circle, const uint8_t* layer)
 {
-    const Math::Circle2D* g = circle.GetCircle();
-    if (!g)
-        return;
-    ShapeContact& record = collisionResults.staticCircleContacts[collisionResults.staticCircleContactsUsed];
-    StaticTouches touches(record);
-    for (size_t k = 0; k < SegmentCount(*this); ++k)
-        touches.Add(TouchSegmentCircle(*oldLineSegments[k], *g), Against::LineSegment, SegmentUserId(*this, k));
-    for (size_t k = 0; k < CircleCount(*this); ++k)
-        touches.Add(TouchCircles(*oldCircles[k], *g), Against::Circle, CircleUserId(*this, k));
-    if (!touches.Hit())
-        return;
-    StampStaticRecord(*this, record, StaticCircleIdBase, circle, circle, layer, 0.0f);
-    record.contactPosition = oldPosition;
-    collisionResults.NextStaticCircle();
+    if (const Math::Circle2D* g = circle.GetCircle()) {
+        ShapeContact& record = collisionResults.staticCircleContacts[collisionResults.staticCircleContactsUsed];
+        if (TouchStatic(*this, record, *g, TouchSegmentCircle, TouchCircles)) {
+            StampStaticRecord(record, StaticCircleIdBase, circle, layer, oldPosition, oldOrientation);
+            collisionResults.NextStaticCircle();
+        }
+    }
 }
 
 // ---- Swept tests against static shapes ---------------------------------
@@ -815,15 +845,9 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     ShapeContact& record = collisionResults.staticCircleContacts[collisionResults.staticCircleContactsUsed];
     StaticRecorder recorder(record);
     float runningMinimum = collisionThickness;
-    const int32_t n = interpolationValue;
-    const float h = 1.0f / float(n);
     const PoseAt atFrameEnd(*this, 1.0f);
-    float i = 1.0f;
-    for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
-        i = float(step);
-        subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
-        const ObjectSubStep motion(*this, h, i, n);
-        const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h);
+    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
+                                                       const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D end = PlaceSegmentEnd(*this, k, atEnd);
             recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, motion, runningMinimum),
@@ -844,11 +868,11 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
             recorder.Record(OfferOf(sweep, SweptCircleDepth(sweep, reference, c.radius)), Against::Circle,
                             CircleUserId(*this, k));
         }
-    }
+    });
     if (!recorder.Hit())
         return;
-    StampStaticRecord(*this, record, StaticCircleIdBase, staticCircle, staticCircle, layer,
-                      (i - 1.0f) * h + recorder.Toi() * h);
+    const float h = 1.0f / float(interpolationValue);
+    StampSweptRecord(*this, record, StaticCircleIdBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticCircle();
 }
 
@@ -861,15 +885,9 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
         collisionResults.staticLineSegmentContacts[collisionResults.staticLineSegmentContactsUsed];
     StaticRecorder recorder(record);
     float runningMinimum = collisionThickness;
-    const int32_t n = interpolationValue;
-    const float h = 1.0f / float(n);
     const PoseAt atFrameEnd(*this, 1.0f);
-    float i = 1.0f;
-    for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
-        i = float(step);
-        subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
-        const ObjectSubStep motion(*this, h, i, n);
-        const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h);
+    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
+                                                       const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             Math::LineSegment2D start, end;
             PlaceSegment(*this, k, i, atStart, atEnd, start, end);
@@ -885,11 +903,12 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
                                                       c.radius, *held, motion, runningMinimum),
                                Against::Circle, CircleUserId(*this, k));
         }
-    }
+    });
     if (!recorder.Hit())
         return;
-    StampStaticRecord(*this, record, StaticLineSegmentIdBase, staticSegment, staticSegment, layer,
-                      (i - 1.0f) * h + recorder.Toi() * h);
+    const float h = 1.0f / float(interpolationValue);
+    StampSweptRecord(*this, record, StaticLineSegmentIdBase, staticSegment, layer,
+                     (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticLineSegment();
 }
 

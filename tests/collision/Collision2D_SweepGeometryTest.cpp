@@ -189,6 +189,19 @@ void ExpectPoint(const Vector2D& actual, const Vector2D& expected)
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
 }
 
+// offers holds `count` (0 or 1) offers; the one of one point as given.
+void ExpectOneOffer(const Collision2D::SweptOffers& offers, int count, float toi, const Vector2D& contactPoint,
+                    const Vector2D& normal, float penetration)
+{
+    ASSERT_EQ(offers.count, count);
+    if (count == 0)
+        return;
+    EXPECT_NEAR(offers.offer[0].toi, toi, 1e-5f);
+    ExpectPoint(offers.offer[0].contactPoint[0], contactPoint);
+    ExpectPoint(offers.offer[0].normal[0], normal);
+    EXPECT_NEAR(offers.offer[0].penetration, penetration, 1e-4f);
+}
+
 TEST(SegmentIntoCircle, HandDerivedCases)
 {
     const Math::Circle2D circle({0, 0}, 1);
@@ -221,13 +234,7 @@ TEST(SegmentIntoCircle, HandDerivedCases)
         float minimum = c.minimum;
         const Collision2D::SweptOffers offers =
             Collision2D::SweepSegmentIntoCircle(c.a1, c.b1, circle, Sliding(c.step), minimum);
-        ASSERT_EQ(offers.count, c.offers);
-        if (c.offers == 0)
-            continue;
-        EXPECT_NEAR(offers.offer[0].toi, c.toi, 1e-5f);
-        ExpectPoint(offers.offer[0].contactPoint[0], c.contactPoint);
-        ExpectPoint(offers.offer[0].normal[0], c.normal);
-        EXPECT_NEAR(offers.offer[0].penetration, c.penetration, 1e-4f);
+        ExpectOneOffer(offers, c.offers, c.toi, c.contactPoint, c.normal, c.penetration);
     }
 }
 
@@ -264,13 +271,7 @@ TEST(CircleIntoSegment, HandDerivedCases)
         float minimum = c.minimum;
         const Collision2D::SweptOffers offers = Collision2D::SweepCircleIntoSegment(
             Math::Circle2D(c.c0, 1), c.c1, c.frameEnd, 1, c.segment, Sliding(c.c1 - c.c0), minimum);
-        ASSERT_EQ(offers.count, c.offers);
-        if (c.offers == 0)
-            continue;
-        EXPECT_NEAR(offers.offer[0].toi, c.toi, 1e-5f);
-        ExpectPoint(offers.offer[0].contactPoint[0], c.contactPoint);
-        ExpectPoint(offers.offer[0].normal[0], c.normal);
-        EXPECT_NEAR(offers.offer[0].penetration, c.penetration, 1e-4f);
+        ExpectOneOffer(offers, c.offers, c.toi, c.contactPoint, c.normal, c.penetration);
     }
 }
 
