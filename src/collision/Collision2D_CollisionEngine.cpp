@@ -1,35 +1,39 @@
 #include "Collision2D_CollisionEngine.h"
 
+#include "Collision2D_CollisionFrame.h"
+#include "Collision2D_CollisionResults.h"
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_SavedCounts.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
+#include "Collision2D_StaticCollisionShape.h"
 #include "Collision2D_TileMap.h"
 #include "Core_Allocation.h"
 #include "Core_File.h"
-#include "Math_Circle2D.h"
-#include "Math_LineSegment2D.h"
+#include "Core_ScriptHandle.h"
 
 namespace Collision2D {
 
+const char* const CollisionEngine::ScriptClassName = "CollisionEngine";
+
 namespace {
 
-// The kind of collision object (None for anything else, and for an object
-// whose kind is not set) and its collision z byte.
-CollisionKind KindOf(Core::Object* object, uint8_t& z)
-{
-    const auto* collisionObject = dynamic_cast<const MainCollisionObject*>(object);
-    if (collisionObject == nullptr)
-        return CollisionKind::None;
-    const auto* shape = dynamic_cast<const StaticCollisionShape*>(object);
-    z = shape != nullptr ? shape->GetZ_Collision() : 0;
-    return KindOfObjectKind(collisionObject->GetObjectKind());
-}
+// The smallest grid cell.
+constexpr int32_t MinimumCell = 50;
+// The most layers a saved game may hold (the layer byte of an id).
+constexpr uint32_t MaxLayers = 256;
 
 } // namespace
 
-CollisionEngine::~CollisionEngine()
+CollisionEngine::CollisionEngine(lua_State*) {}
+
+CollisionEngine::~CollisionEngine() { Reset(); }
+
+int CollisionEngine::PushToScript(lua_State* L)
 {
-    Reset();
+    if (Core::GetLiveSerial(this) == 0)
+        Core::RegisterLiveObject(this);
+    return Core::PushScriptHandle(L, this, ScriptClassName);
 }
 
 uint32_t CollisionEngine::AddLayer()
@@ -43,244 +47,297 @@ CollisionLayer* CollisionEngine::Layer(uint32_t index) const
     return index < layers_.size() ? layers_[index].GetAs<CollisionLayer>() : nullptr;
 }
 
-CollisionLayer* CollisionEngine::LayerOf(uint32_t id) const
+void CollisionEngine::RemoveStaticShapes(uint32_t index)
 {
-    return Layer(ClassifyCollisionId(id).layer);
+    if (CollisionLayer* layer = Layer(index)) {
+        layer->RemoveAllStaticCircles();
+        layer->RemoveAllStaticLineSegments();
+    }
 }
 
-void CollisionEngine::ClearStaticShapes(uint32_t index)
-{
-    if (CollisionLayer* layer = Layer(index))
-        layer->ClearStaticShapes();
-}
-
-void CollisionEngine::SetLayerGrid(uint32_t index, const Math::Vector2D& origin, int32_t width, int32_t height,
+void CollisionEngine::SetLayerGrid(uint32_t index, const Math::Point2D& origin, int32_t width, int32_t height,
                                    int32_t cell)
 {
-    if (CollisionLayer* layer = Layer(index))
-        layer->SetGrid(origin, width, height, cell);
-}
-
-LayerGridInfo CollisionEngine::LayerGrid(uint32_t index) const
-{
     CollisionLayer* layer = Layer(index);
-    return layer != nullptr ? layer->Grid() : LayerGridInfo();
+    if (layer == nullptr)
+        return;
+    if (cell < MinimumCell)
+        cell = MinimumCell;
+    layer->SetGrid(origin, width, height, height / cell + 1, width / cell + 1, cell);
 }
 
-uint32_t CollisionEngine::AddObject(Core::Object* object, uint8_t layerIndex, const Math::Vector2D& position)
+LayerGridInfo CollisionEngine::GetLayerGrid(uint32_t index) const
 {
-    CollisionLayer* layer = Layer(layerIndex);
-    if (layer == nullptr || object == nullptr)
-        return 0;
-    uint8_t z = 0;
-    const CollisionKind kind = KindOf(object, z);
-    const uint32_t index = layer->Add(kind, object);
-    if (index == 0)
-        return 0;
-    if (auto* dynamic = dynamic_cast<DynamicObject*>(object)) {
-        dynamic->SetPosition(position);
-        dynamic->SetOldPosition(position);
-    }
-    return MakeCollisionId(kind, index, layerIndex, z);
+    const CollisionLayer* layer = Layer(index);
+    return layer != nullptr ? layer->GridInfo() : LayerGridInfo();
 }
 
-uint32_t CollisionEngine::CopyObject(uint32_t, const Math::Vector2D&, Zorvel::GameObject*)
-{
-    return 0;
-}
-
-void CollisionEngine::RemoveObject(uint32_t id)
-{
-    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
-    if (CollisionLayer* layer = LayerOf(id))
-        layer->Remove(parts.kind, parts.index);
-}
-
-Core::Object* CollisionEngine::GetObject(uint32_t id)
-{
-    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
-    CollisionLayer* layer = LayerOf(id);
-    return layer != nullptr ? layer->Get(parts.kind, parts.index) : nullptr;
-}
-
-CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t id)
-{
-    auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id));
-    return dynamic != nullptr ? dynamic->GetCollisionResults() : nullptr;
-}
-
-void CollisionEngine::SetObjectPosition(uint32_t id, const Math::Vector2D& position)
-{
-    if (auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id)))
-        dynamic->SetPosition(position);
-}
-
-void CollisionEngine::SetObjectOldPosition(uint32_t id, const Math::Vector2D& position)
-{
-    if (auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id)))
-        dynamic->SetOldPosition(position);
-}
-
-void CollisionEngine::SetObjectOrientation(uint32_t id, float degrees)
-{
-    if (auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id)))
-        dynamic->SetOrientation(degrees);
-}
-
-void CollisionEngine::SetObjectOldOrientation(uint32_t id, float degrees)
-{
-    if (auto* dynamic = dynamic_cast<DynamicObject*>(GetObject(id)))
-        dynamic->SetOldOrientation(degrees);
-}
-
-void CollisionEngine::SetObjectCenter(uint32_t, const Math::Vector2D&) {}
-
-void CollisionEngine::Update(float)
+uint32_t CollisionEngine::Update(float dt)
 {
     ++stepCount_;
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<CollisionLayer>()->Update(dt);
+    return LayerCount();
 }
 
 void CollisionEngine::Reset()
 {
     layers_.clear();
+    CollisionLayer::ResetNumbering();
     StaticCollisionCircle::ResetIdCounter();
     StaticCollisionLineSegment::ResetIdCounter();
+    TileMap::ResetIdCounter();
     stepCount_ = 0;
 }
-
-// ---- Saved games ------------------------------------------------------------------
-//
-// A collision layer's record: its grid (origin, columns, rows, cell size),
-// then for static circles, static segments, collision tile maps and dynamic
-// objects in this order a u32 slot count and, per slot, a presence byte and
-// what the object holds: a circle's centre, radius, z byte and user id; a
-// segment's two points, z byte and user id; nothing for a tile map (its
-// game object rebuilds its cells); a dynamic object's current and previous
-// position and orientation. Owners are not written: the game re-links them
-// to its objects by collision id. Slots keep their indices, so the ids held
-// by game objects stay valid.
-
-namespace {
-
-constexpr CollisionKind SavedKinds[] = {CollisionKind::StaticCircle, CollisionKind::StaticSegment,
-                                        CollisionKind::TileMap, CollisionKind::DynamicObject};
-
-void SaveSlot(Core::File& file, CollisionKind kind, Core::Object* object)
-{
-    Core::File::WriteByte(file, object != nullptr);
-    if (object == nullptr)
-        return;
-    if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object)) {
-        const Math::Circle2D shape = circle->GetCircle() != nullptr ? *circle->GetCircle() : Math::Circle2D();
-        Core::File::WriteVector2D(file, shape.center);
-        Core::File::WriteInt32(file, shape.radius);
-        Core::File::WriteByte(file, circle->GetZ_Collision());
-        Core::File::WriteInt32(file, circle->GetUserId());
-    } else if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object)) {
-        const Math::LineSegment2D shape =
-            segment->GetLineSegment() != nullptr ? *segment->GetLineSegment() : Math::LineSegment2D();
-        Core::File::WriteVector2D(file, shape.pointA);
-        Core::File::WriteVector2D(file, shape.pointB);
-        Core::File::WriteByte(file, segment->GetZ_Collision());
-        Core::File::WriteInt32(file, segment->GetUserId());
-    } else if (auto* dynamic = dynamic_cast<DynamicObject*>(object); dynamic && kind == CollisionKind::DynamicObject) {
-        dynamic->Save(&file);
-    }
-}
-
-Core::Object* LoadSlot(Core::File& file, CollisionKind kind)
-{
-    switch (kind) {
-    case CollisionKind::StaticCircle: {
-        Math::Circle2D shape;
-        uint8_t z = 0;
-        uint32_t userId = 0;
-        Core::File::ReadVector2D(file, shape.center);
-        Core::File::ReadInt32(file, shape.radius);
-        Core::File::ReadByte(file, z);
-        Core::File::ReadInt32(file, userId);
-        auto* circle = CORE_NEW StaticCollisionCircle();
-        circle->SetCircle(shape);
-        circle->SetZCollision(z);
-        circle->SetUserId(userId);
-        return circle;
-    }
-    case CollisionKind::StaticSegment: {
-        Math::LineSegment2D shape;
-        uint8_t z = 0;
-        uint32_t userId = 0;
-        Core::File::ReadVector2D(file, shape.pointA);
-        Core::File::ReadVector2D(file, shape.pointB);
-        Core::File::ReadByte(file, z);
-        Core::File::ReadInt32(file, userId);
-        auto* segment = CORE_NEW StaticCollisionLineSegment();
-        segment->SetLineSegment(shape);
-        segment->SetZCollision(z);
-        segment->SetUserId(userId);
-        return segment;
-    }
-    case CollisionKind::TileMap:
-        return CORE_NEW TileMap();
-    default: {
-        auto* dynamic = CORE_NEW DynamicObject();
-        dynamic->Load(&file);
-        return dynamic;
-    }
-    }
-}
-
-} // namespace
 
 void CollisionEngine::Save(Core::File& file) const
 {
     Core::File::WriteInt32(file, static_cast<uint32_t>(layers_.size()));
-    for (const Core::ObjectPtr& held : layers_) {
-        const CollisionLayer& layer = *held.GetAs<CollisionLayer>();
-        const LayerGridInfo& grid = layer.Grid();
-        Core::File::WriteInt32(file, grid.originX);
-        Core::File::WriteInt32(file, grid.originY);
-        Core::File::WriteInt32(file, grid.columns);
-        Core::File::WriteInt32(file, grid.rows);
-        Core::File::WriteInt32(file, grid.cellSize);
-        for (CollisionKind kind : SavedKinds) {
-            const uint32_t slots = layer.SlotsOf(kind);
-            Core::File::WriteInt32(file, slots);
-            for (uint32_t slot = 0; slot < slots; ++slot)
-                SaveSlot(file, kind, layer.Get(kind, slot));
-        }
-    }
+    for (const Core::ObjectPtr& layer : layers_)
+        layer.GetAs<CollisionLayer>()->Save(&file);
 }
 
 bool CollisionEngine::Load(Core::File& file)
 {
     uint32_t count = 0;
     Core::File::ReadInt32(file, count);
-    // Each layer takes at least its grid and four slot counts.
-    if (!file.CheckCount(count, 36))
+    if (file.HasReadFailed() || count > MaxLayers) {
+        RefuseRead(file);
         return false;
-    for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
-        CollisionLayer& layer = *Layer(AddLayer());
-        LayerGridInfo grid;
-        Core::File::ReadInt32(file, grid.originX);
-        Core::File::ReadInt32(file, grid.originY);
-        Core::File::ReadInt32(file, grid.columns);
-        Core::File::ReadInt32(file, grid.rows);
-        Core::File::ReadInt32(file, grid.cellSize);
-        layer.SetGridInfo(grid);
-        for (CollisionKind kind : SavedKinds) {
-            uint32_t slots = 0;
-            Core::File::ReadInt32(file, slots);
-            if (slots > MaxIndex(kind) + 1 || !file.CheckCount(slots, 1))
-                return false;
-            for (uint32_t slot = 0; slot < slots && !file.HasReadFailed(); ++slot) {
-                bool present = false;
-                Core::File::ReadByte(file, present);
-                Core::Object* object = present ? LoadSlot(file, kind) : nullptr;
-                layer.PutSlot(kind, slot, object);
-            }
+    }
+    const size_t before = layers_.size();
+    for (uint32_t k = 0; k < count; ++k) {
+        layers_.emplace_back(CollisionLayer::CreateForLoad());
+        layers_.back().GetAs<CollisionLayer>()->Load(&file);
+        if (file.HasReadFailed()) {
+            layers_.resize(before);
+            return false;
         }
     }
-    return !file.HasReadFailed();
+    return true;
+}
+
+// ---- Objects by id -------------------------------------------------------
+
+CollisionLayer* CollisionEngine::LayerOf(uint32_t id) const { return Layer(GetObjectLayer(id)); }
+
+uint32_t CollisionEngine::AddObject(Core::Object* object, uint8_t layerIndex, const Math::Point2D& position)
+{
+    CollisionLayer* layer = Layer(layerIndex);
+    if (layer == nullptr || object == nullptr)
+        return 0;
+    Core::ObjectPtr hold(object); // an object no slot takes is deleted
+    return layer->AddObject(object, position);
+}
+
+uint32_t CollisionEngine::CloneObject(uint32_t id, const Math::Point2D& position, Zorvel::GameObject* owner)
+{
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
+    CollisionLayer* layer = LayerOf(id);
+    if (layer == nullptr || !NamesAnObject(parts))
+        return 0;
+    return layer->CloneObject(parts.kindAndIndex, position, owner);
+}
+
+void CollisionEngine::RemoveObject(uint32_t id)
+{
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
+    CollisionLayer* layer = LayerOf(id);
+    if (layer == nullptr || !NamesAnObject(parts))
+        return;
+    const auto slot = static_cast<int32_t>(parts.index);
+    switch (parts.kind) {
+    case CollisionKind::DynamicObject: layer->RemoveDynamicObject(slot); break;
+    case CollisionKind::StaticCircle: layer->RemoveStaticCircle(slot); break;
+    case CollisionKind::StaticSegment: layer->RemoveStaticLineSegment(slot); break;
+    case CollisionKind::TileMap: layer->RemoveTileMap(slot); break;
+    default: break;
+    }
+}
+
+Core::Object* CollisionEngine::GetObject(uint32_t id) const
+{
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
+    CollisionLayer* layer = LayerOf(id);
+    return layer != nullptr && NamesAnObject(parts) ? layer->Get(parts.kind, parts.index) : nullptr;
+}
+
+DynamicObject* CollisionEngine::GetDynamicObject(uint32_t id) const
+{
+    return ClassifyCollisionId(id).kind == CollisionKind::DynamicObject ? static_cast<DynamicObject*>(GetObject(id))
+                                                                        : nullptr;
+}
+
+TileMap* CollisionEngine::GetTileMap(uint32_t id) const
+{
+    return ClassifyCollisionId(id).kind == CollisionKind::TileMap ? static_cast<TileMap*>(GetObject(id)) : nullptr;
+}
+
+CollisionResults* CollisionEngine::GetDynamicObjectCollisionResults(uint32_t id) const
+{
+    DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr ? body->GetCollisionResults() : nullptr;
+}
+
+bool CollisionEngine::ObjectInCollision(uint32_t id) const
+{
+    const CollisionResults* results = GetDynamicObjectCollisionResults(id);
+    return results != nullptr && results->IsInCollision();
+}
+
+void CollisionEngine::ClearDynamicObjectCollisionResults(uint32_t id)
+{
+    if (CollisionResults* results = GetDynamicObjectCollisionResults(id))
+        results->Reset();
+}
+
+void CollisionEngine::SetObjectPosition(uint32_t id, const Math::Point2D& position)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetPosition(position);
+    else if (TileMap* map = GetTileMap(id))
+        map->SetPosition(position);
+}
+
+void CollisionEngine::SetObjectPositionXY(uint32_t id, float x, float y)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetPosition(Math::Point2D(x, y));
+    else if (TileMap* map = GetTileMap(id))
+        map->SetPositionXY(x, y);
+}
+
+void CollisionEngine::SetObjectOldPosition(uint32_t id, const Math::Point2D& position)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetOldPosition(position);
+}
+
+void CollisionEngine::SetObjectCenter(uint32_t id, const Math::Point2D& center)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetCenter(center);
+    else if (TileMap* map = GetTileMap(id))
+        map->SetCenter(center);
+}
+
+void CollisionEngine::SetObjectOrientation(uint32_t id, float degrees)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetOrientation(degrees);
+}
+
+void CollisionEngine::SetObjectOldOrientation(uint32_t id, float degrees)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetOldOrientation(degrees);
+}
+
+uint32_t CollisionEngine::SetObjectZCollision(uint32_t id, uint8_t z)
+{
+    Core::Object* object = GetObject(id);
+    if (object == nullptr)
+        return 0;
+    if (auto* body = dynamic_cast<DynamicObject*>(object))
+        body->SetZCollision(z);
+    else if (auto* shape = dynamic_cast<StaticCollisionShape*>(object))
+        shape->SetZCollision(z);
+    else if (auto* map = dynamic_cast<TileMap*>(object))
+        map->SetZCollision(z);
+    const ClassifiedCollisionId parts = ClassifyCollisionId(id);
+    return EncodeCollisionId(parts.kindAndIndex, parts.layer, z);
+}
+
+void CollisionEngine::SetDynamicObjectCanCollid(uint32_t id, uint8_t z, bool flag)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetCanCollid(z, flag ? 1 : 0);
+}
+
+bool CollisionEngine::GetDynamicObjectCanCollid(uint32_t id, uint8_t z) const
+{
+    const DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr && body->GetCanCollid(z) != 0;
+}
+
+void CollisionEngine::SetDynamicObjectCollisionType(uint32_t id, uint8_t type)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetCollisionType(type);
+}
+
+uint8_t CollisionEngine::GetDynamicObjectCollisionType(uint32_t id) const
+{
+    const DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr ? body->GetCollisionType() : 0;
+}
+
+void CollisionEngine::SetDynamicObjectUpdateOnIdle(uint32_t id, bool flag)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetUpdateOnIdle(flag);
+}
+
+bool CollisionEngine::GetDynamicObjectUpdateOnIdle(uint32_t id) const
+{
+    const DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr && body->GetUpdateOnIdle();
+}
+
+void CollisionEngine::SetDynamicObjectCollisionThickness(uint32_t id, float thickness)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetCollisionThickness(thickness);
+}
+
+float CollisionEngine::GetDynamicObjectCollisionThickness(uint32_t id) const
+{
+    const DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr ? body->GetCollisionThickness() : 0.0f;
+}
+
+void CollisionEngine::SetDynamicObjectBoundingRectangleCheckingTileMap(uint32_t id, bool flag)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetBoundingRectangleCheckingTileMap(flag);
+}
+
+bool CollisionEngine::GetDynamicObjectBoundingRectangleCheckingTileMap(uint32_t id) const
+{
+    const DynamicObject* body = GetDynamicObject(id);
+    return body != nullptr && body->GetBoundingRectangleCheckingTileMap();
+}
+
+void CollisionEngine::SetObjectBoundingRectangle(uint32_t id, const ZorRect& rectangle)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->SetBoundingRectangle(rectangle, true);
+    else if (TileMap* map = GetTileMap(id))
+        map->SetBoundingRectangle(rectangle.top, rectangle.left, rectangle.right, rectangle.bottom);
+}
+
+ZorRect CollisionEngine::GetObjectBoundingRectangle(uint32_t id) const
+{
+    if (const DynamicObject* body = GetDynamicObject(id))
+        return body->GetBoundingRectangle();
+    if (const TileMap* map = GetTileMap(id))
+        return map->GetBoundingRectangle();
+    return ZorRect(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+ZorRect CollisionEngine::GetCurrentObjectBoundingRectangle(uint32_t id) const
+{
+    if (const DynamicObject* body = GetDynamicObject(id))
+        return body->GetCurrentBoundingRectangle();
+    if (const TileMap* map = GetTileMap(id))
+        return map->GetCurrentBoundingRectangle();
+    return ZorRect(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void CollisionEngine::AddDynamicObjectCollisionData(uint32_t id, CollisionActor* actor)
+{
+    if (DynamicObject* body = GetDynamicObject(id))
+        body->AddCollisionData(actor, 0, 0);
 }
 
 } // namespace Collision2D

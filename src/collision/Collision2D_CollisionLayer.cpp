@@ -1,50 +1,92 @@
 #include "Collision2D_CollisionLayer.h"
 
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_SavedCounts.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
+#include "Collision2D_TileMap.h"
+#include "Collision2D_Utilities.h"
+#include "Core_Allocation.h"
+#include "Core_File.h"
 #include "Core_ScriptHandle.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Collision2D {
 
+uint8_t CollisionLayer::layerCounter = 0;
+
 namespace {
 
-// The smallest cell the grid accepts.
-constexpr int32_t MinimumCell = 50;
+constexpr int32_t InitialDynamicCapacity = 25;
+constexpr int32_t InitialStaticCapacity = 10;
+// Relation codes of two segments that meet: crossing, and collinear and
+// overlapping.
+constexpr int SegmentsCross = 0;
+constexpr int SegmentsOverlap = 19;
+
+// Whether p lies in the closed box of a cell.
+bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
+{
+    return p.x >= cell.leftEdge.pointA.x && p.x <= cell.rightEdge.pointA.x && p.y >= cell.bottomEdge.pointA.y &&
+           p.y <= cell.topEdge.pointA.y;
+}
+
+bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
+{
+    const int relation = segment.RelationToLineSegment(edge);
+    return relation == SegmentsCross || relation == SegmentsOverlap;
+}
+
+// trunc(v / size) for the rasterisation, saturated; 0 without a positive
+// size.
+int32_t GridIndex(float v, float size)
+{
+    if (!(size > 0.0f))
+        return 0;
+    const float index = std::trunc(v / size);
+    if (!(index > -2147483648.0f && index < 2147483647.0f))
+        return index > 0.0f ? INT32_MAX : INT32_MIN;
+    return static_cast<int32_t>(index);
+}
 
 } // namespace
 
-CollisionLayer::CollisionLayer() = default;
+CollisionLayer::CollisionLayer() : layerNumber(layerCounter++)
+{
+    dynamicObjects.slots.resize(InitialDynamicCapacity);
+    dynamicObjects.growth = DynamicGrowth;
+    staticCircles.slots.resize(InitialStaticCapacity);
+    staticLineSegments.slots.resize(InitialStaticCapacity);
+    tileMaps.slots.resize(InitialStaticCapacity);
+    grid.Build(Math::Point2D(0.0f, 0.0f), 640, 480, 4, 6, 100);
+}
+
+CollisionLayer::CollisionLayer(ForLoad) { dynamicObjects.growth = DynamicGrowth; }
+
+CollisionLayer* CollisionLayer::CreateForLoad() { return CORE_NEW CollisionLayer(ForLoad{}); }
 
 CollisionLayer::~CollisionLayer() = default;
 
-int CollisionLayer::PushToScript(lua_State* L)
+int CollisionLayer::PushToScript(lua_State* L) { return Core::PushScriptHandle(L, this, "CollisionLayer"); }
+
+const char* CollisionLayer::GetClassName() const { return "Collision2D::CollisionLayer"; }
+
+int CollisionLayer::GetSize() const { return sizeof(CollisionLayer); }
+
+CollisionLayer::SlotArray* CollisionLayer::Array(CollisionKind kind)
 {
-    return Core::PushScriptHandle(L, this, "CollisionLayer");
+    return const_cast<SlotArray*>(static_cast<const CollisionLayer*>(this)->Array(kind));
 }
 
-const char* CollisionLayer::GetClassName() const
-{
-    return "Collision2D::CollisionLayer";
-}
-
-int CollisionLayer::GetSize() const
-{
-    return sizeof(CollisionLayer);
-}
-
-std::vector<Core::ObjectPtr>* CollisionLayer::Slots(CollisionKind kind)
-{
-    return const_cast<std::vector<Core::ObjectPtr>*>(static_cast<const CollisionLayer*>(this)->Slots(kind));
-}
-
-const std::vector<Core::ObjectPtr>* CollisionLayer::Slots(CollisionKind kind) const
+const CollisionLayer::SlotArray* CollisionLayer::Array(CollisionKind kind) const
 {
     switch (kind) {
-    case CollisionKind::StaticCircle: return &staticCircles_;
-    case CollisionKind::StaticSegment: return &staticSegments_;
-    case CollisionKind::TileMap: return &tileMaps_;
-    case CollisionKind::DynamicObject: return &dynamicObjects_;
+    case CollisionKind::StaticCircle: return &staticCircles;
+    case CollisionKind::StaticSegment: return &staticLineSegments;
+    case CollisionKind::TileMap: return &tileMaps;
+    case CollisionKind::DynamicObject: return &dynamicObjects;
     case CollisionKind::ReservedKind4:
     case CollisionKind::ReservedKind5:
     case CollisionKind::None: break;
@@ -52,84 +94,447 @@ const std::vector<Core::ObjectPtr>* CollisionLayer::Slots(CollisionKind kind) co
     return nullptr;
 }
 
-uint32_t CollisionLayer::SlotCount(CollisionKind kind) const
+int32_t CollisionLayer::Store(SlotArray& array, Core::Object* object, bool reuse)
 {
-    const std::vector<Core::ObjectPtr>* slots = Slots(kind);
-    return slots != nullptr ? static_cast<uint32_t>(slots->size()) : 0;
+    if (reuse && !array.freeSlots.empty()) {
+        const int32_t slot = array.freeSlots.front();
+        array.freeSlots.erase(array.freeSlots.begin());
+        array.slots[static_cast<size_t>(slot)] = Core::ObjectPtr(object);
+        return slot;
+    }
+    const int32_t slot = array.count;
+    if (array.slots.size() <= static_cast<size_t>(slot))
+        array.slots.resize(static_cast<size_t>(slot) + static_cast<size_t>(array.growth));
+    array.slots[static_cast<size_t>(slot)] = Core::ObjectPtr(object);
+    ++array.count;
+    if (static_cast<size_t>(array.count) >= array.slots.size())
+        array.slots.resize(array.slots.size() + static_cast<size_t>(array.growth));
+    return slot;
 }
 
-uint32_t CollisionLayer::Add(CollisionKind kind, Core::Object* object)
+void CollisionLayer::Free(SlotArray& array, int32_t slot)
 {
-    std::vector<Core::ObjectPtr>* slots = Slots(kind);
-    if (slots == nullptr || object == nullptr)
+    if (slot <= 0 || slot >= array.count || static_cast<size_t>(slot) >= array.slots.size() ||
+        array.slots[static_cast<size_t>(slot)] == nullptr)
+        return;
+    array.slots[static_cast<size_t>(slot)] = nullptr;
+    array.freeSlots.push_back(slot);
+}
+
+uint32_t CollisionLayer::AddObject(Core::Object* object, const Math::Point2D& position)
+{
+    if (auto* body = dynamic_cast<DynamicObject*>(object))
+        return StoreDynamic(body, position);
+    if (auto* circle = dynamic_cast<StaticCollisionCircle*>(object))
+        return StoreStaticCircle(circle);
+    if (auto* segment = dynamic_cast<StaticCollisionLineSegment*>(object))
+        return StoreStaticLineSegment(segment);
+    if (auto* map = dynamic_cast<TileMap*>(object))
+        return StoreTileMap(map, position);
+    return 0;
+}
+
+uint32_t CollisionLayer::StoreDynamic(DynamicObject* body, const Math::Point2D& position)
+{
+    if (dynamicObjects.freeSlots.empty() && dynamicObjects.count > static_cast<int32_t>(MaxIndex(CollisionKind::DynamicObject)))
         return 0;
-    if (slots->empty())
-        slots->emplace_back(); // slot 0 names nothing
-    if (slots->size() > MaxIndex(kind))
+    const int32_t slot = Store(dynamicObjects, body, true);
+    body->index = slot;
+    body->SetPosition(position);
+    return EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(slot), layerNumber, body->GetZCollision());
+}
+
+uint32_t CollisionLayer::StoreStaticCircle(StaticCollisionCircle* circle)
+{
+    if (staticCircles.count > static_cast<int32_t>(MaxIndex(CollisionKind::StaticCircle)))
         return 0;
-    slots->emplace_back(object);
-    return static_cast<uint32_t>(slots->size() - 1);
+    const int32_t slot = Store(staticCircles, circle, false);
+    RasterizeCircle(*circle, slot);
+    return EncodeCollisionId(StaticCircleBase + static_cast<uint32_t>(slot), layerNumber, circle->GetZ_Collision());
+}
+
+uint32_t CollisionLayer::StoreStaticLineSegment(StaticCollisionLineSegment* segment)
+{
+    if (staticLineSegments.count > static_cast<int32_t>(MaxIndex(CollisionKind::StaticSegment)))
+        return 0;
+    const int32_t slot = Store(staticLineSegments, segment, false);
+    RasterizeLineSegment(*segment, slot);
+    return EncodeCollisionId(StaticSegmentBase + static_cast<uint32_t>(slot), layerNumber, segment->GetZ_Collision());
+}
+
+uint32_t CollisionLayer::StoreTileMap(TileMap* map, const Math::Point2D& position)
+{
+    if (tileMaps.count > static_cast<int32_t>(MaxIndex(CollisionKind::TileMap)))
+        return 0;
+    const int32_t slot = Store(tileMaps, map, false);
+    map->SetPosition(position);
+    return EncodeCollisionId(TileMapBase + static_cast<uint32_t>(slot), layerNumber, map->GetZ_Collision());
+}
+
+uint32_t CollisionLayer::CloneObject(uint32_t kindAndIndex, const Math::Point2D& position, Zorvel::GameObject* owner)
+{
+    const ClassifiedCollisionId parts = ClassifyCollisionId(kindAndIndex);
+    switch (parts.kind) {
+    case CollisionKind::StaticCircle:
+        if (StaticCollisionCircle* circle = StaticCircleAt(parts.index))
+            return StoreStaticCircle(circle->Clone());
+        break;
+    case CollisionKind::StaticSegment:
+        if (StaticCollisionLineSegment* segment = StaticSegmentAt(parts.index))
+            return StoreStaticLineSegment(segment->Clone());
+        break;
+    case CollisionKind::TileMap:
+        if (TileMap* map = TileMapAt(parts.index)) {
+            TileMap* copy = map->Clone();
+            copy->SetOwner(owner);
+            return StoreTileMap(copy, position);
+        }
+        break;
+    case CollisionKind::DynamicObject:
+        if (DynamicObject* body = DynamicObjectAt(parts.index)) {
+            DynamicObject* copy = body->Clone();
+            copy->SetOwner(owner);
+            Core::ObjectPtr hold(copy); // deletes a copy that finds no slot
+            return StoreDynamic(copy, position);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void CollisionLayer::RemoveDynamicObject(int32_t slot) { Free(dynamicObjects, slot); }
+void CollisionLayer::RemoveStaticCircle(int32_t slot) { Free(staticCircles, slot); }
+void CollisionLayer::RemoveStaticLineSegment(int32_t slot) { Free(staticLineSegments, slot); }
+void CollisionLayer::RemoveTileMap(int32_t slot) { Free(tileMaps, slot); }
+
+void CollisionLayer::RemoveAllStaticCircles()
+{
+    for (int32_t slot = 1; slot < staticCircles.count; ++slot)
+        RemoveStaticCircle(slot);
+}
+
+void CollisionLayer::RemoveAllStaticLineSegments()
+{
+    for (int32_t slot = 1; slot < staticLineSegments.count; ++slot)
+        RemoveStaticLineSegment(slot);
 }
 
 Core::Object* CollisionLayer::Get(CollisionKind kind, uint32_t index) const
 {
-    const std::vector<Core::ObjectPtr>* slots = Slots(kind);
-    if (slots == nullptr || index == 0 || index >= slots->size())
+    const SlotArray* array = Array(kind);
+    if (array == nullptr || index == 0 || index >= static_cast<uint32_t>(array->count) || index >= array->slots.size())
         return nullptr;
-    return (*slots)[index].Get();
-}
-
-void CollisionLayer::Remove(CollisionKind kind, uint32_t index)
-{
-    std::vector<Core::ObjectPtr>* slots = Slots(kind);
-    if (slots != nullptr && index != 0 && index < slots->size())
-        (*slots)[index] = nullptr;
-}
-
-void CollisionLayer::PutSlot(CollisionKind kind, uint32_t slot, Core::Object* object)
-{
-    Core::ObjectPtr held(object); // deletes an object that finds no slot
-    std::vector<Core::ObjectPtr>* slots = Slots(kind);
-    if (slots == nullptr || slot > MaxIndex(kind))
-        return;
-    if (slots->size() <= slot)
-        slots->resize(slot + 1);
-    if (slot != 0)
-        (*slots)[slot] = held;
-}
-
-void CollisionLayer::ClearStaticShapes()
-{
-    staticCircles_.clear();
-    staticCircles_.shrink_to_fit();
-    staticSegments_.clear();
-    staticSegments_.shrink_to_fit();
+    return array->slots[index].Get();
 }
 
 StaticCollisionCircle* CollisionLayer::StaticCircleAt(uint32_t slot) const
 {
-    return dynamic_cast<StaticCollisionCircle*>(Get(CollisionKind::StaticCircle, slot));
+    return static_cast<StaticCollisionCircle*>(Get(CollisionKind::StaticCircle, slot));
 }
 
 StaticCollisionLineSegment* CollisionLayer::StaticSegmentAt(uint32_t slot) const
 {
-    return dynamic_cast<StaticCollisionLineSegment*>(Get(CollisionKind::StaticSegment, slot));
+    return static_cast<StaticCollisionLineSegment*>(Get(CollisionKind::StaticSegment, slot));
 }
 
 DynamicObject* CollisionLayer::DynamicObjectAt(uint32_t slot) const
 {
-    return dynamic_cast<DynamicObject*>(Get(CollisionKind::DynamicObject, slot));
+    return static_cast<DynamicObject*>(Get(CollisionKind::DynamicObject, slot));
 }
 
-void CollisionLayer::SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t cell)
+TileMap* CollisionLayer::TileMapAt(uint32_t slot) const { return static_cast<TileMap*>(Get(CollisionKind::TileMap, slot)); }
+
+void CollisionLayer::SetGrid(const Math::Point2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
+                             int32_t cell)
 {
-    if (cell < MinimumCell)
-        cell = MinimumCell;
-    grid_.originX = origin.x;
-    grid_.originY = origin.y;
-    grid_.columns = width / cell + 1;
-    grid_.rows = height / cell + 1;
-    grid_.cellSize = static_cast<float>(cell);
+    grid.Build(origin, width, height, rows, columns, cell);
+}
+
+LayerGridInfo CollisionLayer::GridInfo() const
+{
+    return LayerGridInfo{grid.origin.x, grid.origin.y, grid.width, grid.height, grid.rows, grid.columns, grid.cellSize};
+}
+
+// ---- Rasterising static shapes ------------------------------------------
+
+void CollisionLayer::RasterizeCircle(const StaticCollisionCircle& circle, int32_t slot)
+{
+    if (circle.GetCircle() == nullptr || grid.cells.empty())
+        return;
+    const Math::Point2D c = circle.GetCircle()->center - grid.origin;
+    const float r = circle.GetCircle()->radius;
+    int32_t lastColumn = -1;
+    int32_t lastRow = -1;
+    for (float a = 0.0f; static_cast<double>(a) < 2.0 * 3.14159265358979323846; a += 0.017453292f) {
+        const int32_t column = GridIndex(std::trunc(c.x + r * std::cos(a) + 0.5f), grid.cellSize);
+        const int32_t row = GridIndex(std::trunc(c.y + r * std::sin(a) + 0.5f), grid.cellSize);
+        if (column == lastColumn && row == lastRow)
+            continue;
+        grid.AddStaticCircleId(column, row, slot);
+        lastColumn = column;
+        lastRow = row;
+    }
+}
+
+void CollisionLayer::RasterizeLineSegment(const StaticCollisionLineSegment& segment, int32_t slot)
+{
+    if (segment.GetLineSegment() == nullptr || grid.cells.empty())
+        return;
+    const Math::LineSegment2D local(segment.GetLineSegment()->pointA - grid.origin,
+                                    segment.GetLineSegment()->pointB - grid.origin);
+    const float s = grid.cellSize;
+    const int32_t ca = GridIndex(local.pointA.x, s), ra = GridIndex(local.pointA.y, s);
+    const int32_t cb = GridIndex(local.pointB.x, s), rb = GridIndex(local.pointB.y, s);
+    const int32_t minColumn = std::max(std::min(ca, cb), 0);
+    const int32_t maxColumn = std::min(std::max(ca, cb), grid.columns - 1);
+    const int32_t minRow = std::max(std::min(ra, rb), 0);
+    const int32_t maxRow = std::min(std::max(ra, rb), grid.rows - 1);
+    for (int32_t column = minColumn; column <= maxColumn; ++column) {
+        for (int32_t row = minRow; row <= maxRow; ++row) {
+            const CollisionGridCell& cell = grid.Cell(column, row);
+            if (InsideCell(local.pointA, cell) || InsideCell(local.pointB, cell) || Meets(local, cell.topEdge) ||
+                Meets(local, cell.leftEdge) || Meets(local, cell.rightEdge) || Meets(local, cell.bottomEdge))
+                grid.AddStaticLineSegmentId(column, row, slot);
+        }
+    }
+}
+
+// ---- The collision step ------------------------------------------------
+
+void CollisionLayer::Update(float dt)
+{
+    PrepareBodies(dt);
+    FillGrid();
+    CollectPartners();
+    TestPartners();
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
+        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
+            continue;
+        TestStaticShapes(*body);
+        TestTileMaps(*body);
+    }
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
+        if (body != nullptr && body->GetCurrentCollisionFrame() != nullptr)
+            body->PostUpdate();
+    }
+}
+
+void CollisionLayer::PrepareBodies(float dt)
+{
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot)
+        if (DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot)))
+            body->PreUpdate();
+    for (int32_t slot = 1; slot < tileMaps.count; ++slot)
+        if (TileMap* map = TileMapAt(static_cast<uint32_t>(slot)))
+            map->Update(dt);
+}
+
+void CollisionLayer::FillGrid()
+{
+    grid.ClearAllDynamicIds();
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
+        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
+            continue;
+        const ZorRect& swept = body->GetSweptBoundingRectangle();
+        grid.ClampToCell(swept.left, swept.bottom, body->minCellX, body->minCellY);
+        grid.ClampToCell(swept.right, swept.top, body->maxCellX, body->maxCellY);
+        for (int32_t column = body->minCellX; column <= body->maxCellX; ++column)
+            for (int32_t row = body->minCellY; row <= body->maxCellY; ++row)
+                grid.AddDynamicId(column, row, slot);
+    }
+}
+
+void CollisionLayer::CollectPartners()
+{
+    for (const CollisionGridCell& cell : grid.cells) {
+        const CollisionIdList& ids = cell.dynamicIds;
+        for (int32_t k = 0; k < ids.count; ++k) {
+            DynamicObject& a = *DynamicObjectAt(static_cast<uint32_t>(ids.items[static_cast<size_t>(k)]));
+            for (int32_t l = k + 1; l < ids.count; ++l) {
+                DynamicObject& b = *DynamicObjectAt(static_cast<uint32_t>(ids.items[static_cast<size_t>(l)]));
+                if (a.GetCanCollid(b.GetZCollision()) == 0 ||
+                    !RectanglesOverlap(a.GetSweptBoundingRectangle(), b.GetSweptBoundingRectangle()))
+                    continue;
+                if (a.isMoving)
+                    a.AddPartner(b.index);
+                else if (b.isMoving)
+                    b.AddPartner(a.index);
+                else if (a.updateOnIdle)
+                    a.AddPartner(b.index);
+                else if (b.updateOnIdle)
+                    b.AddPartner(a.index);
+            }
+        }
+    }
+}
+
+void CollisionLayer::TestPartners()
+{
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
+        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
+            continue;
+        for (int32_t k = 0; k < body->partnersNumber; ++k) {
+            DynamicObject* partner = DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]));
+            if (partner == nullptr)
+                continue;
+            if (body->collisionType == 0 || (body->collisionType == 1 && partner->collisionType == 0))
+                body->CollideBoundingRectangles(*partner, &layerNumber);
+            else if (body->collisionType == 1)
+                body->CollideWithDynamicObject(partner, &layerNumber);
+        }
+    }
+}
+
+template <class Shape, class Test>
+void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList CollisionGridCell::*list, SlotArray& array,
+                                    std::vector<uint32_t>& stamps, Test test)
+{
+    if (stamps.size() < static_cast<size_t>(array.count))
+        stamps.resize(static_cast<size_t>(array.count), 0);
+    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
+        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+            const CollisionIdList& ids = grid.Cell(column, row).*list;
+            for (int32_t k = 0; k < ids.count; ++k) {
+                const int32_t slot = ids.items[static_cast<size_t>(k)];
+                if (slot <= 0 || slot >= array.count || stamps[static_cast<size_t>(slot)] == testEpoch)
+                    continue;
+                auto* shape = static_cast<Shape*>(array.slots[static_cast<size_t>(slot)].Get());
+                if (shape == nullptr || body.GetCanCollid(shape->GetZ_Collision()) == 0)
+                    continue;
+                if (body.collisionType != 0)
+                    test(*shape);
+                stamps[static_cast<size_t>(slot)] = testEpoch;
+            }
+        }
+    }
+}
+
+void CollisionLayer::TestStaticShapes(DynamicObject& body)
+{
+    if (!body.isMoving && !body.updateOnIdle)
+        return;
+    if (++testEpoch == 0) {
+        // After the counter wraps no old stamp may match the new epoch.
+        std::fill(circleStamps.begin(), circleStamps.end(), 0);
+        std::fill(segmentStamps.begin(), segmentStamps.end(), 0);
+        testEpoch = 1;
+    }
+    const bool moving = body.isMoving;
+    TestCellShapes<StaticCollisionCircle>(body, &CollisionGridCell::staticCircleIds, staticCircles, circleStamps,
+                                          [&](StaticCollisionCircle& circle) {
+                                              if (moving)
+                                                  body.SweepAgainstStaticCircle(circle, &layerNumber);
+                                              else
+                                                  body.TouchStaticCircle(circle, &layerNumber);
+                                          });
+    TestCellShapes<StaticCollisionLineSegment>(body, &CollisionGridCell::staticLineSegmentIds, staticLineSegments,
+                                               segmentStamps, [&](StaticCollisionLineSegment& segment) {
+                                                   if (moving)
+                                                       body.SweepAgainstStaticLineSegment(segment, &layerNumber);
+                                                   else
+                                                       body.TouchStaticLineSegment(segment, &layerNumber);
+                                               });
+}
+
+void CollisionLayer::TestTileMaps(DynamicObject& body)
+{
+    for (int32_t slot = 1; slot < tileMaps.count; ++slot) {
+        TileMap* map = TileMapAt(static_cast<uint32_t>(slot));
+        if (map != nullptr && body.GetCanCollid(map->GetZ_Collision()) != 0 &&
+            RectanglesOverlap(map->GetCurrentBoundingRectangle(), body.GetSweptBoundingRectangle()))
+            map->Test(body, layerNumber);
+    }
+}
+
+// ---- Saved games -------------------------------------------------------
+
+void CollisionLayer::SaveArray(Core::File& file, const SlotArray& array) const
+{
+    Core::File::WriteInt32(file, static_cast<int32_t>(array.slots.size()));
+    Core::File::WriteInt32(file, array.count);
+    for (int32_t slot = 1; slot < array.count; ++slot)
+        if (Core::Object* object = array.slots[static_cast<size_t>(slot)].Get())
+            object->Save(&file);
+}
+
+void CollisionLayer::Save(Core::File* file)
+{
+    Core::File& out = *file;
+    for (const SlotArray* array : {&dynamicObjects, &staticCircles, &staticLineSegments, &tileMaps}) {
+        Core::File::WriteInt32(out, static_cast<uint32_t>(array->freeSlots.size()));
+        for (int32_t slot : array->freeSlots)
+            Core::File::WriteInt32(out, slot);
+    }
+    SaveArray(out, dynamicObjects);
+    SaveArray(out, staticCircles);
+    SaveArray(out, staticLineSegments);
+    SaveArray(out, tileMaps);
+    Core::File::WriteByte(out, layerCounter);
+    Core::File::WriteByte(out, layerNumber);
+    rectangle.Save(out);
+    Core::File::WriteVector2D(out, point);
+    grid.Save(out);
+}
+
+template <class T>
+bool CollisionLayer::LoadArray(Core::File& file, SlotArray& array)
+{
+    int32_t capacity = 0;
+    int32_t count = 0;
+    if (!ReadHeldAndUsed(file, capacity, count, 4) || count < 1)
+        return RefuseRead(file), false;
+    // Every free slot must be a handed-out slot, listed once.
+    std::vector<int32_t> sorted = array.freeSlots;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ||
+        (!sorted.empty() && (sorted.front() < 1 || sorted.back() >= count)))
+        return RefuseRead(file), false;
+    array.slots.assign(static_cast<size_t>(capacity), Core::ObjectPtr());
+    array.count = count;
+    for (int32_t slot = 1; slot < count; ++slot) {
+        if (std::binary_search(sorted.begin(), sorted.end(), slot))
+            continue;
+        T* object = CORE_NEW T();
+        array.slots[static_cast<size_t>(slot)] = Core::ObjectPtr(object);
+        object->Load(&file);
+        if (file.HasReadFailed())
+            return false;
+        if constexpr (std::is_same_v<T, DynamicObject>)
+            object->index = slot;
+    }
+    return true;
+}
+
+void CollisionLayer::Load(Core::File* file)
+{
+    Core::File& in = *file;
+    for (SlotArray* array : {&dynamicObjects, &staticCircles, &staticLineSegments, &tileMaps}) {
+        uint32_t entries = 0;
+        Core::File::ReadInt32(in, entries);
+        if (in.HasReadFailed() || entries > static_cast<uint32_t>(MaxSavedRecords) || !in.CheckCount(entries, 4)) {
+            RefuseRead(in);
+            return;
+        }
+        array->freeSlots.assign(entries, 0);
+        for (int32_t& slot : array->freeSlots)
+            Core::File::ReadInt32(in, slot);
+    }
+    if (!LoadArray<DynamicObject>(in, dynamicObjects) || !LoadArray<StaticCollisionCircle>(in, staticCircles) ||
+        !LoadArray<StaticCollisionLineSegment>(in, staticLineSegments) || !LoadArray<TileMap>(in, tileMaps))
+        return;
+    uint8_t counter = 0;
+    Core::File::ReadByte(in, counter);
+    Core::File::ReadByte(in, layerNumber);
+    rectangle.Load(in);
+    Core::File::ReadVector2D(in, point);
+    if (in.HasReadFailed() || !grid.Load(in))
+        return;
+    layerCounter = counter;
 }
 
 } // namespace Collision2D

@@ -1,11 +1,20 @@
 #pragma once
+#include "Collision2D_CollisionGrid.h"
 #include "Collision2D_CollisionId.h"
+#include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
-#include "Math_Vector2D.h"
+#include "Math_Point2D.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace Core {
+class File;
+}
+namespace Zorvel {
+class GameObject;
+}
 
 namespace Collision2D {
 
@@ -14,25 +23,36 @@ class StaticCollisionCircle;
 class StaticCollisionLineSegment;
 class TileMap;
 
-/// The uniform grid of a collision layer: its origin, row and column
-/// counts and cell size.
+/// The grid of a collision layer as the framework draws it.
 struct LayerGridInfo {
     float originX = 0.0f;
     float originY = 0.0f;
+    int32_t width = 0;
+    int32_t height = 0;
     int32_t rows = 0;
     int32_t columns = 0;
     float cellSize = 0.0f;
 };
 
-/// One plane of the collision engine: slot arrays of static circles,
-/// static segments, collision tile maps and dynamic objects (slot 0 of each
-/// holds nothing; a slot is the index part of the object's collision id),
-/// and the layer's uniform grid. The layer holds a reference to every object
-/// in its slots.
+/// One depth plane of the collision engine: slot arrays of moving bodies,
+/// static circles, static line segments and collision tile maps (slot 0 of
+/// each names nothing; a slot is the index part of the object's collision
+/// id), the broad-phase grid, and the collision step that pairs the bodies
+/// and hands every pair, nearby static shape and overlapping tile map to
+/// its test. The layer holds a reference to every object in its slots.
 class CollisionLayer : public Core::Object {
 public:
+    /// Slots added to the moving-body array each time it runs full.
+    static constexpr int32_t DynamicGrowth = 25;
+    /// Slots added to the other arrays each time they run full.
+    static constexpr int32_t StaticGrowth = 10;
+
+    /// Counts 1, capacities 25 / 10 / 10 / 10, the next layer number, and a
+    /// grid of 6 x 4 cells of 100 units at (0, 0).
     CollisionLayer();
     ~CollisionLayer() override;
+    /// An empty layer without arrays, grid or number, to be filled by Load.
+    static CollisionLayer* CreateForLoad();
 
     /// Pushes a handle with the metatable "CollisionLayer"; returns 1.
     int PushToScript(lua_State* L) override;
@@ -40,47 +60,118 @@ public:
     const char* GetClassName() const override;
     int GetSize() const override;
 
-    /// Puts object into the next slot of the kind's array; its index, or 0
-    /// (nothing added) when the kind's range is full or kind is None.
-    uint32_t Add(CollisionKind kind, Core::Object* object);
+    /// Stores a collision object (kind 0, 2, 3 or 6) in a slot of its kind
+    /// at the position; its collision id, or 0 when nothing was stored.
+    uint32_t AddObject(Core::Object* object, const Math::Point2D& position);
+    /// Stores a copy of the object named by kind base + index at the
+    /// position for owner; the copy's id, or 0 when the value names no
+    /// object.
+    uint32_t CloneObject(uint32_t kindAndIndex, const Math::Point2D& position, Zorvel::GameObject* owner);
+    /// Deletes the object in the slot and records the slot as free; a slot
+    /// that holds nothing is left alone.
+    void RemoveDynamicObject(int32_t slot);
+    void RemoveStaticCircle(int32_t slot);
+    void RemoveStaticLineSegment(int32_t slot);
+    void RemoveTileMap(int32_t slot);
+    /// Removes every static circle (or segment); the counts stay.
+    void RemoveAllStaticCircles();
+    void RemoveAllStaticLineSegments();
+
     /// The object in the kind's slot, or null for an empty or missing slot.
     Core::Object* Get(CollisionKind kind, uint32_t index) const;
-    /// Empties the kind's slot; missing slots are ignored.
-    void Remove(CollisionKind kind, uint32_t index);
-
-    /// Drops every static circle and static segment and frees both slot
-    /// arrays (their slot counts become 0).
-    void ClearStaticShapes();
-
-    /// Slot counts (slot 0 included once anything was added) and slots.
-    uint32_t StaticCircleSlots() const { return SlotCount(CollisionKind::StaticCircle); }
-    uint32_t StaticSegmentSlots() const { return SlotCount(CollisionKind::StaticSegment); }
     StaticCollisionCircle* StaticCircleAt(uint32_t slot) const;
     StaticCollisionLineSegment* StaticSegmentAt(uint32_t slot) const;
     DynamicObject* DynamicObjectAt(uint32_t slot) const;
+    TileMap* TileMapAt(uint32_t slot) const;
+    /// The next slot of each kind (slot 0 included in the count).
+    int32_t GetStaticCircleCount() const { return staticCircles.count; }
+    int32_t GetStaticLineSegmentCount() const { return staticLineSegments.count; }
+    int32_t GetDynamicCount() const { return dynamicObjects.count; }
+    int32_t GetTileMapCount() const { return tileMaps.count; }
+    uint32_t StaticCircleSlots() const { return static_cast<uint32_t>(staticCircles.count); }
+    uint32_t StaticSegmentSlots() const { return static_cast<uint32_t>(staticLineSegments.count); }
+    /// The number its ids carry in their layer byte.
+    uint8_t GetLayerNumber() const { return layerNumber; }
 
-    /// A grid of (width / cell + 1) columns and (height / cell + 1) rows
-    /// from origin; a cell below 50 is raised to 50.
-    void SetGrid(const Math::Vector2D& origin, int32_t width, int32_t height, int32_t cell);
-    const LayerGridInfo& Grid() const { return grid_; }
+    /// Rebuilds the grid; every cell starts empty (static shapes added
+    /// before are in no cell afterwards).
+    void SetGrid(const Math::Point2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
+                 int32_t cell);
+    const CollisionGrid& Grid() const { return grid; }
+    LayerGridInfo GridInfo() const;
 
-    /// Saved games: the kind's slot count, the grid as it stands, and the
-    /// object put into an exact slot (the array grows up to it; slot 0 and
-    /// slots beyond the kind's range take nothing).
-    uint32_t SlotsOf(CollisionKind kind) const { return SlotCount(kind); }
-    void SetGridInfo(const LayerGridInfo& grid) { grid_ = grid; }
-    void PutSlot(CollisionKind kind, uint32_t slot, Core::Object* object);
+    /// The collision step: prepare every body, animate the tile maps, sort
+    /// the bodies into the grid, pair them, run the pair tests, the tests
+    /// against static shapes and tile maps, and finish every body.
+    void Update(float dt);
+
+    /// Free slots, every kind's capacity, count and stored objects, the
+    /// layer numbering, the two kept values and the grid.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote into a layer made by CreateForLoad. Counts,
+    /// capacities or free slots the file cannot hold fail the file.
+    void Load(Core::File* file) override;
+
+    /// The layer number the next layer takes; Reset sets it to 0.
+    static uint8_t layerCounter;
+    static void ResetNumbering() { layerCounter = 0; }
 
 private:
-    uint32_t SlotCount(CollisionKind kind) const;
-    std::vector<Core::ObjectPtr>* Slots(CollisionKind kind);
-    const std::vector<Core::ObjectPtr>* Slots(CollisionKind kind) const;
+    struct ForLoad {};
+    explicit CollisionLayer(ForLoad);
 
-    std::vector<Core::ObjectPtr> staticCircles_;
-    std::vector<Core::ObjectPtr> staticSegments_;
-    std::vector<Core::ObjectPtr> tileMaps_;
-    std::vector<Core::ObjectPtr> dynamicObjects_;
-    LayerGridInfo grid_;
+    // The kind's slot array, count and free-slot list.
+    struct SlotArray {
+        std::vector<Core::ObjectPtr> slots;
+        int32_t count = 1;
+        std::vector<int32_t> freeSlots;
+        int32_t growth = StaticGrowth;
+    };
+    SlotArray* Array(CollisionKind kind);
+    const SlotArray* Array(CollisionKind kind) const;
+
+    // Stores object in the next slot of array (or the first free one when
+    // reuse is set); the slot.
+    static int32_t Store(SlotArray& array, Core::Object* object, bool reuse);
+    // Empties a slot that holds an object and records it as free.
+    static void Free(SlotArray& array, int32_t slot);
+    void RasterizeCircle(const StaticCollisionCircle& circle, int32_t slot);
+    void RasterizeLineSegment(const StaticCollisionLineSegment& segment, int32_t slot);
+    uint32_t StoreDynamic(DynamicObject* body, const Math::Point2D& position);
+    uint32_t StoreStaticCircle(StaticCollisionCircle* circle);
+    uint32_t StoreStaticLineSegment(StaticCollisionLineSegment* segment);
+    uint32_t StoreTileMap(TileMap* map, const Math::Point2D& position);
+
+    // The steps of Update.
+    void PrepareBodies(float dt);
+    void FillGrid();
+    void CollectPartners();
+    void TestPartners();
+    void TestStaticShapes(DynamicObject& body);
+    void TestTileMaps(DynamicObject& body);
+    template <class Shape, class Test>
+    void TestCellShapes(DynamicObject& body, CollisionIdList CollisionGridCell::*list, SlotArray& array,
+                        std::vector<uint32_t>& stamps, Test test);
+
+    void SaveArray(Core::File& file, const SlotArray& array) const;
+    template <class T>
+    bool LoadArray(Core::File& file, SlotArray& array);
+
+    SlotArray dynamicObjects;
+    SlotArray staticCircles;
+    SlotArray staticLineSegments;
+    SlotArray tileMaps;
+    uint8_t layerNumber = 0;
+    /// Kept and saved; nothing reads them.
+    ZorRect rectangle{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Point2D point;
+    CollisionGrid grid;
+    // Which static shapes the current body has already been tested
+    // against: a shape is tested when its stamp equals testEpoch, and a new
+    // body's walk just moves the epoch on instead of clearing every flag.
+    std::vector<uint32_t> circleStamps;
+    std::vector<uint32_t> segmentStamps;
+    uint32_t testEpoch = 0;
 };
 
 } // namespace Collision2D

@@ -6,9 +6,10 @@ namespace Collision2D {
 
 /// Registers the collision model's script classes in L, in the order of the
 /// game's start-up: "ZorRect", "CollisionFrame", "CollisionAnimation",
-/// "CollisionActor", "DynamicCollisionCircle", "DynamicCollisionLineSegment",
+/// "CollisionActor", "DynamicObject", "CollisionTileMap",
+/// "DynamicCollisionCircle", "DynamicCollisionLineSegment",
 /// "DynamicCollisionHotSpot", "StaticCollisionCircle",
-/// "StaticCollisionLineSegment".
+/// "StaticCollisionLineSegment", "CollisionEngine".
 void RegisterScriptClasses(lua_State* L);
 
 } // namespace Collision2D

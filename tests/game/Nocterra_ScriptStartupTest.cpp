@@ -64,9 +64,9 @@ struct ClassEntry { const char* scriptName; bool built; bool listed = true; };
 constexpr ClassEntry StartupClasses[] = {
     {"Object", true}, {"Circle2D", true}, {"Line2D", true}, {"LineSegment2D", true}, {"Ray2D", true},
     {"ZorRect", true}, {"CollisionFrame", true}, {"CollisionAnimation", true}, {"CollisionActor", true},
-    {"DynamicObject", false}, {"CollisionTileMap", false}, {"DynamicCollisionCircle", true},
+    {"DynamicObject", true}, {"CollisionTileMap", true}, {"DynamicCollisionCircle", true},
     {"DynamicCollisionLineSegment", true}, {"DynamicCollisionHotSpot", true}, {"StaticCollisionCircle", true},
-    {"StaticCollisionLineSegment", true}, {"CollisionEngine", false},
+    {"StaticCollisionLineSegment", true}, {"CollisionEngine", true},
     {"MassProperties", true}, {"GravityForce", true}, {"ConstantForce", true}, {"DragForce", true},
     {"JointNail", true}, {"JointHinge", true}, {"JointSpring", true}, {"JointSlider", true},
     {"JointFixed", true}, {"JointAngularMotor", true}, {"Contact", true}, {"PhysicsEngine", true},

@@ -324,7 +324,7 @@ void Game::ShowCollisionGrid(uint32_t layerIndex)
     Layer* layer = level != nullptr ? level->LayerAt(layerIndex) : nullptr;
     if (layer == nullptr || collisionEngine_ == nullptr)
         return;
-    const Collision2D::LayerGridInfo grid = collisionEngine_->LayerGrid(layerIndex);
+    const Collision2D::LayerGridInfo grid = collisionEngine_->GetLayerGrid(layerIndex);
     const float x0 = grid.originX;
     const float y0 = grid.originY;
     const float cell = grid.cellSize;

@@ -367,7 +367,7 @@ void Layer::Release()
     for (const auto& [id, object] : objects_)
         AsGameObject(object)->Release();
     if (Collision2D::CollisionEngine* collisions = Collisions())
-        collisions->ClearStaticShapes(collisionLayerIndex_);
+        collisions->RemoveStaticShapes(collisionLayerIndex_);
     released_ = true;
 }
 

@@ -88,7 +88,7 @@ GameObject::GameObject(const GameObject& other)
 {
     SceneNode()->SetVisible(other.Visible(), false);
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
-        collisionId_ = collisions->CopyObject(other.collisionId_, position_, this);
+        collisionId_ = collisions->CloneObject(other.collisionId_, position_, this);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && other.physicsId_ != 0)
         physicsId_ = physics->CloneRigidBody(other.physicsId_, this);
     scripted_ = other.scripted_;

@@ -156,7 +156,7 @@ Collision2D::TileMap* TileMap::CollisionMap(uint32_t column, uint32_t row) const
     if (CollisionId() == 0)
         return nullptr;
     Collision2D::TileMap* map = TileMapCollisionObject();
-    if (map == nullptr || column >= map->ColumnsCount() || row >= map->RowsCount())
+    if (map == nullptr || !map->IsValidCell(static_cast<int32_t>(column), static_cast<int32_t>(row)))
         return nullptr;
     return map;
 }
@@ -169,10 +169,10 @@ void TileMap::PlaceTile(uint32_t column, uint32_t row, const TileBankEntry& entr
         return;
     TileNode()->SetTile(Signed(column), Signed(row), Engine::TileCell(entry.TileNumber()));
     if (Collision2D::TileMap* map = CollisionMap(column, row)) {
-        Collision2D::TileMapCell& cell = map->GetCell(column, row);
-        cell.MyTile = map->TileAt(entry.CollisionTileIndex());
+        Collision2D::Cell& cell = *map->GetCell(static_cast<int32_t>(column), static_cast<int32_t>(row));
+        cell.MyTile = map->TileAt(static_cast<int32_t>(entry.CollisionTileIndex()));
         cell.myTileIndex = static_cast<int32_t>(entry.CollisionTileIndex());
-        cell.isUsed = cell.MyTile != nullptr ? 1 : 0;
+        cell.isUsed = cell.MyTile != nullptr;
     }
 }
 
@@ -190,7 +190,7 @@ void TileMap::ChangeTileVisible(uint32_t column, uint32_t row, bool visible)
         return;
     TileNode()->SetVisibleTile(Signed(column), Signed(row), visible);
     if (Collision2D::TileMap* map = CollisionMap(column, row))
-        map->SetCellUsed(column, row, visible && map->GetCell(column, row).MyTile != nullptr);
+        map->SetCellUsed(static_cast<int32_t>(column), static_cast<int32_t>(row), visible && map->GetCell(static_cast<int32_t>(column), static_cast<int32_t>(row))->MyTile != nullptr);
 }
 
 bool TileMap::TileVisible(uint32_t column, uint32_t row) const

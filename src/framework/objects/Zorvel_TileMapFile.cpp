@@ -2,7 +2,7 @@
 #include "Zorvel_TileMap.h"
 
 #include "Zorvel_TileBank.h"
-#include "Zorvel_TileMapTextReader.h"
+#include "Core_TileMapTextReader.h"
 
 #include <vector>
 
@@ -25,7 +25,7 @@ const char* const EndOfListItem = " \n";
 
 // A label, then count numbers of a list (count 0 reads none).
 template <class T, class ReadOne>
-bool ReadList(TileMapTextReader& reader, size_t label, int32_t count, std::vector<T>& values, ReadOne readOne)
+bool ReadList(Core::TileMapTextReader& reader, size_t label, int32_t count, std::vector<T>& values, ReadOne readOne)
 {
     if (!reader.Skip(label))
         return false;
@@ -40,7 +40,7 @@ bool ReadList(TileMapTextReader& reader, size_t label, int32_t count, std::vecto
 
 // One tile entry of the file; its animation is given to the bank when it
 // has more than one frame and every frame names an entry already read.
-bool ReadEntry(TileMapTextReader& reader, std::vector<TileBankEntry>& entries, TileBank* bank)
+bool ReadEntry(Core::TileMapTextReader& reader, std::vector<TileBankEntry>& entries, TileBank* bank)
 {
     int32_t column = 0, row = 0, frameCount = 0;
     if (!reader.SkipLine() || !reader.Skip(PositionLabel) || !reader.ReadInt(" ", column) ||
@@ -75,7 +75,7 @@ bool ReadEntry(TileMapTextReader& reader, std::vector<TileBankEntry>& entries, T
 // each consume text, so the end of the text ends them.
 bool TileMap::ReadMapFile(const Core::String& fileName, TileBank* bank)
 {
-    TileMapTextReader reader;
+    Core::TileMapTextReader reader;
     if (!reader.Open(fileName))
         return false;
     int32_t header[4] = {};

@@ -504,9 +504,9 @@ TEST_F(LayerCollisionTest, ReleaseClearsOnlyItsOwnStaticShapes)
     second.AddStaticCircle(Math::Vector2D(), 1.0f, 0, 0);
     second.AddStaticSegment(Math::Vector2D(), Math::Vector2D(1.0f, 1.0f), 0, 0);
     second.Release();
-    EXPECT_EQ(second.CollisionLayer()->StaticCircleSlots(), 0u);
-    EXPECT_EQ(second.CollisionLayer()->StaticSegmentSlots(), 0u);
-    EXPECT_EQ(first.CollisionLayer()->StaticCircleSlots(), 2u);
+    EXPECT_EQ(second.CollisionLayer()->StaticCircleAt(1), nullptr);
+    EXPECT_EQ(second.CollisionLayer()->StaticSegmentAt(1), nullptr);
+    EXPECT_NE(first.CollisionLayer()->StaticCircleAt(1), nullptr);
 }
 
 TEST_F(LayerCollisionTest, AFileWithNoSegmentsAndOneCircleAddsOneCircle)
@@ -515,7 +515,7 @@ TEST_F(LayerCollisionTest, AFileWithNoSegmentsAndOneCircleAddsOneCircle)
     Layer& layer = *layerRef.GetAs<Layer>();
     EXPECT_TRUE(layer.ReadStaticCollision(WriteFile("Segments 0\nCircles 1\n150 , 80 , 25 , 258.7 , 4\n").c_str()));
     Collision2D::CollisionLayer* collision = layer.CollisionLayer();
-    EXPECT_EQ(collision->StaticSegmentSlots(), 0u);
+    EXPECT_EQ(collision->StaticSegmentSlots(), 1u);
     ASSERT_EQ(collision->StaticCircleSlots(), 2u);
     const Collision2D::StaticCollisionCircle* circle = collision->StaticCircleAt(1);
     EXPECT_EQ(circle->GetCircle()->center, Math::Vector2D(150.0f, 80.0f));
@@ -535,7 +535,7 @@ TEST_F(LayerCollisionTest, SegmentsComeInFileOrderWithTheLowByteOfTheirZ)
     EXPECT_EQ(collision->StaticSegmentAt(1)->GetLineSegment()->pointB, Math::Vector2D(300.0f, 20.0f));
     EXPECT_EQ(collision->StaticSegmentAt(1)->GetUserId(), 7u);
     EXPECT_EQ(collision->StaticSegmentAt(2)->GetZ_Collision(), 255);
-    EXPECT_EQ(collision->StaticCircleSlots(), 0u);
+    EXPECT_EQ(collision->StaticCircleSlots(), 1u);
 }
 
 TEST_F(LayerCollisionTest, AMissingOrTruncatedFileFailsCleanly)
@@ -543,14 +543,14 @@ TEST_F(LayerCollisionTest, AMissingOrTruncatedFileFailsCleanly)
     Core::ObjectPtr layerRef = new Layer(0.0f);
     Layer& layer = *layerRef.GetAs<Layer>();
     EXPECT_FALSE(layer.ReadStaticCollision("/nonexistent/zorvel/static.txt"));
-    EXPECT_EQ(layer.CollisionLayer()->StaticCircleSlots(), 0u);
+    EXPECT_EQ(layer.CollisionLayer()->StaticCircleSlots(), 1u);
     const std::string text = "Segments 1 10,20,300,20,0,7\nCircles 1 150,80,25,1,0";
     for (size_t length = 0; length < text.size(); ++length) {
         Core::ObjectPtr partRef = new Layer(0.0f);
         Layer& part = *partRef.GetAs<Layer>();
         const bool complete = part.ReadStaticCollision(WriteFile(text.substr(0, length)).c_str());
         EXPECT_FALSE(complete) << length;
-        EXPECT_EQ(part.CollisionLayer()->StaticCircleSlots(), 0u) << length;
+        EXPECT_EQ(part.CollisionLayer()->StaticCircleSlots(), 1u) << length;
     }
 }
 
@@ -560,7 +560,7 @@ TEST_F(LayerCollisionTest, TheGridKeepsTheGivenCellWhileTheEngineRaisesIt)
     Layer& layer = *layerRef.GetAs<Layer>();
     layer.SetCollisionProperties(Math::Vector2D(10.0f, 20.0f), 640, 480, 20);
     EXPECT_EQ(layer.GridCellSize(), 20);
-    const Collision2D::LayerGridInfo grid = host_.engine.LayerGrid(layer.CollisionLayerIndex());
+    const Collision2D::LayerGridInfo grid = host_.engine.GetLayerGrid(layer.CollisionLayerIndex());
     EXPECT_EQ(grid.cellSize, 50.0f);
     EXPECT_EQ(grid.columns, 13);
     EXPECT_EQ(grid.rows, 10);

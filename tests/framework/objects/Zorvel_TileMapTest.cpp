@@ -87,12 +87,26 @@ TEST(TileBankEntries, TileNumberCollisionIndexAndBack)
     EXPECT_EQ(back.Row, 3);
 }
 
+// A collision tile map of columns x rows cells of side 32 with tiles
+// one-frame tiles and no cell placed, read from its text file's form.
+Collision2D::TileMap* NewCollisionMap(int columns, int rows, int tiles)
+{
+    std::string text = "C: " + std::to_string(columns) + "\nR: " + std::to_string(rows) + "\nSize:32\nNumberTiles:" +
+                       std::to_string(tiles) + "\n\n";
+    for (int t = 0; t < tiles; ++t)
+        text += "tile\nAnim:1\nDurations: 1\nImages:      0\nIds:0\n\n";
+    text += "PlacedCells:0\n";
+    auto* map = new Collision2D::TileMap();
+    EXPECT_TRUE(map->ReadInformationText(text));
+    return map;
+}
+
 TEST_F(TileMaps, PlacementClearsFlipsAndMirrorsIntoTheCollisionMap)
 {
     SpriteTest::LayerHost host;
     Core::ObjectPtr hold(new TileMap(10, 8, Bank()));
     auto* map = hold.GetAs<TileMap>();
-    ASSERT_NE(map->AddCollision(new Collision2D::TileMap(10, 8, 256), 0), 0u);
+    ASSERT_NE(map->AddCollision(NewCollisionMap(10, 8, 256), 0), 0u);
     Collision2D::TileMap* collision = map->TileMapCollisionObject();
     ASSERT_NE(collision, nullptr);
 
@@ -103,20 +117,20 @@ TEST_F(TileMaps, PlacementClearsFlipsAndMirrorsIntoTheCollisionMap)
     EXPECT_FALSE(map->FlipHorizontal(0, 0));
     EXPECT_EQ(map->TileEntryAt(0, 0).Column, 2);
     EXPECT_EQ(map->TileEntryAt(0, 0).Row, 3);
-    const Collision2D::TileMapCell& cell = collision->GetCell(0, 0);
+    const Collision2D::Cell& cell = *collision->GetCell(0, 0);
     EXPECT_EQ(cell.MyTile, collision->TileAt(50));
     EXPECT_EQ(cell.myTileIndex, 50);
-    EXPECT_EQ(cell.isUsed, 1);
+    EXPECT_TRUE(cell.isUsed);
 
     // Flips touch only the picture; visibility reaches the collision cell.
     map->ChangeFlipVertical(0, 0, true);
     EXPECT_TRUE(map->FlipVertical(0, 0));
-    EXPECT_EQ(cell.isUsed, 1);
+    EXPECT_TRUE(cell.isUsed);
     map->ChangeTileVisible(0, 0, false);
     EXPECT_FALSE(map->TileVisible(0, 0));
-    EXPECT_EQ(cell.isUsed, 0);
+    EXPECT_FALSE(cell.isUsed);
     map->ShowAll();
-    EXPECT_EQ(cell.isUsed, 1);
+    EXPECT_TRUE(cell.isUsed);
     EXPECT_TRUE(map->TileVisible(9, 7));
     map->HideAll();
     EXPECT_FALSE(map->TileVisible(5, 5));
@@ -150,13 +164,13 @@ TEST_F(TileMaps, CollisionTileThatDoesNotExistLeavesTheCellOut)
     SpriteTest::LayerHost host;
     Core::ObjectPtr hold(new TileMap(4, 4, Bank()));
     auto* map = hold.GetAs<TileMap>();
-    map->AddCollision(new Collision2D::TileMap(2, 2, 16), 0);
+    map->AddCollision(NewCollisionMap(2, 2, 16), 0);
     Collision2D::TileMap* collision = map->TileMapCollisionObject();
     map->PlaceTile(1, 1, TileBankEntry(0, 1)); // collision index 16: none
-    EXPECT_EQ(collision->GetCell(1, 1).MyTile, nullptr);
-    EXPECT_EQ(collision->GetCell(1, 1).isUsed, 0);
+    EXPECT_EQ(collision->GetCell(1, 1)->MyTile, nullptr);
+    EXPECT_FALSE(collision->GetCell(1, 1)->isUsed);
     map->ChangeTileVisible(1, 1, true);
-    EXPECT_EQ(collision->GetCell(1, 1).isUsed, 0);
+    EXPECT_FALSE(collision->GetCell(1, 1)->isUsed);
     // A cell past the collision map's grid reaches only the picture.
     map->PlaceTile(3, 3, TileBankEntry(1, 0));
     EXPECT_EQ(map->TileNode()->GetTile(3, 3).GetIndex(), 16);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Zorvel {
+namespace Core {
 
 /// A cursor over the text of a tile-map file, read as text: every carriage
 /// return that comes just before a line feed is dropped when the file is
@@ -22,7 +22,7 @@ public:
 
     /// Reads the whole file; false when it cannot be opened or read or is
     /// larger than MaxFileSize.
-    bool Open(const Core::String& fileName);
+    bool Open(const String& fileName);
     /// Uses text as the file's contents (carriage returns before line
     /// feeds dropped as for a file).
     void SetText(const std::string& text);
@@ -45,4 +45,4 @@ private:
     size_t position_ = 0;
 };
 
-} // namespace Zorvel
+} // namespace Core

@@ -1,4 +1,4 @@
-#include "Zorvel_TileMapTextReader.h"
+#include "Core_TileMapTextReader.h"
 
 #include "PAL_Paths.h"
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Zorvel {
+namespace Core {
 
 namespace {
 
@@ -38,7 +38,7 @@ const char* NumberStart(const std::string& field)
 
 } // namespace
 
-bool TileMapTextReader::Open(const Core::String& fileName)
+bool TileMapTextReader::Open(const String& fileName)
 {
     FILE* file = std::fopen(PAL::ToNativePath(fileName.c_str()).c_str(), "rb");
     if (file == nullptr)
@@ -137,4 +137,4 @@ bool TileMapTextReader::ReadFloat(const char* terminators, float& value)
     return true;
 }
 
-} // namespace Zorvel
+} // namespace Core

@@ -1,0 +1,210 @@
+#include "Collision2D_CollisionGrid.h"
+
+#include "Collision2D_SavedCounts.h"
+#include "Core_File.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Collision2D {
+
+namespace {
+
+// The most cells a saved grid may hold.
+constexpr int64_t MaxSavedCells = 1 << 20;
+// Bytes of a saved cell without entries: three lists of two counts and
+// four edges of four floats.
+constexpr uint64_t SavedCellBytes = 3 * 8 + 4 * 16;
+
+// trunc(value / size) as an int32, saturated; 0 for a value that is not a
+// number or a size that is not positive.
+int32_t CellIndex(float value, float size)
+{
+    if (!(size > 0.0f))
+        return 0;
+    const float index = std::trunc(value / size);
+    if (!(index == index))
+        return 0;
+    if (index >= 2147483647.0f)
+        return INT32_MAX;
+    if (index <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(index);
+}
+
+void SaveList(Core::File& file, const CollisionIdList& list)
+{
+    Core::File::WriteInt32(file, list.Capacity());
+    Core::File::WriteInt32(file, list.count);
+    for (int32_t k = 0; k < list.count; ++k)
+        Core::File::WriteInt32(file, list.items[static_cast<size_t>(k)]);
+}
+
+bool LoadList(Core::File& file, CollisionIdList& list)
+{
+    int32_t capacity = 0;
+    int32_t count = 0;
+    Core::File::ReadInt32(file, capacity);
+    Core::File::ReadInt32(file, count);
+    if (file.HasReadFailed() || capacity < 0 || capacity > MaxSavedRecords || count < 0 || count > capacity ||
+        !file.CheckCount(static_cast<uint64_t>(count), 4)) {
+        RefuseRead(file);
+        return false;
+    }
+    list.items.assign(static_cast<size_t>(capacity), 0);
+    list.count = count;
+    for (int32_t k = 0; k < count; ++k)
+        Core::File::ReadInt32(file, list.items[static_cast<size_t>(k)]);
+    return !file.HasReadFailed();
+}
+
+void SaveEdge(Core::File& file, const Math::LineSegment2D& edge)
+{
+    Core::File::WriteVector2D(file, edge.pointA);
+    Core::File::WriteVector2D(file, edge.pointB);
+}
+
+void LoadEdge(Core::File& file, Math::LineSegment2D& edge)
+{
+    Core::File::ReadVector2D(file, edge.pointA);
+    Core::File::ReadVector2D(file, edge.pointB);
+}
+
+} // namespace
+
+void CollisionIdList::Append(int32_t slot)
+{
+    if (Capacity() <= count)
+        items.resize(items.size() + Growth, 0);
+    items[static_cast<size_t>(count)] = slot;
+    ++count;
+}
+
+bool CollisionIdList::Contains(int32_t slot) const
+{
+    return std::find(items.begin(), items.begin() + count, slot) != items.begin() + count;
+}
+
+void CollisionGrid::Build(const Math::Point2D& gridOrigin, int32_t gridWidth, int32_t gridHeight, int32_t gridRows,
+                          int32_t gridColumns, int32_t cell)
+{
+    origin = gridOrigin;
+    width = gridWidth;
+    height = gridHeight;
+    rows = std::max(gridRows, 1);
+    columns = std::max(gridColumns, 1);
+    cellSize = static_cast<float>(cell);
+    cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), CollisionGridCell());
+    const float s = cellSize;
+    for (int32_t i = 0; i < columns; ++i) {
+        for (int32_t j = 0; j < rows; ++j) {
+            const float x0 = static_cast<float>(i) * s;
+            const float x1 = static_cast<float>(i + 1) * s;
+            const float y0 = static_cast<float>(j) * s;
+            const float y1 = static_cast<float>(j + 1) * s;
+            CollisionGridCell& c = Cell(i, j);
+            c.topEdge = Math::LineSegment2D(Math::Point2D(x0, y1), Math::Point2D(x1, y1));
+            c.leftEdge = Math::LineSegment2D(Math::Point2D(x0, y0), Math::Point2D(x0, y1));
+            c.rightEdge = Math::LineSegment2D(Math::Point2D(x1, y1), Math::Point2D(x1, y0));
+            c.bottomEdge = Math::LineSegment2D(Math::Point2D(x1, y0), Math::Point2D(x0, y0));
+        }
+    }
+}
+
+void CollisionGrid::ClampIndices(int32_t& column, int32_t& row) const
+{
+    if (column >= columns)
+        column = columns - 1;
+    if (row >= rows)
+        row = rows - 1;
+    if (column < 0)
+        column = 0;
+    if (row < 0)
+        row = 0;
+}
+
+void CollisionGrid::ClampToCell(float x, float y, int32_t& column, int32_t& row) const
+{
+    column = CellIndex(x - origin.x, cellSize);
+    row = CellIndex(y - origin.y, cellSize);
+    ClampIndices(column, row);
+}
+
+void CollisionGrid::ClearAllDynamicIds()
+{
+    for (CollisionGridCell& cell : cells)
+        cell.dynamicIds.count = 0;
+}
+
+void CollisionGrid::AddStaticCircleId(int32_t column, int32_t row, int32_t slot)
+{
+    if (cells.empty())
+        return;
+    ClampIndices(column, row);
+    CollisionIdList& list = Cell(column, row).staticCircleIds;
+    if (!list.Contains(slot))
+        list.Append(slot);
+}
+
+void CollisionGrid::AddStaticLineSegmentId(int32_t column, int32_t row, int32_t slot)
+{
+    if (cells.empty())
+        return;
+    ClampIndices(column, row);
+    CollisionIdList& list = Cell(column, row).staticLineSegmentIds;
+    if (!list.Contains(slot))
+        list.Append(slot);
+}
+
+void CollisionGrid::Save(Core::File& file) const
+{
+    Core::File::WriteVector2D(file, origin);
+    Core::File::WriteInt32(file, width);
+    Core::File::WriteInt32(file, height);
+    Core::File::WriteInt32(file, rows);
+    Core::File::WriteInt32(file, columns);
+    Core::File::WriteInt32(file, cellSize);
+    for (const CollisionGridCell& cell : cells) {
+        SaveList(file, cell.dynamicIds);
+        SaveList(file, cell.staticCircleIds);
+        SaveList(file, cell.staticLineSegmentIds);
+        SaveEdge(file, cell.topEdge);
+        SaveEdge(file, cell.leftEdge);
+        SaveEdge(file, cell.rightEdge);
+        SaveEdge(file, cell.bottomEdge);
+    }
+}
+
+bool CollisionGrid::Load(Core::File& file)
+{
+    cells.clear();
+    Core::File::ReadVector2D(file, origin);
+    Core::File::ReadInt32(file, width);
+    Core::File::ReadInt32(file, height);
+    Core::File::ReadInt32(file, rows);
+    Core::File::ReadInt32(file, columns);
+    Core::File::ReadInt32(file, cellSize);
+    const int64_t cellCount = int64_t{rows} * int64_t{columns};
+    if (file.HasReadFailed() || rows < 1 || columns < 1 || cellCount > MaxSavedCells ||
+        !file.CheckCount(static_cast<uint64_t>(cellCount), SavedCellBytes)) {
+        RefuseRead(file);
+        rows = columns = 0;
+        return false;
+    }
+    cells.resize(static_cast<size_t>(cellCount));
+    for (CollisionGridCell& cell : cells) {
+        if (!LoadList(file, cell.dynamicIds) || !LoadList(file, cell.staticCircleIds) ||
+            !LoadList(file, cell.staticLineSegmentIds)) {
+            cells.clear();
+            rows = columns = 0;
+            return false;
+        }
+        LoadEdge(file, cell.topEdge);
+        LoadEdge(file, cell.leftEdge);
+        LoadEdge(file, cell.rightEdge);
+        LoadEdge(file, cell.bottomEdge);
+    }
+    return !file.HasReadFailed();
+}
+
+} // namespace Collision2D

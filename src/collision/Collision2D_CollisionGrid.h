@@ -1,0 +1,108 @@
+#pragma once
+#include "Math_LineSegment2D.h"
+#include "Math_Point2D.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Core {
+class File;
+}
+
+namespace Collision2D {
+
+/// A growable list of slot numbers that keeps its storage: clearing only
+/// sets count to 0, and a full list grows by 10 entries.
+struct CollisionIdList {
+    /// Entries added each time the list runs full.
+    static constexpr int32_t Growth = 10;
+    /// Allocated entries (items.size()); the first count are in use.
+    std::vector<int32_t> items;
+    int32_t count = 0;
+
+    int32_t Capacity() const { return static_cast<int32_t>(items.size()); }
+    /// Appends slot, growing the storage by Growth when it is full.
+    void Append(int32_t slot);
+    /// Whether slot is among the entries in use.
+    bool Contains(int32_t slot) const;
+};
+
+/// One square cell of a collision grid: the moving bodies over it this
+/// frame, the static circles whose circumference and the static segments
+/// that pass through it, and its four edges in grid coordinates, running
+/// clockwise.
+struct CollisionGridCell {
+    CollisionIdList dynamicIds;
+    CollisionIdList staticCircleIds;
+    CollisionIdList staticLineSegmentIds;
+    Math::LineSegment2D topEdge;
+    Math::LineSegment2D leftEdge;
+    Math::LineSegment2D rightEdge;
+    Math::LineSegment2D bottomEdge;
+};
+
+/// The uniform grid of a collision layer's broad phase: rows x columns
+/// square cells from origin (the lower-left corner, y up). It stores,
+/// clamps and saves; the layer decides what goes in.
+class CollisionGrid {
+public:
+    /// No cells; origin (0, 0) and every number 0.
+    CollisionGrid() = default;
+
+    /// Discards every cell and builds columns x rows empty cells of side
+    /// cell. At least one row and one column are built, so every clamped
+    /// point names a cell.
+    void Build(const Math::Point2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
+               int32_t cell);
+    /// The cell of (x, y), clamped into the grid; cell (0, 0) when the grid
+    /// has no positive cell size or the point is not a number.
+    void ClampToCell(float x, float y, int32_t& column, int32_t& row) const;
+
+    /// The cell at (column, row); callers pass cells inside the grid.
+    CollisionGridCell& Cell(int32_t column, int32_t row)
+    {
+        return cells[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
+    }
+    const CollisionGridCell& Cell(int32_t column, int32_t row) const
+    {
+        return cells[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
+    }
+
+    /// Empties one cell's list of moving bodies.
+    void ClearDynamicIds(int32_t column, int32_t row) { Cell(column, row).dynamicIds.count = 0; }
+    /// Empties every cell's list of moving bodies (storage stays).
+    void ClearAllDynamicIds();
+    /// Appends a body's slot to a cell (no clamping, no duplicate check).
+    void AddDynamicId(int32_t column, int32_t row, int32_t slot) { Cell(column, row).dynamicIds.Append(slot); }
+    /// Enters a static circle's slot into the cell, clamped into the grid,
+    /// unless it is there already.
+    void AddStaticCircleId(int32_t column, int32_t row, int32_t slot);
+    /// The same for a static segment.
+    void AddStaticLineSegmentId(int32_t column, int32_t row, int32_t slot);
+
+    /// origin, width, height, rows, columns, cell size, then every cell
+    /// column by column: its three lists (capacity, count, entries) and
+    /// its four edges.
+    void Save(Core::File& file) const;
+    /// Reads what Save wrote. Sizes, capacities or counts the file cannot
+    /// hold fail the read (false, the file marked failed) and leave an
+    /// empty grid.
+    bool Load(Core::File& file);
+
+    Math::Point2D origin;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    float cellSize = 0.0f;
+    /// columns x rows cells, column by column.
+    std::vector<CollisionGridCell> cells;
+
+private:
+    // Clamps (column, row) into the grid: upper bounds first, then
+    // negatives to 0.
+    void ClampIndices(int32_t& column, int32_t& row) const;
+};
+
+} // namespace Collision2D

@@ -1,0 +1,124 @@
+// The broad-phase grid: clamping points into cells, the slot lists and the
+// saved form.
+#include "Collision2D_CollisionGrid.h"
+#include "Core_MemoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using Collision2D::CollisionGrid;
+
+CollisionGrid DefaultGrid()
+{
+    CollisionGrid grid;
+    grid.Build(Math::Point2D(0, 0), 640, 480, 4, 6, 100);
+    return grid;
+}
+
+TEST(CollisionGrid, PointsClampIntoTheGrid)
+{
+    CollisionGrid grid = DefaultGrid();
+    struct Case {
+        float x, y;
+        int32_t column, row;
+    };
+    const Case cases[] = {
+        {-50, 999, 0, 3}, {630, 470, 5, 3}, {99.9f, 0, 0, 0}, {100, 100, 1, 1}, {1e30f, -1e30f, 5, 0},
+        {std::nanf(""), 250, 0, 2},
+    };
+    for (const Case& c : cases) {
+        int32_t column = -1, row = -1;
+        grid.ClampToCell(c.x, c.y, column, row);
+        EXPECT_EQ(column, c.column) << c.x;
+        EXPECT_EQ(row, c.row) << c.y;
+    }
+    CollisionGrid shifted;
+    shifted.Build(Math::Point2D(100, 100), 500, 500, 10, 10, 50);
+    int32_t column = -1, row = -1;
+    shifted.ClampToCell(149.9f, 100, column, row);
+    EXPECT_EQ(column, 0);
+    shifted.ClampToCell(150, 100, column, row);
+    EXPECT_EQ(column, 1);
+}
+
+TEST(CollisionGrid, SizesThatNameNoCellStillGiveOneCellAndNoDivision)
+{
+    for (int32_t cell : {0, -10}) {
+        CollisionGrid grid;
+        grid.Build(Math::Point2D(0, 0), -5, -5, -1, 0, cell);
+        EXPECT_EQ(grid.columns, 1);
+        EXPECT_EQ(grid.rows, 1);
+        int32_t column = -1, row = -1;
+        grid.ClampToCell(500, -500, column, row);
+        EXPECT_EQ(column, 0);
+        EXPECT_EQ(row, 0);
+        grid.AddDynamicId(column, row, 3);
+        EXPECT_EQ(grid.Cell(0, 0).dynamicIds.count, 1);
+    }
+}
+
+TEST(CollisionGrid, ListsGrowByTenAndStaticSlotsAreClampedAndListedOnce)
+{
+    CollisionGrid grid = DefaultGrid();
+    grid.AddDynamicId(0, 0, 1);
+    EXPECT_EQ(grid.Cell(0, 0).dynamicIds.Capacity(), 10);
+    for (int32_t slot = 2; slot <= 11; ++slot)
+        grid.AddDynamicId(0, 0, slot);
+    EXPECT_EQ(grid.Cell(0, 0).dynamicIds.Capacity(), 20);
+    grid.ClearAllDynamicIds();
+    EXPECT_EQ(grid.Cell(0, 0).dynamicIds.count, 0);
+    EXPECT_EQ(grid.Cell(0, 0).dynamicIds.Capacity(), 20);
+
+    grid.AddStaticCircleId(9, -2, 4);
+    grid.AddStaticCircleId(5, 0, 4);
+    EXPECT_EQ(grid.Cell(5, 0).staticCircleIds.count, 1);
+    grid.AddStaticLineSegmentId(-1, 7, 2);
+    EXPECT_EQ(grid.Cell(0, 3).staticLineSegmentIds.count, 1);
+}
+
+TEST(CollisionGrid, SavedGridReadsBackWholeAndEveryCutFails)
+{
+    CollisionGrid grid = DefaultGrid();
+    for (int32_t slot = 1; slot <= 12; ++slot)
+        grid.AddDynamicId(2, 1, slot);
+    grid.AddStaticCircleId(3, 3, 7);
+    Core::MemoryFile saved;
+    grid.Save(saved);
+
+    Core::MemoryFile whole(saved.GetData(), saved.GetLength());
+    CollisionGrid loaded;
+    ASSERT_TRUE(loaded.Load(whole));
+    EXPECT_EQ(loaded.Cell(2, 1).dynamicIds.Capacity(), 20);
+    EXPECT_EQ(loaded.Cell(2, 1).dynamicIds.items[11], 12);
+    EXPECT_EQ(loaded.Cell(3, 3).staticCircleIds.items[0], 7);
+    Core::MemoryFile again;
+    loaded.Save(again);
+    ASSERT_EQ(again.GetLength(), saved.GetLength());
+    EXPECT_EQ(std::memcmp(again.GetData(), saved.GetData(), static_cast<size_t>(saved.GetLength())), 0);
+
+    for (int length = 0; length < saved.GetLength(); length += 7) {
+        Core::MemoryFile cut(saved.GetData(), length);
+        CollisionGrid partial;
+        EXPECT_FALSE(partial.Load(cut)) << length;
+        EXPECT_TRUE(cut.HasReadFailed()) << length;
+    }
+}
+
+TEST(CollisionGrid, HugeSavedSizesAreRefused)
+{
+    Core::MemoryFile file;
+    Core::File::WriteVector2D(file, Math::Vector2D());
+    for (int32_t value : {640, 480, 1 << 20, 1 << 20})
+        Core::File::WriteInt32(file, value);
+    Core::File::WriteInt32(file, 100.0f);
+    Core::MemoryFile reading(file.GetData(), file.GetLength());
+    CollisionGrid grid;
+    EXPECT_FALSE(grid.Load(reading));
+    EXPECT_TRUE(grid.cells.empty());
+}
+
+} // namespace

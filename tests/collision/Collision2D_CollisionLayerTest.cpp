@@ -1,0 +1,306 @@
+// The collision layer: slots, the broad phase against a brute-force
+// pairing, static shapes in the grid, the step's rectangle contacts and the
+// saved form of layers and the engine.
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
+#include "Collision2D_CollisionFrame.h"
+#include "Collision2D_CollisionLayer.h"
+#include "Collision2D_DynamicObject.h"
+#include "Collision2D_StaticCollisionCircle.h"
+#include "Collision2D_StaticCollisionLineSegment.h"
+#include "Collision2D_TileMap.h"
+#include "Collision2D_Utilities.h"
+#include "Core_Allocation.h"
+#include "Core_MemoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Collision2D;
+
+// Actors of one frame with a square rectangle of half side h, made on
+// demand and kept for the test.
+class LayerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CollisionLayer::ResetNumbering();
+        layerRef = Core::ObjectPtr(CORE_NEW CollisionLayer());
+        layer = layerRef.GetAs<CollisionLayer>();
+    }
+    void TearDown() override { CollisionActor::DeleteAll(assets); }
+
+    CollisionActor* SquareActor(float h)
+    {
+        auto* frame = new CollisionFrame();
+        frame->SetBoundingRectangle(ZorRect(h, -h, h, -h), true);
+        frame->AddHotSpot(Math::Point2D(0, 0), true);
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        auto* actor = new CollisionActor();
+        actor->AddAnimation(animation);
+        assets.push_back(actor);
+        return actor;
+    }
+
+    // A body of half side h moving from `from` to `to`, colliding with z 0.
+    DynamicObject* AddBody(Math::Point2D from, Math::Point2D to, float h)
+    {
+        auto* body = CORE_NEW DynamicObject();
+        body->AddCollisionData(SquareActor(h), 0, 0);
+        body->SetCanCollid(0, 1);
+        EXPECT_NE(layer->AddObject(body, to), 0u);
+        body->SetOldPosition(from);
+        return body;
+    }
+
+    Core::ObjectPtr layerRef;
+    CollisionLayer* layer = nullptr;
+    std::vector<CollisionActor*> assets;
+};
+
+TEST_F(LayerFixture, AFreshLayerAndItsSlots)
+{
+    EXPECT_EQ(layer->GetDynamicCount(), 1);
+    EXPECT_EQ(layer->GetStaticCircleCount(), 1);
+    EXPECT_EQ(layer->Grid().columns, 6);
+    EXPECT_EQ(layer->Grid().rows, 4);
+    std::vector<DynamicObject*> bodies;
+    for (int k = 0; k < 24; ++k)
+        bodies.push_back(AddBody(Math::Point2D(), Math::Point2D(), 1));
+    EXPECT_EQ(bodies[23]->index, 24);
+    layer->RemoveDynamicObject(3);
+    layer->RemoveDynamicObject(3); // already empty: freed once only
+    EXPECT_EQ(AddBody(Math::Point2D(), Math::Point2D(), 1)->index, 3);
+    EXPECT_EQ(AddBody(Math::Point2D(), Math::Point2D(), 1)->index, 25);
+
+    auto* circle = CORE_NEW StaticCollisionCircle();
+    circle->SetCircle(Math::Circle2D(Math::Point2D(50, 50), 10));
+    EXPECT_EQ(layer->AddObject(circle, Math::Point2D()) & 0xFFFF, 536u);
+    layer->RemoveStaticCircle(1);
+    auto* second = CORE_NEW StaticCollisionCircle();
+    second->SetCircle(Math::Circle2D(Math::Point2D(50, 50), 10));
+    EXPECT_EQ(layer->AddObject(second, Math::Point2D()) & 0xFFFF, 537u);
+    layer->RemoveAllStaticCircles();
+    layer->RemoveAllStaticCircles();
+    EXPECT_EQ(layer->StaticCircleAt(2), nullptr);
+    layer->Update(0.016f); // walks the emptied slots safely
+    Core::ObjectPtr plain(new Core::Object());
+    EXPECT_EQ(layer->AddObject(plain.Get(), Math::Point2D()), 0u);
+}
+
+TEST_F(LayerFixture, StaticShapesEnterOnlyTheCellsTheyPass)
+{
+    layer->SetGrid(Math::Point2D(0, 0), 2000, 2000, 20, 20, 100);
+    auto* circle = CORE_NEW StaticCollisionCircle();
+    circle->SetCircle(Math::Circle2D(Math::Point2D(1000, 1000), 500));
+    layer->AddObject(circle, Math::Point2D());
+    EXPECT_EQ(layer->Grid().Cell(10, 10).staticCircleIds.count, 0); // the middle
+    EXPECT_EQ(layer->Grid().Cell(15, 10).staticCircleIds.count, 1); // the rim
+
+    layer->SetGrid(Math::Point2D(0, 0), 640, 480, 4, 6, 100);
+    EXPECT_EQ(layer->Grid().Cell(5, 0).staticCircleIds.count, 0); // rebuilt empty
+    auto* outside = CORE_NEW StaticCollisionLineSegment();
+    outside->SetLineSegment(Math::LineSegment2D(Math::Point2D(700, 50), Math::Point2D(800, 50)));
+    layer->AddObject(outside, Math::Point2D());
+    auto* inside = CORE_NEW StaticCollisionLineSegment();
+    inside->SetLineSegment(Math::LineSegment2D(Math::Point2D(50, 50), Math::Point2D(250, 50)));
+    layer->AddObject(inside, Math::Point2D());
+    int outsideCells = 0;
+    int insideCells = 0;
+    for (const CollisionGridCell& cell : layer->Grid().cells) {
+        outsideCells += cell.staticLineSegmentIds.Contains(1);
+        insideCells += cell.staticLineSegmentIds.Contains(2);
+    }
+    EXPECT_EQ(outsideCells, 0);
+    EXPECT_EQ(insideCells, 3);
+    auto* far = CORE_NEW StaticCollisionCircle();
+    far->SetCircle(Math::Circle2D(Math::Point2D(900, 50), 10));
+    layer->AddObject(far, Math::Point2D());
+    EXPECT_EQ(layer->Grid().Cell(5, 0).staticCircleIds.count, 1);
+}
+
+// Who tests whom, as the layer's rules give it for every pair of bodies
+// whose swept rectangles overlap.
+std::set<std::pair<int32_t, int32_t>> BruteForcePairs(const std::vector<DynamicObject*>& bodies)
+{
+    std::set<std::pair<int32_t, int32_t>> pairs;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+            DynamicObject& a = *bodies[i];
+            DynamicObject& b = *bodies[j];
+            if (a.GetCanCollid(b.GetZCollision()) == 0 ||
+                !RectanglesOverlap(a.GetSweptBoundingRectangle(), b.GetSweptBoundingRectangle()))
+                continue;
+            if (a.isMoving || (!b.isMoving && a.updateOnIdle))
+                pairs.insert({a.index, b.index});
+            else if (b.isMoving || b.updateOnIdle)
+                pairs.insert({b.index, a.index});
+        }
+    }
+    return pairs;
+}
+
+std::set<std::pair<int32_t, int32_t>> GridPairs(const std::vector<DynamicObject*>& bodies)
+{
+    std::set<std::pair<int32_t, int32_t>> pairs;
+    for (DynamicObject* body : bodies)
+        for (int32_t k = 0; k < body->partnersNumber; ++k)
+            EXPECT_TRUE(pairs.insert({body->index, body->partners[size_t(k)]}).second);
+    return pairs;
+}
+
+TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
+{
+    layer->SetGrid(Math::Point2D(0, 0), 2000, 2000, 21, 21, 100);
+    std::mt19937 random(12345);
+    for (bool clustered : {false, true}) {
+        SCOPED_TRACE(clustered ? "clustered" : "uniform");
+        std::uniform_real_distribution<float> place(clustered ? 800.0f : -100.0f, clustered ? 1100.0f : 2100.0f);
+        std::uniform_real_distribution<float> size(2.0f, 40.0f);
+        std::uniform_real_distribution<float> step(-30.0f, 30.0f);
+        std::uniform_int_distribution<int> coin(0, 3);
+        std::vector<DynamicObject*> bodies;
+        for (int k = 0; k < 300; ++k) {
+            const Math::Point2D to(place(random), place(random));
+            const bool moves = coin(random) != 0;
+            const Math::Point2D from = moves ? to + Math::Point2D(step(random), step(random)) : to;
+            DynamicObject* body = AddBody(from, to, size(random));
+            body->SetUpdateOnIdle(coin(random) == 0);
+            body->SetZCollision(uint8_t(coin(random) == 0 ? 1 : 0));
+            body->SetCanCollid(1, uint8_t(coin(random) != 0));
+            bodies.push_back(body);
+        }
+        layer->Update(0.016f);
+        const auto expected = BruteForcePairs(bodies);
+        EXPECT_GT(expected.size(), 20u);
+        EXPECT_EQ(GridPairs(bodies), expected);
+        for (DynamicObject* body : bodies)
+            layer->RemoveDynamicObject(body->index);
+    }
+}
+
+TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
+{
+    DynamicObject* mover = AddBody(Math::Point2D(100, 100), Math::Point2D(140, 100), 10);
+    DynamicObject* resting = AddBody(Math::Point2D(155, 100), Math::Point2D(155, 100), 10);
+    DynamicObject* idle = AddBody(Math::Point2D(400, 300), Math::Point2D(400, 300), 10);
+    DynamicObject* idlePartner = AddBody(Math::Point2D(405, 300), Math::Point2D(405, 300), 10);
+    layer->Update(0.016f);
+    EXPECT_EQ(mover->partnersNumber, 1);
+    EXPECT_EQ(resting->partnersNumber, 0);
+    ASSERT_EQ(mover->collisionResults.rectangleContactsUsed, 1);
+    ASSERT_EQ(resting->collisionResults.rectangleContactsUsed, 1);
+    EXPECT_EQ(uint32_t(mover->collisionResults.rectangleContacts[0].id) & 0xFFFF, 9535u + 2u);
+    // Both idle and neither asked to be tested at rest: no test.
+    EXPECT_EQ(idle->collisionResults.rectangleContactsUsed, 0);
+    EXPECT_EQ(idlePartner->collisionResults.rectangleContactsUsed, 0);
+    EXPECT_EQ(mover->oldPosition, mover->position);
+
+    idle->SetUpdateOnIdle(true);
+    layer->Update(0.016f);
+    EXPECT_EQ(idle->collisionResults.rectangleContactsUsed, 1);
+    EXPECT_EQ(idlePartner->collisionResults.rectangleContactsUsed, 1);
+}
+
+TEST_F(LayerFixture, TileMapsTestTheBodiesThatOverlapThem)
+{
+    auto* map = CORE_NEW TileMap();
+    ASSERT_TRUE(map->ReadInformationText("C: 4\nR: 4\nSize:32\nNumberTiles:1\n\ntile\nAnim:1\nDurations: 1\n"
+                                         "Images:      3\nIds:7\n\nPlacedCells:1\n(2,0,0)\n"));
+    map->SetBoundingRectangle(128, 0, 128, 0);
+    layer->AddObject(map, Math::Point2D(0, 0));
+    // A resting body over the used cell, not asking to be tested at rest,
+    // is still tested against the map.
+    DynamicObject* body = AddBody(Math::Point2D(70, 16), Math::Point2D(70, 16), 4);
+    layer->Update(0.016f);
+    ASSERT_EQ(body->collisionResults.tileMapContactsUsed, 1);
+    const TMAP_C& record = body->collisionResults.tileMapContacts[0];
+    EXPECT_EQ(record.id & 0xFFFF, 8535u + uint32_t(map->GetIdNumber()));
+    // At rest: the cell lies under all four edges of the rectangle.
+    ASSERT_EQ(record.currentStaticIdsNumber, 4);
+    EXPECT_EQ(record.staticEntries[0].id, 7);
+    EXPECT_EQ(record.staticEntries[0].cellX, 2);
+}
+
+TEST_F(LayerFixture, SavedLayersAndEnginesReadBackByteForByte)
+{
+    CollisionEngine engine;
+    engine.Reset();
+    ASSERT_EQ(engine.AddLayer(), 0u);
+    ASSERT_EQ(engine.AddLayer(), 1u);
+    engine.SetLayerGrid(1, Math::Point2D(-100, -50), 900, 700, 30);
+    CollisionLayer& second = *engine.Layer(1);
+    std::vector<uint32_t> ids;
+    for (int k = 0; k < 4; ++k) {
+        auto* body = CORE_NEW DynamicObject();
+        body->AddCollisionData(SquareActor(5), 0, 0);
+        body->SetCanCollid(0, 1);
+        ids.push_back(engine.AddObject(body, 1, Math::Point2D(10.0f * float(k), 0)));
+    }
+    engine.RemoveObject(ids[1]);
+    auto* circle = CORE_NEW StaticCollisionCircle();
+    circle->SetCircle(Math::Circle2D(Math::Point2D(100, 100), 60));
+    engine.AddObject(circle, 1, Math::Point2D());
+    auto* segment = CORE_NEW StaticCollisionLineSegment();
+    segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(0, 0), Math::Point2D(300, 200)));
+    engine.AddObject(segment, 1, Math::Point2D());
+    auto* map = CORE_NEW TileMap();
+    ASSERT_TRUE(map->ReadInformationText("C: 2\nR: 2\nSize:10\nNumberTiles:1\n\nt\nAnim:2\nDurations: 0.5 1\n"
+                                         "Images:      1 2\nIds:4 5\n\nPlacedCells:1\n(1,1,0)\n"));
+    engine.AddObject(map, 1, Math::Point2D(5, 5));
+    engine.Update(0.016f);
+
+    Core::MemoryFile saved;
+    engine.Save(saved);
+    CollisionEngine loaded;
+    Core::MemoryFile reading(saved.GetData(), saved.GetLength());
+    ASSERT_TRUE(loaded.Load(reading));
+    ASSERT_EQ(loaded.LayerCount(), 2u);
+    EXPECT_EQ(loaded.GetObject(ids[1]), nullptr);
+    ASSERT_NE(loaded.GetDynamicObject(ids[2]), nullptr);
+    EXPECT_EQ(loaded.GetDynamicObject(ids[2])->index, 3);
+    EXPECT_EQ(loaded.Layer(1)->GetLayerNumber(), second.GetLayerNumber());
+    Core::MemoryFile again;
+    loaded.Save(again);
+    ASSERT_EQ(again.GetLength(), saved.GetLength());
+    EXPECT_EQ(std::memcmp(again.GetData(), saved.GetData(), size_t(saved.GetLength())), 0);
+
+    // A reused slot after loading is the freed one.
+    auto* body = CORE_NEW DynamicObject();
+    EXPECT_EQ(loaded.AddObject(body, 1, Math::Point2D()), ids[1]);
+
+    for (int length = 0; length < saved.GetLength(); length += 3) {
+        Core::MemoryFile cut(saved.GetData(), length);
+        CollisionEngine partial;
+        EXPECT_FALSE(partial.Load(cut)) << length;
+        EXPECT_EQ(partial.LayerCount(), 0u);
+    }
+    engine.Reset();
+}
+
+TEST_F(LayerFixture, SavedFreeSlotsThatNameNoHandedOutSlotAreRefused)
+{
+    AddBody(Math::Point2D(), Math::Point2D(), 1);
+    layer->RemoveDynamicObject(1);
+    Core::MemoryFile saved;
+    layer->Save(&saved);
+    std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetLength());
+    for (int32_t bad : {0, 2, -5}) {
+        std::memcpy(&bytes[4], &bad, 4); // the one free dynamic slot
+        Core::MemoryFile reading(bytes.data(), int(bytes.size()));
+        Core::ObjectPtr loaded(CollisionLayer::CreateForLoad());
+        loaded.GetAs<CollisionLayer>()->Load(&reading);
+        EXPECT_TRUE(reading.HasReadFailed()) << bad;
+    }
+}
+
+} // namespace
