@@ -13,7 +13,6 @@ protected:
     void SetUp() override
     {
         CollisionScripts::SetUp();
-        Script::ClassBinding<DynamicObject>::Register(L);
         auto* frame = new CollisionFrame();
         frame->AddLineSegment({0, 0}, {4, 0}, 1, false);
         frame->AddCircle({1, 1}, 2, 2, false);

@@ -4,9 +4,12 @@
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionId.h"
+#include "Collision2D_CollisionLayer.h"
 #include "Collision2D_DynamicObject.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
+#include "Core_Allocation.h"
+#include "Core_ObjectPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +399,52 @@ TEST_F(NarrowPhase, AnOverlapAtTheStartCountsOnlyBelowTheThickness)
         EXPECT_EQ(hit, thickness == 0.5f);
         EXPECT_EQ(toi, hit ? 0.0f : 2.0f);
     }
+}
+
+
+TEST_F(NarrowPhase, TheLayersStepRunsThePairAndStaticSweeps)
+{
+    CollisionLayer::ResetNumbering();
+    Core::ObjectPtr layerRef(CORE_NEW CollisionLayer());
+    auto* step = layerRef.GetAs<CollisionLayer>();
+    auto addBody = [&](float radius, Math::Point2D from, Math::Point2D to) {
+        auto* body = CORE_NEW DynamicObject();
+        auto* frame = new CollisionFrame();
+        frame->AddCircle({0, 0}, radius, 1, false);
+        frame->SetBoundingRectangle(ZorRect(radius, -radius, radius, -radius), false);
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        auto* actor = new CollisionActor();
+        actor->AddAnimation(animation);
+        assets.push_back(actor);
+        body->AddCollisionData(actor, 0, 0);
+        body->SetCollisionType(1);
+        body->SetCanCollid(0, 1);
+        EXPECT_NE(step->AddObject(body, to), 0u);
+        body->SetOldPosition(from);
+        return body;
+    };
+    DynamicObject* mover = addBody(10, {100, 100}, {140, 100});
+    DynamicObject* resting = addBody(10, {155, 100}, {155, 100});
+    DynamicObject* faller = addBody(10, {250, 400}, {300, 400});
+    auto* wall = CORE_NEW StaticCollisionLineSegment();
+    wall->SetLineSegment(Math::LineSegment2D({300, 350}, {300, 450})); // front (-1, 0)
+    EXPECT_NE(step->AddObject(wall, {0, 0}), 0u);
+
+    step->Update(0.016f);
+    ASSERT_EQ(mover->collisionResults.objectContactsUsed, 1);
+    ASSERT_EQ(resting->collisionResults.objectContactsUsed, 1);
+    // The gap of 35 closes after 0.875 of the frame.
+    ExpectPoint(Contact(*mover, 0).contactPosition, 135, 100, 1e-2f);
+    ExpectPoint(Contact(*resting, 0).contactPosition, 155, 100);
+    ExpectPoint(Contact(*mover, 0).circles[0].normal[0], -1, 0);
+    ExpectPoint(Contact(*resting, 0).circles[0].normal[0], 1, 0);
+    ASSERT_EQ(faller->collisionResults.staticLineSegmentContactsUsed, 1);
+    const LNS_C& hit = faller->collisionResults.staticLineSegmentContacts[0];
+    ExpectPoint(hit.contactPosition, 290, 400, 1e-2f);
+    ExpectPoint(hit.contactPoint[0], 300, 400, 1e-2f);
+    ExpectPoint(hit.normal[0], -1, 0);
+    EXPECT_EQ(faller->collisionResults.objectContactsUsed, 0);
 }
 
 } // namespace
