@@ -447,4 +447,72 @@ TEST_F(NarrowPhase, TheLayersStepRunsThePairAndStaticSweeps)
     EXPECT_EQ(faller->collisionResults.objectContactsUsed, 0);
 }
 
+
+TEST_F(NarrowPhase, AMovingSegmentRunsIntoAMovingCircle)
+{
+    // a's segment leads with its front (0, -1) downwards; b's circle rises.
+    DynamicObject& a = Make({{{2, 0}, {-2, 0}, 3}}, {});
+    DynamicObject& b = Make({}, {{{0, 0}, 1, 4}});
+    Move(a, {0, 3}, {0, 1});
+    Move(b, {0, -2}, {0, -1.5f});
+    float toiA = 2.0f, toiB = 2.0f;
+    bool hitA = false, hitB = false;
+    a.SweepSegmentsVsCircles(b, &layer, 1.0f, 1.0f, toiA, toiB, 1, hitA, hitB);
+    // Against b's circle held at (0, -2), a's foot (0, 1) is not inside:
+    // a meets nothing in its pass; b's circle rises 0.5 against the segment
+    // held at y = 1, its top 2 short of it: nothing either.
+    EXPECT_FALSE(hitA);
+    EXPECT_FALSE(hitB);
+
+    Move(a, {0, 3}, {0, -1.5f});
+    toiA = toiB = 2.0f;
+    a.SweepSegmentsVsCircles(b, &layer, 1.0f, 1.0f, toiA, toiB, 1, hitA, hitB);
+    // Now the foot (0, -1.5) ends inside the circle held at (0, -2); its
+    // path of 4.5 entered at (0, -1) after 4.
+    ASSERT_TRUE(hitA);
+    EXPECT_NEAR(toiA, 4.0f / 4.5f, 1e-5f);
+    ASSERT_EQ(Current(a).currentCirclesNumber, 1);
+    const CIR_C& c = Current(a).circles[0];
+    ExpectPoint(c.contactPoint[0], 0, -1);
+    ExpectPoint(c.normal[0], 0, 1);
+    EXPECT_EQ(c.userId, 4u);
+    EXPECT_EQ(c.myLineSegmentUserId[0], 3u);
+    // b's pass never ran (a was hit at the first pair): b gets the mirror,
+    // its hit flag and the end of the sub-step.
+    EXPECT_TRUE(hitB);
+    EXPECT_FLOAT_EQ(toiB, 1.0f);
+    ASSERT_EQ(Current(b).currentLineSegmentsNumber, 1);
+    const LNS_C& m = Current(b).lineSegments[0];
+    ExpectPoint(m.normal[0], 0, -1);
+    EXPECT_EQ(m.userId, 3u);
+    EXPECT_EQ(m.myCircleUserId[0], 4u);
+}
+
+TEST_F(NarrowPhase, TouchesOfAStaticSegmentGatherInOneRecordOfFourPoints)
+{
+    std::vector<SegmentSpec> posts;
+    for (uint32_t k = 0; k < 5; ++k)
+        posts.push_back({{float(k), -1}, {float(k), 1}, k});
+    DynamicObject& o = Make(posts, {});
+    Move(o, {0, 0}, {0, 0});
+    StaticCollisionLineSegment floor;
+    floor.SetLineSegment(Math::LineSegment2D({-10, 0}, {10, 0}));
+    floor.SetUserId(6);
+    o.TouchStaticLineSegment(floor, &layer);
+    ASSERT_EQ(o.collisionResults.staticLineSegmentContactsUsed, 1);
+    const LNS_C& r = o.collisionResults.staticLineSegmentContacts[0];
+    EXPECT_EQ(r.numberOfIntersectedPoints, 4);
+    ExpectPoint(r.contactPoint[2], 2, 0);
+    ExpectPoint(r.contactPoint[3], 4, 0); // the fifth over the fourth
+    EXPECT_EQ(r.myLineSegmentUserId[3], 4u);
+    ExpectPoint(r.normal[0], 0, 1);
+    EXPECT_EQ(r.penetrationDistance, 0.0f);
+    EXPECT_EQ(uint32_t(r.id), EncodeCollisionId(3535 + floor.GetId(), layer, 0));
+
+    StaticCollisionCircle away;
+    away.SetCircle(Math::Circle2D({50, 50}, 1));
+    o.TouchStaticCircle(away, &layer);
+    EXPECT_EQ(o.collisionResults.staticCircleContactsUsed, 0);
+}
+
 } // namespace
