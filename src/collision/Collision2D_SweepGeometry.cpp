@@ -194,10 +194,10 @@ CircleEntry TraceIntoCircle(const Math::Point2D& p1, const Math::Circle2D& circl
         result.entry = p1;
         return result;
     }
-    Math::Point2D crossings[2];
-    if (Math::Ray2D(p1, chord.back).ClassifyToCircle(circle, crossings) == 14) {
-        result.entry = crossings[0];
-        result.distance = chord.length - (p1 - crossings[0]).Length();
+    const PointSweep sweep = SweepPointIntoCircle(p1, chord.back, chord.length, circle);
+    if (sweep.contact != SweepContact::None) {
+        result.entry = sweep.entry;
+        result.distance = chord.length - (p1 - sweep.entry).Length();
     }
     return result;
 }
