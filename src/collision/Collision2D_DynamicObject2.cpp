@@ -456,6 +456,8 @@ float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visi
 
 bool DynamicObject::SweepCirclesVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
+    if (CircleCount(*this) == 0)
+        return false;
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -475,6 +477,8 @@ bool DynamicObject::SweepCirclesVsRestingCircles(DynamicObject& other, const uin
 void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toiSelf,
                                           float& toiOther, bool& hitSelf, bool& hitOther)
 {
+    if (CircleCount(*this) == 0)
+        return;
     float minSelf = collisionThickness, minOther = other.collisionThickness;
     bool selfHeadedIn = false, otherHeadedIn = false;
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
@@ -512,6 +516,8 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
     bool selfTried = false, otherTried = false;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
+    if (SegmentCount(*this) == 0)
+        return;
     const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atEnd(*this, i * h);
@@ -541,6 +547,8 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
 bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    if (SegmentCount(*this) == 0)
+        return false;
     const ObjectSubStep motion(*this, h, i, interpolationValue);
     const PoseAt atEnd(*this, i * h);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
@@ -558,6 +566,8 @@ bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const ui
 
 bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
+    if (CircleCount(*this) == 0)
+        return false;
     // subStepOrigin is where the earlier tests of the sub-step left it.
     const ObjectSubStep motion(*this, h, i, interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
@@ -585,6 +595,8 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
     bool selfTried = false, otherTried = false;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
+    if (SegmentCount(*this) == 0)
+        return;
     const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
@@ -618,6 +630,8 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
 bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    if (SegmentCount(*this) == 0)
+        return false;
     const ObjectSubStep motion(*this, h, i, interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
