@@ -178,10 +178,11 @@ public:
         return &contact;
     }
 
-    // Records each offer of a swept test.
+    // Records each offer of a swept test, and whether it headed in.
     void RecordOffers(const SweptOffers& offers, Against list, Against ownShape, uint32_t otherUserId,
                       uint32_t ownUserId)
     {
+        Tried(offers.tried);
         for (int k = 0; k < offers.count; ++k) {
             const SweptOffer& offer = offers.offer[k];
             ShapeContact* contact = Slot(offer.toi, list, ownShape, otherUserId, ownUserId);
@@ -197,6 +198,11 @@ public:
     }
 
     bool Recorded() const { return wrote_[0] || wrote_[1]; }
+
+    // Notes that a candidate of this object's pass headed in (passed its
+    // direction test), whether or not it made a contact.
+    void Tried(bool headedIn) { tried_ = tried_ || headedIn; }
+    bool Tried() const { return tried_; }
 
     // A mirrored copy of the last contact recorded, appended to the other
     // object's list named after this object's shape kind.
@@ -235,6 +241,7 @@ private:
     float& toi_;
     bool& hit_;
     bool wrote_[2] = {false, false};
+    bool tried_ = false;
     Against last_ = Against::LineSegment;
     Against lastOwn_ = Against::LineSegment;
 };
@@ -244,18 +251,17 @@ private:
 // when no candidate of the other's pass ever headed in, its hit flag too,
 // with a time no later than the end of the sub-step.
 void CloseTwoMovingObjects(CallRecorder& self, CallRecorder& other, DynamicObject& selfObject,
-                           DynamicObject& otherObject, bool selfTried, bool otherTried, float& toiSelf,
-                           float& toiOther, bool& hitSelf, bool& hitOther)
+                           DynamicObject& otherObject, float& toiSelf, float& toiOther, bool& hitSelf, bool& hitOther)
 {
     if (self.Recorded() && !other.Recorded()) {
         self.MirrorInto(otherObject);
-        if (!otherTried) {
+        if (!other.Tried()) {
             hitOther = true;
             toiOther = std::min(toiOther, 1.0f);
         }
     } else if (other.Recorded() && !self.Recorded()) {
         other.MirrorInto(selfObject);
-        if (!selfTried) {
+        if (!self.Tried()) {
             hitSelf = true;
             toiSelf = std::min(toiSelf, 1.0f);
         }
@@ -480,7 +486,6 @@ void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, 
     if (CircleCount(*this) == 0)
         return;
     float minSelf = collisionThickness, minOther = other.collisionThickness;
-    bool selfHeadedIn = false, otherHeadedIn = false;
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h);
@@ -490,7 +495,7 @@ void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, 
             const MovingCircle b = PlaceCircle(other, m, i, otherAtStart, otherAtEnd);
             // This circle moves against the other's held at its start...
             const CircleSweep first = SweepCircleAgainstCircle(a.start, a.end, a.radius, b.start, b.radius);
-            selfHeadedIn = selfHeadedIn || first.headingIn;
+            self.Tried(first.headingIn);
             RecordCircleSweep(self, first, a.radius, a.end, oldCircles[k]->center, minSelf, CircleUserId(other, m),
                               CircleUserId(*this, k));
             if (self.Recorded())
@@ -498,13 +503,12 @@ void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, 
             // ...then the other's moves against this one held at its end.
             const CircleSweep second =
                 SweepCircleAgainstCircle(b.start, b.end, b.radius, a.end, subStepCircles[k]->radius);
-            otherHeadedIn = otherHeadedIn || second.headingIn;
+            partner.Tried(second.headingIn);
             RecordCircleSweep(partner, second, b.radius, b.end, other.oldCircles[m]->center, minOther,
                               CircleUserId(*this, k), CircleUserId(other, m));
         }
     }
-    CloseTwoMovingObjects(self, partner, *this, other, selfHeadedIn, otherHeadedIn, toiSelf, toiOther, hitSelf,
-                          hitOther);
+    CloseTwoMovingObjects(self, partner, *this, other, toiSelf, toiOther, hitSelf, hitOther);
 }
 
 // ---- Swept segment and circle tests ------------------------------------
@@ -513,7 +517,6 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
                                            float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther)
 {
     float minSelf = collisionThickness, minOther = other.collisionThickness;
-    bool selfTried = false, otherTried = false;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
@@ -528,7 +531,6 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
             const MovingCircle b = PlaceCircle(other, m, i, otherAtStart, otherAtEnd);
             const SweptOffers first = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
                                                              Math::Circle2D(b.start, b.radius), motion, minSelf);
-            selfTried = selfTried || first.tried;
             self.RecordOffers(first, Against::Circle, Against::LineSegment, CircleUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
@@ -536,12 +538,11 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
             const Math::Point2D frameEnd = otherAtFrameEnd(other.currentCircles[m]->center);
             const SweptOffers second = SweepCircleIntoSegment(Math::Circle2D(b.start, b.radius), b.end, frameEnd,
                                                               b.radius, segment, otherMotion, minOther);
-            otherTried = otherTried || second.tried;
             partner.RecordOffers(second, Against::LineSegment, Against::Circle, SegmentUserId(*this, k),
                                  CircleUserId(other, m));
         }
     }
-    CloseTwoMovingObjects(self, partner, *this, other, selfTried, otherTried, toiSelf, toiOther, hitSelf, hitOther);
+    CloseTwoMovingObjects(self, partner, *this, other, toiSelf, toiOther, hitSelf, hitOther);
 }
 
 bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
@@ -592,7 +593,6 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
                                             float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther)
 {
     float minSelf = collisionThickness, minOther = other.collisionThickness;
-    bool selfTried = false, otherTried = false;
     subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
@@ -610,7 +610,6 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
             Math::LineSegment2D otherStart, otherEnd;
             PlaceSegment(other, m, i, otherAtStart, otherAtEnd, otherStart, otherEnd);
             const SweptOffers first = SweepSegmentIntoSegment(start, end, aEnd, bEnd, otherStart, motion, minSelf);
-            selfTried = selfTried || first.tried;
             self.RecordOffers(first, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
@@ -619,12 +618,11 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
             const SweptOffers second =
                 SweepSegmentIntoSegment(otherStart, otherEnd, otherAtFrameEnd(otherLocal.pointA),
                                         otherAtFrameEnd(otherLocal.pointB), end, otherMotion, minOther);
-            otherTried = otherTried || second.tried;
             partner.RecordOffers(second, Against::LineSegment, Against::LineSegment, SegmentUserId(*this, k),
                                  SegmentUserId(other, m));
         }
     }
-    CloseTwoMovingObjects(self, partner, *this, other, selfTried, otherTried, toiSelf, toiOther, hitSelf, hitOther);
+    CloseTwoMovingObjects(self, partner, *this, other, toiSelf, toiOther, hitSelf, hitOther);
 }
 
 bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
