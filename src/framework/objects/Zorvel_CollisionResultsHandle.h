@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace Collision2D {
+class CollisionEngine;
 class CollisionResults;
 }
 
@@ -14,11 +15,15 @@ class GameObject;
 
 /// The collision result set of one game object's dynamic collision entry, or
 /// none. Every query answers 0, none, false or an empty list without a set.
-/// The contact records are read once the collision engine provides them.
+/// The other parties of contacts are found by their collision ids in the
+/// engine.
 class CollisionResultsHandle {
 public:
-    /// A handle on results (null for none).
-    explicit CollisionResultsHandle(Collision2D::CollisionResults* results) : results_(results) {}
+    /// A handle on results (null for none) of a body of engine.
+    CollisionResultsHandle(Collision2D::CollisionResults* results, const Collision2D::CollisionEngine* engine)
+        : results_(results), engine_(engine)
+    {
+    }
 
     /// Whether the handle holds a result set.
     bool IsPresent() const { return results_ != nullptr; }
@@ -51,6 +56,7 @@ public:
 
 private:
     Collision2D::CollisionResults* results_;
+    const Collision2D::CollisionEngine* engine_;
 };
 
 } // namespace Zorvel

@@ -68,8 +68,8 @@ CollisionResultsHandle GameObject::GetCollisionResults() const
 {
     Collision2D::CollisionEngine* collisions = Collisions();
     if (collisions == nullptr || collisionId_ == 0)
-        return CollisionResultsHandle(nullptr);
-    return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(collisionId_));
+        return CollisionResultsHandle(nullptr, nullptr);
+    return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(collisionId_), collisions);
 }
 
 bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& mass, int32_t integrator)
