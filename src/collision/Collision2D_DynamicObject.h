@@ -331,6 +331,9 @@ private:
 
 public:
     // Narrow-phase state
+
+    /// The script methods, in the order of the class's method table.
+    static const Script::MethodEntry<DynamicObject> ScriptMethods[];
 };
 
 } // namespace Collision2D
