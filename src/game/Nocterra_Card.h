@@ -12,6 +12,42 @@ enum CardCategory : int32_t {
     SpiritCategory = 4,
 };
 
+/// The card kinds, numbered as the deck table lists them.
+enum CardKind : int32_t {
+    KindMother = 0,
+    KindFather = 1,
+    KindFriend = 2,
+    KindInnocent = 3,
+    KindLover = 4,
+    KindSage = 5,
+    KindRebel = 6,
+    KindLeader = 7,
+    KindTrickster = 8,
+    KindSoldier = 9,
+    KindFire = 10,
+    KindWater = 11,
+    KindWind = 12,
+    KindEarth = 13,
+    KindMask = 14,
+    KindCrown = 15,
+    KindRing = 16,
+    KindSword = 17,
+    KindShield = 18,
+    KindHorn = 19,
+    KindDrum = 20,
+    KindMirror = 21,
+    KindCoin = 22,
+    KindBull = 23,
+    KindOwl = 24,
+    KindSerpent = 25,
+    KindFox = 26,
+    KindRaven = 27,
+    KindWeasel = 28,
+    KindMonkey = 29,
+    KindChameleon = 30,
+    KindHorse = 31,
+};
+
 /// The number of card kinds (0-31) and of cards in a full deck.
 constexpr int32_t CardKindCount = 32;
 constexpr int32_t DeckSize = 91;

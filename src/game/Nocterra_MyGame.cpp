@@ -18,11 +18,13 @@
 #include "Math_Line2D.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
+#include "Nocterra_BoardTile.h"
 #include "Nocterra_BullParticleSystem.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_ChameleonParticleSystem.h"
 #include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_HorseParticleSystem.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MonkeyParticleSystem.h"
 #include "Nocterra_MyLevelFactory.h"
 #include "Nocterra_RavenParticleSystem.h"
@@ -173,12 +175,14 @@ void RegisterClasses(lua_State* L)
     GUI::RegisterScriptClasses(L);
     Script::ClassBinding<CardSprite>::Register(L);
     Script::ClassBinding<ConnectorSprite>::Register(L);
+    Script::ClassBinding<BoardTile>::Register(L);
     Script::ClassBinding<BullParticleSystem>::Register(L);
     Script::ClassBinding<MonkeyParticleSystem>::Register(L);
     Script::ClassBinding<RavenParticleSystem>::Register(L);
     Script::ClassBinding<ChameleonParticleSystem>::Register(L);
     Script::ClassBinding<HorseParticleSystem>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
+    Script::ClassBinding<LevelPlay>::Register(L);
     lua_checkstack(L, ReservedSlots);
     Script::ClassBinding<MyGame>::Register(L);
 }

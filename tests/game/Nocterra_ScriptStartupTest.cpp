@@ -81,10 +81,10 @@ constexpr ClassEntry StartupClasses[] = {
     {"Form", true, false}, {"NRectangle", true, false}, {"ListBox", false},
     {"ComboBox", false}, {"TextBox", false}, {"Label", false}, {"PictureBox", false}, {"ScrollBar", false},
     {"ProgressBar", false}, {"CheckBox", false}, {"RadioButton", false}, {"TextEdit", false}, {"GroupBox", false},
-    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", false}, {"BullParticleSystem", true},
+    {"CardSprite", true}, {"ConnectorSprite", true}, {"BoardTile", true}, {"BullParticleSystem", true},
     {"MonkeyParticleSystem", true}, {"RavenParticleSystem", true}, {"ChameleonParticleSystem", true},
     {"HorseParticleSystem", true}, {"TransitionSprite", true}, {"Logo", false}, {"Menu", false},
-    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", false}, {"CreditsLevel", false},
+    {"ScrollTextField", false}, {"SelectionSound", false}, {"LevelPlay", true}, {"CreditsLevel", false},
     {"MenuLevel", false}, {"SplashLevel", false}, {"TitleLevel", false}, {"VictoryLevel", false},
     {"TutorialLevel", false}, {"MyGame", true},
 };

@@ -1,0 +1,268 @@
+#pragma once
+#include "Core_ObjectPtr.h"
+#include "Core_String.h"
+#include "Nocterra_BoardTile.h"
+#include "Nocterra_Card.h"
+#include "Script_MethodEntry.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_StateMachine.h"
+
+#include <cstdint>
+#include <vector>
+
+class CardSprite;
+class TransitionSprite;
+
+namespace Zorvel {
+class GameObject;
+class Layer;
+class ParticleSystem;
+class SpriteAnimation;
+} // namespace Zorvel
+
+/// The values of LevelPlay::actionCode, which steer the turn machine.
+enum ActionCode : int32_t {
+    SelectCard = 0,
+    PlaceArchetype = 1,
+    PlaceSymbol = 2,
+    ArchetypeLaid = 7,
+    SymbolLaid = 8,
+    ElementLaid = 9,
+    MoveFinished = 10,
+    SpiritPlayed = 11,
+    TurnOver = 15,
+    TurnEnding = 16,
+};
+
+/// The sides of a match.
+constexpr int32_t HypnosSide = 0;
+constexpr int32_t EpialesSide = 1;
+
+/// The most cards a hand holds, and the cards a hand is refilled to.
+constexpr int32_t HandCapacity = 12;
+constexpr int32_t RefillHandSize = 5;
+
+class LevelPlay;
+
+/// The turn machine of a match.
+using TurnMachine = Zorvel::StateMachine<LevelPlay>;
+
+/// Builds the "Player1Turn" machine of a match level: ten states, initial
+/// state NewGame.
+Core::ObjectPtr BuildPlayer1TurnMachine(LevelPlay* owner);
+
+/// The first object registered under name in the current level that is a
+/// Zorvel::Sprite (layers in index order); null when none or no level.
+Zorvel::Sprite* FindSpriteByName(const Core::String& name);
+
+/// Plays a sound file below the game's folder (resourcePath starts with
+/// "\Resources\Sounds\") once, at once; nothing keeps it but its source.
+void PlayOneShotSound(const Core::String& resourcePath);
+
+/// Is told the resource path of every sound PlayOneShotSound plays.
+using OneShotSoundObserver = void (*)(const Core::String& resourcePath);
+
+/// Sets the observer of played sounds (null for none); returns the previous.
+OneShotSoundObserver SetOneShotSoundObserver(OneShotSoundObserver observer);
+
+/// Layer 0 of the current level; null when there is none.
+Zorvel::Layer* MatchLayer();
+
+/// Takes a display object off the screen: erased from layer 0 of the
+/// current level, then its destruction requested. Null is ignored.
+void RemoveDisplayObject(Zorvel::GameObject* object);
+
+/// A one-frame animation of an image below "\Resources\Animations\".
+Zorvel::SpriteAnimation* OneFrameAnimation(const Core::String& imageFile);
+
+/// The mouse position in window pixels (y from the bottom edge) and in level
+/// coordinates (origin at the window centre, y up).
+struct MousePoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    float levelX = 0.0f;
+    float levelY = 0.0f;
+};
+
+/// Reads the application's mouse; all zero without one.
+MousePoint ReadMouse();
+
+/// Whether the mouse button (0 left, 2 right) went down in this frame.
+bool IsMouseTriggered(int button);
+
+/// The level in which a match is played: deck, hands, piles, the 6 x 6
+/// board, whose turn it is and the turn machine that runs the moves. Its
+/// scenery comes from the level-factory script; it finds its named objects
+/// by name.
+class LevelPlay : public Zorvel::Level {
+public:
+    /// The registry's factory (a saved game being read): builds the turn
+    /// machine; no match field is set before OnStart.
+    LevelPlay();
+
+    /// The script constructor; its arguments are ignored.
+    explicit LevelPlay(lua_State* L);
+
+    /// Releases the turn machine and the match's cards.
+    ~LevelPlay() override;
+
+    int PushToScript(lua_State* L) override;
+    /// The level, the turn machine's state, then the match itself.
+    void Save(Core::File* file) override;
+    /// Reads what Save wrote; a match that does not read back whole is
+    /// dropped and the next frame deals a new one.
+    void Load(Core::File* file) override;
+    const char* GetClassName() const override;
+    int GetSize() const override;
+    LuaScript* GetScript() override { return nullptr; }
+
+    /// Resets the match: empty hands, piles, deck and board, no player yet.
+    void OnStart() override;
+    void OnEnd() override {}
+    /// One step of the turn machine.
+    void Update(float dt) override;
+
+    // ---- Hands, deck, piles, tiles, messages --------------------------------
+    /// Draws one card into Hypnos's hand (reshuffling first when the deck is
+    /// used up), then lays out the hand.
+    void DrawCardHypnos();
+    /// The same for Epiales's hand.
+    void DrawCardEpiales();
+    /// Moves Hypnos's card index to Epiales's hand.
+    void GiveCardToEpiales(int32_t index);
+    /// Moves Epiales's card index to Hypnos's hand.
+    void GiveCardToHypnos(int32_t index);
+    /// Plays Hypnos's card index when its category may still be played this
+    /// turn and it is not dimmed.
+    void PlayCardHypnos(int32_t index);
+    /// The same for Epiales's card index.
+    void PlayCardEpiales(int32_t index);
+    /// Builds newTile for an archetype card of that side and kind.
+    void CreateArchetypeTile(int32_t side, int32_t kind);
+    /// Builds newTile for an element or symbol card of that side and kind.
+    void CreateSymbolTile(int32_t side, int32_t kind);
+    /// Rebuilds the deck from the copies not in a hand or kept on a pile.
+    void Reshuffle();
+    /// Appends a message of `lines` text lines to the "ScrollText" log.
+    void ShowMessage(const Core::String& text, int32_t lines);
+    /// Shows a card sprite on the pile object of that name, in place of the
+    /// sprite it showed; nothing when there is no such object.
+    void PutOnDiscardPile(CardSprite* sprite, const Core::String& pileName);
+    /// Every card of that side's hand gets its slot's z-order and position
+    /// and, with fullLayout, scale 0.5 and the slot centre.
+    void LayOutHand(int32_t side, bool fullLayout);
+    /// Counts the board cells of each side (a domino counts twice).
+    void CountBoardCells(int32_t& hypnosCells, int32_t& epialesCells) const;
+    /// The hover preview of the board tile under the mouse (shown, rebuilt
+    /// for another kind, removed off the tiles, moved to the mouse).
+    void UpdateHoverPreview();
+    /// Removes the preview, when there is one.
+    void RemovePreview();
+
+    // ---- Turn machine: enter and update functions ---------------------------
+    void EnterNewGame(float dt);
+    void StartNewTurn(float dt);
+    void UpdateStartNewTurn(float dt);
+    void EnterTurnTransition(float dt);
+    void UpdateTurnTransition(float dt);
+    void EnterSelectingCard(float dt);
+    void UpdateSelectingCard(float dt);
+    void UpdatePlacingArchetype(float dt);
+    void UpdatePlacingSymbol(float dt);
+    /// Settles a laid element against its affected neighbours.
+    void ResolveElements(float dt);
+    void UpdateSelectingSymbolInteraction(float dt);
+    void UpdateSelectingArchetypeInteraction(float dt);
+    void UpdateSpiritInteraction(float dt);
+
+    // ---- Turn machine: predicates on actionCode -----------------------------
+    bool IsSymbolLaid(float dt);
+    bool IsElementLaid(float dt);
+    bool IsMoveFinished(float dt);
+    bool IsArchetypeToPlace(float dt);
+    bool IsSymbolToPlace(float dt);
+    bool IsSpiritPlayed(float dt);
+    bool IsCardToSelect(float dt);
+    bool IsArchetypeLaid(float dt);
+    bool IsTurnOver(float dt);
+
+    // ---- Symbol effects on a chosen tile ------------------------------------
+    void ApplyMask(BoardTile* target);
+    void ApplyCrown(BoardTile* target);
+    void EquipRing(BoardTile* target);
+    void EquipSword(BoardTile* target);
+    void EquipShield(BoardTile* target);
+    void ApplyHorn(BoardTile* target);
+    void ApplyDrum(BoardTile* target);
+    void ApplyMirror(BoardTile* target);
+    void ApplyCoin(BoardTile* target);
+
+    // ---- Spirit effects ------------------------------------------------------
+    void BullCharge();
+    void OwlGift();
+    void SerpentBite();
+    void FoxDistract();
+    void RavenSteal();
+    void WeaselSwap();
+    void MonkeyInvert();
+    void ChameleonLure();
+    void HorseRetrieve();
+    /// Clears the spirit effects' own match-wide pointers (a new match).
+    void ResetSpiritEffects();
+
+    static const char* const ScriptClassName;
+    /// The Level's script methods less the ones a game level leaves out.
+    static Script::MethodEntry<LevelPlay> ScriptMethods[22];
+
+    // ---- The match -----------------------------------------------------------
+    Card* hypnosHand[HandCapacity] = {};
+    int32_t hypnosHandCount = 0;
+    int32_t deckPosition = 0;
+    Card* epialesHand[HandCapacity] = {};
+    int32_t epialesHandCount = 0;
+    Card* archetypePile[DeckSize] = {};
+    Card* symbolPile[DeckSize] = {};
+    Card* spiritPile[DeckSize] = {};
+    int32_t archetypePileCount = 0;
+    int32_t symbolPileCount = 0;
+    int32_t spiritPileCount = 0;
+    Card* deck[DeckSize] = {};
+    BoardTile* newTile = nullptr;
+    BoardTile* board[BoardCellCount] = {};
+    int32_t actionCode = SelectCard;
+    BoardTile* neighbourTiles[8] = {};
+    CardSprite* hypnosHandSprites[HandCapacity] = {};
+    CardSprite* epialesHandSprites[HandCapacity] = {};
+    CardSprite* playedCardSprite = nullptr;
+    int32_t playedSpiritKind = 0;
+    int32_t currentPlayer = -1;
+    bool extraTurn = false;
+    bool spiritPlayed = false;
+    bool symbolPlayed = false;
+    bool archetypePlayed = false;
+    Zorvel::ParticleSystem* markerEffect = nullptr;
+    Card* playedCard = nullptr;
+    bool endTurnRequested = false;
+    CardSprite* previewSprite = nullptr;
+    Core::ObjectPtr turnMachine;
+
+    // ---- Match-wide state ----------------------------------------------------
+    /// The sprite shown on each discard-pile object.
+    static CardSprite* shownArchetypeDiscard;
+    static CardSprite* shownSymbolDiscard;
+    static CardSprite* shownSpiritDiscard;
+    /// The banner and the veil of the turn transition.
+    static TransitionSprite* turnBanner;
+    static TransitionSprite* turnVeil;
+    /// The turn passes once the background has settled.
+    static bool turnOverPending;
+    /// The background fade running (0-5), -1 for none.
+    static int32_t backgroundFadeMode;
+
+private:
+    // Every card of the match (deck, hands, piles): the level owns them.
+    std::vector<Core::ObjectPtr> cards_;
+
+public:
+    // Interaction, effect and spirit state
+};
