@@ -56,6 +56,24 @@ Math::Point2D CellCentre(int32_t column, int32_t row, int32_t width, int32_t hei
 /// The level position of a laid domino whose first cell is (column, row).
 Math::Point2D DominoCentre(int32_t column, int32_t row, int32_t orientation, int32_t width, int32_t height);
 
+/// The archetype kind that an archetype of kind converts, and the one it
+/// protects; -1 for a kind that is no archetype.
+int32_t ConvertedKind(int32_t kind);
+int32_t ProtectedKind(int32_t kind);
+
+class BoardTile;
+
+/// Unlinks a protection: the protected tile's arrow is taken off the
+/// screen and both links are cleared.
+void BreakProtection(BoardTile* protector, BoardTile* protectedTile);
+
+/// The text lines of a message: one more than its line feeds.
+int32_t MessageLines(const char* text);
+
+/// Appends a message of `lines` text lines to the match's "ScrollText"
+/// log; dropped when there is none.
+void ShowLogMessage(const Core::String& text, int32_t lines);
+
 /// The first object registered under name in the current level that is a
 /// ScrollTextField (layers in index order); null when none or no level.
 ScrollTextField* FindScrollTextField(const Core::String& name);
@@ -155,4 +173,24 @@ public:
     bool threatened = false;
     ConnectorSprite* protectionArrow = nullptr;
     ConnectorSprite* equipHinge = nullptr;
+
+private:
+    // Whether the tile may lie with its first cell on (c, r): its cells and
+    // those of its attached tiles free and on the board.
+    bool CanLieAt(BoardTile* const* board, int32_t c, int32_t r) const;
+    // Moves the tile (and its attached tiles) onto its place at (c, r).
+    void SnapTo(int32_t c, int32_t r);
+    // Sets or clears the flag of an equipment kind.
+    void SetEquipmentFlag(int32_t symbolKind, bool on);
+    // Changes side; the attached tiles follow, except those of keptKind.
+    void ChangeSideWithEquipment(int32_t keptKind);
+    // A laid archetype takes up a loose equipment symbol beside it.
+    void TakeUpEquipment(BoardTile** board, BoardTile* symbol);
+    // An enemy Mask or Crown turns this archetype over.
+    void ConvertBy(BoardTile** board, BoardTile* symbol);
+    // The rule of this element or symbol for neighbour n: the threat, the
+    // shield save and whether n stays a target.
+    bool KeepsNeighbour(BoardTile* n, bool orthogonal);
+    // Whether this archetype converts or protects an aligned domino.
+    bool IsInteractionCandidate(const BoardTile* candidate) const;
 };

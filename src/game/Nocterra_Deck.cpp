@@ -2,7 +2,6 @@
 
 #include "Core_Random.h"
 
-#include <ctime>
 
 namespace {
 
@@ -64,10 +63,4 @@ void RebuildDeck(MatchCards& cards)
     cards.deckPosition = static_cast<uint32_t>(held);
     for (size_t entry = held; entry < cards.deck.size(); ++entry)
         cards.deck[entry] = CORE_NEW Card(DrawKind(copies));
-}
-
-void ReshuffleDeck(MatchCards& cards)
-{
-    Core::Random::Seed(static_cast<uint32_t>(std::time(nullptr)));
-    RebuildDeck(cards);
 }

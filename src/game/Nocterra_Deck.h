@@ -29,7 +29,3 @@ constexpr size_t KeptPileCards = 4;
 /// from Core::Random among the kinds with copies left. Entries below
 /// deckPosition are left alone.
 void RebuildDeck(MatchCards& cards);
-
-/// Seeds Core::Random from the calendar time in seconds, then rebuilds the
-/// deck.
-void ReshuffleDeck(MatchCards& cards);

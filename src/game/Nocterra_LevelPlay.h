@@ -159,6 +159,22 @@ public:
     /// Removes the preview, when there is one.
     void RemovePreview();
 
+    /// One side's hand: its cards, their sprites (same index) and its count.
+    struct HandView {
+        Card** cards;
+        CardSprite** sprites;
+        int32_t* count;
+    };
+    /// Hypnos's hand for side 0, Epiales's for any other side.
+    HandView Hand(int32_t side);
+    /// The level position of card index of a side's hand.
+    static Math::Point2D HandSlotPosition(int32_t side, int32_t index);
+    /// The centre of a hand card at its scale: half its frame to the left
+    /// and down.
+    static Math::Point2D HandSlotCentre(const CardSprite& sprite);
+    /// The shown-discard static of a pile object's name; null for others.
+    static CardSprite** ShownDiscard(const Core::String& pileName);
+
     // ---- Turn machine: enter and update functions ---------------------------
     void EnterNewGame(float dt);
     void StartNewTurn(float dt);
@@ -260,6 +276,37 @@ public:
     static int32_t backgroundFadeMode;
 
 private:
+    void DrawCard(int32_t side);
+    void GiveCard(int32_t fromSide, int32_t index);
+    void PlayCard(int32_t side, int32_t index);
+    // Whether a card of that category may still be played this turn.
+    bool IsCategoryPlayable(int32_t category) const;
+    // Builds newTile from its two images and inserts it into layer 0.
+    void PlaceNewTile(const Core::String& lightImage, const Core::String& darkImage, int32_t side, int32_t category,
+                      int32_t kind);
+    // Replaces the preview by the card of tile's kind.
+    void ShowPreviewOf(const BoardTile& tile);
+    // Every card sprite of a side's hand shows that animation.
+    void ShowHandSide(int32_t side, int32_t animation);
+    // Dims the classes played this turn; when the turn is over, refills the
+    // hand and hands the turn over (unless an extra turn was won).
+    void EndTurnWhenDone(int32_t side);
+    // Starts the fade towards the background the board calls for; false
+    // when none starts.
+    bool StartBackgroundFade(Zorvel::Sprite* const* backgrounds);
+    // Draw New Hand: every card of the hand to its pile.
+    void ThrowAwayHand(int32_t side);
+    // Puts a card on the discard pile of its category.
+    void AppendToPile(Card& card);
+    // The hand's hover highlight and the click that plays a card.
+    void HoverHand(int32_t side, int32_t x, int32_t y, bool click);
+    // Lays the domino on its legal place and applies its neighbour rules.
+    void LayArchetype(BoardTile& domino);
+    // Lays the one-cell tile and applies its neighbour rules.
+    void LaySymbol(BoardTile& tile);
+    // An element takes an archetype off the board: links broken, message.
+    void ConsumeArchetype(BoardTile& archetype, bool byFire);
+
     // Every card of the match (deck, hands, piles): the level owns them.
     std::vector<Core::ObjectPtr> cards_;
 

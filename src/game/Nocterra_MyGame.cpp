@@ -67,6 +67,7 @@
 #include "Zorvel_Viewport.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -267,6 +268,10 @@ int MyGame::PushToScript(lua_State* L)
 
 void CreateApplication(Core::ObjectPtr& application, const char*)
 {
+    // Every match deals from the engine's generator: seeded once from the
+    // clock here, so play differs from run to run while a replay or a test
+    // that seeds it gets the same deals.
+    Core::Random::Seed(static_cast<uint32_t>(std::time(nullptr)));
     Script::InitEngine();
     GameScriptStartup();
     Core::ObjectPtr factory = CORE_NEW MyLevelFactory;
