@@ -338,10 +338,6 @@ public:
     /// symbol's side: an archetype (Mirror) or a symbol (Coin).
     void CopyTile(BoardTile* target, bool archetype, const char* soundFile);
 
-    /// The hand and its count and sprites of side (0 Hypnos, else Epiales).
-    Card** HandOf(int32_t side) { return side == HypnosSide ? hypnosHand : epialesHand; }
-    int32_t& HandCountOf(int32_t side) { return side == HypnosSide ? hypnosHandCount : epialesHandCount; }
-    CardSprite** HandSpritesOf(int32_t side) { return side == HypnosSide ? hypnosHandSprites : epialesHandSprites; }
     /// Drops a random card of side's hand onto its discard pile; nothing for
     /// an empty hand.
     void DropRandomCard(int32_t side);

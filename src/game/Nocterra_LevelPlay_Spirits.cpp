@@ -16,7 +16,7 @@
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
 
-#include <ctime>
+#include <utility>
 
 Zorvel::ParticleSystem* LevelPlay::bullEffect = nullptr;
 Zorvel::ParticleSystem* LevelPlay::ravenEffect = nullptr;
@@ -241,8 +241,8 @@ void LevelPlay::WeaselSwap()
     for (int32_t side : {HypnosSide, EpialesSide}) {
         LayOutHand(side, true);
         const bool ownTurn = currentPlayer == side;
-        CardSprite** sprites = HandSpritesOf(side);
-        for (int32_t i = 0; i < HandCountOf(side); ++i) {
+        CardSprite** sprites = Hand(side).sprites;
+        for (int32_t i = 0; i < *Hand(side).count; ++i) {
             ShowSide(sprites[i], ownTurn ? 0 : 1);
             if (!ownTurn && sprites[i] != nullptr)
                 sprites[i]->ChangeModulationColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
@@ -265,7 +265,6 @@ void LevelPlay::FoxDistract()
 
 void LevelPlay::SerpentBite()
 {
-    Core::Random::Seed(static_cast<uint32_t>(std::time(nullptr)));
     ShowRuleMessage(*this, currentPlayer == 0
                                ? "The Serpent lashes out and bites Epiales,\ncausing him to drop two of his resources."
                                : "The Serpent lashes out and bites Hypnos,\ncausing him to drop two of his resources.");
@@ -278,14 +277,15 @@ void LevelPlay::SerpentBite()
 
 void LevelPlay::DropRandomCard(int32_t side)
 {
-    int32_t& count = HandCountOf(side);
+    const HandView hand = Hand(side);
+    int32_t& count = *hand.count;
     // An empty hand has nothing to drop.
     if (count <= 0)
         return;
-    Card** hand = HandOf(side);
-    CardSprite** sprites = HandSpritesOf(side);
+    Card** cards = hand.cards;
+    CardSprite** sprites = hand.sprites;
     const int32_t index = Core::Random::Next() % count;
-    Card* card = hand[index];
+    Card* card = cards[index];
     CardSprite* sprite = sprites[index];
     if (sprite != nullptr) {
         sprite->ChangeZOrder(-0.3f);
@@ -300,10 +300,10 @@ void LevelPlay::DropRandomCard(int32_t side)
     }
     --count;
     for (int32_t i = index; i + 1 < HandCapacity; ++i) {
-        hand[i] = hand[i + 1];
+        cards[i] = cards[i + 1];
         sprites[i] = sprites[i + 1];
     }
-    hand[HandCapacity - 1] = nullptr;
+    cards[HandCapacity - 1] = nullptr;
     sprites[HandCapacity - 1] = nullptr;
     if (card != nullptr) {
         const int32_t category = card->GetCategory();
@@ -535,11 +535,11 @@ void LevelPlay::RavenSteal()
     const int32_t opponent = OtherSide(acting);
     if (ravenEffect == nullptr) {
         // No card to take, or no room for it: the spirit is spent.
-        if (HandCountOf(opponent) == 0 || HandCountOf(acting) >= HandCapacity) {
+        if (*Hand(opponent).count == 0 || *Hand(acting).count >= HandCapacity) {
             actionCode = MoveFinished;
             return;
         }
-        ravenEffect = StartSpiritMarker<RavenParticleSystem>(currentPlayer, HandCountOf(opponent));
+        ravenEffect = StartSpiritMarker<RavenParticleSystem>(currentPlayer, *Hand(opponent).count);
         if (ravenEffect == nullptr) {
             actionCode = MoveFinished;
             return;
@@ -552,12 +552,12 @@ void LevelPlay::RavenSteal()
         }
     }
     const MousePoint mouse = ReadMouse();
-    CardSprite** sprites = HandSpritesOf(opponent);
-    for (int32_t i = 0; i < HandCountOf(opponent); ++i) {
+    CardSprite** sprites = Hand(opponent).sprites;
+    for (int32_t i = 0; i < *Hand(opponent).count; ++i) {
         CardSprite* sprite = sprites[i];
         if (sprite == nullptr)
             continue;
-        const bool last = i == HandCountOf(opponent) - 1;
+        const bool last = i == *Hand(opponent).count - 1;
         bool pointed = false;
         if (opponent == EpialesSide)
             pointed = mouse.levelX >= (last ? 510.0f : 564.0f) - 54.0f * i && mouse.levelX < 618.0f - 54.0f * i &&
@@ -677,7 +677,7 @@ void LevelPlay::HorseRetrieve()
     const bool starting = horseEffects[0] == nullptr && horseEffects[1] == nullptr && horseEffects[2] == nullptr;
     if (starting) {
         // No pile to take from, or no room in the hand: the Horse is spent.
-        if (!anyPile || HandCountOf(acting) >= HandCapacity) {
+        if (!anyPile || *Hand(acting).count >= HandCapacity) {
             FinishHorse();
             return;
         }
@@ -729,10 +729,10 @@ void LevelPlay::RetrieveFromPile(int32_t pile)
         ShowRuleMessage(*this, HorseMessages[card->kind]);
 
     const int32_t acting = currentPlayer == 0 ? HypnosSide : EpialesSide;
-    int32_t& handCount = HandCountOf(acting);
-    HandOf(acting)[handCount] = cards[count - 1];
-    HandSpritesOf(acting)[handCount] = card;
-    ++handCount;
+    const HandView hand = Hand(acting);
+    hand.cards[*hand.count] = cards[count - 1];
+    hand.sprites[*hand.count] = card;
+    ++*hand.count;
     cards[count - 1] = nullptr;
     --count;
     shown = nullptr;
