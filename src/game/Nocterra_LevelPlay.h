@@ -307,8 +307,22 @@ private:
     // An element takes an archetype off the board: links broken, message.
     void ConsumeArchetype(BoardTile& archetype, bool byFire);
 
+    // The card arrays in saved order: the hands, the piles, the deck.
+    std::vector<Card**> CardLists();
+    int32_t CardListSize(Card* const* list) const;
+    // Reads the saved cards' kinds into new cards; false when refused.
+    bool LoadCards(Core::File& in);
+    // A new card of kind, held by the level.
+    Card* NewMatchCard(int32_t kind);
+    // The tiles whose rule state the saved match holds.
+    std::vector<BoardTile*> RuleTiles() const;
+    void SaveTileRules(Core::File& out, BoardTile& tile);
+    void LoadTileRules(Core::File& in, BoardTile& tile);
+
     // Every card of the match (deck, hands, piles): the level owns them.
     std::vector<Core::ObjectPtr> cards_;
+    // Objects a refused saved match referred to that no layer holds.
+    std::vector<Core::ObjectPtr> strayObjects_;
 
 public:
     // Interaction, effect and spirit state

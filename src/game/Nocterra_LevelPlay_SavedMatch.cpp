@@ -1,0 +1,306 @@
+// The match in a saved game: after the level and the turn machine, every
+// field of the match, the kinds of its cards and the rule state of its
+// tiles, so that a loaded game plays on where it was saved. The display
+// objects are references to the objects the level's layers saved.
+#include "Nocterra_LevelPlay.h"
+
+#include "Core_File.h"
+#include "Nocterra_CardSprite.h"
+#include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_TransitionSprite.h"
+#include "Zorvel_ParticleSystem.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// "NMAT", then the layout version.
+constexpr uint32_t MatchMagic = 0x54414D4E;
+constexpr int32_t MatchVersion = 1;
+constexpr int32_t NoCard = -1;
+
+// A card the lists do not hold (a Horse being played) is stored as
+// NotListed - kind.
+constexpr int32_t NotListed = -2;
+
+// Marks the file as failed: the game then refuses the whole saved game.
+void Refuse(Core::File& file)
+{
+    file.CheckCount(file.GetRemaining() + 1, 1);
+}
+
+// A display object only when it is in one of the level's layers (a
+// reference to what the layers wrote); null otherwise.
+Zorvel::GameObject* Attached(Zorvel::GameObject* object)
+{
+    return object != nullptr && object->OwningLayer() != nullptr && !object->IsDestroyRequested() ? object : nullptr;
+}
+
+void WriteAttached(Core::File& file, Zorvel::GameObject* object)
+{
+    file.WriteObject(Attached(object));
+}
+
+// Reads a reference that must be null or an object of class T that the
+// level's layers have read; anything else refuses the file. An object the
+// file made for this reference alone is kept in stray, which goes with the
+// refused level.
+template <class T>
+T* ReadAttached(Core::File& file, std::vector<Core::ObjectPtr>& stray)
+{
+    T* object = file.ReadObjectAs<T>();
+    if (object == nullptr)
+        return nullptr;
+    if (static_cast<Zorvel::GameObject*>(object)->OwningLayer() == nullptr) {
+        stray.emplace_back(object);
+        Refuse(file);
+        return nullptr;
+    }
+    return object;
+}
+
+int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
+{
+    int32_t value = 0;
+    Core::File::ReadInt32(file, value);
+    if (value < low || value > high) {
+        Refuse(file);
+        return low;
+    }
+    return value;
+}
+
+} // namespace
+
+void LevelPlay::Save(Core::File* file)
+{
+    Zorvel::Level::Save(file);
+    if (TurnMachine* machine = turnMachine.GetAs<TurnMachine>())
+        machine->Save(file);
+    Core::File& out = *file;
+    Core::File::WriteInt32(out, MatchMagic);
+    Core::File::WriteInt32(out, MatchVersion);
+    for (int32_t value : {hypnosHandCount, epialesHandCount, deckPosition, archetypePileCount, symbolPileCount,
+                          spiritPileCount, actionCode, playedSpiritKind, currentPlayer, backgroundFadeMode})
+        Core::File::WriteInt32(out, value);
+    for (bool flag : {extraTurn, spiritPlayed, symbolPlayed, archetypePlayed, endTurnRequested, turnOverPending})
+        Core::File::WriteByte(out, flag);
+
+    const std::vector<Card**> lists = CardLists();
+    int32_t played = playedCard != nullptr ? NotListed - playedCard->kind : NoCard;
+    int32_t position = 0;
+    for (Card** list : lists) {
+        for (int32_t i = 0; i < CardListSize(list); ++i, ++position) {
+            Core::File::WriteInt32(out, list[i] != nullptr ? list[i]->kind : NoCard);
+            if (playedCard != nullptr && list[i] == playedCard)
+                played = position;
+        }
+    }
+    Core::File::WriteInt32(out, played);
+
+    for (CardSprite* sprite : hypnosHandSprites)
+        WriteAttached(out, sprite);
+    for (CardSprite* sprite : epialesHandSprites)
+        WriteAttached(out, sprite);
+    for (Zorvel::GameObject* object :
+         std::initializer_list<Zorvel::GameObject*>{playedCardSprite, previewSprite, shownArchetypeDiscard,
+                                                    shownSymbolDiscard, shownSpiritDiscard, turnBanner, turnVeil,
+                                                    markerEffect, newTile})
+        WriteAttached(out, object);
+    for (BoardTile* tile : board)
+        WriteAttached(out, tile);
+    for (BoardTile* tile : neighbourTiles)
+        WriteAttached(out, tile);
+
+    std::vector<BoardTile*> tiles;
+    for (BoardTile* tile : RuleTiles())
+        if (Attached(tile) != nullptr)
+            tiles.push_back(tile);
+    Core::File::WriteInt32(out, static_cast<int32_t>(tiles.size()));
+    for (BoardTile* tile : tiles)
+        SaveTileRules(out, *tile);
+}
+
+void LevelPlay::Load(Core::File* file)
+{
+    Zorvel::Level::Load(file);
+    if (TurnMachine* machine = turnMachine.GetAs<TurnMachine>())
+        machine->Load(file);
+    Core::File& in = *file;
+    uint32_t magic = 0;
+    int32_t version = 0;
+    Core::File::ReadInt32(in, magic);
+    Core::File::ReadInt32(in, version);
+    if (magic != MatchMagic || version != MatchVersion) {
+        Refuse(in);
+        return;
+    }
+    hypnosHandCount = ReadInRange(in, 0, HandCapacity);
+    epialesHandCount = ReadInRange(in, 0, HandCapacity);
+    deckPosition = ReadInRange(in, 0, DeckSize);
+    archetypePileCount = ReadInRange(in, 0, DeckSize);
+    symbolPileCount = ReadInRange(in, 0, DeckSize);
+    spiritPileCount = ReadInRange(in, 0, DeckSize);
+    actionCode = ReadInRange(in, SelectCard, TurnEnding);
+    playedSpiritKind = ReadInRange(in, -1, CardKindCount - 1);
+    currentPlayer = ReadInRange(in, -1, EpialesSide);
+    const int32_t fadeMode = ReadInRange(in, -1, 5);
+    bool pendingTurnOver = false;
+    for (bool* flag : {&extraTurn, &spiritPlayed, &symbolPlayed, &archetypePlayed, &endTurnRequested, &pendingTurnOver})
+        Core::File::ReadByte(in, *flag);
+    if (!LoadCards(in))
+        return;
+
+    for (CardSprite*& sprite : hypnosHandSprites)
+        sprite = ReadAttached<CardSprite>(in, strayObjects_);
+    for (CardSprite*& sprite : epialesHandSprites)
+        sprite = ReadAttached<CardSprite>(in, strayObjects_);
+    playedCardSprite = ReadAttached<CardSprite>(in, strayObjects_);
+    previewSprite = ReadAttached<CardSprite>(in, strayObjects_);
+    CardSprite* shown[3];
+    for (CardSprite*& sprite : shown)
+        sprite = ReadAttached<CardSprite>(in, strayObjects_);
+    TransitionSprite* banner = ReadAttached<TransitionSprite>(in, strayObjects_);
+    TransitionSprite* veil = ReadAttached<TransitionSprite>(in, strayObjects_);
+    markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, strayObjects_);
+    newTile = ReadAttached<BoardTile>(in, strayObjects_);
+    for (BoardTile*& tile : board)
+        tile = ReadAttached<BoardTile>(in, strayObjects_);
+    for (BoardTile*& tile : neighbourTiles)
+        tile = ReadAttached<BoardTile>(in, strayObjects_);
+    const int32_t tileCount = ReadInRange(in, 0, BoardCellCount + 1 + 8);
+    for (int32_t i = 0; i < tileCount && !in.HasReadFailed(); ++i) {
+        BoardTile* tile = ReadAttached<BoardTile>(in, strayObjects_);
+        if (tile == nullptr) {
+            Refuse(in);
+            break;
+        }
+        LoadTileRules(in, *tile);
+    }
+    for (int32_t i = 0; i < HandCapacity; ++i) {
+        const bool used = i < hypnosHandCount;
+        if (used != (hypnosHandSprites[i] != nullptr) || (i < epialesHandCount) != (epialesHandSprites[i] != nullptr))
+            Refuse(in);
+    }
+    if (in.HasReadFailed())
+        return;
+    // The match-wide state changes only for a whole match.
+    shownArchetypeDiscard = shown[0];
+    shownSymbolDiscard = shown[1];
+    shownSpiritDiscard = shown[2];
+    turnBanner = banner;
+    turnVeil = veil;
+    turnOverPending = pendingTurnOver;
+    backgroundFadeMode = fadeMode;
+    // A spirit effect under way is not part of the saved match: it starts
+    // again from its first frame.
+    ResetSpiritEffects();
+}
+
+std::vector<Card**> LevelPlay::CardLists()
+{
+    return {hypnosHand, epialesHand, archetypePile, symbolPile, spiritPile, deck};
+}
+
+int32_t LevelPlay::CardListSize(Card* const* list) const
+{
+    return list == hypnosHand || list == epialesHand ? HandCapacity : DeckSize;
+}
+
+bool LevelPlay::LoadCards(Core::File& in)
+{
+    cards_.clear();
+    const std::vector<Card**> lists = CardLists();
+    const int32_t counts[] = {hypnosHandCount, epialesHandCount, archetypePileCount, symbolPileCount, spiritPileCount,
+                              DeckSize};
+    std::vector<Card*> flat;
+    for (size_t l = 0; l < lists.size(); ++l) {
+        Card** list = lists[l];
+        for (int32_t i = 0; i < CardListSize(list); ++i) {
+            const int32_t kind = ReadInRange(in, NoCard, CardKindCount - 1);
+            // Hands and piles are packed from entry 0; the deck is drawn
+            // from deckPosition on.
+            const bool used = l + 1 < lists.size() ? i < counts[l] : i >= deckPosition;
+            if ((kind != NoCard) != used)
+                Refuse(in);
+            list[i] = kind != NoCard && used ? NewMatchCard(kind) : nullptr;
+            flat.push_back(list[i]);
+        }
+    }
+    const int32_t played = ReadInRange(in, NotListed - (CardKindCount - 1), static_cast<int32_t>(flat.size()) - 1);
+    if (played >= 0)
+        playedCard = flat[static_cast<size_t>(played)];
+    else if (played <= NotListed)
+        playedCard = NewMatchCard(NotListed - played);
+    else
+        playedCard = nullptr;
+    if (played >= 0 && playedCard == nullptr)
+        Refuse(in);
+    return !in.HasReadFailed();
+}
+
+Card* LevelPlay::NewMatchCard(int32_t kind)
+{
+    Card* card = CORE_NEW Card(kind);
+    cards_.emplace_back(card);
+    return card;
+}
+
+std::vector<BoardTile*> LevelPlay::RuleTiles() const
+{
+    std::set<BoardTile*> seen;
+    std::vector<BoardTile*> tiles;
+    auto add = [&](BoardTile* tile) {
+        if (tile != nullptr && seen.insert(tile).second)
+            tiles.push_back(tile);
+    };
+    for (BoardTile* tile : board)
+        add(tile);
+    add(newTile);
+    for (BoardTile* tile : neighbourTiles)
+        add(tile);
+    // The attached symbols of the tile being placed are not on the board yet.
+    for (size_t i = 0; i < tiles.size(); ++i)
+        for (BoardTile* attached : tiles[i]->equipSlots)
+            add(attached);
+    return tiles;
+}
+
+void LevelPlay::SaveTileRules(Core::File& out, BoardTile& tile)
+{
+    WriteAttached(out, &tile);
+    for (int32_t value : {tile.side, tile.category, tile.orientation, tile.column, tile.row, tile.secondColumn,
+                          tile.secondRow, tile.kind})
+        Core::File::WriteInt32(out, value);
+    for (bool flag : {tile.hasShield, tile.hasSword, tile.hasRing, tile.hasMask, tile.hasCrown, tile.threatened})
+        Core::File::WriteByte(out, flag);
+    WriteAttached(out, tile.protecting);
+    WriteAttached(out, tile.protectedBy);
+    for (BoardTile* slot : tile.equipSlots)
+        WriteAttached(out, slot);
+    WriteAttached(out, tile.attachedTo);
+    WriteAttached(out, tile.protectionArrow);
+    WriteAttached(out, tile.equipHinge);
+}
+
+void LevelPlay::LoadTileRules(Core::File& in, BoardTile& tile)
+{
+    tile.side = ReadInRange(in, HypnosSide, EpialesSide);
+    tile.category = ReadInRange(in, ArchetypeCategory, ElementCategory);
+    tile.orientation = ReadInRange(in, 0, 3);
+    tile.column = ReadInRange(in, -1, BoardSide - 1);
+    tile.row = ReadInRange(in, -1, BoardSide - 1);
+    tile.secondColumn = ReadInRange(in, -1, BoardSide - 1);
+    tile.secondRow = ReadInRange(in, -1, BoardSide - 1);
+    tile.kind = ReadInRange(in, KindMother, KindCoin);
+    for (bool* flag : {&tile.hasShield, &tile.hasSword, &tile.hasRing, &tile.hasMask, &tile.hasCrown, &tile.threatened})
+        Core::File::ReadByte(in, *flag);
+    tile.protecting = ReadAttached<BoardTile>(in, strayObjects_);
+    tile.protectedBy = ReadAttached<BoardTile>(in, strayObjects_);
+    for (BoardTile*& slot : tile.equipSlots)
+        slot = ReadAttached<BoardTile>(in, strayObjects_);
+    tile.attachedTo = ReadAttached<BoardTile>(in, strayObjects_);
+    tile.protectionArrow = ReadAttached<ConnectorSprite>(in, strayObjects_);
+    tile.equipHinge = ReadAttached<ConnectorSprite>(in, strayObjects_);
+}
