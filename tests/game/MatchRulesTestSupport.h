@@ -6,6 +6,7 @@
 #pragma once
 #include "Core_ObjectPtr.h"
 #include "Engine_Application.h"
+#include "Engine_Main.h"
 #include "FakeInputDevices.h"
 #include "Input_Mouse.h"
 #include "Lua_ScriptEngine.h"
@@ -16,6 +17,7 @@
 #include "PAL_MessagePump.h"
 #include "PAL_Paths.h"
 #include "ProjectResources.h"
+#include "Zorvel_Layer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,13 @@ public:
             level_ = dynamic_cast<LevelPlay*>(game_->CurrentLevel());
         }
         ASSERT_NE(level_, nullptr) << "the match level did not start";
+        // The log the rules write to, in case the level's script made a
+        // plain text in its place.
+        if (FindScrollTextField("ScrollText") == nullptr) {
+            Core::ObjectPtr log(CORE_NEW ScrollTextField());
+            log.GetAs<ScrollTextField>()->ChangeName("ScrollText");
+            MatchLayer()->InsertGameObject(log.GetAs<ScrollTextField>(), false, nullptr);
+        }
         ClearRecords();
     }
 

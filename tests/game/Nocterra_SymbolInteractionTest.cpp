@@ -7,6 +7,8 @@
 
 namespace {
 
+using MatchTest::CellPixelX;
+using MatchTest::CellPixelY;
 using MatchTest::Logged;
 using MatchTest::playedSounds;
 
@@ -191,8 +193,9 @@ TEST_F(SymbolInteraction, EachSymbolActsOnTheClickedCandidate)
         EXPECT_EQ(level_->actionCode, c.actionCode);
         for (BoardTile* candidate : level_->neighbourTiles)
             EXPECT_EQ(candidate, nullptr);
-        if (c.actionCode == MoveFinished)
+        if (c.actionCode == MoveFinished) {
             EXPECT_EQ(level_->newTile, nullptr);
+        }
         scene.check();
     }
 }
