@@ -1,45 +1,23 @@
-// A match of the game on a real window (Xvfb): the application the game's
-// factory makes, switched to the match level of the shipped level factory
-// and dealt. Rule tests then lay tiles by hand, feed the mouse and call the
-// match's rule operations directly, recording the sounds played and the
-// messages shown.
+// Rule tests on a dealt match: tiles are laid by hand, the mouse is fed and
+// polled between calls, and the match's rule operations are called
+// directly, with the sounds played and the messages shown recorded.
 #pragma once
-#include "Core_ObjectPtr.h"
-#include "Engine_Application.h"
-#include "Engine_Main.h"
-#include "FakeInputDevices.h"
 #include "Input_Mouse.h"
-#include "Lua_ScriptEngine.h"
+#include "MatchTestSupport.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_LevelPlay.h"
-#include "Nocterra_MyGame.h"
 #include "Nocterra_ScrollTextField.h"
-#include "PAL_MessagePump.h"
-#include "PAL_Paths.h"
-#include "ProjectResources.h"
-#include "Zorvel_Layer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace MatchTest {
+namespace RulesTest {
 
-/// The sounds played since the last clear, by file name.
-inline std::vector<std::string> playedSounds;
-
-inline void RecordSound(const Core::String& resourcePath)
-{
-    const std::string path(resourcePath.c_str());
-    const size_t slash = path.find_last_of('\\');
-    playedSounds.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-/// The window pixel (y from the bottom edge) at the centre of a board cell.
-inline int CellPixelX(int column) { return BoardLeftPixel + BoardCellPixels * column + BoardCellPixels / 2; }
-inline int CellPixelY(int row) { return BoardBottomPixel + BoardCellPixels * row + BoardCellPixels / 2; }
+using MatchTest::CellPixelX;
+using MatchTest::CellPixelY;
+using MatchTest::playedSounds;
 
 /// The log text of these messages appended to an empty log.
 inline std::string Logged(const std::vector<std::string>& messages)
@@ -50,53 +28,18 @@ inline std::string Logged(const std::vector<std::string>& messages)
     return text;
 }
 
-class MatchFixture : public ::testing::Test {
+class RulesFixture : public MatchTest::MatchFixture {
 public:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
-        const std::string root = FindProjectResourceRoot();
-        ASSERT_FALSE(root.empty()) << "the project's Resources folder was not found";
-        PAL::SetResourceRoot(root.c_str());
-        previousObserver_ = SetOneShotSoundObserver(&RecordSound);
-        CreateApplication(application_, "");
-        game_ = application_.GetAs<MyGame>();
-        ASSERT_NE(game_, nullptr);
-        game_->RequestLevelByName("level0");
-        for (int frame = 0; frame < 10 && (level_ == nullptr || level_->hypnosHandCount < 5); ++frame) {
-            RunFrame();
-            level_ = dynamic_cast<LevelPlay*>(game_->CurrentLevel());
-        }
-        ASSERT_NE(level_, nullptr) << "the match level did not start";
-        // The log the rules write to, in case the level's script made a
-        // plain text in its place.
-        if (FindScrollTextField("ScrollText") == nullptr) {
-            Core::ObjectPtr log(CORE_NEW ScrollTextField());
-            log.GetAs<ScrollTextField>()->ChangeName("ScrollText");
-            MatchLayer()->InsertGameObject(log.GetAs<ScrollTextField>(), false, nullptr);
-        }
+        MatchTest::MatchFixture::SetUp();
+        if (IsSkipped())
+            return;
+        Start();
+        Frame();
+        level_ = &Match();
+        ASSERT_EQ(level_->hypnosHandCount, 5) << "the match was not dealt";
         ClearRecords();
-    }
-
-    void TearDown() override
-    {
-        if (Engine::Application* application = application_.GetAs<Engine::Application>())
-            application->Shutdown();
-        application_ = nullptr;
-        Script::ShutdownEngine();
-        while (!PAL::PumpMessages()) {
-        }
-        Engine::Application::SetExitCode(0);
-        SetOneShotSoundObserver(previousObserver_);
-        PAL::SetResourceRoot(nullptr);
-    }
-
-    void RunFrame()
-    {
-        game_->BeginFrame();
-        game_->Frame();
     }
 
     /// Forgets the sounds played and empties the message log.
@@ -148,7 +91,7 @@ public:
     void Mouse(int x, int y, int button = 0)
     {
         input_.ReleaseAll();
-        input_.MoveCursor(x, 719 - y);
+        MoveMouse(x, y);
         Input::Mouse::GetInstance()->Update();
         if (button != 0) {
             input_.Hold(button);
@@ -170,11 +113,7 @@ public:
         return object == nullptr || object->IsDestroyRequested();
     }
 
-    FakeInputDevices input_;
-    Core::ObjectPtr application_;
-    MyGame* game_ = nullptr;
     LevelPlay* level_ = nullptr;
-    OneShotSoundObserver previousObserver_ = nullptr;
 };
 
-} // namespace MatchTest
+} // namespace RulesTest

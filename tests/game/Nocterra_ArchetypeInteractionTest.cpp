@@ -5,10 +5,10 @@
 
 namespace {
 
-using MatchTest::Logged;
+using RulesTest::Logged;
 using MatchTest::playedSounds;
 
-class ArchetypeInteraction : public MatchTest::MatchFixture {
+class ArchetypeInteraction : public RulesTest::RulesFixture {
 public:
     /// Lays archetype N as the tile just laid, with the candidates.
     BoardTile* LayArchetype(int32_t kind, int32_t side, int32_t column, int32_t row, int32_t orientation,

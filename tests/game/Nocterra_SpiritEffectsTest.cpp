@@ -13,7 +13,7 @@
 
 namespace {
 
-using MatchTest::Logged;
+using RulesTest::Logged;
 using MatchTest::playedSounds;
 using Sounds = std::vector<std::string>;
 
@@ -29,7 +29,7 @@ std::string HorseMessage(int32_t kind)
     return "The Horse spirit retrieves the lost " + name + "\nfrom the netherworld.";
 }
 
-class SpiritEffects : public MatchTest::MatchFixture {
+class SpiritEffects : public RulesTest::RulesFixture {
 public:
     /// The spirit of kind is being played by side.
     void Play(int32_t kind, int32_t side)

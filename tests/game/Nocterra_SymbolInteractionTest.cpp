@@ -9,10 +9,10 @@ namespace {
 
 using MatchTest::CellPixelX;
 using MatchTest::CellPixelY;
-using MatchTest::Logged;
+using RulesTest::Logged;
 using MatchTest::playedSounds;
 
-class SymbolInteraction : public MatchTest::MatchFixture {
+class SymbolInteraction : public RulesTest::RulesFixture {
 public:
     /// Lays symbol S at (3, 3) as the tile just laid, with the candidates.
     BoardTile* LaySymbol(int32_t kind, int32_t side, std::initializer_list<BoardTile*> candidates)
