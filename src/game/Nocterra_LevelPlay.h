@@ -355,9 +355,8 @@ public:
     /// Drops a random card of side's hand onto its discard pile; nothing for
     /// an empty hand.
     void DropRandomCard(int32_t side);
-    /// Ends a spirit effect that cannot be played out: its marker goes and
-    /// the move is over.
-    void AbandonSpiritEffect(Zorvel::ParticleSystem*& effect);
+    /// Ends a spirit effect: its marker goes and the move is over.
+    void EndSpiritEffect(Zorvel::ParticleSystem*& effect);
     /// A spirit marker of type System set up with setUp (the side first), in
     /// layer 0; null when there is no layer.
     template <class System, class... SetUp>

@@ -201,16 +201,8 @@ void LevelPlay::ConvertArchetype(BoardTile* target)
 {
     const char* text = ConversionMessages[target->kind][currentPlayer == 0 ? 0 : 1];
     ShowMessage(text, MessageLineCount(text));
-    target->side = OtherSide(target->side);
-    ShowSide(target, target->side);
+    TurnArchetypeOver(target);
     BreakProtectionGiven(target);
-    for (BoardTile* attached : target->equipSlots) {
-        if (attached == nullptr)
-            continue;
-        attached->side = target->side;
-        ShowSide(attached, attached->side);
-        ShowSide(attached->equipHinge, attached->side);
-    }
     PlaySoundEffect("invert.wav");
 }
 

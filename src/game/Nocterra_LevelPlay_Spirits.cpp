@@ -213,7 +213,7 @@ System* LevelPlay::StartSpiritMarker(SetUp... setUp)
     return marker;
 }
 
-void LevelPlay::AbandonSpiritEffect(Zorvel::ParticleSystem*& effect)
+void LevelPlay::EndSpiritEffect(Zorvel::ParticleSystem*& effect)
 {
     RemoveDisplayObject(effect);
     effect = nullptr;
@@ -363,7 +363,7 @@ void LevelPlay::BullCharge()
         if (IsMouseTriggered(0)) {
             TrampleLine(rows, line);
             ShowRuleMessage(*this, "The Bull spirit charges through the\ndream, destroying everything in its path.");
-            AbandonSpiritEffect(bullEffect);
+            EndSpiritEffect(bullEffect);
         }
     }
     if (IsMouseTriggered(2) && bullEffect != nullptr)
@@ -463,7 +463,7 @@ void LevelPlay::MonkeyInvert()
     if (!IsMouseTriggered(0))
         return;
     InvertBlock(block);
-    AbandonSpiritEffect(markerEffect);
+    EndSpiritEffect(markerEffect);
 }
 
 void LevelPlay::InvertBlock(BoardTile* block[9])
@@ -658,7 +658,7 @@ void LevelPlay::LureArchetype(BoardTile* target)
     PlaySoundEffect("invert.wav");
     if (IsArchetypeKind(target->kind))
         ShowRuleMessage(*this, ChameleonMessages[target->kind][target->side == 0 ? 0 : 1]);
-    AbandonSpiritEffect(chameleonEffect);
+    EndSpiritEffect(chameleonEffect);
 }
 
 // ---- Horse --------------------------------------------------------------------

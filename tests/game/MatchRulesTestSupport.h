@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,20 @@ public:
             tile->MoveTo(CellCentre(column, row, 1280, 720));
         }
         return tile;
+    }
+
+    /// Lays a tile as the one just laid, with its candidates, in the state
+    /// of that action code.
+    BoardTile* LayAsNew(int32_t kind, int32_t side, int32_t column, int32_t row, int32_t orientation,
+                        std::initializer_list<BoardTile*> candidates, int32_t code)
+    {
+        BoardTile* laid = Lay(kind, side, column, row, orientation);
+        level_->newTile = laid;
+        int32_t entry = 0;
+        for (BoardTile* candidate : candidates)
+            level_->neighbourTiles[entry++] = candidate;
+        level_->actionCode = code;
+        return laid;
     }
 
     /// Puts the mouse over a window pixel (y from the bottom) with the left

@@ -14,13 +14,7 @@ public:
     BoardTile* LayArchetype(int32_t kind, int32_t side, int32_t column, int32_t row, int32_t orientation,
                             std::initializer_list<BoardTile*> candidates)
     {
-        BoardTile* laid = Lay(kind, side, column, row, orientation);
-        level_->newTile = laid;
-        int32_t entry = 0;
-        for (BoardTile* candidate : candidates)
-            level_->neighbourTiles[entry++] = candidate;
-        level_->actionCode = ArchetypeLaid;
-        return laid;
+        return LayAsNew(kind, side, column, row, orientation, candidates, ArchetypeLaid);
     }
 
     void Click(const BoardTile* tile)

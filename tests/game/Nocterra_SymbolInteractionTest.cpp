@@ -17,13 +17,7 @@ public:
     /// Lays symbol S at (3, 3) as the tile just laid, with the candidates.
     BoardTile* LaySymbol(int32_t kind, int32_t side, std::initializer_list<BoardTile*> candidates)
     {
-        BoardTile* symbol = Lay(kind, side, 3, 3);
-        level_->newTile = symbol;
-        int32_t entry = 0;
-        for (BoardTile* candidate : candidates)
-            level_->neighbourTiles[entry++] = candidate;
-        level_->actionCode = SymbolLaid;
-        return symbol;
+        return LayAsNew(kind, side, 3, 3, 0, candidates, SymbolLaid);
     }
 };
 
