@@ -158,6 +158,13 @@ public:
     void UpdateHoverPreview();
     /// Removes the preview, when there is one.
     void RemovePreview();
+    /// Lays a domino whose cells are set on a legal place: sound, board,
+    /// its attached tiles' rules, then its own; sets ArchetypeLaid or
+    /// MoveFinished.
+    void LayArchetype(BoardTile& domino);
+    /// Lays a one-cell tile whose cell is set: sound, board, neighbour
+    /// rules; sets SymbolLaid, ElementLaid or MoveFinished.
+    void LaySymbol(BoardTile& tile);
 
     /// One side's hand: its cards, their sprites (same index) and its count.
     struct HandView {
@@ -300,10 +307,6 @@ private:
     void AppendToPile(Card& card);
     // The hand's hover highlight and the click that plays a card.
     void HoverHand(int32_t side, int32_t x, int32_t y, bool click);
-    // Lays the domino on its legal place and applies its neighbour rules.
-    void LayArchetype(BoardTile& domino);
-    // Lays the one-cell tile and applies its neighbour rules.
-    void LaySymbol(BoardTile& tile);
     // An element takes an archetype off the board: links broken, message.
     void ConsumeArchetype(BoardTile& archetype, bool byFire);
 

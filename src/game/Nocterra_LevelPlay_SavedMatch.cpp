@@ -71,6 +71,28 @@ int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
     return value;
 }
 
+// A card sprite with the kind and category of its card, which the sprite's
+// own saved data leaves out.
+void WriteCardSprite(Core::File& file, CardSprite* sprite)
+{
+    CardSprite* attached = static_cast<CardSprite*>(Attached(sprite));
+    file.WriteObject(attached);
+    if (attached != nullptr) {
+        Core::File::WriteInt32(file, attached->kind);
+        Core::File::WriteInt32(file, attached->category);
+    }
+}
+
+CardSprite* ReadCardSprite(Core::File& file, std::vector<Core::ObjectPtr>& stray)
+{
+    CardSprite* sprite = ReadAttached<CardSprite>(file, stray);
+    if (sprite != nullptr) {
+        sprite->kind = ReadInRange(file, 0, CardKindCount - 1);
+        sprite->category = ReadInRange(file, ArchetypeCategory, SpiritCategory);
+    }
+    return sprite;
+}
+
 } // namespace
 
 void LevelPlay::Save(Core::File* file)
@@ -100,13 +122,13 @@ void LevelPlay::Save(Core::File* file)
     Core::File::WriteInt32(out, played);
 
     for (CardSprite* sprite : hypnosHandSprites)
-        WriteAttached(out, sprite);
+        WriteCardSprite(out, sprite);
     for (CardSprite* sprite : epialesHandSprites)
-        WriteAttached(out, sprite);
-    for (Zorvel::GameObject* object :
-         std::initializer_list<Zorvel::GameObject*>{playedCardSprite, previewSprite, shownArchetypeDiscard,
-                                                    shownSymbolDiscard, shownSpiritDiscard, turnBanner, turnVeil,
-                                                    markerEffect, newTile})
+        WriteCardSprite(out, sprite);
+    for (CardSprite* sprite :
+         {playedCardSprite, previewSprite, shownArchetypeDiscard, shownSymbolDiscard, shownSpiritDiscard})
+        WriteCardSprite(out, sprite);
+    for (Zorvel::GameObject* object : std::initializer_list<Zorvel::GameObject*>{turnBanner, turnVeil, markerEffect, newTile})
         WriteAttached(out, object);
     for (BoardTile* tile : board)
         WriteAttached(out, tile);
@@ -153,14 +175,14 @@ void LevelPlay::Load(Core::File* file)
         return;
 
     for (CardSprite*& sprite : hypnosHandSprites)
-        sprite = ReadAttached<CardSprite>(in, strayObjects_);
+        sprite = ReadCardSprite(in, strayObjects_);
     for (CardSprite*& sprite : epialesHandSprites)
-        sprite = ReadAttached<CardSprite>(in, strayObjects_);
-    playedCardSprite = ReadAttached<CardSprite>(in, strayObjects_);
-    previewSprite = ReadAttached<CardSprite>(in, strayObjects_);
+        sprite = ReadCardSprite(in, strayObjects_);
+    playedCardSprite = ReadCardSprite(in, strayObjects_);
+    previewSprite = ReadCardSprite(in, strayObjects_);
     CardSprite* shown[3];
     for (CardSprite*& sprite : shown)
-        sprite = ReadAttached<CardSprite>(in, strayObjects_);
+        sprite = ReadCardSprite(in, strayObjects_);
     TransitionSprite* banner = ReadAttached<TransitionSprite>(in, strayObjects_);
     TransitionSprite* veil = ReadAttached<TransitionSprite>(in, strayObjects_);
     markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, strayObjects_);

@@ -231,13 +231,14 @@ protected:
         if (log == nullptr)
             return messages;
         const Core::String text = log->TextString();
-        const std::string all(text.data(), text.size());
+        std::string all(text.data(), text.size());
+        // Every message follows two line feeds and holds no blank line: what
+        // the log started with is line feeds only.
+        all.erase(0, all.find_first_not_of('\n') == std::string::npos ? all.size() : all.find_first_not_of('\n'));
         size_t start = 0;
-        while (start <= all.size()) {
+        while (start < all.size()) {
             const size_t end = all.find("\n\n", start);
-            const std::string piece = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (piece.find_first_not_of('\n') != std::string::npos)
-                messages.push_back(piece);
+            messages.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
             if (end == std::string::npos)
                 break;
             start = end + 2;

@@ -3,7 +3,11 @@
 // refill, the backgrounds and the end of the match.
 #include "MatchTestSupport.h"
 
+#include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_TransitionSprite.h"
+
+#include <fstream>
+#include <iterator>
 
 using namespace MatchTest;
 
@@ -375,6 +379,159 @@ TEST(MatchLevel, FieldsTheMatchStartLeavesAloneStartUnset)
     EXPECT_STREQ(machine->name.c_str(), "Player1Turn");
     EXPECT_STREQ(machine->StateAt(HandlingElementalDestruction)->name.c_str(), "HandlingElementalDestruction");
     EXPECT_STREQ(machine->StateAt(StartNewTurnState)->name.c_str(), "StartNewTurn");
+}
+
+} // namespace
+
+namespace {
+
+// A snapshot of what a saved match must bring back.
+struct MatchSnapshot {
+    std::vector<int32_t> hypnos, epiales, archetypes, deck;
+    std::vector<std::string> board;
+    int32_t deckPosition = 0, currentPlayer = 0, actionCode = 0, state = 0;
+    bool archetypePlayed = false;
+
+    static MatchSnapshot Of(LevelPlay& match, int32_t state)
+    {
+        MatchSnapshot shot;
+        for (int32_t i = 0; i < match.hypnosHandCount; ++i)
+            shot.hypnos.push_back(match.hypnosHand[i]->kind * 10 + match.hypnosHandSprites[i]->kind);
+        for (int32_t i = 0; i < match.epialesHandCount; ++i)
+            shot.epiales.push_back(match.epialesHand[i]->kind);
+        for (int32_t i = 0; i < match.archetypePileCount; ++i)
+            shot.archetypes.push_back(match.archetypePile[i]->kind);
+        for (int32_t i = match.deckPosition; i < DeckSize; ++i)
+            shot.deck.push_back(match.deck[i]->kind);
+        for (const BoardTile* tile : match.board)
+            shot.board.push_back(tile == nullptr ? "-"
+                                                 : std::to_string(tile->kind) + "/" + std::to_string(tile->side) + "@" +
+                                                       std::to_string(tile->column) + std::to_string(tile->row) +
+                                                       std::to_string(tile->secondColumn) +
+                                                       std::to_string(tile->secondRow));
+        shot.deckPosition = match.deckPosition;
+        shot.currentPlayer = match.currentPlayer;
+        shot.actionCode = match.actionCode;
+        shot.archetypePlayed = match.archetypePlayed;
+        shot.state = state;
+        return shot;
+    }
+
+    bool operator==(const MatchSnapshot&) const = default;
+};
+
+void PrintTo(const MatchSnapshot& shot, std::ostream* out)
+{
+    auto list = [out](const char* name, const auto& values) {
+        *out << name << ":";
+        for (const auto& value : values)
+            *out << " " << value;
+        *out << "\n";
+    };
+    list("hypnos", shot.hypnos);
+    list("epiales", shot.epiales);
+    list("archetypes", shot.archetypes);
+    list("board", shot.board);
+    *out << "deck " << shot.deck.size() << " at " << shot.deckPosition << ", player " << shot.currentPlayer << ", code "
+         << shot.actionCode << ", state " << shot.state << ", archetype played " << shot.archetypePlayed << "\n";
+}
+
+class SavedMatch : public MatchPlay {
+protected:
+    /// Hypnos lays a Mother with an own Ring beside it and goes on with
+    /// his turn.
+    void PlayIntoTheMatch()
+    {
+        StartFirstTurn();
+        LevelPlay& match = Match();
+        SetHandCard(HypnosSide, 0, KindMother);
+        SetHandCard(HypnosSide, 1, KindRing);
+        for (int32_t i = 2; i < 5; ++i)
+            SetHandCard(HypnosSide, i, KindOwl);
+        Click(HypnosCardX(1), HypnosCardY);
+        Click(CellPixelX(2), CellPixelY(4));
+        ASSERT_TRUE(RunUntilState(SelectingCardState, 200));
+        Click(HypnosCardX(0), HypnosCardY);
+        Click(CellPixelX(2), CellPixelY(3));
+        ASSERT_TRUE(RunUntilState(SelectingCardState, 200));
+        ASSERT_NE(match.board[BoardIndex(2, 3)], nullptr);
+        ASSERT_TRUE(match.board[BoardIndex(2, 3)]->hasRing);
+    }
+
+    std::filesystem::path SavePath(const char* name) { return root_ / "Saves" / name; }
+
+    /// A load resets the mouse, which then waits for a still cursor with no
+    /// button held: the cursor rests on the End Turn button for two frames.
+    void ClickEndTurnAfterLoad()
+    {
+        MoveMouse(640 + 312, 360 - 90);
+        Frame();
+        Frame();
+        Click(640 + 312, 360 - 90);
+    }
+};
+
+TEST_F(SavedMatch, ASavedMatchLoadsIntoTheSamePlayableMatch)
+{
+    PlayIntoTheMatch();
+    const MatchSnapshot saved = MatchSnapshot::Of(Match(), State());
+    Game().RequestSave("match");
+    Frame();
+    ASSERT_TRUE(std::filesystem::exists(SavePath("match")));
+
+    // Hypnos ends his turn; the load takes the match back to before.
+    Click(640 + 312, 360 - 90);
+    ASSERT_TRUE(RunUntilState(TurnTransitionState, 200));
+    Game().RequestLoad("match");
+    Frame();
+    // The frame of the load measures no time: the match runs from the next.
+    Frame();
+    LevelPlay& loaded = Match();
+    EXPECT_EQ(MatchSnapshot::Of(loaded, State()), saved);
+    BoardTile* mother = loaded.board[BoardIndex(2, 3)];
+    BoardTile* ring = loaded.board[BoardIndex(2, 4)];
+    ASSERT_NE(mother, nullptr);
+    EXPECT_TRUE(mother->hasRing);
+    EXPECT_EQ(mother->equipSlots[0], ring);
+    EXPECT_EQ(ring->attachedTo, mother);
+    ASSERT_NE(ring->equipHinge, nullptr);
+    EXPECT_EQ(ring->equipHinge->OwningLayer(), MatchLayer());
+    ASSERT_NE(LevelPlay::shownArchetypeDiscard, nullptr);
+    EXPECT_EQ(LevelPlay::shownArchetypeDiscard->kind, KindMother);
+
+    // The loaded match plays on: End Turn hands the turn to Epiales.
+    ClickEndTurnAfterLoad();
+    ASSERT_TRUE(RunUntilState(TurnTransitionState, 200));
+    EXPECT_EQ(loaded.currentPlayer, EpialesSide);
+    EXPECT_EQ(loaded.hypnosHandCount, 5);
+}
+
+TEST_F(SavedMatch, ASavedGameWhoseMatchDoesNotReadBackIsRefused)
+{
+    PlayIntoTheMatch();
+    Game().RequestSave("match");
+    Frame();
+    const MatchSnapshot before = MatchSnapshot::Of(Match(), State());
+
+    // Damage the match's layout version behind its "NMAT" mark.
+    std::string bytes;
+    {
+        std::ifstream in(SavePath("match"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t mark = bytes.find("NMAT");
+    ASSERT_NE(mark, std::string::npos);
+    bytes[mark + 4] = 9;
+    {
+        std::ofstream out(SavePath("broken"), std::ios::binary);
+        out << bytes;
+    }
+    Game().RequestLoad("broken");
+    Frame();
+    Frame();
+    EXPECT_EQ(MatchSnapshot::Of(Match(), State()), before) << "the match goes on as it was";
+    ClickEndTurnAfterLoad();
+    EXPECT_TRUE(RunUntilState(TurnTransitionState, 200));
 }
 
 } // namespace

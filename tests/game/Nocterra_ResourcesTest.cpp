@@ -6,6 +6,7 @@
 #include "Lua_ClassBinding.h"
 #include "GameScriptTestSupport.h"
 #include "Lua_ScriptEngine.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_MyLevelFactory.h"
 #include "PAL_IconFile.h"
@@ -453,6 +454,7 @@ TEST_F(ShippedLevelFactory, TheMatchStartsOnTwilightWithAMessageLogOfFifteenLine
 {
     Zorvel::Level* level = Show("level0");
     ASSERT_NE(level, nullptr);
+    EXPECT_NE(dynamic_cast<LevelPlay*>(level), nullptr) << "the match is the game's own level";
     const struct {
         const char* name;
         float opacity;

@@ -205,3 +205,26 @@ TEST_F(ScriptStartup, RunsAgainAfterARestart)
 }
 
 } // namespace
+
+TEST_F(ScriptStartup, TheMatchClassesPublishTheirBaseTablesLessTheLeftOutMethods)
+{
+    struct Row { const char* name; int methods; const char* absent; };
+    const Row rows[] = {{"LevelPlay", 17, "SetScript RunScript ObjectFunction AddManagedObject"},
+                        {"BoardTile", 144, "Clone Destroy ObjectFunction SetScript RunScript"}};
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        EXPECT_EQ(Run("local count = 0\n"
+                      "for key, value in pairs(" + name + ") do\n"
+                      "  if type(value) == 'function' and key ~= 'new' and key ~= 'RegisterFunction' then\n"
+                      "    count = count + 1\n"
+                      "  end\n"
+                      "end\n"
+                      "assert(count == " + std::to_string(row.methods) + ", 'methods: ' .. count)\n"
+                      "for absent in string.gmatch('" + row.absent + "', '%a+') do\n"
+                      "  assert(" + name + "[absent] == nil, absent)\n"
+                      "end\n"),
+                  "(no error)")
+            << name;
+    }
+    EXPECT_EQ(Run("assert(LevelPlay.GetLayer ~= nil and BoardTile.SetPosition ~= nil)"), "(no error)");
+}
