@@ -381,6 +381,10 @@ public:
     /// The played Horse goes on the spirit pile and every pile marker goes.
     void FinishHorse();
 
+    /// The played card's sprite when a dropped card took its place on a
+    /// pile: it leaves the screen, but the turn's end still reads it.
+    Core::ObjectPtr keptPlayedSprite;
+
     /// The marker of each running spirit effect; null while none runs.
     static Zorvel::ParticleSystem* bullEffect;
     static Zorvel::ParticleSystem* ravenEffect;

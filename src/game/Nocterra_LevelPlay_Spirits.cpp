@@ -294,9 +294,13 @@ void LevelPlay::DropRandomCard(int32_t side)
         sprite->ChangeCenter(Math::Point2D(0.0f, 0.0f));
         ShowSide(sprite, 0);
         const int32_t category = sprite->category;
-        PutOnDiscardPile(sprite, category == ArchetypeCategory ? "DiscardArchetype"
-                                 : category == SpiritCategory  ? "DiscardSpirit"
-                                                               : "DiscardSymbol");
+        const Core::String pileName = category == ArchetypeCategory ? "DiscardArchetype"
+                                      : category == SpiritCategory  ? "DiscardSpirit"
+                                                                    : "DiscardSymbol";
+        CardSprite** shown = ShownDiscard(pileName);
+        if (shown != nullptr && *shown != nullptr && *shown == playedCardSprite)
+            keptPlayedSprite = playedCardSprite;
+        PutOnDiscardPile(sprite, pileName);
     }
     --count;
     for (int32_t i = index; i + 1 < HandCapacity; ++i) {

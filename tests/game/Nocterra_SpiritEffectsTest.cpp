@@ -132,6 +132,42 @@ TEST_F(SpiritEffects, TheSimpleSpiritsActAtOnce)
     }
 }
 
+TEST_F(SpiritEffects, ASerpentThatCoversItsOwnCardOnThePileKeepsItForTheTurnsEnd)
+{
+    // Hypnos's Serpent lies on the spirit pile; Epiales holds two Owls.
+    std::vector<Core::ObjectPtr> cards;
+    const auto spiritSprite = [&](int32_t kind) {
+        cards.emplace_back(CORE_NEW Card(kind));
+        auto* sprite = CORE_NEW CardSprite(Zorvel::Sprite::AnimationList{
+            OneFrameAnimation(Core::String(CardKindName(kind)) + "Card.png"), OneFrameAnimation("CardBack.png")});
+        sprite->kind = kind;
+        sprite->category = SpiritCategory;
+        MatchLayer()->InsertGameObject(sprite, false, nullptr);
+        return sprite;
+    };
+    EmptyHand(EpialesSide);
+    for (int32_t i = 0; i < 2; ++i) {
+        level_->epialesHandSprites[i] = spiritSprite(KindOwl);
+        level_->epialesHand[i] = cards.back().GetAs<Card>();
+    }
+    level_->epialesHandCount = 2;
+    CardSprite* serpent = spiritSprite(KindSerpent);
+    level_->PutOnDiscardPile(serpent, "DiscardSpirit");
+    level_->playedCardSprite = serpent;
+    level_->playedCard = cards.back().GetAs<Card>();
+    Play(KindSerpent, HypnosSide);
+    Step();
+    EXPECT_EQ(level_->epialesHandCount, 0);
+    EXPECT_TRUE(IsGone(serpent)) << "the dropped Owls cover it on the pile";
+    EXPECT_NE(LevelPlay::shownSpiritDiscard, serpent);
+    // The layer lets go of it; the turn's end still reads it.
+    for (int frame = 0; frame < 5 && level_->playedCardSprite != nullptr; ++frame)
+        Frame();
+    EXPECT_EQ(level_->playedCardSprite, nullptr) << "the turn's end took it";
+    EXPECT_EQ(level_->playedSpiritKind, -1) << "as a spirit";
+    EXPECT_EQ(serpent->category, SpiritCategory);
+}
+
 TEST_F(SpiritEffects, TheRavenTakesThePointedCardOfTheOpponent)
 {
     Play(KindRaven, HypnosSide);
