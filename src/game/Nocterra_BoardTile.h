@@ -153,24 +153,34 @@ public:
     /// The Sprite's script methods less the game's left-out ones.
     static Script::MethodEntry<BoardTile> ScriptMethods[154];
 
+    /// Owning side (0 Hypnos, 1 Epiales), the card's category and the
+    /// orientation (0-3, the direction from the first cell to the second).
     int32_t side = 0;
     int32_t category = 0;
     int32_t orientation = 0;
+    /// The first and, for a domino, the second cell; -1 while off the board.
     int32_t column = -1;
     int32_t row = -1;
     int32_t secondColumn = -1;
     int32_t secondRow = -1;
+    /// The card kind shown (0-22).
     int32_t kind = 0;
+    /// Protection links between archetypes, each mirrored by the other.
     BoardTile* protecting = nullptr;
     BoardTile* protectedBy = nullptr;
+    /// The symbols attached to an archetype, by equipment position, and the
+    /// archetype an attached symbol belongs to.
     BoardTile* equipSlots[EquipSlotCount] = {};
     BoardTile* attachedTo = nullptr;
+    /// The equipment an archetype carries.
     bool hasShield = false;
     bool hasSword = false;
     bool hasRing = false;
     bool hasMask = false;
     bool hasCrown = false;
+    /// An enemy element beside it takes it off once its own action is over.
     bool threatened = false;
+    /// The arrow of a protected archetype; the hinge of an attached symbol.
     ConnectorSprite* protectionArrow = nullptr;
     ConnectorSprite* equipHinge = nullptr;
 

@@ -183,22 +183,38 @@ public:
     static CardSprite** ShownDiscard(const Core::String& pileName);
 
     // ---- Turn machine: enter and update functions ---------------------------
+    /// NewGame: the deck is built and both hands get five cards, face down.
     void EnterNewGame(float dt);
+    /// The win check, the end of the played step and, once the side is done,
+    /// the refill to five and the hand-over.
     void StartNewTurn(float dt);
+    /// The background the board calls for, one fade frame at a time, then
+    /// the hand-over or the next selection.
     void UpdateStartNewTurn(float dt);
+    /// The dark veil and the banner of the side whose turn begins.
     void EnterTurnTransition(float dt);
+    /// A click shows the side its cards and starts its selection.
     void UpdateTurnTransition(float dt);
+    /// Dims the cards of the hand that cannot be played now.
     void EnterSelectingCard(float dt);
+    /// The buttons, the board preview and the hand: a click plays a card.
     void UpdateSelectingCard(float dt);
+    /// The new domino follows the mouse, turns and is laid.
     void UpdatePlacingArchetype(float dt);
+    /// The new element or symbol follows the mouse, turns and is laid.
     void UpdatePlacingSymbol(float dt);
     /// Settles a laid element against its affected neighbours.
     void ResolveElements(float dt);
+    /// The player chooses the tile a laid symbol acts on.
     void UpdateSelectingSymbolInteraction(float dt);
+    /// The player chooses the archetype a laid archetype converts or
+    /// protects.
     void UpdateSelectingArchetypeInteraction(float dt);
+    /// The played spirit's effect, once per frame until it ends the move.
     void UpdateSpiritInteraction(float dt);
 
     // ---- Turn machine: predicates on actionCode -----------------------------
+    /// Each holds when actionCode has its value.
     bool IsSymbolLaid(float dt);
     bool IsElementLaid(float dt);
     bool IsMoveFinished(float dt);
@@ -210,6 +226,7 @@ public:
     bool IsTurnOver(float dt);
 
     // ---- Symbol effects on a chosen tile ------------------------------------
+    /// The effect of a laid symbol on the tile the player chose.
     void ApplyMask(BoardTile* target);
     void ApplyCrown(BoardTile* target);
     void EquipRing(BoardTile* target);
@@ -221,6 +238,7 @@ public:
     void ApplyCoin(BoardTile* target);
 
     // ---- Spirit effects ------------------------------------------------------
+    /// The effect of each spirit card; each ends the move with MoveFinished.
     void BullCharge();
     void OwlGift();
     void SerpentBite();
@@ -237,7 +255,7 @@ public:
     /// The Level's script methods less the ones a game level leaves out.
     static Script::MethodEntry<LevelPlay> ScriptMethods[22];
 
-    // ---- The match -----------------------------------------------------------
+    // ---- The match (hands packed from entry 0; the board by column * 6 + row)
     Card* hypnosHand[HandCapacity] = {};
     int32_t hypnosHandCount = 0;
     int32_t deckPosition = 0;
@@ -301,6 +319,9 @@ private:
     // Starts the fade towards the background the board calls for; false
     // when none starts.
     bool StartBackgroundFade(Zorvel::Sprite* const* backgrounds);
+    // The placing states: the tile follows the mouse, turns on a right
+    // click and is laid by a left click on a legal place.
+    void UpdatePlacing(int32_t placingCode);
     // Draw New Hand: every card of the hand to its pile.
     void ThrowAwayHand(int32_t side);
     // Puts a card on the discard pile of its category.

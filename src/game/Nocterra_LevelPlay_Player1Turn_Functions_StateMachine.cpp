@@ -464,17 +464,29 @@ void LevelPlay::HoverHand(int32_t side, int32_t x, int32_t y, bool click)
 
 void LevelPlay::UpdatePlacingArchetype(float)
 {
+    UpdatePlacing(PlaceArchetype);
+}
+
+void LevelPlay::UpdatePlacingSymbol(float)
+{
+    UpdatePlacing(PlaceSymbol);
+}
+
+void LevelPlay::UpdatePlacing(int32_t placingCode)
+{
     if (newTile != nullptr)
         newTile->FollowMouse(board);
     UpdateHoverPreview();
     if (!IsMouseTriggered(LeftButton)) {
         if (IsMouseTriggered(RightButton) && newTile != nullptr)
             newTile->TurnClockwiseOnce();
-    } else if (newTile != nullptr && IsInsideBoard(newTile->column, newTile->row) &&
-               IsInsideBoard(newTile->secondColumn, newTile->secondRow)) {
-        LayArchetype(*newTile);
+    } else if (newTile != nullptr && IsInsideBoard(newTile->column, newTile->row)) {
+        if (newTile->category != ArchetypeCategory)
+            LaySymbol(*newTile);
+        else if (IsInsideBoard(newTile->secondColumn, newTile->secondRow))
+            LayArchetype(*newTile);
     }
-    if (actionCode != PlaceArchetype)
+    if (actionCode != placingCode)
         RemovePreview();
 }
 
@@ -525,21 +537,6 @@ void LevelPlay::LayArchetype(BoardTile& domino)
     } else {
         actionCode = ArchetypeLaid;
     }
-}
-
-void LevelPlay::UpdatePlacingSymbol(float)
-{
-    if (newTile != nullptr)
-        newTile->FollowMouse(board);
-    UpdateHoverPreview();
-    if (!IsMouseTriggered(LeftButton)) {
-        if (IsMouseTriggered(RightButton) && newTile != nullptr)
-            newTile->TurnClockwiseOnce();
-    } else if (newTile != nullptr && IsInsideBoard(newTile->column, newTile->row)) {
-        LaySymbol(*newTile);
-    }
-    if (actionCode != PlaceSymbol)
-        RemovePreview();
 }
 
 void LevelPlay::LaySymbol(BoardTile& tile)

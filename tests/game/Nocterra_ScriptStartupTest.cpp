@@ -35,7 +35,8 @@ TEST_F(ScriptStartup, RegistersTheScriptClassesThatExist)
         {"CollisionActor", 1}, {"DynamicCollisionCircle", 2}, {"DynamicCollisionLineSegment", 2},
         {"DynamicCollisionHotSpot", 8}, {"StaticCollisionCircle", 7}, {"StaticCollisionLineSegment", 7},
         {"KeyboardImp", 8}, {"MouseImp", 10},
-        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"TransitionSprite", 144},
+        {"CardSprite", 144}, {"ConnectorSprite", 144}, {"BoardTile", 144}, {"TransitionSprite", 144},
+        {"LevelPlay", 17},
     };
     for (const Row& row : rows) {
         const std::string name = row.name;
@@ -206,25 +207,14 @@ TEST_F(ScriptStartup, RunsAgainAfterARestart)
 
 } // namespace
 
-TEST_F(ScriptStartup, TheMatchClassesPublishTheirBaseTablesLessTheLeftOutMethods)
+TEST_F(ScriptStartup, TheMatchClassesLeaveOutTheScriptAndObjectMethods)
 {
-    struct Row { const char* name; int methods; const char* absent; };
-    const Row rows[] = {{"LevelPlay", 17, "SetScript RunScript ObjectFunction AddManagedObject"},
-                        {"BoardTile", 144, "Clone Destroy ObjectFunction SetScript RunScript"}};
-    for (const Row& row : rows) {
-        const std::string name = row.name;
-        EXPECT_EQ(Run("local count = 0\n"
-                      "for key, value in pairs(" + name + ") do\n"
-                      "  if type(value) == 'function' and key ~= 'new' and key ~= 'RegisterFunction' then\n"
-                      "    count = count + 1\n"
-                      "  end\n"
-                      "end\n"
-                      "assert(count == " + std::to_string(row.methods) + ", 'methods: ' .. count)\n"
-                      "for absent in string.gmatch('" + row.absent + "', '%a+') do\n"
-                      "  assert(" + name + "[absent] == nil, absent)\n"
-                      "end\n"),
-                  "(no error)")
-            << name;
-    }
-    EXPECT_EQ(Run("assert(LevelPlay.GetLayer ~= nil and BoardTile.SetPosition ~= nil)"), "(no error)");
+    EXPECT_EQ(Run("for absent in string.gmatch('SetScript RunScript ObjectFunction AddManagedObject', '%a+') do\n"
+                  "  assert(LevelPlay[absent] == nil, absent)\n"
+                  "end\n"
+                  "for absent in string.gmatch('Clone Destroy ObjectFunction SetScript RunScript', '%a+') do\n"
+                  "  assert(BoardTile[absent] == nil, absent)\n"
+                  "end\n"
+                  "assert(LevelPlay.GetLayer ~= nil and BoardTile.SetPosition ~= nil)"),
+              "(no error)");
 }
