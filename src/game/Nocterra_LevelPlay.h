@@ -350,4 +350,66 @@ private:
 
 public:
     // Interaction, effect and spirit state
+    /// Calls the effect of a laid symbol of that kind on target; another
+    /// kind calls nothing.
+    void ApplySymbolEffect(int32_t kind, BoardTile* target);
+    /// Takes a threatened symbol off the board after its effect, with the
+    /// sound and the message of its kind.
+    void SweepSymbolAway(BoardTile* symbol);
+    /// The laid archetype converts target: message, side, protection given,
+    /// attached tiles, sound.
+    void ConvertArchetype(BoardTile* target);
+    /// The laid archetype protects target, found at candidate entry: message,
+    /// links, sound and the arrow on the edge between them.
+    void ProtectArchetype(BoardTile* protector, BoardTile* target, int32_t entry);
+    /// Takes a threatened archetype off the board once its interaction is
+    /// over; its attached tiles stay, loose.
+    void TakeThreatenedArchetypeAway(BoardTile* archetype);
+    /// Attaches the laid symbol to target with its sound (Ring, Sword, Shield).
+    void EquipLaidSymbol(BoardTile* target, const char* soundFile);
+    /// Attaches the laid Mask or Crown to target, which then serves the
+    /// symbol's side; messages holds the texts by kind and new side.
+    void TurnWithLaidSymbol(BoardTile* target, const char* const (*messages)[2]);
+    /// Lifts target off the board to be laid again (Horn, Drum).
+    void LiftArchetype(BoardTile* target, const char* soundFile);
+    /// Replaces the laid symbol in newTile by a copy of target's kind for the
+    /// symbol's side: an archetype (Mirror) or a symbol (Coin).
+    void CopyTile(BoardTile* target, bool archetype, const char* soundFile);
+
+    /// Drops a random card of side's hand onto its discard pile; nothing for
+    /// an empty hand.
+    void DropRandomCard(int32_t side);
+    /// Ends a spirit effect: its marker goes and the move is over.
+    void EndSpiritEffect(Zorvel::ParticleSystem*& effect);
+    /// A spirit marker of type System set up with setUp (the side first), in
+    /// layer 0; null when there is no layer.
+    template <class System, class... SetUp>
+    System* StartSpiritMarker(SetUp... setUp);
+    /// Tramples a column (rows false) or a row of the board.
+    void TrampleLine(bool rows, int32_t line);
+    /// Inverts the tiles of a block of nine cells, in column-major order.
+    void InvertBlock(BoardTile* block[9]);
+    /// Whether tile is an archetype the Chameleon can lure for the current
+    /// player.
+    bool IsLurable(const BoardTile* tile) const;
+    /// Lures target to the current player's side and ends the Chameleon.
+    void LureArchetype(BoardTile* target);
+    /// The Raven takes card index of the opponent's hand.
+    void TakeOpponentCard(int32_t index);
+    /// The Horse takes the top card of pile 0 (archetypes), 1 (symbols) or
+    /// 2 (spirits) into the current player's hand.
+    void RetrieveFromPile(int32_t pile);
+    /// The played Horse goes on the spirit pile and every pile marker goes.
+    void FinishHorse();
+
+    /// The played card's sprite when a dropped card took its place on a
+    /// pile: it leaves the screen, but the turn's end still reads it.
+    Core::ObjectPtr keptPlayedSprite;
+
+    /// The marker of each running spirit effect; null while none runs.
+    static Zorvel::ParticleSystem* bullEffect;
+    static Zorvel::ParticleSystem* ravenEffect;
+    static Zorvel::ParticleSystem* chameleonEffect;
+    /// The Horse's markers over the archetype, symbol and spirit piles.
+    static Zorvel::ParticleSystem* horseEffects[3];
 };

@@ -19,14 +19,19 @@
 #include "Math_LineSegment2D.h"
 #include "Math_Ray2D.h"
 #include "Nocterra_BoardTile.h"
+#include "Nocterra_BullParticleSystem.h"
 #include "Nocterra_CardSprite.h"
+#include "Nocterra_ChameleonParticleSystem.h"
 #include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_CreditsLevel.h"
+#include "Nocterra_HorseParticleSystem.h"
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_Logo.h"
 #include "Nocterra_Menu.h"
 #include "Nocterra_MenuLevel.h"
+#include "Nocterra_MonkeyParticleSystem.h"
 #include "Nocterra_MyLevelFactory.h"
+#include "Nocterra_RavenParticleSystem.h"
 #include "Nocterra_ScrollTextField.h"
 #include "Nocterra_SelectionSound.h"
 #include "Nocterra_SplashLevel.h"
@@ -188,6 +193,11 @@ void RegisterClasses(lua_State* L)
     Script::ClassBinding<CardSprite>::Register(L);
     Script::ClassBinding<ConnectorSprite>::Register(L);
     Script::ClassBinding<BoardTile>::Register(L);
+    Script::ClassBinding<BullParticleSystem>::Register(L);
+    Script::ClassBinding<MonkeyParticleSystem>::Register(L);
+    Script::ClassBinding<RavenParticleSystem>::Register(L);
+    Script::ClassBinding<ChameleonParticleSystem>::Register(L);
+    Script::ClassBinding<HorseParticleSystem>::Register(L);
     Script::ClassBinding<TransitionSprite>::Register(L);
     Script::ClassBinding<Logo>::Register(L);
     Script::ClassBinding<Menu>::Register(L);

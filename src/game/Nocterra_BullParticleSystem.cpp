@@ -1,0 +1,72 @@
+#include "Nocterra_BullParticleSystem.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+#include "Nocterra_GameScriptTable.h"
+#include "Nocterra_SpiritParticles.h"
+#include "Zorvel_FilledRectangleEmitter.h"
+
+namespace {
+
+Core::Object* NewBullParticleSystem()
+{
+    return CORE_NEW BullParticleSystem();
+}
+
+const Core::ClassRegistration registration("BullParticleSystem", &NewBullParticleSystem);
+
+} // namespace
+
+const char* const BullParticleSystem::ScriptClassName = "BullParticleSystem";
+
+Script::MethodEntry<BullParticleSystem> BullParticleSystem::ScriptMethods[147];
+
+namespace {
+
+const bool tableFilled =
+    (FillGameScriptTable(BullParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
+
+} // namespace
+
+BullParticleSystem::BullParticleSystem(lua_State* L)
+{
+    ChangeScripted(true);
+    InitializeSpiritParticlesFromScript(*this, L);
+}
+
+void BullParticleSystem::SetUpForSide(int32_t side)
+{
+    SetEmitterObject(CORE_NEW Zorvel::FilledRectangleEmitter(0.0f, 0.0f, 59.0f, 354.0f));
+    SetSpiritParticleLook(*this, side);
+}
+
+void BullParticleSystem::ToggleDirection()
+{
+    if (direction_ == 0) {
+        direction_ = 1;
+        ChangeRotation(270.0f);
+    } else if (direction_ == 1) {
+        direction_ = 0;
+        ChangeRotation(0.0f);
+    }
+}
+
+BullParticleSystem* BullParticleSystem::Create() const
+{
+    return CORE_NEW BullParticleSystem(*this);
+}
+
+int BullParticleSystem::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, ScriptClassName);
+}
+
+const char* BullParticleSystem::GetClassName() const
+{
+    return ScriptClassName;
+}
+
+int BullParticleSystem::GetSize() const
+{
+    return static_cast<int>(sizeof(BullParticleSystem));
+}

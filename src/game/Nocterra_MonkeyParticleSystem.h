@@ -1,0 +1,40 @@
+#pragma once
+#include "Script_MethodEntry.h"
+#include "Zorvel_ParticleSystem.h"
+
+#include <cstdint>
+
+/// The Monkey's cloud: a square of three board cells by three.
+/// It carries no behaviour script and its level events do nothing.
+class MonkeyParticleSystem : public Zorvel::ParticleSystem {
+public:
+    /// Empty (also the registry's factory).
+    MonkeyParticleSystem() = default;
+    /// The framework's set-up with a default emitter and default values.
+    MonkeyParticleSystem(const Core::String& texturePath, int32_t count, float boundingSize,
+        const Math::Vector2D& gravity)
+        : Zorvel::ParticleSystem(texturePath, count, boundingSize, gravity)
+    {
+    }
+    /// The script constructor: texture, count, bounding side and gravity, or
+    /// texture, count, bounding side, emitter and gravity; fewer than four
+    /// arguments leave it empty.
+    explicit MonkeyParticleSystem(lua_State* L);
+    MonkeyParticleSystem(const MonkeyParticleSystem& other) = default;
+
+    /// The shape and the colours of side (0 light, any other value dark).
+    void SetUpForSide(int32_t side);
+
+    MonkeyParticleSystem* Create() const override;
+    int PushToScript(lua_State* L) override;
+    LuaScript* GetScript() override { return nullptr; }
+    void OnStart() override {}
+    void OnEnd() override {}
+    void Update(float) override {}
+    const char* GetClassName() const override;
+    int GetSize() const override;
+
+    static const char* const ScriptClassName;
+    /// The ParticleSystem's script methods less the game's left-out ones.
+    static Script::MethodEntry<MonkeyParticleSystem> ScriptMethods[147];
+};

@@ -1,0 +1,63 @@
+#include "Nocterra_RavenParticleSystem.h"
+
+#include "Core_ClassRegistry.h"
+#include "Core_ScriptHandle.h"
+#include "Nocterra_GameScriptTable.h"
+#include "Nocterra_SpiritParticles.h"
+#include "Zorvel_FilledRectangleEmitter.h"
+
+namespace {
+
+Core::Object* NewRavenParticleSystem()
+{
+    return CORE_NEW RavenParticleSystem();
+}
+
+const Core::ClassRegistration registration("RavenParticleSystem", &NewRavenParticleSystem);
+
+} // namespace
+
+const char* const RavenParticleSystem::ScriptClassName = "RavenParticleSystem";
+
+Script::MethodEntry<RavenParticleSystem> RavenParticleSystem::ScriptMethods[147];
+
+namespace {
+
+const bool tableFilled =
+    (FillGameScriptTable(RavenParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
+
+} // namespace
+
+RavenParticleSystem::RavenParticleSystem(lua_State* L)
+{
+    ChangeScripted(true);
+    InitializeSpiritParticlesFromScript(*this, L);
+}
+
+void RavenParticleSystem::SetUpForSide(int32_t side, int32_t cardCount)
+{
+    const float width = static_cast<float>((static_cast<double>(cardCount) + 1.0) * 54.0);
+    SetEmitterObject(CORE_NEW Zorvel::FilledRectangleEmitter(0.0f, 0.0f, width, 144.0f));
+    SetSpiritParticleLook(*this, side);
+    ChangeZOrder(2.5f);
+}
+
+RavenParticleSystem* RavenParticleSystem::Create() const
+{
+    return CORE_NEW RavenParticleSystem(*this);
+}
+
+int RavenParticleSystem::PushToScript(lua_State* L)
+{
+    return Core::PushScriptHandle(L, this, ScriptClassName);
+}
+
+const char* RavenParticleSystem::GetClassName() const
+{
+    return ScriptClassName;
+}
+
+int RavenParticleSystem::GetSize() const
+{
+    return static_cast<int>(sizeof(RavenParticleSystem));
+}
