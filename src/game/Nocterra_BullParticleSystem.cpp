@@ -1,7 +1,6 @@
 #include "Nocterra_BullParticleSystem.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_SpiritParticles.h"
 #include "Zorvel_FilledRectangleEmitter.h"
@@ -13,15 +12,7 @@ Core::Object* NewBullParticleSystem()
     return CORE_NEW BullParticleSystem();
 }
 
-const Core::ClassRegistration registration("BullParticleSystem", &NewBullParticleSystem);
-
-} // namespace
-
-const char* const BullParticleSystem::ScriptClassName = "BullParticleSystem";
-
-Script::MethodEntry<BullParticleSystem> BullParticleSystem::ScriptMethods[147];
-
-namespace {
+const Core::ClassRegistration registration(BullParticleSystem::ScriptClassName, &NewBullParticleSystem);
 
 const bool tableFilled =
     (FillGameScriptTable(BullParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
@@ -54,19 +45,4 @@ void BullParticleSystem::ToggleDirection()
 BullParticleSystem* BullParticleSystem::Create() const
 {
     return CORE_NEW BullParticleSystem(*this);
-}
-
-int BullParticleSystem::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* BullParticleSystem::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int BullParticleSystem::GetSize() const
-{
-    return static_cast<int>(sizeof(BullParticleSystem));
 }

@@ -1,7 +1,6 @@
 #include "Nocterra_CardSprite.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 
 namespace {
@@ -11,15 +10,7 @@ Core::Object* NewCardSprite()
     return CORE_NEW CardSprite();
 }
 
-const Core::ClassRegistration registration("CardSprite", &NewCardSprite);
-
-} // namespace
-
-const char* const CardSprite::ScriptClassName = "CardSprite";
-
-Script::MethodEntry<CardSprite> CardSprite::ScriptMethods[154];
-
-namespace {
+const Core::ClassRegistration registration(CardSprite::ScriptClassName, &NewCardSprite);
 
 const bool tableFilled = (FillGameScriptTable(CardSprite::ScriptMethods, Zorvel::Sprite::ScriptMethods), true);
 
@@ -28,19 +19,4 @@ const bool tableFilled = (FillGameScriptTable(CardSprite::ScriptMethods, Zorvel:
 CardSprite* CardSprite::Create() const
 {
     return CORE_NEW CardSprite(*this);
-}
-
-int CardSprite::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* CardSprite::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int CardSprite::GetSize() const
-{
-    return static_cast<int>(sizeof(CardSprite));
 }

@@ -1,7 +1,6 @@
 #include "Nocterra_ChameleonParticleSystem.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Math_Circle2D.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_SpiritParticles.h"
@@ -15,7 +14,7 @@ Core::Object* NewChameleonParticleSystem()
     return CORE_NEW ChameleonParticleSystem();
 }
 
-const Core::ClassRegistration registration("ChameleonParticleSystem", &NewChameleonParticleSystem);
+const Core::ClassRegistration registration(ChameleonParticleSystem::ScriptClassName, &NewChameleonParticleSystem);
 
 // The emitter each form switch installed last, shared by every Chameleon
 // cloud of the process; null once the other form has been chosen. They only
@@ -23,14 +22,6 @@ const Core::ClassRegistration registration("ChameleonParticleSystem", &NewChamel
 // its particle system owns.
 const Zorvel::ParticleEmitter* pointerEmitter = nullptr;
 const Zorvel::ParticleEmitter* targetEmitter = nullptr;
-
-} // namespace
-
-const char* const ChameleonParticleSystem::ScriptClassName = "ChameleonParticleSystem";
-
-Script::MethodEntry<ChameleonParticleSystem> ChameleonParticleSystem::ScriptMethods[147];
-
-namespace {
 
 const bool tableFilled =
     (FillGameScriptTable(ChameleonParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
@@ -74,19 +65,4 @@ bool ChameleonParticleSystem::UseTargetForm()
 ChameleonParticleSystem* ChameleonParticleSystem::Create() const
 {
     return CORE_NEW ChameleonParticleSystem(*this);
-}
-
-int ChameleonParticleSystem::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* ChameleonParticleSystem::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int ChameleonParticleSystem::GetSize() const
-{
-    return static_cast<int>(sizeof(ChameleonParticleSystem));
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_ParticleSystem.h"
 
 #include <cstdint>
@@ -7,14 +7,14 @@
 /// The Chameleon's cloud: a ring round the pointer, or the outline of a
 /// two-cell target.
 /// It carries no behaviour script and its level events do nothing.
-class ChameleonParticleSystem : public Zorvel::ParticleSystem {
+class ChameleonParticleSystem : public GameClass<ChameleonParticleSystem, Zorvel::ParticleSystem, 147> {
 public:
     /// Empty (also the registry's factory).
     ChameleonParticleSystem() = default;
     /// The framework's set-up with a default emitter and default values.
     ChameleonParticleSystem(const Core::String& texturePath, int32_t count, float boundingSize,
         const Math::Vector2D& gravity)
-        : Zorvel::ParticleSystem(texturePath, count, boundingSize, gravity)
+        : GameClass(texturePath, count, boundingSize, gravity)
     {
     }
     /// The script constructor: texture, count, bounding side and gravity, or
@@ -37,15 +37,9 @@ public:
     bool UseTargetForm();
 
     ChameleonParticleSystem* Create() const override;
-    int PushToScript(lua_State* L) override;
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
 
-    static const char* const ScriptClassName;
-    /// The ParticleSystem's script methods less the game's left-out ones.
-    static Script::MethodEntry<ChameleonParticleSystem> ScriptMethods[147];
+    static constexpr const char* ScriptClassName = "ChameleonParticleSystem";
 };

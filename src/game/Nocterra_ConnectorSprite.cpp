@@ -1,7 +1,6 @@
 #include "Nocterra_ConnectorSprite.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 
 namespace {
@@ -11,15 +10,7 @@ Core::Object* NewConnectorSprite()
     return CORE_NEW ConnectorSprite();
 }
 
-const Core::ClassRegistration registration("ConnectorSprite", &NewConnectorSprite);
-
-} // namespace
-
-const char* const ConnectorSprite::ScriptClassName = "ConnectorSprite";
-
-Script::MethodEntry<ConnectorSprite> ConnectorSprite::ScriptMethods[154];
-
-namespace {
+const Core::ClassRegistration registration(ConnectorSprite::ScriptClassName, &NewConnectorSprite);
 
 const bool tableFilled = (FillGameScriptTable(ConnectorSprite::ScriptMethods, Zorvel::Sprite::ScriptMethods), true);
 
@@ -28,19 +19,4 @@ const bool tableFilled = (FillGameScriptTable(ConnectorSprite::ScriptMethods, Zo
 ConnectorSprite* ConnectorSprite::Create() const
 {
     return CORE_NEW ConnectorSprite(*this);
-}
-
-int ConnectorSprite::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* ConnectorSprite::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int ConnectorSprite::GetSize() const
-{
-    return static_cast<int>(sizeof(ConnectorSprite));
 }

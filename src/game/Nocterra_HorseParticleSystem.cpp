@@ -1,7 +1,6 @@
 #include "Nocterra_HorseParticleSystem.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_SpiritParticles.h"
 #include "Zorvel_FilledRectangleEmitter.h"
@@ -13,15 +12,7 @@ Core::Object* NewHorseParticleSystem()
     return CORE_NEW HorseParticleSystem();
 }
 
-const Core::ClassRegistration registration("HorseParticleSystem", &NewHorseParticleSystem);
-
-} // namespace
-
-const char* const HorseParticleSystem::ScriptClassName = "HorseParticleSystem";
-
-Script::MethodEntry<HorseParticleSystem> HorseParticleSystem::ScriptMethods[147];
-
-namespace {
+const Core::ClassRegistration registration(HorseParticleSystem::ScriptClassName, &NewHorseParticleSystem);
 
 const bool tableFilled =
     (FillGameScriptTable(HorseParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
@@ -44,19 +35,4 @@ void HorseParticleSystem::SetUpForSide(int32_t side)
 HorseParticleSystem* HorseParticleSystem::Create() const
 {
     return CORE_NEW HorseParticleSystem(*this);
-}
-
-int HorseParticleSystem::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* HorseParticleSystem::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int HorseParticleSystem::GetSize() const
-{
-    return static_cast<int>(sizeof(HorseParticleSystem));
 }

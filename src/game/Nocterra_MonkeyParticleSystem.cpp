@@ -1,7 +1,6 @@
 #include "Nocterra_MonkeyParticleSystem.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_SpiritParticles.h"
 #include "Zorvel_FilledRectangleEmitter.h"
@@ -13,15 +12,7 @@ Core::Object* NewMonkeyParticleSystem()
     return CORE_NEW MonkeyParticleSystem();
 }
 
-const Core::ClassRegistration registration("MonkeyParticleSystem", &NewMonkeyParticleSystem);
-
-} // namespace
-
-const char* const MonkeyParticleSystem::ScriptClassName = "MonkeyParticleSystem";
-
-Script::MethodEntry<MonkeyParticleSystem> MonkeyParticleSystem::ScriptMethods[147];
-
-namespace {
+const Core::ClassRegistration registration(MonkeyParticleSystem::ScriptClassName, &NewMonkeyParticleSystem);
 
 const bool tableFilled =
     (FillGameScriptTable(MonkeyParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
@@ -43,19 +34,4 @@ void MonkeyParticleSystem::SetUpForSide(int32_t side)
 MonkeyParticleSystem* MonkeyParticleSystem::Create() const
 {
     return CORE_NEW MonkeyParticleSystem(*this);
-}
-
-int MonkeyParticleSystem::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* MonkeyParticleSystem::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int MonkeyParticleSystem::GetSize() const
-{
-    return static_cast<int>(sizeof(MonkeyParticleSystem));
 }

@@ -1,19 +1,19 @@
 #pragma once
-#include "Script_MethodEntry.h"
+#include "Nocterra_GameClass.h"
 #include "Zorvel_ParticleSystem.h"
 
 #include <cstdint>
 
 /// The Monkey's cloud: a square of three board cells by three.
 /// It carries no behaviour script and its level events do nothing.
-class MonkeyParticleSystem : public Zorvel::ParticleSystem {
+class MonkeyParticleSystem : public GameClass<MonkeyParticleSystem, Zorvel::ParticleSystem, 147> {
 public:
     /// Empty (also the registry's factory).
     MonkeyParticleSystem() = default;
     /// The framework's set-up with a default emitter and default values.
     MonkeyParticleSystem(const Core::String& texturePath, int32_t count, float boundingSize,
         const Math::Vector2D& gravity)
-        : Zorvel::ParticleSystem(texturePath, count, boundingSize, gravity)
+        : GameClass(texturePath, count, boundingSize, gravity)
     {
     }
     /// The script constructor: texture, count, bounding side and gravity, or
@@ -26,15 +26,9 @@ public:
     void SetUpForSide(int32_t side);
 
     MonkeyParticleSystem* Create() const override;
-    int PushToScript(lua_State* L) override;
-    LuaScript* GetScript() override { return nullptr; }
     void OnStart() override {}
     void OnEnd() override {}
     void Update(float) override {}
-    const char* GetClassName() const override;
-    int GetSize() const override;
 
-    static const char* const ScriptClassName;
-    /// The ParticleSystem's script methods less the game's left-out ones.
-    static Script::MethodEntry<MonkeyParticleSystem> ScriptMethods[147];
+    static constexpr const char* ScriptClassName = "MonkeyParticleSystem";
 };

@@ -1,7 +1,6 @@
 #include "Nocterra_RavenParticleSystem.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_SpiritParticles.h"
 #include "Zorvel_FilledRectangleEmitter.h"
@@ -13,15 +12,7 @@ Core::Object* NewRavenParticleSystem()
     return CORE_NEW RavenParticleSystem();
 }
 
-const Core::ClassRegistration registration("RavenParticleSystem", &NewRavenParticleSystem);
-
-} // namespace
-
-const char* const RavenParticleSystem::ScriptClassName = "RavenParticleSystem";
-
-Script::MethodEntry<RavenParticleSystem> RavenParticleSystem::ScriptMethods[147];
-
-namespace {
+const Core::ClassRegistration registration(RavenParticleSystem::ScriptClassName, &NewRavenParticleSystem);
 
 const bool tableFilled =
     (FillGameScriptTable(RavenParticleSystem::ScriptMethods, Zorvel::ParticleSystem::ScriptMethods), true);
@@ -45,19 +36,4 @@ void RavenParticleSystem::SetUpForSide(int32_t side, int32_t cardCount)
 RavenParticleSystem* RavenParticleSystem::Create() const
 {
     return CORE_NEW RavenParticleSystem(*this);
-}
-
-int RavenParticleSystem::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* RavenParticleSystem::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int RavenParticleSystem::GetSize() const
-{
-    return static_cast<int>(sizeof(RavenParticleSystem));
 }

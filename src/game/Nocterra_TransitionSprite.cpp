@@ -1,7 +1,6 @@
 #include "Nocterra_TransitionSprite.h"
 
 #include "Core_ClassRegistry.h"
-#include "Core_ScriptHandle.h"
 #include "Nocterra_GameScriptTable.h"
 
 namespace {
@@ -11,15 +10,7 @@ Core::Object* NewTransitionSprite()
     return CORE_NEW TransitionSprite();
 }
 
-const Core::ClassRegistration registration("TransitionSprite", &NewTransitionSprite);
-
-} // namespace
-
-const char* const TransitionSprite::ScriptClassName = "TransitionSprite";
-
-Script::MethodEntry<TransitionSprite> TransitionSprite::ScriptMethods[154];
-
-namespace {
+const Core::ClassRegistration registration(TransitionSprite::ScriptClassName, &NewTransitionSprite);
 
 const bool tableFilled = (FillGameScriptTable(TransitionSprite::ScriptMethods, Zorvel::Sprite::ScriptMethods), true);
 
@@ -28,19 +19,4 @@ const bool tableFilled = (FillGameScriptTable(TransitionSprite::ScriptMethods, Z
 TransitionSprite* TransitionSprite::Create() const
 {
     return CORE_NEW TransitionSprite(*this);
-}
-
-int TransitionSprite::PushToScript(lua_State* L)
-{
-    return Core::PushScriptHandle(L, this, ScriptClassName);
-}
-
-const char* TransitionSprite::GetClassName() const
-{
-    return ScriptClassName;
-}
-
-int TransitionSprite::GetSize() const
-{
-    return static_cast<int>(sizeof(TransitionSprite));
 }
