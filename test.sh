@@ -10,8 +10,11 @@ source tools/build.sh
 export ZORVEL_MESSAGE_BOX=stderr
 # OpenAL Soft plays into nothing: tests never need a sound card.
 export ALSOFT_CONF="$PWD/tools/alsoft-null.conf"
-# Mesa's software renderer under Xvfb.
+# Mesa's software renderer under Xvfb, drawing on the caller's thread: the
+# tests run many processes side by side, and in sanitizer builds the leak
+# check at exit has to stop every thread the driver would leave running.
 export LIBGL_ALWAYS_SOFTWARE=1
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 # Sanitizer builds: leaks inside system libraries are suppressed by name.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
 
