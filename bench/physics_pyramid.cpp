@@ -190,8 +190,8 @@ private:
             const Math::Vector2D x(std::cos(angle), std::sin(angle));
             boxes_.push_back({body->GetPosition(), x, Math::Vector2D(-x.y, x.x)});
         }
-        // Sweep along x: boxes sorted by the left edge of a bound that holds
-        // any turn of the box.
+        // Sweep along x: boxes sorted by their centres; two boxes can touch
+        // only when their centres lie within twice the reach of a turned box.
         const float reach = Half * 1.4143f;
         order_.resize(boxes_.size());
         for (size_t k = 0; k < order_.size(); ++k)
