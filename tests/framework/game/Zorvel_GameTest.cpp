@@ -11,6 +11,11 @@
 #include "Engine_ScreenObject.h"
 #include "Engine_TransformationGroup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
+#include "Input_KeyNetworkEntry.h"
+#include "Input_Keyboard.h"
+#include "Network_Engine.h"
+#include "Network_Zor_Address.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Lua_Script.h"
@@ -32,6 +37,7 @@
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_ZorBroadcast.h"
 #include "Zorvel_ZorNet.h"
+#include "Zorvel_ZorPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -205,15 +211,37 @@ public:
 };
 
 Zorvel::Game* orderGame = nullptr;
+// A remote player's network keyboard: the network update clears it.
+Input::Keyboard* peerKeyboard = nullptr;
 
 std::string SessionsAndSteps()
 {
-    return " (sessions " + std::to_string(orderGame->OnlineSessionsCount()) + ", collision steps " +
+    const std::string peer = peerKeyboard->AnyKey() ? "peer key held" : "peer keys cleared";
+    return " (" + peer + ", sessions " + std::to_string(orderGame->OnlineSessionsCount()) + ", collision steps " +
            std::to_string(orderGame->CollisionEngine()->StepCount()) + ")";
 }
 
-// An object whose hooks log; pass 3 moves it, so its scene transform changes
-// only when pass 4 rebuilds it.
+// A remote player in the hosted session whose keyboard holds one key, as a
+// keyboard state received from its machine leaves it.
+Core::ObjectPtr AddPeerHoldingAKey(Zorvel::ZorNet& network)
+{
+    Core::ObjectPtr peer(CORE_NEW Zorvel::ZorPlayer("peer", false, false, Network::Zor_Address("127.0.0.1", 9)));
+    peer.GetAs<Zorvel::ZorPlayer>()->AssignNextId();
+    if (!network.AddPlayer(peer.GetAs<Zorvel::ZorPlayer>()))
+        return {};
+    Input::KeyNetworkEntry key;
+    key.virtualKey = 'A';
+    key.state.pressed = true;
+    unsigned char wire[Input::KeyNetworkEntry::Size] = {};
+    key.Write(wire);
+    peerKeyboard = peer.GetAs<Zorvel::ZorPlayer>()->Keyboard();
+    peerKeyboard->SetNetworkState(wire, sizeof wire);
+    return peer;
+}
+
+// An object whose hooks log. Pass 3 moves it and puts its scene node back
+// where it was, so the node follows the move only when the frame rebuilds
+// the transforms.
 class OrderProbe : public Zorvel::GameObject {
 public:
     void Tick(float dt) override
@@ -225,8 +253,21 @@ public:
     void UpdatePassThree(float) override
     {
         events.push_back("pass 3" + SessionsAndSteps());
-        before = SceneNode()->GetTransform();
+        before = SceneNode()->GetLocalTransform();
         MoveToXY(Position().x + 10.0f, 0.0f);
+        SceneNode()->SetLocalTransform(before);
+    }
+    /// The host's update tick sends each networked object's state.
+    void NetworkSyncSend(Core::File* file) override
+    {
+        events.push_back("network update" + TransformRebuilt() + SessionsAndSteps());
+        GameObject::NetworkSyncSend(file);
+    }
+    /// " (transform rebuilt)" once pass 4 has rebuilt the moved transform.
+    std::string TransformRebuilt()
+    {
+        const Math::Matrix4x4& now = SceneNode()->GetLocalTransform();
+        return std::memcmp(now.m, before.m, sizeof now.m) != 0 ? " (transform rebuilt)" : "";
     }
     Math::Matrix4x4 before;
 };
@@ -237,9 +278,7 @@ public:
     explicit SceneUpdateProbe(OrderProbe* owner) : owner_(owner) {}
     void Update(float dt) override
     {
-        const Math::Matrix4x4 now = owner_->SceneNode()->GetTransform();
-        const bool rebuilt = std::memcmp(now.m, owner_->before.m, sizeof now.m) != 0;
-        events.push_back(std::string("scene update") + (rebuilt ? " (transform rebuilt)" : "") + SessionsAndSteps());
+        events.push_back("scene update" + owner_->TransformRebuilt() + SessionsAndSteps());
         Node::Update(dt);
     }
 
@@ -314,6 +353,22 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
     auto* probe = CORE_NEW OrderProbe();
     probe->SceneNode()->AddChild(Core::ObjectPtr(CORE_NEW SceneUpdateProbe(probe)));
     layer->InsertGameObject(probe, false, nullptr);
+    // A session hosted on loopback with one remote player, the probe as
+    // one of its networked objects. 1000 updates per second make every
+    // frame an update tick; pumping stops once the queue is empty (the
+    // clock is fed: a pump waiting for time to pass would never end).
+    GameTest::UseLoopbackNetwork();
+    Zorvel::ZorNet& network = *game.NetworkEngine();
+    ASSERT_TRUE(network.Start(true, &Zorvel::Game::OnNetworkEvent, "order", "", 0, 0, 1000,
+                              Network::DiscoveryPort(), 0));
+    ASSERT_TRUE(network.Host("host", 4, 1, 0.25f));
+    const Core::ObjectPtr peer = AddPeerHoldingAKey(network);
+    ASSERT_NE(peer.Get(), nullptr);
+    ASSERT_TRUE(network.CreateNetObject(probe, 0, nullptr));
+    network.SetNetworkId("order");
+    Zorvel::ZorBroadcast session;
+    session.networkId = "order";
+    network.DiscoveredSessions().push_back(session);
     game.PhysicsEngine()->SetContactListUpdate(LogContactListUpdate);
     auto* body = new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()),
                                           Physics2D::EulerIntegrator, LogBodyMoved, nullptr, nullptr);
@@ -326,10 +381,6 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
     const Core::ObjectPtr form(CORE_NEW FrameLoggingForm());
     game.HUD()->AddForm(form.GetAs<GUI::Form>());
     Engine::RenderQueue::GetInstance()->SubmitScreenObject(Core::ObjectPtr(CORE_NEW ScreenPassProbe()));
-    game.NetworkEngine()->SetNetworkId("order");
-    Zorvel::ZorBroadcast session;
-    session.networkId = "order";
-    game.NetworkEngine()->DiscoveredSessions().push_back(session);
     Renderer::GLFunctions gl = Renderer::GetGLFunctions();
     realClear = gl.Clear;
     gl.Clear = LoggingClear;
@@ -345,17 +396,20 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
         "Update 16 0",
         "tick",
         "pass 2",
-        "pass 3 (sessions 0, collision steps 0)",
-        "physics step (sessions 0, collision steps 0)",
+        "pass 3 (peer key held, sessions 0, collision steps 0)",
+        "physics step (peer key held, sessions 0, collision steps 0)",
         "OnPostCollision",
-        "physics post-collision (sessions 0, collision steps 1)",
-        "scene update (transform rebuilt) (sessions 1, collision steps 1)",
+        "physics post-collision (peer key held, sessions 0, collision steps 1)",
+        "network update (peer keys cleared, sessions 0, collision steps 1)",
+        "scene update (transform rebuilt) (peer keys cleared, sessions 1, collision steps 1)",
         "clear 160x120", // the whole window
         "clear 64x64", // the viewport, as the level renders it
         "screen pass",
     };
     EXPECT_EQ(events, expected);
+    network.Shutdown();
     orderGame = nullptr;
+    peerKeyboard = nullptr;
 }
 
 TEST_F(GameFrames, AStartingIndexBeyondTheLevelsStartsAtZero)
