@@ -12,6 +12,7 @@
 #   ZORVEL_BUILD_DIR  build folder (default: build)
 #   MATCH_DISPLAY     the X display number to start (default: 159)
 #   MATCH_SPEED       multiplies every wait, for slow machines (default: 1)
+#   MATCH_STEPS       a folder: a picture of each step goes there too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,14 +26,16 @@ if [ -z "${MATCH_INSIDE_XVFB:-}" ]; then
   done
   [ -x "$game" ] || { echo "$game has not been built yet (tools/build.sh)" >&2; exit 1; }
   mkdir -p "$(dirname "$out")"
-  export MATCH_INSIDE_XVFB=1
-  exec xvfb-run -n "${MATCH_DISPLAY:-159}" -s "-screen 0 1280x720x24 -nolisten tcp" "$0" "$(realpath -m "$out")"
+  export MATCH_INSIDE_XVFB=${MATCH_DISPLAY:-159}
+  exec xvfb-run -n "$MATCH_INSIDE_XVFB" -s "-screen 0 1280x720x24 -nolisten tcp" "$0" "$(realpath -m "$out")"
 fi
 
 # ---- Inside: DISPLAY is the private Xvfb that xvfb-run started -------------------
-case "$DISPLAY" in
-  :[0-9]*) ;;
-  *) echo "refusing to drive display '$DISPLAY': only a local Xvfb display" >&2; exit 1 ;;
+# xvfb-run gives its server an authority file of its own; any other display
+# (a desktop, a remote one) is refused.
+case "$DISPLAY|${XAUTHORITY:-}" in
+  ":$MATCH_INSIDE_XVFB|"*/xvfb-run.*/Xauthority) ;;
+  *) echo "refusing to drive display '$DISPLAY': only the Xvfb this script starts" >&2; exit 1 ;;
 esac
 export ZORVEL_MESSAGE_BOX=stderr
 export ALSOFT_CONF="$PWD/tools/alsoft-null.conf"
@@ -47,7 +50,7 @@ trap 'kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true
 
 window=""
 for _ in $(seq 1 120); do
-  window=$(xdotool search --pid "$game_pid" --name '^Nocterra$' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --all --pid "$game_pid" --name '^Nocterra$' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   sleep 0.5
 done
@@ -65,6 +68,13 @@ press() {
 }
 click() { point "$1" "$2"; wait_for 0.1; press 1; }
 
+# snap NAME: a picture of the window into $MATCH_STEPS, when it is set.
+snap() {
+  [ -n "${MATCH_STEPS:-}" ] || return 0
+  mkdir -p "$MATCH_STEPS"
+  import -window "$window" "$MATCH_STEPS/$1.png"
+}
+
 # Board cell (column, row) of the 6 x 6 board, in level coordinates.
 cell_x() { echo $((-178 + 59 * $1 + 29)); }
 cell_y() { echo $((-177 + 59 * $1 + 29)); }
@@ -72,19 +82,26 @@ cell_y() { echo $((-177 + 59 * $1 + 29)); }
 hypnos_card_x() { echo $((-598 + 54 * $1)); }
 epiales_card_x() { echo $((598 - 54 * $1)); }
 
-# Plays what the hand allows: tries each card, last first (so the cards
-# before it keep their places), and lays what it picked up on the next free
-# target cell. A domino is turned once so that its second cell lies to the
-# left of the first; a card that cannot be played leaves the clicks unused.
+# Target cells (column,row) of the pieces picked up, taken in turn; a
+# domino's second cell lies to the left.
+targets=(4,3 2,2 1,4 3,5 5,1 4,0 2,0 1,1 5,4 3,3 2,5 5,2 1,3 4,5 2,4 0,0 3,1)
+next_target=0
+
+# Plays what a side's hand allows while it is that side's turn (on the other
+# side's turn the clicks do nothing, and the first one ends a hand-over
+# banner): tries each card, last first (so the cards before it keep their
+# places), and lays what it picked up on the next target cell, turned once.
+# A card that cannot be played leaves the clicks unused. A turn ends by
+# itself once its side has played what it may.
 play_hand() {
   local side=$1 card y x target
   for card in 4 3 2 1 0; do
     if [ "$side" = hypnos ]; then x=$(hypnos_card_x "$card"); y=-300; else x=$(epiales_card_x "$card"); y=264; fi
     click "$x" "$y"
     wait_for 0.8
-    target=${targets[0]}
-    targets=("${targets[@]:1}")
-    point $(cell_x "${target%,*}") $(cell_y "${target#*,}")
+    target=${targets[next_target % ${#targets[@]}]}
+    next_target=$((next_target + 1))
+    point "$(cell_x "${target%,*}")" "$(cell_y "${target#*,}")"
     wait_for 0.3
     press 3
     wait_for 0.3
@@ -93,31 +110,47 @@ play_hand() {
   done
 }
 
-end_turn() {
-  click 312 -90
-  wait_for 3
-  click 0 240 # the hand-over waits for a click
+# A move can wait for a choice (a symbol's blinking candidates) or for a
+# picked-up tile to be laid: a click on every cell gives it one. In any other
+# state a click on the board does nothing.
+finish_move() {
+  local column row
+  for row in 0 1 2 3 4 5; do
+    for column in 0 1 2 3 4 5; do
+      click "$(cell_x "$column")" "$(cell_y "$row")"
+    done
+  done
+  wait_for 2
+}
+
+# A click above the board: it ends a hand-over banner and does nothing else.
+dismiss_banner() {
+  click 0 240
   wait_for 1.5
 }
 
 # Splash and title: the logo fades in and out, then "Continue" fades in.
 wait_for 12
+snap title
 click 0 -250
 wait_for 4
+snap menu
 # The menu: "New Game"; the match starts once the selection sound ends.
 click 389 139
 wait_for 6
-click 0 240 # Hypnos's first turn
-wait_for 1.5
+snap deal
 
-# Target cells (column,row), second cells to their left.
-targets=(4,3 2,2 1,4 3,5 5,1 4,0 2,0 1,1 5,4 3,3 2,5 5,2 1,3 4,5 2,4)
-play_hand hypnos
-end_turn
-play_hand epiales
-end_turn
+for round in 1 2; do
+  for side in hypnos epiales; do
+    dismiss_banner
+    play_hand "$side"
+    snap "round-$round-$side"
+  done
+  finish_move
+done
 
-# Hypnos's hand face up, the mouse off the cards.
+# The hand of the side to play face up, the mouse off the cards.
+dismiss_banner
 point 0 320
 wait_for 2
 import -window "$window" png:- | convert png:- -resize 960x540 -strip -define png:compression-level=9 "$1"
