@@ -372,7 +372,7 @@ void CollisionLayer::TestPartners()
                 continue;
             if (body->collisionType == 0 || (body->collisionType == 1 && partner->collisionType == 0))
                 body->CollideBoundingRectangles(*partner, &layerNumber);
-            else if (body->collisionType == 1)
+            else if (body->collisionType == 1 && !body->PassesClearOf(*partner))
                 body->CollideWithDynamicObject(partner, &layerNumber);
         }
     }
@@ -415,17 +415,17 @@ void CollisionLayer::TestStaticShapes(DynamicObject& body)
     const bool moving = body.isMoving;
     TestCellShapes<StaticCollisionCircle>(body, &CollisionGridCell::staticCircleIds, staticCircles, circleStamps,
                                           [&](StaticCollisionCircle& circle) {
-                                              if (moving)
-                                                  body.SweepAgainstStaticCircle(circle, &layerNumber);
-                                              else
+                                              if (!moving)
                                                   body.TouchStaticCircle(circle, &layerNumber);
+                                              else if (!body.PassesClearOf(circle))
+                                                  body.SweepAgainstStaticCircle(circle, &layerNumber);
                                           });
     TestCellShapes<StaticCollisionLineSegment>(body, &CollisionGridCell::staticLineSegmentIds, staticLineSegments,
                                                segmentStamps, [&](StaticCollisionLineSegment& segment) {
-                                                   if (moving)
-                                                       body.SweepAgainstStaticLineSegment(segment, &layerNumber);
-                                                   else
+                                                   if (!moving)
                                                        body.TouchStaticLineSegment(segment, &layerNumber);
+                                                   else if (!body.PassesClearOf(segment))
+                                                       body.SweepAgainstStaticLineSegment(segment, &layerNumber);
                                                });
 }
 

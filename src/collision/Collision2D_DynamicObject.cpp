@@ -8,6 +8,8 @@
 #include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_SavedCounts.h"
+#include "Collision2D_StaticCollisionCircle.h"
+#include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
 #include "Core_File.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <numbers>
 
 namespace Collision2D {
 
@@ -37,23 +41,6 @@ CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
         return nullptr;
     const CollisionAnimation* animation = actor->AnimationAt(a);
     return animation != nullptr ? animation->FrameAt(f) : nullptr;
-}
-
-// The transform that places frame coordinates at a pose turning about
-// pivot: translation(position + pivot) x rotation(degrees) x
-// translation(-pivot).
-Math::Matrix3x3 PoseTransform(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
-{
-    Math::Matrix3x3 toPivot;
-    toPivot.SetTranslation(Math::Vector2D(-pivot.x, -pivot.y));
-    Math::Matrix3x3 turn;
-    turn.SetRotation(degrees);
-    Math::Matrix3x3 place;
-    place.SetTranslation(position + pivot);
-    Math::Matrix3x3 result;
-    turn.Multiply(toPivot, result);
-    place.Multiply(result, result);
-    return result;
 }
 
 // The world bounds of a frame rectangle at a pose turning about pivot.
@@ -311,6 +298,7 @@ void DynamicObject::ResetMotion()
 void DynamicObject::PreUpdate()
 {
     currentCollisionFrame = FrameOf(collisionActor, animationIndex, frameIndex);
+    shapeReach = std::numeric_limits<double>::quiet_NaN();
     if (currentCollisionFrame == nullptr)
         return;
     collisionResults.Reset();
@@ -341,39 +329,164 @@ void DynamicObject::PreUpdate()
     UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
 
     PlaceWorldShapes();
+    MeasureShapeReach();
     partnersNumber = 0;
 }
 
 void DynamicObject::PlaceWorldShapes()
 {
-    const Math::Matrix3x3 atOld = PoseTransform(oldPosition, center, oldOrientation);
-    const Math::Matrix3x3 atEnd = PoseTransform(position, center, orientation);
-    const Math::Matrix3x3 hotSpotsAtEnd = PoseTransform(oldPosition + displacement, center, oldOrientation + rotation);
     const size_t segments = std::min(currentLineSegments.size(), oldLineSegments.size());
-    for (size_t k = 0; k < segments; ++k) {
-        if (const Math::LineSegment2D* local = currentLineSegments[k]) {
-            oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
-            oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
-            currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
-            currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
-        }
-    }
     const size_t circles = std::min(currentCircles.size(), oldCircles.size());
-    for (size_t k = 0; k < circles; ++k) {
-        if (const Math::Circle2D* local = currentCircles[k]) {
-            oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
-            oldCircles[k]->radius = local->radius;
-            currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
-            currentWorldCircles[k]->radius = local->radius;
+    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    if (segments == 0 && circles == 0 && hotSpots == 0)
+        return;
+    const Math::Matrix3x3 atOld = poseCache.Pose(oldPosition, center, oldOrientation);
+    if (segments != 0 || circles != 0) {
+        const Math::Matrix3x3 atEnd = poseCache.Pose(position, center, orientation);
+        for (size_t k = 0; k < segments; ++k) {
+            if (const Math::LineSegment2D* local = currentLineSegments[k]) {
+                oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
+                oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
+                currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
+                currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
+            }
+        }
+        for (size_t k = 0; k < circles; ++k) {
+            if (const Math::Circle2D* local = currentCircles[k]) {
+                oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
+                oldCircles[k]->radius = local->radius;
+                currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
+                currentWorldCircles[k]->radius = local->radius;
+            }
         }
     }
-    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    if (hotSpots == 0)
+        return;
+    const Math::Matrix3x3 hotSpotsAtEnd = poseCache.Pose(oldPosition + displacement, center, oldOrientation + rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
             *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
             *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
         }
     }
+}
+
+void DynamicObject::MeasureShapeReach()
+{
+    // The pair and shape tests walk the frame's lists, reading the current
+    // lists and the pools at the same index.
+    const size_t segments = currentCollisionFrame->LineSegments().size();
+    const size_t circles = currentCollisionFrame->Circles().size();
+    shapeReach = std::numeric_limits<double>::quiet_NaN();
+    if (currentLineSegments.size() < segments || currentCircles.size() < circles || subStepCircles.size() < circles)
+        return;
+    double reach = 0.0;
+    const auto farther = [&](double distance) { reach = distance > reach || distance != distance ? distance : reach; };
+    for (size_t k = 0; k < segments; ++k) {
+        const Math::LineSegment2D* local = currentLineSegments[k];
+        if (local == nullptr)
+            return;
+        farther(std::hypot(double(local->pointA.x) - center.x, double(local->pointA.y) - center.y));
+        farther(std::hypot(double(local->pointB.x) - center.x, double(local->pointB.y) - center.y));
+    }
+    for (size_t k = 0; k < circles; ++k) {
+        const Math::Circle2D* local = currentCircles[k];
+        if (local == nullptr)
+            return;
+        const double radius = std::max(std::fabs(double(local->radius)), std::fabs(double(subStepCircles[k]->radius)));
+        farther(std::hypot(double(local->center.x) - center.x, double(local->center.y) - center.y) + radius);
+    }
+    if (std::isfinite(reach))
+        shapeReach = reach;
+}
+
+double DynamicObject::SubStepTravel(int32_t subStepCount) const
+{
+    const double turn = std::fabs(double(rotation)) * (std::numbers::pi / 180.0);
+    return (std::hypot(double(displacement.x), double(displacement.y)) + turn * shapeReach) / double(subStepCount);
+}
+
+bool DynamicObject::HasFiniteMotion() const
+{
+    const float values[] = {oldPosition.x, oldPosition.y, displacement.x,     displacement.y,
+                            center.x,      center.y,      rotation,           collisionThickness};
+    return std::isfinite(shapeReach) && std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
+void DynamicObject::EndSubStepsClear(int32_t subStepCount)
+{
+    const float h = 1.0f / static_cast<float>(subStepCount);
+    subStepOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(subStepCount) * h);
+}
+
+namespace {
+
+// Whether distance stays clear of what may bridge it, with room for the
+// rounding of the tests: a margin that grows with the distances involved
+// and with the size of the coordinates.
+bool StaysClear(double distance, double bridged, double magnitude)
+{
+    const double margin = 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
+    return distance > bridged + margin;
+}
+
+double Magnitude(std::initializer_list<Math::Point2D> points)
+{
+    double largest = 0.0;
+    for (const Math::Point2D& p : points)
+        largest = std::max({largest, std::fabs(double(p.x)), std::fabs(double(p.y))});
+    return largest;
+}
+
+} // namespace
+
+bool DynamicObject::PassesClearOf(DynamicObject& other)
+{
+    if (!isMoving || !HasFiniteMotion() || !other.HasFiniteMotion())
+        return false;
+    const int32_t n = other.isMoving ? std::max(interpolationValue, other.interpolationValue) : interpolationValue;
+    const Math::Point2D pivot = oldPosition + center;
+    const Math::Point2D otherPivot = other.oldPosition + other.center;
+    // The offset between the pivots runs along a straight path over the
+    // frame.
+    const Math::Point2D start = pivot - otherPivot;
+    const double distance = DistanceToSegment(Math::Point2D(), start, start + displacement - other.displacement);
+    const double bridged = shapeReach + other.shapeReach + SubStepTravel(n) + other.SubStepTravel(n) +
+                           std::max({0.0f, collisionThickness, other.collisionThickness});
+    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement})))
+        return false;
+    EndSubStepsClear(n);
+    if (other.isMoving)
+        other.EndSubStepsClear(n);
+    return true;
+}
+
+bool DynamicObject::PassesClearOf(const StaticCollisionCircle& circle)
+{
+    const Math::Circle2D* held = circle.GetCircle();
+    if (held == nullptr || !isMoving || !HasFiniteMotion())
+        return false;
+    const Math::Point2D pivot = oldPosition + center;
+    const double distance = DistanceToSegment(held->center, pivot, pivot + displacement) - std::fabs(double(held->radius));
+    const double bridged = shapeReach + SubStepTravel(interpolationValue) + std::max(0.0f, collisionThickness);
+    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, held->center})))
+        return false;
+    EndSubStepsClear(interpolationValue);
+    return true;
+}
+
+bool DynamicObject::PassesClearOf(const StaticCollisionLineSegment& segment)
+{
+    const Math::LineSegment2D* held = segment.GetLineSegment();
+    if (held == nullptr || !isMoving || !HasFiniteMotion())
+        return false;
+    const Math::Point2D pivot = oldPosition + center;
+    const double distance = SegmentsDistance(pivot, pivot + displacement, held->pointA, held->pointB);
+    const double bridged = shapeReach + SubStepTravel(interpolationValue) + std::max(0.0f, collisionThickness);
+    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, held->pointA, held->pointB})))
+        return false;
+    EndSubStepsClear(interpolationValue);
+    return true;
 }
 
 void DynamicObject::AddPartner(int32_t slot)
@@ -397,15 +510,15 @@ void DynamicObject::PostUpdate()
 
 Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3x3 pose = PoseTransform(oldPosition + displacement * t, center, oldOrientation + rotation * t);
-    return Math::Matrix3x3::TransformPoint(pose, p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(oldPosition + displacement * t, center, oldOrientation + rotation * t), p);
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3x3 motion = PoseTransform(displacement * t, Math::Vector2D(), rotation * t);
-    return Math::Matrix3x3::TransformPoint(motion, p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(displacement * t, Math::Vector2D(), rotation * t), p);
 }
+
+const Math::Matrix3x3& DynamicObject::TurnBy(float degrees) const { return poseCache.Rotation(degrees); }
 
 Math::Vector2D DynamicObject::InverseMotionAt(const Math::Vector2D& p, float t) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
+#include "Collision2D_PoseCache.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -153,9 +155,25 @@ public:
     Math::Vector2D LocalToWorldAt(const Math::Vector2D& p, float t) const;
     /// The motion from the start pose up to t applied to p.
     Math::Vector2D MotionAt(const Math::Vector2D& p, float t) const;
+    /// The counter-clockwise turn by degrees (Matrix3x3::SetRotation's
+    /// matrix, remembered for the next call with the same angle).
+    const Math::Matrix3x3& TurnBy(float degrees) const;
     /// p turned back by the rotation up to t, then moved back by the
     /// displacement up to t.
     Math::Vector2D InverseMotionAt(const Math::Vector2D& p, float t) const;
+
+    /// Whether this object, moving, passes clear of a partner this frame:
+    /// the paths of the two pivots never come closer than both shape
+    /// reaches, one sub-step's travel of each and the larger collision
+    /// thickness, with room for rounding, so the geometric pair test could
+    /// find no contact. When clear, both objects are left as a test that
+    /// finds nothing leaves them (each moving object's subStepOrigin at the
+    /// end of the last sub-step). False for an object at rest, a reach not
+    /// worked out and any value that is not a finite number.
+    bool PassesClearOf(DynamicObject& other);
+    /// The same for the swept test against a static circle or segment.
+    bool PassesClearOf(const StaticCollisionCircle& circle);
+    bool PassesClearOf(const StaticCollisionLineSegment& segment);
 
     /// Rectangle mode: the two world rectangles advanced together over the
     /// pair's sub-steps; the first overlap of at least 1 x 1 gives each
@@ -319,6 +337,10 @@ public:
     /// Collision tile maps test the object with its rectangle (true) or its
     /// hot spots (false).
     bool boundingRectangleCheckingTileMap = true;
+    /// How far the current frame's shapes (and the radii the pair tests
+    /// give its circles) reach from center, set by PreUpdate; not a number
+    /// until then or when a shape is missing or not a number.
+    double shapeReach = std::numeric_limits<double>::quiet_NaN();
 
 private:
     // Copies everything but the base, the slot and the result set, then
@@ -328,6 +350,20 @@ private:
     void FreeShapePools();
     // Places the current lists' shapes at both poses.
     void PlaceWorldShapes();
+    // Works out shapeReach for the current lists.
+    void MeasureShapeReach();
+    // How far a point within shapeReach of the pivot travels in one of
+    // subStepCount sub-steps: the pivot's share of the displacement plus
+    // the arc of its share of the rotation.
+    double SubStepTravel(int32_t subStepCount) const;
+    // Whether the pose values the reach checks read are finite numbers.
+    bool HasFiniteMotion() const;
+    // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
+    void EndSubStepsClear(int32_t subStepCount);
+
+    // The poses this object placed its shapes at lately; neither copied
+    // nor saved.
+    mutable PoseCache poseCache;
 
 public:
     // Narrow-phase state
