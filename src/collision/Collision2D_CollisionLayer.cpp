@@ -413,18 +413,19 @@ void CollisionLayer::TestStaticShapes(DynamicObject& body)
         testEpoch = 1;
     }
     const bool moving = body.isMoving;
+    const DynamicObject::StaticReach reach = body.ReachOfStaticTests();
     TestCellShapes<StaticCollisionCircle>(body, &CollisionGridCell::staticCircleIds, staticCircles, circleStamps,
                                           [&](StaticCollisionCircle& circle) {
                                               if (!moving)
                                                   body.TouchStaticCircle(circle, &layerNumber);
-                                              else if (!body.PassesClearOf(circle))
+                                              else if (!body.PassesClearOf(circle, reach))
                                                   body.SweepAgainstStaticCircle(circle, &layerNumber);
                                           });
     TestCellShapes<StaticCollisionLineSegment>(body, &CollisionGridCell::staticLineSegmentIds, staticLineSegments,
                                                segmentStamps, [&](StaticCollisionLineSegment& segment) {
                                                    if (!moving)
                                                        body.TouchStaticLineSegment(segment, &layerNumber);
-                                                   else if (!body.PassesClearOf(segment))
+                                                   else if (!body.PassesClearOf(segment, reach))
                                                        body.SweepAgainstStaticLineSegment(segment, &layerNumber);
                                                });
 }

@@ -34,6 +34,11 @@ const std::vector<DynamicCollisionHotSpot*> NoHotSpots;
 // The most empty entries a saved current list may ask for.
 constexpr int32_t MaxSavedListLength = MaxSavedRecords;
 
+double Length(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
 // Frame f of animation a of actor, or null when either does not exist.
 CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
 {
@@ -345,17 +350,17 @@ void DynamicObject::PlaceWorldShapes()
         const Math::Matrix3x3 atEnd = poseCache.Pose(position, center, orientation);
         for (size_t k = 0; k < segments; ++k) {
             if (const Math::LineSegment2D* local = currentLineSegments[k]) {
-                oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
-                oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
-                currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
-                currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
+                oldLineSegments[k]->pointA = PoseCache::Apply(atOld, local->pointA);
+                oldLineSegments[k]->pointB = PoseCache::Apply(atOld, local->pointB);
+                currentWorldLineSegments[k]->pointA = PoseCache::Apply(atEnd, local->pointA);
+                currentWorldLineSegments[k]->pointB = PoseCache::Apply(atEnd, local->pointB);
             }
         }
         for (size_t k = 0; k < circles; ++k) {
             if (const Math::Circle2D* local = currentCircles[k]) {
-                oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
+                oldCircles[k]->center = PoseCache::Apply(atOld, local->center);
                 oldCircles[k]->radius = local->radius;
-                currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
+                currentWorldCircles[k]->center = PoseCache::Apply(atEnd, local->center);
                 currentWorldCircles[k]->radius = local->radius;
             }
         }
@@ -365,8 +370,8 @@ void DynamicObject::PlaceWorldShapes()
     const Math::Matrix3x3 hotSpotsAtEnd = poseCache.Pose(oldPosition + displacement, center, oldOrientation + rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
-            *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
-            *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
+            *oldHotSpots[k] = PoseCache::Apply(atOld, *local);
+            *currentWorldHotSpots[k] = PoseCache::Apply(hotSpotsAtEnd, *local);
         }
     }
 }
@@ -386,24 +391,34 @@ void DynamicObject::MeasureShapeReach()
         const Math::LineSegment2D* local = currentLineSegments[k];
         if (local == nullptr)
             return;
-        farther(std::hypot(double(local->pointA.x) - center.x, double(local->pointA.y) - center.y));
-        farther(std::hypot(double(local->pointB.x) - center.x, double(local->pointB.y) - center.y));
+        farther(Length(double(local->pointA.x) - center.x, double(local->pointA.y) - center.y));
+        farther(Length(double(local->pointB.x) - center.x, double(local->pointB.y) - center.y));
     }
     for (size_t k = 0; k < circles; ++k) {
         const Math::Circle2D* local = currentCircles[k];
         if (local == nullptr)
             return;
         const double radius = std::max(std::fabs(double(local->radius)), std::fabs(double(subStepCircles[k]->radius)));
-        farther(std::hypot(double(local->center.x) - center.x, double(local->center.y) - center.y) + radius);
+        farther(Length(double(local->center.x) - center.x, double(local->center.y) - center.y) + radius);
     }
     if (std::isfinite(reach))
         shapeReach = reach;
 }
 
+double DynamicObject::SubStepTurn(int32_t subStepCount) const
+{
+    return std::fabs(double(rotation)) * (std::numbers::pi / 180.0) / double(subStepCount);
+}
+
 double DynamicObject::SubStepTravel(int32_t subStepCount) const
 {
-    const double turn = std::fabs(double(rotation)) * (std::numbers::pi / 180.0);
-    return (std::hypot(double(displacement.x), double(displacement.y)) + turn * shapeReach) / double(subStepCount);
+    return Length(displacement.x, displacement.y) / double(subStepCount) + SubStepTurn(subStepCount) * shapeReach;
+}
+
+double DynamicObject::SubStepSag(int32_t subStepCount) const
+{
+    const double turn = SubStepTurn(subStepCount);
+    return (shapeReach + SubStepTravel(subStepCount)) * turn * turn / 2.0;
 }
 
 bool DynamicObject::HasFiniteMotion() const
@@ -440,6 +455,13 @@ double Magnitude(std::initializer_list<Math::Point2D> points)
 
 } // namespace
 
+// The tests of a sub-step move one side along straight chords while they
+// hold the other where it stands at one end of the sub-step. A contact
+// they find therefore lies within the larger sub-step travel of the two (a
+// side held still travels nothing) plus each moving side's sag of its
+// chords below its arcs plus the collision thickness of the shapes' real
+// places at one moment; those gaps are what "bridged" adds up below.
+
 bool DynamicObject::PassesClearOf(DynamicObject& other)
 {
     if (!isMoving || !HasFiniteMotion() || !other.HasFiniteMotion())
@@ -451,8 +473,10 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
     // frame.
     const Math::Point2D start = pivot - otherPivot;
     const double distance = DistanceToSegment(Math::Point2D(), start, start + displacement - other.displacement);
-    const double bridged = shapeReach + other.shapeReach + SubStepTravel(n) + other.SubStepTravel(n) +
-                           std::max({0.0f, collisionThickness, other.collisionThickness});
+    const double otherTravel = other.isMoving ? other.SubStepTravel(n) : 0.0;
+    const double otherSag = other.isMoving ? other.SubStepSag(n) : 0.0;
+    const double bridged = shapeReach + other.shapeReach + std::max(SubStepTravel(n), otherTravel) + SubStepSag(n) +
+                           otherSag + std::max({0.0f, collisionThickness, other.collisionThickness});
     if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement})))
         return false;
     EndSubStepsClear(n);
@@ -461,31 +485,77 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
     return true;
 }
 
-bool DynamicObject::PassesClearOf(const StaticCollisionCircle& circle)
+double DynamicObject::StaticBridge() const
+{
+    return shapeReach + SubStepSag(interpolationValue) + std::max(0.0f, collisionThickness);
+}
+
+DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
+{
+    StaticReach reach;
+    if (!isMoving || !HasFiniteMotion())
+        return reach;
+    const Math::Point2D from = oldPosition + center;
+    const Math::Point2D to = from + displacement;
+    const double bridged = StaticBridge();
+    // Wide enough for the margin of any shape the box test lets through:
+    // a shape past it lies farther off than its own coordinates' margin.
+    const double widen =
+        1.01 * (bridged + 0.01 + 1e-3 * bridged + 1e-4 * (Magnitude({from, to}) + bridged)) + 1.0;
+    reach.left = static_cast<float>(std::min(from.x, to.x) - widen);
+    reach.right = static_cast<float>(std::max(from.x, to.x) + widen);
+    reach.bottom = static_cast<float>(std::min(from.y, to.y) - widen);
+    reach.top = static_cast<float>(std::max(from.y, to.y) + widen);
+    const float h = 1.0f / static_cast<float>(interpolationValue);
+    reach.endOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(interpolationValue) * h);
+    reach.known = std::isfinite(reach.left) && std::isfinite(reach.right) && std::isfinite(reach.bottom) &&
+                  std::isfinite(reach.top);
+    return reach;
+}
+
+bool DynamicObject::OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach)
+{
+    return high.x < reach.left || low.x > reach.right || high.y < reach.bottom || low.y > reach.top;
+}
+
+bool DynamicObject::PassesClearOf(const StaticCollisionCircle& circle, const StaticReach& reach)
 {
     const Math::Circle2D* held = circle.GetCircle();
-    if (held == nullptr || !isMoving || !HasFiniteMotion())
+    if (held == nullptr || !reach.known)
         return false;
+    const float r = std::fabs(held->radius);
+    if (OutsideReach(Math::Point2D(held->center.x - r, held->center.y - r),
+                     Math::Point2D(held->center.x + r, held->center.y + r), reach)) {
+        subStepOrigin = reach.endOrigin;
+        return true;
+    }
     const Math::Point2D pivot = oldPosition + center;
-    const double distance = DistanceToSegment(held->center, pivot, pivot + displacement) - std::fabs(double(held->radius));
-    const double bridged = shapeReach + SubStepTravel(interpolationValue) + std::max(0.0f, collisionThickness);
-    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, held->center})))
+    const double distance = DistanceToSegment(held->center, pivot, pivot + displacement) - double(r);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, held->center})))
         return false;
-    EndSubStepsClear(interpolationValue);
+    subStepOrigin = reach.endOrigin;
     return true;
 }
 
-bool DynamicObject::PassesClearOf(const StaticCollisionLineSegment& segment)
+bool DynamicObject::PassesClearOf(const StaticCollisionLineSegment& segment, const StaticReach& reach)
 {
     const Math::LineSegment2D* held = segment.GetLineSegment();
-    if (held == nullptr || !isMoving || !HasFiniteMotion())
+    if (held == nullptr || !reach.known)
         return false;
+    const Math::Point2D& a = held->pointA;
+    const Math::Point2D& b = held->pointB;
+    // Both ends on the far side of one edge (a comparison with a value that
+    // is not a number fails, so such a segment is never passed here).
+    if ((a.x < reach.left && b.x < reach.left) || (a.x > reach.right && b.x > reach.right) ||
+        (a.y < reach.bottom && b.y < reach.bottom) || (a.y > reach.top && b.y > reach.top)) {
+        subStepOrigin = reach.endOrigin;
+        return true;
+    }
     const Math::Point2D pivot = oldPosition + center;
-    const double distance = SegmentsDistance(pivot, pivot + displacement, held->pointA, held->pointB);
-    const double bridged = shapeReach + SubStepTravel(interpolationValue) + std::max(0.0f, collisionThickness);
-    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, held->pointA, held->pointB})))
+    const double distance = SegmentsDistance(pivot, pivot + displacement, a, b);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, a, b})))
         return false;
-    EndSubStepsClear(interpolationValue);
+    subStepOrigin = reach.endOrigin;
     return true;
 }
 
@@ -510,7 +580,10 @@ void DynamicObject::PostUpdate()
 
 Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
 {
-    return Math::Matrix3x3::TransformPoint(poseCache.Pose(oldPosition + displacement * t, center, oldOrientation + rotation * t), p);
+    // oldPosition + displacement * t, written out as the vector operators
+    // work it out.
+    const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
+    return PoseCache::Apply(poseCache.Pose(at, center, oldOrientation + rotation * t), p);
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const

@@ -171,9 +171,27 @@ public:
     /// end of the last sub-step). False for an object at rest, a reach not
     /// worked out and any value that is not a finite number.
     bool PassesClearOf(DynamicObject& other);
-    /// The same for the swept test against a static circle or segment.
-    bool PassesClearOf(const StaticCollisionCircle& circle);
-    bool PassesClearOf(const StaticCollisionLineSegment& segment);
+    /// What this object's swept tests against static shapes can reach this
+    /// frame: the box around its pivot's path widened by everything such a
+    /// test can bridge, with room for rounding, and where a walk over the
+    /// sub-steps that finds nothing leaves subStepOrigin.
+    struct StaticReach {
+        /// False for an object at rest or with values that are not finite:
+        /// nothing is passed clear then.
+        bool known = false;
+        float left = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+        Math::Vector2D endOrigin;
+    };
+    /// The reach of the swept tests against static shapes, for the
+    /// PassesClearOf calls of this step.
+    StaticReach ReachOfStaticTests();
+    /// The same as PassesClearOf(other) for the swept test against a static
+    /// circle or segment; reach is what ReachOfStaticTests gave this step.
+    bool PassesClearOf(const StaticCollisionCircle& circle, const StaticReach& reach);
+    bool PassesClearOf(const StaticCollisionLineSegment& segment, const StaticReach& reach);
 
     /// Rectangle mode: the two world rectangles advanced together over the
     /// pair's sub-steps; the first overlap of at least 1 x 1 gives each
@@ -352,14 +370,25 @@ private:
     void PlaceWorldShapes();
     // Works out shapeReach for the current lists.
     void MeasureShapeReach();
+    // The turn of one of subStepCount sub-steps, in radians.
+    double SubStepTurn(int32_t subStepCount) const;
     // How far a point within shapeReach of the pivot travels in one of
     // subStepCount sub-steps: the pivot's share of the displacement plus
     // the arc of its share of the rotation.
     double SubStepTravel(int32_t subStepCount) const;
+    // A bound (four times the true one) on how far the straight chord of
+    // such a point over one sub-step strays from its arc.
+    double SubStepSag(int32_t subStepCount) const;
     // Whether the pose values the reach checks read are finite numbers.
     bool HasFiniteMotion() const;
     // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
     void EndSubStepsClear(int32_t subStepCount);
+    // What a swept test against a static shape can bridge: the shapes'
+    // reach, the sag of the chords and the collision thickness.
+    double StaticBridge() const;
+    // Whether a static shape whose corners span the box from low to high
+    // lies wholly outside reach (false when a value is not a number).
+    static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
 
     // The poses this object placed its shapes at lately; neither copied
     // nor saved.

@@ -57,7 +57,8 @@ public:
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        return Math::Matrix3x3::TransformPoint(turn_, local) + origin_;
+        const Math::Point2D turned = PoseCache::Apply(turn_, local);
+        return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
     }
 
 private:
@@ -75,7 +76,11 @@ public:
         turn_ = o.TurnBy(sign * o.rotation * fraction);
         shift_ = o.displacement * (sign * fraction);
     }
-    Math::Point2D operator()(const Math::Point2D& p) const { return Math::Matrix3x3::TransformPoint(turn_, p) + shift_; }
+    Math::Point2D operator()(const Math::Point2D& p) const
+    {
+        const Math::Point2D turned = PoseCache::Apply(turn_, p);
+        return Math::Point2D(turned.x + shift_.x, turned.y + shift_.y);
+    }
 
 private:
     Math::Matrix3x3 turn_;

@@ -13,55 +13,66 @@ uint32_t BitsOf(float value)
     return bits;
 }
 
-// a x b as Matrix3x3::Multiply works it out (every entry summed from 0 in
-// the order of k). Inlined where the translations below are built, so
-// that the compiler drops the products by exactly 1 (which change
-// nothing) while every other product and sum stays.
-inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+// Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed from 0
+// in the order of k.
+inline float ProductEntry(const float* a, const float* b, int r, int c)
 {
-    Math::Matrix3x3 product;
-    for (int r = 0; r < 3; ++r) {
-        const float* row = a.m + 3 * r;
-        for (int c = 0; c < 3; ++c) {
-            float sum = 0.0f;
-            sum += row[0] * b.m[c];
-            sum += row[1] * b.m[3 + c];
-            sum += row[2] * b.m[6 + c];
-            product.m[3 * r + c] = sum;
-        }
-    }
-    return product;
+    float sum = 0.0f;
+    sum += a[3 * r] * b[c];
+    sum += a[3 * r + 1] * b[3 + c];
+    sum += a[3 * r + 2] * b[6 + c];
+    return sum;
 }
 
-} // namespace
+// a x b, every entry as Matrix3x3::Multiply works it out. Written out and
+// inlined where the matrices are built, so that the compiler drops the
+// products by exactly 1 and between constants (which change nothing) while
+// every other product and sum stays.
+inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+{
+    Math::Matrix3x3 p;
+    p.m[0] = ProductEntry(a.m, b.m, 0, 0);
+    p.m[1] = ProductEntry(a.m, b.m, 0, 1);
+    p.m[2] = ProductEntry(a.m, b.m, 0, 2);
+    p.m[3] = ProductEntry(a.m, b.m, 1, 0);
+    p.m[4] = ProductEntry(a.m, b.m, 1, 1);
+    p.m[5] = ProductEntry(a.m, b.m, 1, 2);
+    p.m[6] = ProductEntry(a.m, b.m, 2, 0);
+    p.m[7] = ProductEntry(a.m, b.m, 2, 1);
+    p.m[8] = ProductEntry(a.m, b.m, 2, 2);
+    return p;
+}
 
-bool PoseCache::SameKey(const PoseKey& a, const PoseKey& b)
+bool SameKey(const std::array<uint32_t, 5>& a, const std::array<uint32_t, 5>& b)
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3] && a[4] == b[4];
 }
 
+} // namespace
+
 const Math::Matrix3x3& PoseCache::Rotation(float degrees)
 {
     const uint32_t key = BitsOf(degrees);
-    for (RotationEntry& entry : rotations_)
-        if (entry.used && entry.key == key)
-            return entry.rotation;
-    RotationEntry& entry = rotations_[nextRotation_];
+    for (size_t k = 0; k < rotationsFilled_; ++k)
+        if (rotationKeys_[k] == key)
+            return rotations_[k];
+    const size_t k = nextRotation_;
     nextRotation_ = (nextRotation_ + 1) % RotationEntries;
-    entry.key = key;
-    entry.used = true;
-    entry.rotation.SetRotation(degrees);
-    return entry.rotation;
+    if (rotationsFilled_ < RotationEntries)
+        ++rotationsFilled_;
+    rotationKeys_[k] = key;
+    rotations_[k].SetRotation(degrees);
+    return rotations_[k];
 }
 
 const Math::Matrix3x3& PoseCache::Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
 {
     const PoseKey key{BitsOf(position.x), BitsOf(position.y), BitsOf(pivot.x), BitsOf(pivot.y), BitsOf(degrees)};
-    for (PoseEntry& entry : poses_)
-        if (entry.used && SameKey(entry.key, key))
-            return entry.transform;
-    // Matrix3x3::SetTranslation's matrices, built here so that their
-    // constant entries are seen.
+    for (size_t k = 0; k < posesFilled_; ++k)
+        if (SameKey(poseKeys_[k], key))
+            return poses_[k];
+    // The three factors as Matrix3x3::SetTranslation and SetRotation make
+    // them, built here so that their constant entries are seen.
     Math::Matrix3x3 toPivot;
     toPivot.m[2] = -pivot.x;
     toPivot.m[5] = -pivot.y;
@@ -69,12 +80,19 @@ const Math::Matrix3x3& PoseCache::Pose(const Math::Vector2D& position, const Mat
     const Math::Vector2D placed = position + pivot;
     place.m[2] = placed.x;
     place.m[5] = placed.y;
-    PoseEntry& entry = poses_[nextPose_];
+    const Math::Matrix3x3& rotation = Rotation(degrees);
+    Math::Matrix3x3 turn;
+    turn.m[0] = rotation.m[0];
+    turn.m[1] = rotation.m[1];
+    turn.m[3] = rotation.m[3];
+    turn.m[4] = rotation.m[4];
+    const size_t k = nextPose_;
     nextPose_ = (nextPose_ + 1) % PoseEntries;
-    entry.key = key;
-    entry.used = true;
-    entry.transform = Product(place, Product(Rotation(degrees), toPivot));
-    return entry.transform;
+    if (posesFilled_ < PoseEntries)
+        ++posesFilled_;
+    poseKeys_[k] = key;
+    poses_[k] = Product(place, Product(turn, toPivot));
+    return poses_[k];
 }
 
 } // namespace Collision2D

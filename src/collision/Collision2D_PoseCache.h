@@ -25,30 +25,29 @@ public:
     /// makes it.
     const Math::Matrix3x3& Rotation(float degrees);
 
+    /// Matrix3x3::TransformPoint, the same sums in the same order, inline
+    /// for the inner loops of the collision step.
+    static Math::Vector2D Apply(const Math::Matrix3x3& matrix, const Math::Vector2D& p)
+    {
+        const float* a = matrix.m;
+        return Math::Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
+    }
+
 private:
     static constexpr size_t PoseEntries = 8;
     static constexpr size_t RotationEntries = 4;
     using PoseKey = std::array<uint32_t, 5>;
 
-    struct PoseEntry {
-        PoseKey key{};
-        bool used = false;
-        Math::Matrix3x3 transform;
-    };
-    struct RotationEntry {
-        uint32_t key = 0;
-        bool used = false;
-        Math::Matrix3x3 rotation;
-    };
-
-    // Compared field by field: a call to memcmp would cost more than the
-    // comparison.
-    static bool SameKey(const PoseKey& a, const PoseKey& b);
-
-    std::array<PoseEntry, PoseEntries> poses_;
-    std::array<RotationEntry, RotationEntries> rotations_;
-    // The entry the next miss overwrites (oldest first).
+    // Keys apart from the matrices, so that a search reads little memory.
+    std::array<PoseKey, PoseEntries> poseKeys_{};
+    std::array<Math::Matrix3x3, PoseEntries> poses_;
+    std::array<uint32_t, RotationEntries> rotationKeys_{};
+    std::array<Math::Matrix3x3, RotationEntries> rotations_;
+    // Entries filled so far, and the entry the next miss overwrites
+    // (oldest first).
+    size_t posesFilled_ = 0;
     size_t nextPose_ = 0;
+    size_t rotationsFilled_ = 0;
     size_t nextRotation_ = 0;
 };
 
