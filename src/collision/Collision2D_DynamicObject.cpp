@@ -472,16 +472,51 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
     // The offset between the pivots runs along a straight path over the
     // frame.
     const Math::Point2D start = pivot - otherPivot;
-    const double distance = DistanceToSegment(Math::Point2D(), start, start + displacement - other.displacement);
+    const Math::Point2D end = start + displacement - other.displacement;
+    const double distance = DistanceToSegment(Math::Point2D(), start, end);
     const double otherTravel = other.isMoving ? other.SubStepTravel(n) : 0.0;
     const double otherSag = other.isMoving ? other.SubStepSag(n) : 0.0;
+    const double thickness = std::max({0.0f, collisionThickness, other.collisionThickness});
     const double bridged = shapeReach + other.shapeReach + std::max(SubStepTravel(n), otherTravel) + SubStepSag(n) +
-                           otherSag + std::max({0.0f, collisionThickness, other.collisionThickness});
-    if (!StaysClear(distance, bridged, Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement})))
+                           otherSag + thickness;
+    const double magnitude = Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement});
+    if (!StaysClear(distance, bridged, magnitude) &&
+        !OverlapsTooDeepToRecord(other, n, std::max(Length(start.x, start.y), Length(end.x, end.y)), thickness,
+                                 magnitude))
         return false;
     EndSubStepsClear(n);
     if (other.isMoving)
         other.EndSubStepsClear(n);
+    return true;
+}
+
+bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest,
+                                            double thickness, double magnitude) const
+{
+    if (!currentCollisionFrame->LineSegments().empty() || !other.currentCollisionFrame->LineSegments().empty())
+        return false;
+    // A circle held while the other moves stands where this object's
+    // circle stood a sub-step before or after.
+    const double shift = Length(displacement.x, displacement.y) / double(subStepCount);
+    const size_t circles = currentCollisionFrame->Circles().size();
+    const size_t otherCircles = other.currentCollisionFrame->Circles().size();
+    for (size_t k = 0; k < circles; ++k) {
+        const Math::Circle2D& own = *currentCircles[k];
+        const double offset = Length(double(own.center.x) - center.x, double(own.center.y) - center.y);
+        // The radii the two tests of a sub-step give this circle.
+        const double radius = std::min(std::fabs(double(own.radius)), std::fabs(double(subStepCircles[k]->radius)));
+        for (size_t m = 0; m < otherCircles; ++m) {
+            const Math::Circle2D& theirs = *other.currentCircles[m];
+            const double apart = farthest + shift + offset +
+                                 Length(double(theirs.center.x) - other.center.x, double(theirs.center.y) - other.center.y);
+            const double reach = radius + std::fabs(double(theirs.radius));
+            const double margin = 0.01 + 1e-3 * reach + 1e-4 * magnitude;
+            // Written so that a value that is not a number fails it.
+            if (!(apart + thickness + margin < reach && double(own.radius) >= 0.0 && double(theirs.radius) >= 0.0 &&
+                  double(subStepCircles[k]->radius) >= 0.0))
+                return false;
+        }
+    }
     return true;
 }
 

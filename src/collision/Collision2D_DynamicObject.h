@@ -383,6 +383,13 @@ private:
     bool HasFiniteMotion() const;
     // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
     void EndSubStepsClear(int32_t subStepCount);
+    // Whether, for two objects of circles only, every circle of this one
+    // overlaps every circle of other at the start of every sub-step deeper
+    // than the collision thickness lets an overlap count, so that the
+    // circle tests record nothing. farthest is the largest distance
+    // between the pivots over the frame.
+    bool OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest, double thickness,
+                                 double magnitude) const;
     // What a swept test against a static shape can bridge: the shapes'
     // reach, the sag of the chords and the collision thickness.
     double StaticBridge() const;
