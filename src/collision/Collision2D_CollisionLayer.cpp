@@ -402,9 +402,21 @@ void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList Collisi
     }
 }
 
+bool CollisionLayer::CellsHoldStaticShapes(const DynamicObject& body) const
+{
+    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
+        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+            const CollisionGridCell& cell = grid.Cell(column, row);
+            if (cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CollisionLayer::TestStaticShapes(DynamicObject& body)
 {
-    if (!body.isMoving && !body.updateOnIdle)
+    if ((!body.isMoving && !body.updateOnIdle) || !CellsHoldStaticShapes(body))
         return;
     if (++testEpoch == 0) {
         // After the counter wraps no old stamp may match the new epoch.
