@@ -106,6 +106,21 @@ protected:
         ~World() { CollisionActor::DeleteAll(actors); }
     };
 
+    // A body in geometric mode holding an actor of the one frame.
+    static DynamicObject& AddBodyOf(World& world, CollisionFrame* frame)
+    {
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        world.actors.push_back(new CollisionActor());
+        world.actors.back()->AddAnimation(animation);
+        world.bodies.push_back(std::make_unique<DynamicObject>());
+        DynamicObject& o = *world.bodies.back();
+        o.index = int32_t(world.bodies.size());
+        o.SetCollisionType(1);
+        o.AddCollisionData(world.actors.back(), 0, 0);
+        return o;
+    }
+
     static DynamicObject& AddBody(World& world, std::mt19937& random, bool moving)
     {
         std::uniform_real_distribution<float> near(-6.0f, 6.0f), size(0.5f, 4.0f), unit(0.0f, 1.0f);
@@ -116,15 +131,7 @@ protected:
                 frame->AddLineSegment(Vector2D(near(random), near(random)), Vector2D(near(random), near(random)), 10 + k, false);
         for (int k = 0, n = int(unit(random) * 2); k <= n; ++k)
             frame->AddCircle(Vector2D(near(random) / 3, near(random) / 3), size(random), 20 + k, false);
-        auto* animation = new CollisionAnimation();
-        animation->AddFrame(frame);
-        world.actors.push_back(new CollisionActor());
-        world.actors.back()->AddAnimation(animation);
-        world.bodies.push_back(std::make_unique<DynamicObject>());
-        DynamicObject& o = *world.bodies.back();
-        o.index = int32_t(world.bodies.size());
-        o.SetCollisionType(1);
-        o.AddCollisionData(world.actors.back(), 0, 0);
+        DynamicObject& o = AddBodyOf(world, frame);
         if (unit(random) < 0.3f)
             o.SetCenter(Vector2D(near(random) / 2, near(random) / 2));
         o.SetCollisionThickness(unit(random) < 0.5f ? 0.0f : 2.0f * unit(random));
@@ -146,15 +153,7 @@ protected:
     {
         auto* frame = new CollisionFrame();
         frame->AddCircle(Vector2D(0, 0), radius, 30, false);
-        auto* animation = new CollisionAnimation();
-        animation->AddFrame(frame);
-        world.actors.push_back(new CollisionActor());
-        world.actors.back()->AddAnimation(animation);
-        world.bodies.push_back(std::make_unique<DynamicObject>());
-        DynamicObject& o = *world.bodies.back();
-        o.index = int32_t(world.bodies.size());
-        o.SetCollisionType(1);
-        o.AddCollisionData(world.actors.back(), 0, 0);
+        DynamicObject& o = AddBodyOf(world, frame);
         o.SetOldPosition(from);
         o.SetPosition(to);
         o.PreUpdate();
