@@ -23,13 +23,17 @@ using namespace Collision2D;
 
 // A layer over a square world whose side keeps the density of bodies
 // steady, with bodies of half side 4 moving 3 units a step in geometric
-// mode.
+// mode. Every body turns back every 20 steps, so that the scene (uniform
+// or clustered) stays the same however many steps a run takes: bodies that
+// drifted off the grid would pile up in its border cells, and clusters
+// would spread out.
 struct Scene {
     Core::ObjectPtr layerRef;
     CollisionLayer* layer = nullptr;
     CollisionActor* actor = nullptr;
     std::vector<DynamicObject*> bodies;
     std::vector<Math::Point2D> velocity;
+    int steps = 0;
 
     Scene(int count, bool clustered, int segments)
     {
@@ -81,6 +85,9 @@ struct Scene {
     }
     void Move()
     {
+        if (++steps % 20 == 0)
+            for (Math::Point2D& v : velocity)
+                v = Math::Point2D(-v.x, -v.y);
         for (size_t k = 0; k < bodies.size(); ++k)
             bodies[k]->SetPosition(bodies[k]->position + velocity[k]);
     }

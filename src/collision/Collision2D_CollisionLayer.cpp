@@ -372,7 +372,7 @@ void CollisionLayer::TestPartners()
                 continue;
             if (body->collisionType == 0 || (body->collisionType == 1 && partner->collisionType == 0))
                 body->CollideBoundingRectangles(*partner, &layerNumber);
-            else if (body->collisionType == 1)
+            else if (body->collisionType == 1 && !body->PassesClearOf(*partner))
                 body->CollideWithDynamicObject(partner, &layerNumber);
         }
     }
@@ -402,9 +402,21 @@ void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList Collisi
     }
 }
 
+bool CollisionLayer::CellsHoldStaticShapes(const DynamicObject& body) const
+{
+    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
+        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+            const CollisionGridCell& cell = grid.Cell(column, row);
+            if (cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CollisionLayer::TestStaticShapes(DynamicObject& body)
 {
-    if (!body.isMoving && !body.updateOnIdle)
+    if ((!body.isMoving && !body.updateOnIdle) || !CellsHoldStaticShapes(body))
         return;
     if (++testEpoch == 0) {
         // After the counter wraps no old stamp may match the new epoch.
@@ -413,19 +425,20 @@ void CollisionLayer::TestStaticShapes(DynamicObject& body)
         testEpoch = 1;
     }
     const bool moving = body.isMoving;
+    const DynamicObject::StaticReach reach = body.ReachOfStaticTests();
     TestCellShapes<StaticCollisionCircle>(body, &CollisionGridCell::staticCircleIds, staticCircles, circleStamps,
                                           [&](StaticCollisionCircle& circle) {
-                                              if (moving)
-                                                  body.SweepAgainstStaticCircle(circle, &layerNumber);
-                                              else
+                                              if (!moving)
                                                   body.TouchStaticCircle(circle, &layerNumber);
+                                              else if (!body.PassesClearOf(circle, reach))
+                                                  body.SweepAgainstStaticCircle(circle, &layerNumber);
                                           });
     TestCellShapes<StaticCollisionLineSegment>(body, &CollisionGridCell::staticLineSegmentIds, staticLineSegments,
                                                segmentStamps, [&](StaticCollisionLineSegment& segment) {
-                                                   if (moving)
-                                                       body.SweepAgainstStaticLineSegment(segment, &layerNumber);
-                                                   else
+                                                   if (!moving)
                                                        body.TouchStaticLineSegment(segment, &layerNumber);
+                                                   else if (!body.PassesClearOf(segment, reach))
+                                                       body.SweepAgainstStaticLineSegment(segment, &layerNumber);
                                                });
 }
 

@@ -148,6 +148,9 @@ private:
     void CollectPartners();
     void TestPartners();
     void TestStaticShapes(DynamicObject& body);
+    // Whether any grid cell under the body's swept rectangle lists a static
+    // shape.
+    bool CellsHoldStaticShapes(const DynamicObject& body) const;
     void TestTileMaps(DynamicObject& body);
     template <class Shape, class Test>
     void TestCellShapes(DynamicObject& body, CollisionIdList CollisionGridCell::*list, SlotArray& array,

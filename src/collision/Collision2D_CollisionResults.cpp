@@ -3,6 +3,9 @@
 #include "Collision2D_RecordLists.h"
 #include "Collision2D_SavedCounts.h"
 
+#include <algorithm>
+#include <span>
+
 namespace Collision2D {
 
 CollisionResults::CollisionResults()
@@ -44,8 +47,14 @@ void CollisionResults::NextTileMapContact()
 
 void CollisionResults::Reset()
 {
+    // Records are written only at a list's used count, which only grows
+    // between resets: the records past it are as the last reset (or their
+    // construction) left them, so only those up to it are reset.
+    const auto touched = [](auto& records, int32_t used) {
+        return std::span(records.data(), std::min(records.size(), static_cast<size_t>(used) + 1));
+    };
     rectangleContactsUsed = 0;
-    for (DGEO_C& record : objectContacts) {
+    for (DGEO_C& record : touched(objectContacts, objectContactsUsed)) {
         for (CIR_C& circle : record.circles) {
             circle.myCircleUserId[0] = NoUserId;
             circle.myLineSegmentUserId[0] = NoUserId;
@@ -58,13 +67,13 @@ void CollisionResults::Reset()
         record.currentLineSegmentsNumber = 0;
     }
     objectContactsUsed = 0;
-    for (CIR_C& record : staticCircleContacts)
+    for (CIR_C& record : touched(staticCircleContacts, staticCircleContactsUsed))
         record.ClearPoints();
     staticCircleContactsUsed = 0;
-    for (LNS_C& record : staticLineSegmentContacts)
+    for (LNS_C& record : touched(staticLineSegmentContacts, staticLineSegmentContactsUsed))
         record.ClearPoints();
     staticLineSegmentContactsUsed = 0;
-    for (TMAP_C& record : tileMapContacts) {
+    for (TMAP_C& record : touched(tileMapContacts, tileMapContactsUsed)) {
         record.currentStaticIdsNumber = 0;
         record.currentNewIdsNumber = 0;
     }

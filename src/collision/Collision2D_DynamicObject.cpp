@@ -8,6 +8,8 @@
 #include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_SavedCounts.h"
+#include "Collision2D_StaticCollisionCircle.h"
+#include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
 #include "Core_File.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <numbers>
 
 namespace Collision2D {
 
@@ -30,6 +34,11 @@ const std::vector<DynamicCollisionHotSpot*> NoHotSpots;
 // The most empty entries a saved current list may ask for.
 constexpr int32_t MaxSavedListLength = MaxSavedRecords;
 
+double Length(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
 // Frame f of animation a of actor, or null when either does not exist.
 CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
 {
@@ -37,23 +46,6 @@ CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
         return nullptr;
     const CollisionAnimation* animation = actor->AnimationAt(a);
     return animation != nullptr ? animation->FrameAt(f) : nullptr;
-}
-
-// The transform that places frame coordinates at a pose turning about
-// pivot: translation(position + pivot) x rotation(degrees) x
-// translation(-pivot).
-Math::Matrix3x3 PoseTransform(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
-{
-    Math::Matrix3x3 toPivot;
-    toPivot.SetTranslation(Math::Vector2D(-pivot.x, -pivot.y));
-    Math::Matrix3x3 turn;
-    turn.SetRotation(degrees);
-    Math::Matrix3x3 place;
-    place.SetTranslation(position + pivot);
-    Math::Matrix3x3 result;
-    turn.Multiply(toPivot, result);
-    place.Multiply(result, result);
-    return result;
 }
 
 // The world bounds of a frame rectangle at a pose turning about pivot.
@@ -311,6 +303,7 @@ void DynamicObject::ResetMotion()
 void DynamicObject::PreUpdate()
 {
     currentCollisionFrame = FrameOf(collisionActor, animationIndex, frameIndex);
+    shapeReach = std::numeric_limits<double>::quiet_NaN();
     if (currentCollisionFrame == nullptr)
         return;
     collisionResults.Reset();
@@ -341,39 +334,264 @@ void DynamicObject::PreUpdate()
     UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
 
     PlaceWorldShapes();
+    MeasureShapeReach();
     partnersNumber = 0;
 }
 
 void DynamicObject::PlaceWorldShapes()
 {
-    const Math::Matrix3x3 atOld = PoseTransform(oldPosition, center, oldOrientation);
-    const Math::Matrix3x3 atEnd = PoseTransform(position, center, orientation);
-    const Math::Matrix3x3 hotSpotsAtEnd = PoseTransform(oldPosition + displacement, center, oldOrientation + rotation);
     const size_t segments = std::min(currentLineSegments.size(), oldLineSegments.size());
-    for (size_t k = 0; k < segments; ++k) {
-        if (const Math::LineSegment2D* local = currentLineSegments[k]) {
-            oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
-            oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
-            currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
-            currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
-        }
-    }
     const size_t circles = std::min(currentCircles.size(), oldCircles.size());
-    for (size_t k = 0; k < circles; ++k) {
-        if (const Math::Circle2D* local = currentCircles[k]) {
-            oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
-            oldCircles[k]->radius = local->radius;
-            currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
-            currentWorldCircles[k]->radius = local->radius;
+    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    if (segments == 0 && circles == 0 && hotSpots == 0)
+        return;
+    const Math::Matrix3x3 atOld = poseCache.Pose(oldPosition, center, oldOrientation);
+    if (segments != 0 || circles != 0) {
+        const Math::Matrix3x3 atEnd = poseCache.Pose(position, center, orientation);
+        for (size_t k = 0; k < segments; ++k) {
+            if (const Math::LineSegment2D* local = currentLineSegments[k]) {
+                oldLineSegments[k]->pointA = PoseCache::Apply(atOld, local->pointA);
+                oldLineSegments[k]->pointB = PoseCache::Apply(atOld, local->pointB);
+                currentWorldLineSegments[k]->pointA = PoseCache::Apply(atEnd, local->pointA);
+                currentWorldLineSegments[k]->pointB = PoseCache::Apply(atEnd, local->pointB);
+            }
+        }
+        for (size_t k = 0; k < circles; ++k) {
+            if (const Math::Circle2D* local = currentCircles[k]) {
+                oldCircles[k]->center = PoseCache::Apply(atOld, local->center);
+                oldCircles[k]->radius = local->radius;
+                currentWorldCircles[k]->center = PoseCache::Apply(atEnd, local->center);
+                currentWorldCircles[k]->radius = local->radius;
+            }
         }
     }
-    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    if (hotSpots == 0)
+        return;
+    const Math::Matrix3x3 hotSpotsAtEnd = poseCache.Pose(oldPosition + displacement, center, oldOrientation + rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
-            *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
-            *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
+            *oldHotSpots[k] = PoseCache::Apply(atOld, *local);
+            *currentWorldHotSpots[k] = PoseCache::Apply(hotSpotsAtEnd, *local);
         }
     }
+}
+
+void DynamicObject::MeasureShapeReach()
+{
+    // The pair and shape tests walk the frame's lists, reading the current
+    // lists and the pools at the same index.
+    const size_t segments = currentCollisionFrame->LineSegments().size();
+    const size_t circles = currentCollisionFrame->Circles().size();
+    shapeReach = std::numeric_limits<double>::quiet_NaN();
+    if (currentLineSegments.size() < segments || currentCircles.size() < circles || subStepCircles.size() < circles)
+        return;
+    double reach = 0.0;
+    const auto farther = [&](double distance) { reach = distance > reach || distance != distance ? distance : reach; };
+    for (size_t k = 0; k < segments; ++k) {
+        const Math::LineSegment2D* local = currentLineSegments[k];
+        if (local == nullptr)
+            return;
+        farther(Length(double(local->pointA.x) - center.x, double(local->pointA.y) - center.y));
+        farther(Length(double(local->pointB.x) - center.x, double(local->pointB.y) - center.y));
+    }
+    for (size_t k = 0; k < circles; ++k) {
+        const Math::Circle2D* local = currentCircles[k];
+        if (local == nullptr)
+            return;
+        const double radius = std::max(std::fabs(double(local->radius)), std::fabs(double(subStepCircles[k]->radius)));
+        farther(Length(double(local->center.x) - center.x, double(local->center.y) - center.y) + radius);
+    }
+    if (std::isfinite(reach))
+        shapeReach = reach;
+}
+
+double DynamicObject::SubStepTurn(int32_t subStepCount) const
+{
+    return std::fabs(double(rotation)) * (std::numbers::pi / 180.0) / double(subStepCount);
+}
+
+double DynamicObject::SubStepTravel(int32_t subStepCount) const
+{
+    return Length(displacement.x, displacement.y) / double(subStepCount) + SubStepTurn(subStepCount) * shapeReach;
+}
+
+double DynamicObject::SubStepSag(int32_t subStepCount) const
+{
+    const double turn = SubStepTurn(subStepCount);
+    return (shapeReach + SubStepTravel(subStepCount)) * turn * turn / 2.0;
+}
+
+bool DynamicObject::HasFiniteMotion() const
+{
+    const float values[] = {oldPosition.x, oldPosition.y, displacement.x,     displacement.y,
+                            center.x,      center.y,      rotation,           collisionThickness};
+    return std::isfinite(shapeReach) && std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+}
+
+void DynamicObject::EndSubStepsClear(int32_t subStepCount)
+{
+    const float h = 1.0f / static_cast<float>(subStepCount);
+    subStepOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(subStepCount) * h);
+}
+
+namespace {
+
+// Whether distance stays clear of what may bridge it, with room for the
+// rounding of the tests: a margin that grows with the distances involved
+// and with the size of the coordinates.
+bool StaysClear(double distance, double bridged, double magnitude)
+{
+    const double margin = 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
+    return distance > bridged + margin;
+}
+
+double Magnitude(std::initializer_list<Math::Point2D> points)
+{
+    double largest = 0.0;
+    for (const Math::Point2D& p : points)
+        largest = std::max({largest, std::fabs(double(p.x)), std::fabs(double(p.y))});
+    return largest;
+}
+
+} // namespace
+
+// The tests of a sub-step move one side along straight chords while they
+// hold the other where it stands at one end of the sub-step. A contact
+// they find therefore lies within the larger sub-step travel of the two (a
+// side held still travels nothing) plus each moving side's sag of its
+// chords below its arcs plus the collision thickness of the shapes' real
+// places at one moment; those gaps are what "bridged" adds up below.
+
+bool DynamicObject::PassesClearOf(DynamicObject& other)
+{
+    if (!isMoving || !HasFiniteMotion() || !other.HasFiniteMotion())
+        return false;
+    const int32_t n = other.isMoving ? std::max(interpolationValue, other.interpolationValue) : interpolationValue;
+    const Math::Point2D pivot = oldPosition + center;
+    const Math::Point2D otherPivot = other.oldPosition + other.center;
+    // The offset between the pivots runs along a straight path over the
+    // frame.
+    const Math::Point2D start = pivot - otherPivot;
+    const Math::Point2D end = start + displacement - other.displacement;
+    const double distance = DistanceToSegment(Math::Point2D(), start, end);
+    const double otherTravel = other.isMoving ? other.SubStepTravel(n) : 0.0;
+    const double otherSag = other.isMoving ? other.SubStepSag(n) : 0.0;
+    const double thickness = std::max({0.0f, collisionThickness, other.collisionThickness});
+    const double bridged = shapeReach + other.shapeReach + std::max(SubStepTravel(n), otherTravel) + SubStepSag(n) +
+                           otherSag + thickness;
+    const double magnitude = Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement});
+    if (!StaysClear(distance, bridged, magnitude) &&
+        !OverlapsTooDeepToRecord(other, n, std::max(Length(start.x, start.y), Length(end.x, end.y)), thickness,
+                                 magnitude))
+        return false;
+    EndSubStepsClear(n);
+    if (other.isMoving)
+        other.EndSubStepsClear(n);
+    return true;
+}
+
+bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest,
+                                            double thickness, double magnitude) const
+{
+    if (!currentCollisionFrame->LineSegments().empty() || !other.currentCollisionFrame->LineSegments().empty())
+        return false;
+    // A circle held while the other moves stands where this object's
+    // circle stood a sub-step before or after.
+    const double shift = Length(displacement.x, displacement.y) / double(subStepCount);
+    const size_t circles = currentCollisionFrame->Circles().size();
+    const size_t otherCircles = other.currentCollisionFrame->Circles().size();
+    for (size_t k = 0; k < circles; ++k) {
+        const Math::Circle2D& own = *currentCircles[k];
+        const double offset = Length(double(own.center.x) - center.x, double(own.center.y) - center.y);
+        // The radii the two tests of a sub-step give this circle.
+        const double radius = std::min(std::fabs(double(own.radius)), std::fabs(double(subStepCircles[k]->radius)));
+        for (size_t m = 0; m < otherCircles; ++m) {
+            const Math::Circle2D& theirs = *other.currentCircles[m];
+            const double apart = farthest + shift + offset +
+                                 Length(double(theirs.center.x) - other.center.x, double(theirs.center.y) - other.center.y);
+            const double reach = radius + std::fabs(double(theirs.radius));
+            const double margin = 0.01 + 1e-3 * reach + 1e-4 * magnitude;
+            // Written so that a value that is not a number fails it.
+            if (!(apart + thickness + margin < reach && double(own.radius) >= 0.0 && double(theirs.radius) >= 0.0 &&
+                  double(subStepCircles[k]->radius) >= 0.0))
+                return false;
+        }
+    }
+    return true;
+}
+
+double DynamicObject::StaticBridge() const
+{
+    return shapeReach + SubStepSag(interpolationValue) + std::max(0.0f, collisionThickness);
+}
+
+DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
+{
+    StaticReach reach;
+    if (!isMoving || !HasFiniteMotion())
+        return reach;
+    const Math::Point2D from = oldPosition + center;
+    const Math::Point2D to = from + displacement;
+    const double bridged = StaticBridge();
+    // Wide enough for the margin of any shape the box test lets through:
+    // a shape past it lies farther off than its own coordinates' margin.
+    const double widen =
+        1.01 * (bridged + 0.01 + 1e-3 * bridged + 1e-4 * (Magnitude({from, to}) + bridged)) + 1.0;
+    reach.left = static_cast<float>(std::min(from.x, to.x) - widen);
+    reach.right = static_cast<float>(std::max(from.x, to.x) + widen);
+    reach.bottom = static_cast<float>(std::min(from.y, to.y) - widen);
+    reach.top = static_cast<float>(std::max(from.y, to.y) + widen);
+    const float h = 1.0f / static_cast<float>(interpolationValue);
+    reach.endOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(interpolationValue) * h);
+    reach.known = std::isfinite(reach.left) && std::isfinite(reach.right) && std::isfinite(reach.bottom) &&
+                  std::isfinite(reach.top);
+    return reach;
+}
+
+bool DynamicObject::OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach)
+{
+    return high.x < reach.left || low.x > reach.right || high.y < reach.bottom || low.y > reach.top;
+}
+
+bool DynamicObject::PassesClearOf(const StaticCollisionCircle& circle, const StaticReach& reach)
+{
+    const Math::Circle2D* held = circle.GetCircle();
+    if (held == nullptr || !reach.known)
+        return false;
+    const float r = std::fabs(held->radius);
+    if (OutsideReach(Math::Point2D(held->center.x - r, held->center.y - r),
+                     Math::Point2D(held->center.x + r, held->center.y + r), reach)) {
+        subStepOrigin = reach.endOrigin;
+        return true;
+    }
+    const Math::Point2D pivot = oldPosition + center;
+    const double distance = DistanceToSegment(held->center, pivot, pivot + displacement) - double(r);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, held->center})))
+        return false;
+    subStepOrigin = reach.endOrigin;
+    return true;
+}
+
+bool DynamicObject::PassesClearOf(const StaticCollisionLineSegment& segment, const StaticReach& reach)
+{
+    const Math::LineSegment2D* held = segment.GetLineSegment();
+    if (held == nullptr || !reach.known)
+        return false;
+    const Math::Point2D& a = held->pointA;
+    const Math::Point2D& b = held->pointB;
+    // Both ends on the far side of one edge (a comparison with a value that
+    // is not a number fails, so such a segment is never passed here).
+    if ((a.x < reach.left && b.x < reach.left) || (a.x > reach.right && b.x > reach.right) ||
+        (a.y < reach.bottom && b.y < reach.bottom) || (a.y > reach.top && b.y > reach.top)) {
+        subStepOrigin = reach.endOrigin;
+        return true;
+    }
+    const Math::Point2D pivot = oldPosition + center;
+    const double distance = SegmentsDistance(pivot, pivot + displacement, a, b);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, a, b})))
+        return false;
+    subStepOrigin = reach.endOrigin;
+    return true;
 }
 
 void DynamicObject::AddPartner(int32_t slot)
@@ -397,15 +615,18 @@ void DynamicObject::PostUpdate()
 
 Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3x3 pose = PoseTransform(oldPosition + displacement * t, center, oldOrientation + rotation * t);
-    return Math::Matrix3x3::TransformPoint(pose, p);
+    // oldPosition + displacement * t, written out as the vector operators
+    // work it out.
+    const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
+    return PoseCache::Apply(poseCache.Pose(at, center, oldOrientation + rotation * t), p);
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
 {
-    const Math::Matrix3x3 motion = PoseTransform(displacement * t, Math::Vector2D(), rotation * t);
-    return Math::Matrix3x3::TransformPoint(motion, p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(displacement * t, Math::Vector2D(), rotation * t), p);
 }
+
+const Math::Matrix3x3& DynamicObject::TurnBy(float degrees) const { return poseCache.Rotation(degrees); }
 
 Math::Vector2D DynamicObject::InverseMotionAt(const Math::Vector2D& p, float t) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
+#include "Collision2D_PoseCache.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -153,9 +155,43 @@ public:
     Math::Vector2D LocalToWorldAt(const Math::Vector2D& p, float t) const;
     /// The motion from the start pose up to t applied to p.
     Math::Vector2D MotionAt(const Math::Vector2D& p, float t) const;
+    /// The counter-clockwise turn by degrees (Matrix3x3::SetRotation's
+    /// matrix, remembered for the next call with the same angle).
+    const Math::Matrix3x3& TurnBy(float degrees) const;
     /// p turned back by the rotation up to t, then moved back by the
     /// displacement up to t.
     Math::Vector2D InverseMotionAt(const Math::Vector2D& p, float t) const;
+
+    /// Whether this object, moving, passes clear of a partner this frame:
+    /// the paths of the two pivots never come closer than both shape
+    /// reaches, one sub-step's travel of each and the larger collision
+    /// thickness, with room for rounding, so the geometric pair test could
+    /// find no contact. When clear, both objects are left as a test that
+    /// finds nothing leaves them (each moving object's subStepOrigin at the
+    /// end of the last sub-step). False for an object at rest, a reach not
+    /// worked out and any value that is not a finite number.
+    bool PassesClearOf(DynamicObject& other);
+    /// What this object's swept tests against static shapes can reach this
+    /// frame: the box around its pivot's path widened by everything such a
+    /// test can bridge, with room for rounding, and where a walk over the
+    /// sub-steps that finds nothing leaves subStepOrigin.
+    struct StaticReach {
+        /// False for an object at rest or with values that are not finite:
+        /// nothing is passed clear then.
+        bool known = false;
+        float left = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+        Math::Vector2D endOrigin;
+    };
+    /// The reach of the swept tests against static shapes, for the
+    /// PassesClearOf calls of this step.
+    StaticReach ReachOfStaticTests();
+    /// The same as PassesClearOf(other) for the swept test against a static
+    /// circle or segment; reach is what ReachOfStaticTests gave this step.
+    bool PassesClearOf(const StaticCollisionCircle& circle, const StaticReach& reach);
+    bool PassesClearOf(const StaticCollisionLineSegment& segment, const StaticReach& reach);
 
     /// Rectangle mode: the two world rectangles advanced together over the
     /// pair's sub-steps; the first overlap of at least 1 x 1 gives each
@@ -319,6 +355,10 @@ public:
     /// Collision tile maps test the object with its rectangle (true) or its
     /// hot spots (false).
     bool boundingRectangleCheckingTileMap = true;
+    /// How far the current frame's shapes (and the radii the pair tests
+    /// give its circles) reach from center, set by PreUpdate; not a number
+    /// until then or when a shape is missing or not a number.
+    double shapeReach = std::numeric_limits<double>::quiet_NaN();
 
 private:
     // Copies everything but the base, the slot and the result set, then
@@ -328,6 +368,38 @@ private:
     void FreeShapePools();
     // Places the current lists' shapes at both poses.
     void PlaceWorldShapes();
+    // Works out shapeReach for the current lists.
+    void MeasureShapeReach();
+    // The turn of one of subStepCount sub-steps, in radians.
+    double SubStepTurn(int32_t subStepCount) const;
+    // How far a point within shapeReach of the pivot travels in one of
+    // subStepCount sub-steps: the pivot's share of the displacement plus
+    // the arc of its share of the rotation.
+    double SubStepTravel(int32_t subStepCount) const;
+    // A bound (four times the true one) on how far the straight chord of
+    // such a point over one sub-step strays from its arc.
+    double SubStepSag(int32_t subStepCount) const;
+    // Whether the pose values the reach checks read are finite numbers.
+    bool HasFiniteMotion() const;
+    // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
+    void EndSubStepsClear(int32_t subStepCount);
+    // Whether, for two objects of circles only, every circle of this one
+    // overlaps every circle of other at the start of every sub-step deeper
+    // than the collision thickness lets an overlap count, so that the
+    // circle tests record nothing. farthest is the largest distance
+    // between the pivots over the frame.
+    bool OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest, double thickness,
+                                 double magnitude) const;
+    // What a swept test against a static shape can bridge: the shapes'
+    // reach, the sag of the chords and the collision thickness.
+    double StaticBridge() const;
+    // Whether a static shape whose corners span the box from low to high
+    // lies wholly outside reach (false when a value is not a number).
+    static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
+
+    // The poses this object placed its shapes at lately; neither copied
+    // nor saved.
+    mutable PoseCache poseCache;
 
 public:
     // Narrow-phase state

@@ -51,13 +51,14 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 // then applied to every point placed at that time.
 class PoseAt {
 public:
-    PoseAt(const DynamicObject& o, float t) : origin_(o.LocalToWorldAt(Math::Vector2D(), t))
+    PoseAt(const DynamicObject& o, float t)
+        : turn_(o.TurnBy(o.oldOrientation + o.rotation * t)), origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
-        turn_.SetRotation(o.oldOrientation + o.rotation * t);
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        return Math::Matrix3x3::TransformPoint(turn_, local) + origin_;
+        const Math::Point2D turned = PoseCache::Apply(turn_, local);
+        return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
     }
 
 private:
@@ -72,10 +73,14 @@ public:
     MotionOver(const DynamicObject& o, float fraction, bool inverse)
     {
         const float sign = inverse ? -1.0f : 1.0f;
-        turn_.SetRotation(sign * o.rotation * fraction);
+        turn_ = o.TurnBy(sign * o.rotation * fraction);
         shift_ = o.displacement * (sign * fraction);
     }
-    Math::Point2D operator()(const Math::Point2D& p) const { return Math::Matrix3x3::TransformPoint(turn_, p) + shift_; }
+    Math::Point2D operator()(const Math::Point2D& p) const
+    {
+        const Math::Point2D turned = PoseCache::Apply(turn_, p);
+        return Math::Point2D(turned.x + shift_.x, turned.y + shift_.y);
+    }
 
 private:
     Math::Matrix3x3 turn_;
@@ -960,6 +965,11 @@ void StampPair(DynamicObject& self, DynamicObject& other, const uint8_t* layer)
 
 void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t* layer)
 {
+    // A shape test between two lists of which one is empty only places the
+    // sub-step origins (done once per sub-step here) and the sub-step
+    // pools, which nothing reads afterwards, so it is not run at all.
+    const bool segments = SegmentCount(*this) > 0, circles = CircleCount(*this) > 0;
+    const bool otherSegments = SegmentCount(*other) > 0, otherCircles = CircleCount(*other) > 0;
     bool contact = false;
     if (isMoving && other->isMoving) {
         const int32_t n = std::max(interpolationValue, other->interpolationValue);
@@ -968,16 +978,25 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
             const float i = float(step);
             float toiSelf = NoContact, toiOther = NoContact;
             bool anySelf = false, anyOther = false;
-            auto run = [&](auto test) {
+            auto run = [&](bool needed, auto test) {
+                if (!needed)
+                    return;
                 bool hitSelf = false, hitOther = false;
                 test(hitSelf, hitOther);
                 anySelf = anySelf || hitSelf;
                 anyOther = anyOther || hitOther;
             };
-            run([&](bool& a, bool& b) { SweepSegmentsVsSegments(*other, layer, h, i, toiSelf, toiOther, n, a, b); });
-            run([&](bool& a, bool& b) { SweepSegmentsVsCircles(*other, layer, h, i, toiSelf, toiOther, n, a, b); });
-            run([&](bool& a, bool& b) { other->SweepSegmentsVsCircles(*this, layer, h, i, toiOther, toiSelf, n, b, a); });
-            run([&](bool& a, bool& b) { SweepCirclesVsCircles(*other, layer, h, i, toiSelf, toiOther, a, b); });
+            subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+            other->subStepOrigin = other->LocalToWorldAt(Math::Vector2D(), i * h);
+            run(segments && otherSegments,
+                [&](bool& a, bool& b) { SweepSegmentsVsSegments(*other, layer, h, i, toiSelf, toiOther, n, a, b); });
+            run(segments && otherCircles,
+                [&](bool& a, bool& b) { SweepSegmentsVsCircles(*other, layer, h, i, toiSelf, toiOther, n, a, b); });
+            run(otherSegments && circles, [&](bool& a, bool& b) {
+                other->SweepSegmentsVsCircles(*this, layer, h, i, toiOther, toiSelf, n, b, a);
+            });
+            run(circles && otherCircles,
+                [&](bool& a, bool& b) { SweepCirclesVsCircles(*other, layer, h, i, toiSelf, toiOther, a, b); });
             if (anySelf) {
                 const float t = (i - 1.0f) * h + toiSelf * h;
                 SetContactPose(*this, t);
@@ -998,10 +1017,11 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
         for (int32_t step = 1; step <= n && !contact; ++step) {
             const float i = float(step);
             float toi = NoContact;
-            bool hit = SweepSegmentsVsRestingSegments(*other, layer, h, i, toi);
-            hit = SweepSegmentsVsRestingCircles(*other, layer, h, i, toi) || hit;
-            hit = SweepCirclesVsRestingSegments(*other, layer, h, i, toi) || hit;
-            hit = SweepCirclesVsRestingCircles(*other, layer, h, i, toi) || hit;
+            subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+            bool hit = segments && otherSegments && SweepSegmentsVsRestingSegments(*other, layer, h, i, toi);
+            hit = (segments && otherCircles && SweepSegmentsVsRestingCircles(*other, layer, h, i, toi)) || hit;
+            hit = (circles && otherSegments && SweepCirclesVsRestingSegments(*other, layer, h, i, toi)) || hit;
+            hit = (circles && otherCircles && SweepCirclesVsRestingCircles(*other, layer, h, i, toi)) || hit;
             if (hit) {
                 SetContactPose(*this, (i - 1.0f) * h + toi * h);
                 SetRestingContactPose(*other);

@@ -44,6 +44,23 @@ Math::Point2D BorderCrossing(int code, float x1, float y1, float x2, float y2, f
     return Math::Point2D(xA, y1 + (y2 - y1) * (xA - x1) / (x2 - x1));
 }
 
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+double PointToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = lengthSquared > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / lengthSquared : 0.0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// Twice the signed area of the triangle o, a, b.
+double Turn(double ox, double oy, double ax, double ay, double bx, double by)
+{
+    return (ax - ox) * (by - oy) - (ay - oy) * (bx - ox);
+}
+
 } // namespace
 
 bool RectanglesOverlap(const ZorRect& a, const ZorRect& b)
@@ -188,6 +205,27 @@ int32_t CellIndexOf(float offset, float cellSize)
     if (index <= -2147483648.0f)
         return INT32_MIN;
     return static_cast<int32_t>(index);
+}
+
+double DistanceToSegment(const Math::Point2D& p, const Math::Point2D& a, const Math::Point2D& b)
+{
+    return PointToSegment(p.x, p.y, a.x, a.y, b.x, b.y);
+}
+
+double SegmentsDistance(const Math::Point2D& a0, const Math::Point2D& a1, const Math::Point2D& b0,
+                        const Math::Point2D& b1)
+{
+    const double d1 = Turn(a0.x, a0.y, a1.x, a1.y, b0.x, b0.y);
+    const double d2 = Turn(a0.x, a0.y, a1.x, a1.y, b1.x, b1.y);
+    const double d3 = Turn(b0.x, b0.y, b1.x, b1.y, a0.x, a0.y);
+    const double d4 = Turn(b0.x, b0.y, b1.x, b1.y, a1.x, a1.y);
+    if (((d1 < 0.0 && d2 > 0.0) || (d1 > 0.0 && d2 < 0.0)) && ((d3 < 0.0 && d4 > 0.0) || (d3 > 0.0 && d4 < 0.0)))
+        return 0.0;
+    // Written out rather than with std::min, which would drop a NaN.
+    double nearest = DistanceToSegment(a0, b0, b1);
+    for (const double d : {DistanceToSegment(a1, b0, b1), DistanceToSegment(b0, a0, a1), DistanceToSegment(b1, a0, a1)})
+        nearest = d < nearest || d != d ? d : nearest;
+    return nearest;
 }
 
 } // namespace Collision2D

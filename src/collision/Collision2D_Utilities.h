@@ -44,6 +44,15 @@ float VectorAngle(float x, float y);
 /// nearest point no farther than radius).
 bool CircleIntersectsRectangle(float cx, float cy, float radius, float left, float right, float bottom, float top);
 
+/// Distance from p to the segment a-b (to a itself when a equals b),
+/// worked out in double precision. Not a number when any input is not.
+double DistanceToSegment(const Math::Point2D& p, const Math::Point2D& a, const Math::Point2D& b);
+
+/// Distance between the segments a0-a1 and b0-b1, 0 when they cross;
+/// double precision. Not a number when any input is not.
+double SegmentsDistance(const Math::Point2D& a0, const Math::Point2D& a1, const Math::Point2D& b0,
+                        const Math::Point2D& b1);
+
 /// The cell of a coordinate measured from a grid's origin: trunc(offset /
 /// cellSize), saturated to the int32 range; 0 when cellSize is not
 /// positive or the offset is not a number.

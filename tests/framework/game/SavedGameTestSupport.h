@@ -113,7 +113,21 @@ public:
         const bool keep = Zorvel::Game::FilterContact(a, b, restitution, friction);
         return filter ? filter(a, b, restitution, friction) : keep;
     }
+    void OnPreUpdate(float dt) override
+    {
+        if (preUpdate)
+            preUpdate(dt);
+    }
+    void OnPostCollision(float dt) override
+    {
+        if (postCollision)
+            postCollision(dt);
+    }
     int loads = 0;
+    /// Called by the frame's hooks before the level passes and right after
+    /// the collision step, when set.
+    std::function<void(float)> preUpdate;
+    std::function<void(float)> postCollision;
     /// Replaces the base hook's answer when set (after the base has set
     /// the defaults).
     std::function<bool(Zorvel::GameObject*, Zorvel::GameObject*, float&, float&)> filter;

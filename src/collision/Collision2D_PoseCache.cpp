@@ -1,0 +1,98 @@
+#include "Collision2D_PoseCache.h"
+
+#include <cstring>
+
+namespace Collision2D {
+
+namespace {
+
+uint32_t BitsOf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed from 0
+// in the order of k.
+inline float ProductEntry(const float* a, const float* b, int r, int c)
+{
+    float sum = 0.0f;
+    sum += a[3 * r] * b[c];
+    sum += a[3 * r + 1] * b[3 + c];
+    sum += a[3 * r + 2] * b[6 + c];
+    return sum;
+}
+
+// a x b, every entry as Matrix3x3::Multiply works it out. Written out and
+// inlined where the matrices are built, so that the compiler drops the
+// products by exactly 1 and between constants (which change nothing) while
+// every other product and sum stays.
+inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+{
+    Math::Matrix3x3 p;
+    p.m[0] = ProductEntry(a.m, b.m, 0, 0);
+    p.m[1] = ProductEntry(a.m, b.m, 0, 1);
+    p.m[2] = ProductEntry(a.m, b.m, 0, 2);
+    p.m[3] = ProductEntry(a.m, b.m, 1, 0);
+    p.m[4] = ProductEntry(a.m, b.m, 1, 1);
+    p.m[5] = ProductEntry(a.m, b.m, 1, 2);
+    p.m[6] = ProductEntry(a.m, b.m, 2, 0);
+    p.m[7] = ProductEntry(a.m, b.m, 2, 1);
+    p.m[8] = ProductEntry(a.m, b.m, 2, 2);
+    return p;
+}
+
+bool SameKey(const std::array<uint32_t, 5>& a, const std::array<uint32_t, 5>& b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3] && a[4] == b[4];
+}
+
+} // namespace
+
+const Math::Matrix3x3& PoseCache::Rotation(float degrees)
+{
+    const uint32_t key = BitsOf(degrees);
+    for (size_t k = 0; k < rotationsFilled_; ++k)
+        if (rotationKeys_[k] == key)
+            return rotations_[k];
+    const size_t k = nextRotation_;
+    nextRotation_ = (nextRotation_ + 1) % RotationEntries;
+    if (rotationsFilled_ < RotationEntries)
+        ++rotationsFilled_;
+    rotationKeys_[k] = key;
+    rotations_[k].SetRotation(degrees);
+    return rotations_[k];
+}
+
+const Math::Matrix3x3& PoseCache::Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
+{
+    const PoseKey key{BitsOf(position.x), BitsOf(position.y), BitsOf(pivot.x), BitsOf(pivot.y), BitsOf(degrees)};
+    for (size_t k = 0; k < posesFilled_; ++k)
+        if (SameKey(poseKeys_[k], key))
+            return poses_[k];
+    // The three factors as Matrix3x3::SetTranslation and SetRotation make
+    // them, built here so that their constant entries are seen.
+    Math::Matrix3x3 toPivot;
+    toPivot.m[2] = -pivot.x;
+    toPivot.m[5] = -pivot.y;
+    Math::Matrix3x3 place;
+    const Math::Vector2D placed = position + pivot;
+    place.m[2] = placed.x;
+    place.m[5] = placed.y;
+    const Math::Matrix3x3& rotation = Rotation(degrees);
+    Math::Matrix3x3 turn;
+    turn.m[0] = rotation.m[0];
+    turn.m[1] = rotation.m[1];
+    turn.m[3] = rotation.m[3];
+    turn.m[4] = rotation.m[4];
+    const size_t k = nextPose_;
+    nextPose_ = (nextPose_ + 1) % PoseEntries;
+    if (posesFilled_ < PoseEntries)
+        ++posesFilled_;
+    poseKeys_[k] = key;
+    poses_[k] = Product(place, Product(turn, toPivot));
+    return poses_[k];
+}
+
+} // namespace Collision2D

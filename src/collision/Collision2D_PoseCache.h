@@ -1,0 +1,54 @@
+#pragma once
+#include "Math_Matrix3x3.h"
+#include "Math_Vector2D.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace Collision2D {
+
+/// The last few pose transforms and rotations one moving object worked out.
+/// Both are pure functions of their arguments, so an entry is found by the
+/// exact bits of its arguments and can never be stale; what it returns is
+/// bit for bit what a fresh computation gives. A collision step asks for
+/// the same few poses of an object many times over (every sub-step of
+/// every pair and static shape), and each costs a sine, a cosine and two
+/// matrix products.
+class PoseCache {
+public:
+    /// translation(position + pivot) x rotation(degrees) x
+    /// translation(-pivot): frame coordinates placed at a pose that turns
+    /// about pivot.
+    const Math::Matrix3x3& Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees);
+    /// The counter-clockwise turn by degrees, as Matrix3x3::SetRotation
+    /// makes it.
+    const Math::Matrix3x3& Rotation(float degrees);
+
+    /// Matrix3x3::TransformPoint, the same sums in the same order, inline
+    /// for the inner loops of the collision step.
+    static Math::Vector2D Apply(const Math::Matrix3x3& matrix, const Math::Vector2D& p)
+    {
+        const float* a = matrix.m;
+        return Math::Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
+    }
+
+private:
+    static constexpr size_t PoseEntries = 8;
+    static constexpr size_t RotationEntries = 4;
+    using PoseKey = std::array<uint32_t, 5>;
+
+    // Keys apart from the matrices, so that a search reads little memory.
+    std::array<PoseKey, PoseEntries> poseKeys_{};
+    std::array<Math::Matrix3x3, PoseEntries> poses_;
+    std::array<uint32_t, RotationEntries> rotationKeys_{};
+    std::array<Math::Matrix3x3, RotationEntries> rotations_;
+    // Entries filled so far, and the entry the next miss overwrites
+    // (oldest first).
+    size_t posesFilled_ = 0;
+    size_t nextPose_ = 0;
+    size_t rotationsFilled_ = 0;
+    size_t nextRotation_ = 0;
+};
+
+} // namespace Collision2D

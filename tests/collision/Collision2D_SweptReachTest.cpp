@@ -1,0 +1,269 @@
+// The shortcuts of the collision step: remembered poses are bit for bit
+// fresh ones, and a pair or static shape passed clear is one the sub-step
+// tests would have found nothing with, leaving the same sub-step origins.
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionFrame.h"
+#include "Collision2D_DynamicObject.h"
+#include "Collision2D_PoseCache.h"
+#include "Collision2D_StaticCollisionCircle.h"
+#include "Collision2D_StaticCollisionLineSegment.h"
+#include "Collision2D_Utilities.h"
+#include "Math_Matrix3x3.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Collision2D;
+using Math::Vector2D;
+
+// The same bits in every entry; a value that is not a number matches any
+// other such value (which of two such operands a sum passes on is the
+// compiler's choice).
+bool SameBits(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+{
+    for (int k = 0; k < 9; ++k) {
+        const bool bothNaN = std::isnan(a.m[k]) && std::isnan(b.m[k]);
+        if (!bothNaN && std::memcmp(&a.m[k], &b.m[k], sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The pose as the matrix operations compose it.
+Math::Matrix3x3 ComposedPose(const Vector2D& position, const Vector2D& pivot, float degrees)
+{
+    Math::Matrix3x3 toPivot, turn, place, result;
+    toPivot.SetTranslation(Vector2D(-pivot.x, -pivot.y));
+    turn.SetRotation(degrees);
+    place.SetTranslation(position + pivot);
+    turn.Multiply(toPivot, result);
+    place.Multiply(result, result);
+    return result;
+}
+
+TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        Vector2D position, pivot;
+        float degrees;
+    } cases[] = {
+        {{0, 0}, {0, 0}, 0},          {{-0.0f, 0}, {0, -0.0f}, -0.0f}, {{12.5f, -3}, {2, 1}, 90},
+        {{1e7f, -1e7f}, {3, 4}, 33.3f}, {{5, 5}, {0, 0}, 360},          {{nan, 1}, {0, 0}, 10},
+        {{1, 1}, {inf, 0}, 10},        {{1, 1}, {0, 0}, nan},           {{-2.75f, 8}, {-1, 0.5f}, -720.5f},
+    };
+    PoseCache cache;
+    for (int round = 0; round < 3; ++round) { // fresh, remembered, and after the entries were reused
+        for (const auto& c : cases) {
+            EXPECT_TRUE(SameBits(cache.Pose(c.position, c.pivot, c.degrees), ComposedPose(c.position, c.pivot, c.degrees)))
+                << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            Math::Matrix3x3 turn;
+            turn.SetRotation(c.degrees);
+            EXPECT_TRUE(SameBits(cache.Rotation(c.degrees), turn));
+            const Vector2D p(3.5f, -1.25f);
+            const Vector2D applied = PoseCache::Apply(cache.Pose(c.position, c.pivot, c.degrees), p);
+            const Vector2D transformed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), p);
+            EXPECT_TRUE((std::isnan(applied.x) && std::isnan(transformed.x)) || applied.x == transformed.x);
+            EXPECT_TRUE((std::isnan(applied.y) && std::isnan(transformed.y)) || applied.y == transformed.y);
+        }
+    }
+}
+
+TEST(SweptReach, DistancesBetweenPointsAndSegments)
+{
+    EXPECT_DOUBLE_EQ(DistanceToSegment({0, 3}, {-1, 0}, {1, 0}), 3.0);
+    EXPECT_DOUBLE_EQ(DistanceToSegment({4, 4}, {-1, 0}, {1, 0}), 5.0); // nearest the end point
+    EXPECT_DOUBLE_EQ(DistanceToSegment({4, 4}, {1, 0}, {1, 0}), 5.0);  // a segment of one point
+    EXPECT_DOUBLE_EQ(SegmentsDistance({-1, -1}, {1, 1}, {-1, 1}, {1, -1}), 0.0);  // crossing
+    EXPECT_DOUBLE_EQ(SegmentsDistance({0, 0}, {4, 0}, {1, 2}, {3, 2}), 2.0);      // parallel
+    EXPECT_DOUBLE_EQ(SegmentsDistance({0, 0}, {4, 0}, {6, 0}, {9, 0}), 2.0);      // on one line
+    EXPECT_DOUBLE_EQ(SegmentsDistance({0, 0}, {0, 0}, {3, 4}, {3, 4}), 5.0);      // two points
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(SegmentsDistance({0, 0}, {4, 0}, {nan, 2}, {3, 2})));
+    EXPECT_TRUE(std::isnan(DistanceToSegment({0, 0}, {nan, 0}, {1, 0})));
+}
+
+// Random bodies of segments and circles, moving and turning, built twice
+// from one seed: one world asks whether the body passes clear, the other
+// runs the sub-step tests.
+class PassedClear : public ::testing::Test {
+protected:
+    struct World {
+        std::vector<CollisionActor*> actors;
+        std::vector<std::unique_ptr<DynamicObject>> bodies;
+        std::unique_ptr<StaticCollisionLineSegment> segment;
+        std::unique_ptr<StaticCollisionCircle> circle;
+        ~World() { CollisionActor::DeleteAll(actors); }
+    };
+
+    // A body in geometric mode holding an actor of the one frame.
+    static DynamicObject& AddBodyOf(World& world, CollisionFrame* frame)
+    {
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        world.actors.push_back(new CollisionActor());
+        world.actors.back()->AddAnimation(animation);
+        world.bodies.push_back(std::make_unique<DynamicObject>());
+        DynamicObject& o = *world.bodies.back();
+        o.index = int32_t(world.bodies.size());
+        o.SetCollisionType(1);
+        o.AddCollisionData(world.actors.back(), 0, 0);
+        return o;
+    }
+
+    static DynamicObject& AddBody(World& world, std::mt19937& random, bool moving)
+    {
+        std::uniform_real_distribution<float> near(-6.0f, 6.0f), size(0.5f, 4.0f), unit(0.0f, 1.0f);
+        auto* frame = new CollisionFrame();
+        const bool circlesOnly = unit(random) < 0.4f;
+        if (!circlesOnly)
+            for (int k = 0, n = int(unit(random) * 3); k <= n; ++k)
+                frame->AddLineSegment(Vector2D(near(random), near(random)), Vector2D(near(random), near(random)), 10 + k, false);
+        for (int k = 0, n = int(unit(random) * 2); k <= n; ++k)
+            frame->AddCircle(Vector2D(near(random) / 3, near(random) / 3), size(random), 20 + k, false);
+        DynamicObject& o = AddBodyOf(world, frame);
+        if (unit(random) < 0.3f)
+            o.SetCenter(Vector2D(near(random) / 2, near(random) / 2));
+        o.SetCollisionThickness(unit(random) < 0.5f ? 0.0f : 2.0f * unit(random));
+        std::uniform_real_distribution<float> spot(-30.0f, 30.0f), step(-12.0f, 12.0f);
+        const Vector2D from(spot(random), spot(random));
+        const float angle = unit(random) < 0.5f ? 0.0f : 360.0f * unit(random);
+        const bool turning = moving && unit(random) < 0.4f;
+        o.SetOldPosition(from);
+        o.SetPosition(moving ? from + Vector2D(step(random), step(random)) : from);
+        o.SetOldOrientation(angle);
+        o.SetOrientation(turning ? angle + 60.0f * (unit(random) - 0.5f) : angle);
+        o.PreUpdate();
+        return o;
+    }
+
+    // A body of one circle about its pivot, moving from one place to
+    // another.
+    static DynamicObject& AddCircleBody(World& world, float radius, Vector2D from, Vector2D to)
+    {
+        auto* frame = new CollisionFrame();
+        frame->AddCircle(Vector2D(0, 0), radius, 30, false);
+        DynamicObject& o = AddBodyOf(world, frame);
+        o.SetOldPosition(from);
+        o.SetPosition(to);
+        o.PreUpdate();
+        return o;
+    }
+
+    // Two circles whose paths pass close to touching: the other starts
+    // beside the first one's path, a little farther or nearer than the
+    // two radii, and moves a little.
+    static void AddGrazingPair(World& world, std::mt19937& random)
+    {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f), step(-4.0f, 4.0f);
+        const float ra = 1.0f + 3.0f * unit(random), rb = 1.0f + 3.0f * unit(random);
+        const float angle = 6.2831853f * unit(random), length = 1.0f + 11.0f * unit(random);
+        const Vector2D along(std::cos(angle), std::sin(angle)), across(-along.y, along.x);
+        AddCircleBody(world, ra, Vector2D(0, 0), along * length);
+        const Vector2D from = along * (length * unit(random)) + across * (ra + rb - 0.5f + 3.0f * unit(random));
+        AddCircleBody(world, rb, from, from + Vector2D(step(random), step(random)));
+    }
+
+    static void ExpectSameOrigin(const DynamicObject& passed, const DynamicObject& tested)
+    {
+        EXPECT_EQ(passed.subStepOrigin, tested.subStepOrigin);
+    }
+};
+
+TEST_F(PassedClear, PairsPassedClearRecordNothingInTheSubStepTests)
+{
+    int passed = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        World first, second;
+        std::mt19937 randomA(trial), randomB(trial);
+        const bool otherMoves = trial % 3 != 0;
+        if (trial % 2 == 0) {
+            AddGrazingPair(first, randomA);
+            AddGrazingPair(second, randomB);
+        } else {
+            AddBody(first, randomA, true);
+            AddBody(first, randomA, otherMoves);
+            AddBody(second, randomB, true);
+            AddBody(second, randomB, otherMoves);
+        }
+        DynamicObject& a1 = *first.bodies[0];
+        DynamicObject& b1 = *first.bodies[1];
+        DynamicObject& a2 = *second.bodies[0];
+        DynamicObject& b2 = *second.bodies[1];
+        if (!a1.PassesClearOf(b1))
+            continue;
+        ++passed;
+        const uint8_t layer = 1;
+        a2.CollideWithDynamicObject(&b2, &layer);
+        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        ExpectSameOrigin(a1, a2);
+        ExpectSameOrigin(b1, b2);
+    }
+    EXPECT_GT(passed, 400);
+}
+
+TEST_F(PassedClear, StaticShapesPassedClearRecordNothingInTheSweeps)
+{
+    int passed = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        World first, second;
+        std::mt19937 randomA(trial), randomB(trial);
+        DynamicObject& a1 = AddBody(first, randomA, true);
+        DynamicObject& a2 = AddBody(second, randomB, true);
+        std::mt19937 shapes(trial);
+        std::uniform_real_distribution<float> spot(-40.0f, 40.0f), size(0.5f, 8.0f);
+        const Math::LineSegment2D line(Vector2D(spot(shapes), spot(shapes)), Vector2D(spot(shapes), spot(shapes)));
+        const Math::Circle2D round(Vector2D(spot(shapes), spot(shapes)), size(shapes));
+        StaticCollisionLineSegment segment;
+        segment.SetLineSegment(line);
+        StaticCollisionCircle circle;
+        circle.SetCircle(round);
+        const DynamicObject::StaticReach reach = a1.ReachOfStaticTests();
+        const uint8_t layer = 1;
+        if (a1.PassesClearOf(segment, reach)) {
+            ++passed;
+            a2.SweepAgainstStaticLineSegment(segment, &layer);
+            EXPECT_EQ(a2.collisionResults.staticLineSegmentContactsUsed, 0) << "trial " << trial;
+            ExpectSameOrigin(a1, a2);
+        }
+        if (a1.PassesClearOf(circle, reach)) {
+            ++passed;
+            a2.SweepAgainstStaticCircle(circle, &layer);
+            EXPECT_EQ(a2.collisionResults.staticCircleContactsUsed, 0) << "trial " << trial;
+            ExpectSameOrigin(a1, a2);
+        }
+    }
+    EXPECT_GT(passed, 1000);
+}
+
+TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
+{
+    World world;
+    std::mt19937 random(5);
+    DynamicObject& resting = AddBody(world, random, false);
+    DynamicObject& far = AddBody(world, random, true);
+    far.SetOldPosition(Vector2D(1e4f, 1e4f));
+    far.SetPosition(Vector2D(1e4f + 1, 1e4f));
+    far.PreUpdate();
+    EXPECT_FALSE(resting.PassesClearOf(far)) << "a body at rest runs its touch tests";
+    EXPECT_TRUE(far.PassesClearOf(resting));
+    far.collisionThickness = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(far.PassesClearOf(resting));
+    far.collisionThickness = 0.0f;
+    far.shapeReach = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(far.PassesClearOf(resting));
+    EXPECT_FALSE(far.ReachOfStaticTests().known);
+}
+
+} // namespace
