@@ -215,6 +215,9 @@ private:
     C* BindConstraint(uint32_t id1, uint32_t id2, C* constraint);
     void CollectVelocityConstraints();
     void CollectContactConstraints();
+    /// Adds an active joint with a touched body to the active constraints;
+    /// the other body when that one is not yet touched, else null.
+    RigidBody* JoinIfTouched(Joint* joint, uint64_t touched);
     void CollectActiveBodies();
     void AssembleAndSolve(bool velocityPass);
     void CarryOverContacts();
@@ -233,6 +236,8 @@ private:
     std::vector<Core::ObjectPtr> activeConstraints_;
     std::vector<RigidBody*> touchedBodies_;
     std::vector<Core::ObjectPtr> carriedContacts_;
+    /// Per previous contact: 1 once carried over this pass.
+    std::vector<unsigned char> carried_;
     ConstraintSolver solver_;
 
     static float plusInfinity_;
