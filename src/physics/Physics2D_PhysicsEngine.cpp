@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Physics2D {
 
@@ -521,26 +522,59 @@ void PhysicsEngine::Update(float dt)
     activeBodies_.clear();
 }
 
+void PhysicsEngine::IndexPreviousContacts()
+{
+    previousByBody1_.clear();
+    previousByBody2_.clear();
+    for (std::size_t j = 0; j < previousContacts_.size(); ++j) {
+        const Joint* previous = AsJoint(previousContacts_[j]);
+        previousByBody1_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body1.Get()), static_cast<uint32_t>(j)});
+        previousByBody2_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body2.Get()), static_cast<uint32_t>(j)});
+    }
+    std::sort(previousByBody1_.begin(), previousByBody1_.end());
+    std::sort(previousByBody2_.begin(), previousByBody2_.end());
+}
+
+// The entries of a body's index, in the order of the previous contacts.
+std::span<const PhysicsEngine::BodyIndexEntry> PhysicsEngine::EntriesOf(
+    const std::vector<BodyIndexEntry>& index, const Core::Object* body)
+{
+    if (body == nullptr)
+        return {};
+    const auto key = reinterpret_cast<std::uintptr_t>(body);
+    const auto first = std::lower_bound(index.begin(), index.end(), BodyIndexEntry{key, 0});
+    const auto last = std::upper_bound(first, index.end(), BodyIndexEntry{key, UINT32_MAX});
+    return {first, last};
+}
+
 void PhysicsEngine::CarryOverContacts()
 {
     const Core::Object* staticBody = GetOwnStaticBody();
     carried_.assign(previousContacts_.size(), 0);
+    IndexPreviousContacts();
     uint32_t total = 0;
     for (const Core::ObjectPtr& entry : contacts_) {
         if (total >= MaximumCarriedContacts)
             break;
         const Joint* current = AsJoint(entry);
-        // Only a body of the new contact other than the world carries.
+        // A previous contact is carried when it shares the new one's Body1
+        // as its Body1 or its Body2 as its Body2, the world excepted: the
+        // two lists of such contacts are merged in their original order.
         const Core::Object* body1 = current->Body1.Get() != staticBody ? current->Body1.Get() : nullptr;
         const Core::Object* body2 = current->Body2.Get() != staticBody ? current->Body2.Get() : nullptr;
-        if (body1 == nullptr && body2 == nullptr)
-            continue;
+        const std::span<const BodyIndexEntry> first = EntriesOf(previousByBody1_, body1);
+        const std::span<const BodyIndexEntry> second = EntriesOf(previousByBody2_, body2);
+        std::size_t i = 0;
+        std::size_t k = 0;
         uint32_t carried = 0;
-        for (std::size_t j = 0; j < previousContacts_.size() && carried < MaximumCarriedPerContact; ++j) {
-            const Joint* previous = AsJoint(previousContacts_[j]);
-            const bool shares = (body1 != nullptr && previous->Body1.Get() == body1) ||
-                                (body2 != nullptr && previous->Body2.Get() == body2);
-            if (carried_[j] != 0 || !shares)
+        while (carried < MaximumCarriedPerContact && (i < first.size() || k < second.size())) {
+            const bool fromFirst = k == second.size() || (i < first.size() && first[i].index <= second[k].index);
+            const uint32_t j = fromFirst ? first[i].index : second[k].index;
+            if (fromFirst)
+                ++i;
+            if (!fromFirst || (k < second.size() && second[k].index == j))
+                ++k;
+            if (carried_[j] != 0)
                 continue;
             carried_[j] = 1;
             previousContacts_[j].GetAs<Joint>()->Prepare();
