@@ -68,6 +68,26 @@ void WriteReferences(Core::File& file, const std::vector<Core::ObjectPtr>& list)
         file.WriteObject(entry.Get());
 }
 
+// Appends the constraint's bodies that stamp has not marked yet, marking
+// them. Both are tested before either is appended, so a constraint that
+// names one body on both sides lists it twice.
+template <class List>
+void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
+{
+    RigidBody* body1 = constraint.GetBody1();
+    RigidBody* body2 = constraint.GetBody2();
+    const bool add1 = body1 != nullptr && !body1->IsMarkedFor(stamp);
+    const bool add2 = body2 != nullptr && !body2->IsMarkedFor(stamp);
+    if (add1) {
+        body1->MarkFor(stamp);
+        list.push_back(body1);
+    }
+    if (add2) {
+        body2->MarkFor(stamp);
+        list.push_back(body2);
+    }
+}
+
 } // namespace
 
 float PhysicsEngine::plusInfinity_ = std::numeric_limits<float>::max();
@@ -384,18 +404,7 @@ void PhysicsEngine::CollectContactConstraints()
         const Joint* contact = AsJoint(entry);
         if (!contact->IsActive())
             continue;
-        RigidBody* body1 = contact->GetBody1();
-        RigidBody* body2 = contact->GetBody2();
-        const bool add1 = body1 != nullptr && !body1->IsMarkedFor(touched);
-        const bool add2 = body2 != nullptr && !body2->IsMarkedFor(touched);
-        if (add1) {
-            body1->MarkFor(touched);
-            touchedBodies_.push_back(body1);
-        }
-        if (add2) {
-            body2->MarkFor(touched);
-            touchedBodies_.push_back(body2);
-        }
+        AppendUnmarkedBodies(*contact, touched, touchedBodies_);
         activeConstraints_.push_back(entry);
     }
     // Joints connected to a touched body join the solve and touch their
@@ -432,19 +441,7 @@ void PhysicsEngine::CollectActiveBodies()
     activeBodies_.clear();
     const uint64_t active = NewBodySetStamp();
     for (const Core::ObjectPtr& entry : activeConstraints_) {
-        const Joint* constraint = AsJoint(entry);
-        RigidBody* body1 = constraint->GetBody1();
-        RigidBody* body2 = constraint->GetBody2();
-        const bool add1 = body1 != nullptr && !body1->IsMarkedFor(active);
-        const bool add2 = body2 != nullptr && !body2->IsMarkedFor(active);
-        if (add1) {
-            body1->MarkFor(active);
-            activeBodies_.emplace_back(body1);
-        }
-        if (add2) {
-            body2->MarkFor(active);
-            activeBodies_.emplace_back(body2);
-        }
+        AppendUnmarkedBodies(*AsJoint(entry), active, activeBodies_);
     }
 }
 
