@@ -5,11 +5,7 @@
 // a FilterContact that vetoes the pair lets them pass.
 #include "SavedGameTestSupport.h"
 
-#include "Collision2D_CollisionActor.h"
-#include "Collision2D_CollisionAnimation.h"
-#include "Collision2D_CollisionEngine.h"
-#include "Collision2D_CollisionFrame.h"
-#include "Collision2D_DynamicObject.h"
+#include "CollisionGameSupport.h"
 #include "Physics2D_MassProperties.h"
 #include "Physics2D_PhysicsEngine.h"
 
@@ -34,11 +30,7 @@ protected:
         auto* frame = new Collision2D::CollisionFrame();
         frame->AddCircle(Math::Point2D(0.0f, 0.0f), Radius, 1, false);
         frame->SetBoundingRectangle(Collision2D::ZorRect(Radius, -Radius, Radius, -Radius), false);
-        auto* animation = new Collision2D::CollisionAnimation();
-        animation->AddFrame(frame);
-        actor_ = new Collision2D::CollisionActor();
-        actor_->AddAnimation(animation);
-        Game().AddCollisionAsset(actor_);
+        actor_ = savedgame::AddOneFrameActor(Game(), frame);
         a_ = MakeBall(0.0f, Speed);
         b_ = MakeBall(70.0f, -Speed);
         Game().filter = [this](Zorvel::GameObject* a, Zorvel::GameObject* b, float& restitution, float& friction) {
@@ -54,15 +46,7 @@ protected:
     // 1, at x on the x axis, moving along it at vx.
     Zorvel::GameObject* MakeBall(float x, float vx)
     {
-        auto* object = CORE_NEW Zorvel::GameObject();
-        held_.emplace_back(object);
-        object->MoveToXY(x, 0.0f);
-        auto* body = CORE_NEW Collision2D::DynamicObject();
-        body->AddCollisionData(actor_, 0, 0);
-        body->SetCollisionType(1);
-        body->SetCanCollid(0, 1);
-        object->AddCollision(body, layer_);
-        Game().CollisionEngine()->SetObjectOldPosition(object->CollisionId(), Math::Point2D(x, 0.0f));
+        Zorvel::GameObject* object = savedgame::AddCollidingObject(Game(), held_, actor_, layer_, x, 1);
         EXPECT_TRUE(object->AddPhysicalProperties(Physics2D::MassProperties(1.0f, 50.0f, Math::Vector2D()), 0));
         EXPECT_TRUE(object->SetVelocity(Math::Vector2D(vx, 0.0f)));
         return object;
