@@ -6,7 +6,9 @@
 // where it started). The engine has no box collision of its own (the game's
 // collision step feeds it contacts), so a small box-box contact generator
 // below plays that part; its share of the step is reported apart
-// (contacts_ms).
+// (contacts_ms), and engine_ms is the step without it. The engine runs with
+// its solver's warm start off (as the game does) and on (warm 1); the
+// reference library always warm-starts.
 #include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
 #include "Physics2D_Contact.h"
@@ -136,9 +138,10 @@ int FaceContacts(const Box& r, const Box& i, const Math::Vector2D& n, ContactPoi
 
 class EngineWorld {
 public:
-    EngineWorld(int rows, uint32_t iterations) : start_(PyramidPoses(rows))
+    EngineWorld(int rows, uint32_t iterations, bool warmStart) : start_(PyramidPoses(rows))
     {
         engine_.SetAccuracy(iterations);
+        engine_.GetSolver().SetWarmStart(warmStart);
         const float inertia = (2.0f * Half) * (2.0f * Half) * 2.0f / 12.0f;
         for (const Pose& pose : start_) {
             auto* body = new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, inertia, Math::Vector2D()),
@@ -342,10 +345,12 @@ template <class World> void RunPyramid(benchmark::State& state, World& world)
 
 void BM_EnginePyramid(benchmark::State& state)
 {
-    EngineWorld world(static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+    EngineWorld world(static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), state.range(2) != 0);
     RunPyramid(state, world);
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
-    state.counters["contacts_ms"] = 1000.0 * world.ContactSeconds() / (Steps * static_cast<double>(state.iterations()));
+    const double contactsMs = 1000.0 * world.ContactSeconds() / (Steps * static_cast<double>(state.iterations()));
+    state.counters["contacts_ms"] = contactsMs;
+    state.counters["engine_ms"] = state.counters["step_ms"] - contactsMs;
 }
 
 void BM_ReferencePyramid(benchmark::State& state)
@@ -363,7 +368,18 @@ void PyramidArguments(benchmark::internal::Benchmark* b)
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_EnginePyramid)->Apply(PyramidArguments);
+// The same, each with the engine's warm start off and on.
+void EngineArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"rows", "iterations", "warm"});
+    for (int rows : {20, 44})
+        for (int iterations : {10, 150})
+            for (int warm : {0, 1})
+                b->Args({rows, iterations, warm});
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_EnginePyramid)->Apply(EngineArguments);
 BENCHMARK(BM_ReferencePyramid)->Apply(PyramidArguments);
 
 } // namespace

@@ -37,6 +37,16 @@ float Dot3(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+// The value held to [lo, hi], the lower bound winning when lo > hi. With
+// ordered bounds it is a min and a max, which need no branch.
+float Clamp(float value, float lo, float hi)
+{
+    if (!(lo <= hi))
+        return value < lo ? lo : (value > hi ? hi : value);
+    const float below = hi < value ? hi : value;
+    return lo > below ? lo : below;
+}
+
 } // namespace
 
 void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
@@ -48,6 +58,7 @@ void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
         jacobian_.assign(std::size_t{rowCapacity_} * RowStride, 0.0f);
         b_.assign(std::size_t{rowCapacity_} * RowStride, 0.0f);
         rowLinks_.assign(rowCapacity_, ConstraintRowLink());
+        sweepRows_.resize(rowCapacity_);
         for (std::vector<float>* array : {&rhs_, &cfm_, &diagonal_, &rightHandSide_, &lo_, &hi_, &multipliers_})
             array->assign(rowCapacity_, 0.0f);
     }
@@ -153,32 +164,71 @@ void ConstraintSolver::ComputeDiagonals()
     }
 }
 
+void ConstraintSolver::PackRows()
+{
+    noAccumulator_[0] = noAccumulator_[1] = noAccumulator_[2] = 0.0f;
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        SweepRow& row = sweepRows_[j];
+        std::copy_n(Row(jacobian_, j), RowStride, row.jacobian);
+        std::copy_n(Row(b_, j), RowStride, row.b);
+        row.rightHandSide = rightHandSide_[j];
+        row.diagonal = diagonal_[j];
+        row.lo = lo_[j];
+        row.hi = hi_[j];
+        row.multiplier = multipliers_[j];
+        const ConstraintRowLink& link = rowLinks_[j];
+        const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount_;
+        row.frictionIndex = coupled ? link.FrictionIndex : -1;
+        row.frictionCoefficient = link.FrictionCoefficient;
+        row.accumulator1 = AccumulatorOf(link.Body1);
+        row.accumulator2 = AccumulatorOf(link.Body2);
+        if (row.accumulator1 == nullptr) {
+            std::fill_n(row.jacobian, 3, 0.0f);
+            std::fill_n(row.b, 3, 0.0f);
+            row.accumulator1 = noAccumulator_;
+        }
+        if (row.accumulator2 == nullptr) {
+            std::fill_n(row.jacobian + 3, 3, 0.0f);
+            std::fill_n(row.b + 3, 3, 0.0f);
+            row.accumulator2 = noAccumulator_;
+        }
+    }
+}
+
 void ConstraintSolver::Sweep()
 {
-    static const float zero[3] = {0.0f, 0.0f, 0.0f};
+    SweepRow* const rows = sweepRows_.data();
     for (uint32_t j = 0; j < rowCount_; ++j) {
-        const float* row = Row(jacobian_, j);
-        const float* accumulator1 = AccumulatorOf(rowLinks_[j].Body1);
-        const float* accumulator2 = AccumulatorOf(rowLinks_[j].Body2);
-        float delta = rightHandSide_[j] - multipliers_[j] * diagonal_[j] -
-                      (Dot3(row, accumulator1 != nullptr ? accumulator1 : zero) +
-                       Dot3(row + 3, accumulator2 != nullptr ? accumulator2 : zero));
-        const ConstraintRowLink& link = rowLinks_[j];
-        if (link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount_) {
-            hi_[j] = link.FrictionCoefficient * multipliers_[link.FrictionIndex];
-            lo_[j] = -hi_[j];
+        SweepRow& row = rows[j];
+        float* const accumulator1 = row.accumulator1;
+        float* const accumulator2 = row.accumulator2;
+        float delta = row.rightHandSide - row.multiplier * row.diagonal -
+                      (Dot3(row.jacobian, accumulator1) + Dot3(row.jacobian + 3, accumulator2));
+        if (row.frictionIndex >= 0) {
+            row.hi = row.frictionCoefficient * rows[row.frictionIndex].multiplier;
+            row.lo = -row.hi;
         }
-        const float candidate = multipliers_[j] + delta;
-        if (candidate < lo_[j]) {
-            delta = lo_[j] - multipliers_[j];
-            multipliers_[j] = lo_[j];
-        } else if (candidate > hi_[j]) {
-            delta = hi_[j] - multipliers_[j];
-            multipliers_[j] = hi_[j];
-        } else {
-            multipliers_[j] = candidate;
-        }
-        AddToBodies(j, delta);
+        const float candidate = row.multiplier + delta;
+        const float clamped = Clamp(candidate, row.lo, row.hi);
+        delta = clamped == candidate ? delta : clamped - row.multiplier;
+        row.multiplier = clamped;
+        // Body 1 first: both sides may name the same body.
+        const float* const b = row.b;
+        accumulator1[0] += b[0] * delta;
+        accumulator1[1] += b[1] * delta;
+        accumulator1[2] += b[2] * delta;
+        accumulator2[0] += b[3] * delta;
+        accumulator2[1] += b[4] * delta;
+        accumulator2[2] += b[5] * delta;
+    }
+}
+
+void ConstraintSolver::UnpackRows()
+{
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        multipliers_[j] = sweepRows_[j].multiplier;
+        lo_[j] = sweepRows_[j].lo;
+        hi_[j] = sweepRows_[j].hi;
     }
 }
 
@@ -189,8 +239,10 @@ void ConstraintSolver::Solve()
     ComputeRightHandSides();
     WarmStart();
     ComputeDiagonals();
+    PackRows();
     for (uint32_t i = 0; i < iterations_; ++i)
         Sweep();
+    UnpackRows();
 }
 
 void ConstraintSolver::Save(Core::File& file) const

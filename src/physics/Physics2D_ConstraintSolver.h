@@ -59,10 +59,28 @@ public:
     void Load(Core::File& file);
 
 private:
+    /// One row as the sweeps read it: everything a relaxation step touches
+    /// in one place, the bodies' accumulators as plain addresses.
+    struct SweepRow {
+        float jacobian[RowStride];
+        float b[RowStride];
+        float rightHandSide;
+        float diagonal;
+        float lo;
+        float hi;
+        float multiplier;
+        int32_t frictionIndex;
+        float frictionCoefficient;
+        float* accumulator1;
+        float* accumulator2;
+    };
+
     void ComputeRightHandSides();
     void WarmStart();
     void ComputeDiagonals();
+    void PackRows();
     void Sweep();
+    void UnpackRows();
     static float* Row(std::vector<float>& block, uint32_t j);
     float* AccumulatorOf(const Core::ObjectPtr& body) const;
     void AddToBodies(uint32_t row, float amount);
@@ -83,6 +101,10 @@ private:
     std::vector<float> hi_;
     std::vector<float> multipliers_;
     std::vector<float> accumulators_;
+    std::vector<SweepRow> sweepRows_;
+    /// Stands in for the accumulator of a row side without one: that side's
+    /// entries are zero, so it only ever holds zeros.
+    float noAccumulator_[3] = {0.0f, 0.0f, 0.0f};
     uint32_t bodyCount_ = 0;
     uint32_t bodyCapacity_ = 0;
     bool positionCorrection_ = false;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Physics2D {
 
@@ -38,9 +39,12 @@ bool Contains(const std::vector<Core::ObjectPtr>& list, const Core::Object* obje
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
-bool Contains(const std::vector<RigidBody*>& list, const RigidBody* body)
+// A stamp no body set has had before: each per-pass body list is built
+// under a fresh one (RigidBody::MarkFor).
+uint64_t NewBodySetStamp()
 {
-    return std::find(list.begin(), list.end(), body) != list.end();
+    static uint64_t last = 0;
+    return ++last;
 }
 
 // Reads an object-reference list of count entries of class T, skipping
@@ -62,6 +66,26 @@ void WriteReferences(Core::File& file, const std::vector<Core::ObjectPtr>& list)
     Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
     for (const Core::ObjectPtr& entry : list)
         file.WriteObject(entry.Get());
+}
+
+// Appends the constraint's bodies that stamp has not marked yet, marking
+// them. Both are tested before either is appended, so a constraint that
+// names one body on both sides lists it twice.
+template <class List>
+void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
+{
+    RigidBody* body1 = constraint.GetBody1();
+    RigidBody* body2 = constraint.GetBody2();
+    const bool add1 = body1 != nullptr && !body1->IsMarkedFor(stamp);
+    const bool add2 = body2 != nullptr && !body2->IsMarkedFor(stamp);
+    if (add1) {
+        body1->MarkFor(stamp);
+        list.push_back(body1);
+    }
+    if (add2) {
+        body2->MarkFor(stamp);
+        list.push_back(body2);
+    }
 }
 
 } // namespace
@@ -375,16 +399,12 @@ void PhysicsEngine::CollectContactConstraints()
 {
     activeConstraints_.clear();
     touchedBodies_.clear();
+    const uint64_t touched = NewBodySetStamp();
     for (const Core::ObjectPtr& entry : contacts_) {
         const Joint* contact = AsJoint(entry);
         if (!contact->IsActive())
             continue;
-        const bool add1 = !Contains(touchedBodies_, contact->GetBody1());
-        const bool add2 = !Contains(touchedBodies_, contact->GetBody2());
-        if (add1)
-            touchedBodies_.push_back(contact->GetBody1());
-        if (add2)
-            touchedBodies_.push_back(contact->GetBody2());
+        AppendUnmarkedBodies(*contact, touched, touchedBodies_);
         activeConstraints_.push_back(entry);
     }
     // Joints connected to a touched body join the solve and touch their
@@ -392,37 +412,36 @@ void PhysicsEngine::CollectContactConstraints()
     std::size_t i = 0;
     while (i < joints_.size()) {
         Joint* joint = AsJoint(joints_[i]);
-        bool touchedNew = false;
-        for (std::size_t t = 0; joint->IsActive() && !touchedNew && t < touchedBodies_.size(); ++t) {
-            RigidBody* other = nullptr;
-            if (touchedBodies_[t] == joint->GetBody1())
-                other = joint->GetBody2();
-            else if (touchedBodies_[t] == joint->GetBody2())
-                other = joint->GetBody1();
-            else
-                continue;
-            if (!Contains(activeConstraints_, joint))
-                activeConstraints_.push_back(joints_[i]);
-            if (!Contains(touchedBodies_, other)) {
-                touchedBodies_.push_back(other);
-                touchedNew = true;
-            }
+        RigidBody* newlyTouched = joint->IsActive() ? JoinIfTouched(joint, touched) : nullptr;
+        if (newlyTouched != nullptr) {
+            newlyTouched->MarkFor(touched);
+            touchedBodies_.push_back(newlyTouched);
         }
-        i = touchedNew ? 0 : i + 1;
+        i = newlyTouched != nullptr ? 0 : i + 1;
     }
+}
+
+RigidBody* PhysicsEngine::JoinIfTouched(Joint* joint, uint64_t touched)
+{
+    RigidBody* body1 = joint->GetBody1();
+    RigidBody* body2 = joint->GetBody2();
+    const bool touched1 = body1 != nullptr && body1->IsMarkedFor(touched);
+    const bool touched2 = body2 != nullptr && body2->IsMarkedFor(touched);
+    if (!touched1 && !touched2)
+        return nullptr;
+    if (!Contains(activeConstraints_, joint))
+        activeConstraints_.emplace_back(joint);
+    if (touched1 && touched2)
+        return nullptr;
+    return touched1 ? body2 : body1;
 }
 
 void PhysicsEngine::CollectActiveBodies()
 {
     activeBodies_.clear();
+    const uint64_t active = NewBodySetStamp();
     for (const Core::ObjectPtr& entry : activeConstraints_) {
-        const Joint* constraint = AsJoint(entry);
-        const bool add1 = constraint->Body1 && !Contains(activeBodies_, constraint->Body1.Get());
-        const bool add2 = constraint->Body2 && !Contains(activeBodies_, constraint->Body2.Get());
-        if (add1)
-            activeBodies_.push_back(constraint->Body1);
-        if (add2)
-            activeBodies_.push_back(constraint->Body2);
+        AppendUnmarkedBodies(*AsJoint(entry), active, activeBodies_);
     }
 }
 
@@ -500,27 +519,63 @@ void PhysicsEngine::Update(float dt)
     activeBodies_.clear();
 }
 
+void PhysicsEngine::IndexPreviousContacts()
+{
+    previousByBody1_.clear();
+    previousByBody2_.clear();
+    for (std::size_t j = 0; j < previousContacts_.size(); ++j) {
+        const Joint* previous = AsJoint(previousContacts_[j]);
+        previousByBody1_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body1.Get()), static_cast<uint32_t>(j)});
+        previousByBody2_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body2.Get()), static_cast<uint32_t>(j)});
+    }
+    std::sort(previousByBody1_.begin(), previousByBody1_.end());
+    std::sort(previousByBody2_.begin(), previousByBody2_.end());
+}
+
+// The entries of a body's index, in the order of the previous contacts.
+std::span<const PhysicsEngine::BodyIndexEntry> PhysicsEngine::EntriesOf(
+    const std::vector<BodyIndexEntry>& index, const Core::Object* body)
+{
+    if (body == nullptr)
+        return {};
+    const auto key = reinterpret_cast<std::uintptr_t>(body);
+    const auto first = std::lower_bound(index.begin(), index.end(), BodyIndexEntry{key, 0});
+    const auto last = std::upper_bound(first, index.end(), BodyIndexEntry{key, UINT32_MAX});
+    return {first, last};
+}
+
 void PhysicsEngine::CarryOverContacts()
 {
-    const RigidBody* staticBody = GetOwnStaticBody();
+    const Core::Object* staticBody = GetOwnStaticBody();
+    carried_.assign(previousContacts_.size(), 0);
+    IndexPreviousContacts();
     uint32_t total = 0;
     for (const Core::ObjectPtr& entry : contacts_) {
         if (total >= MaximumCarriedContacts)
             break;
         const Joint* current = AsJoint(entry);
+        // A previous contact is carried when it shares the new one's Body1
+        // as its Body1 or its Body2 as its Body2, the world excepted: the
+        // two lists of such contacts are merged in their original order.
+        const Core::Object* body1 = current->Body1.Get() != staticBody ? current->Body1.Get() : nullptr;
+        const Core::Object* body2 = current->Body2.Get() != staticBody ? current->Body2.Get() : nullptr;
+        const std::span<const BodyIndexEntry> first = EntriesOf(previousByBody1_, body1);
+        const std::span<const BodyIndexEntry> second = EntriesOf(previousByBody2_, body2);
+        std::size_t i = 0;
+        std::size_t k = 0;
         uint32_t carried = 0;
-        std::size_t j = 0;
-        while (j < previousContacts_.size() && carried < MaximumCarriedPerContact) {
-            Joint* previous = AsJoint(previousContacts_[j]);
-            const bool sharesBody1 = previous->GetBody1() == current->GetBody1() && current->GetBody1() != staticBody;
-            const bool sharesBody2 = previous->GetBody2() == current->GetBody2() && current->GetBody2() != staticBody;
-            if (!sharesBody1 && !sharesBody2) {
-                ++j;
+        while (carried < MaximumCarriedPerContact && (i < first.size() || k < second.size())) {
+            const bool fromFirst = k == second.size() || (i < first.size() && first[i].index <= second[k].index);
+            const uint32_t j = fromFirst ? first[i].index : second[k].index;
+            if (fromFirst)
+                ++i;
+            if (!fromFirst || (k < second.size() && second[k].index == j))
+                ++k;
+            if (carried_[j] != 0)
                 continue;
-            }
-            previous->Prepare();
+            carried_[j] = 1;
+            previousContacts_[j].GetAs<Joint>()->Prepare();
             carriedContacts_.push_back(previousContacts_[j]);
-            previousContacts_.erase(previousContacts_.begin() + static_cast<std::ptrdiff_t>(j));
             ++carried;
             ++total;
         }

@@ -6,7 +6,9 @@
 #include "Physics2D_MassProperties.h"
 #include "Script_MethodEntry.h"
 
+#include <compare>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Zorvel {
@@ -215,8 +217,21 @@ private:
     C* BindConstraint(uint32_t id1, uint32_t id2, C* constraint);
     void CollectVelocityConstraints();
     void CollectContactConstraints();
+    /// Adds an active joint with a touched body to the active constraints;
+    /// the other body when that one is not yet touched, else null.
+    RigidBody* JoinIfTouched(Joint* joint, uint64_t touched);
     void CollectActiveBodies();
     void AssembleAndSolve(bool velocityPass);
+    /// A previous contact under one of its bodies, sorted by body, then by
+    /// its place in the previous list.
+    struct BodyIndexEntry {
+        std::uintptr_t body;
+        uint32_t index;
+        auto operator<=>(const BodyIndexEntry&) const = default;
+    };
+    void IndexPreviousContacts();
+    static std::span<const BodyIndexEntry> EntriesOf(const std::vector<BodyIndexEntry>& index,
+                                                     const Core::Object* body);
     void CarryOverContacts();
     void ClearAccumulators();
     void Publish();
@@ -233,6 +248,11 @@ private:
     std::vector<Core::ObjectPtr> activeConstraints_;
     std::vector<RigidBody*> touchedBodies_;
     std::vector<Core::ObjectPtr> carriedContacts_;
+    /// Per previous contact: 1 once carried over this pass.
+    std::vector<unsigned char> carried_;
+    /// The previous contacts by Body1 and by Body2, for the carry-over.
+    std::vector<BodyIndexEntry> previousByBody1_;
+    std::vector<BodyIndexEntry> previousByBody2_;
     ConstraintSolver solver_;
 
     static float plusInfinity_;

@@ -104,6 +104,18 @@ public:
     /// position pass); a non-finite result is refused.
     void ApplyPositionCorrection(float q);
 
+    /// Marks the body as a member of the set that stamp names; false when
+    /// it already was. The engine builds its per-pass body lists with this,
+    /// each list under a stamp of its own, so that membership costs nothing.
+    bool MarkFor(uint64_t stamp)
+    {
+        if (setStamp_ == stamp)
+            return false;
+        setStamp_ = stamp;
+        return true;
+    }
+    bool IsMarkedFor(uint64_t stamp) const { return setStamp_ == stamp; }
+
     void SetMovedCallback(RigidBodyCallback callback) { moved_ = callback; }
     void SetCorrectedCallback(RigidBodyCallback callback) { corrected_ = callback; }
     RigidBodyCallback GetMovedCallback() const { return moved_; }
@@ -147,6 +159,7 @@ private:
     Math::Vector2D force_;
     float torque_ = 0.0f;
     float* accumulator_ = nullptr;
+    uint64_t setStamp_ = 0;
     Math::Vector2D velocity_;
     float angularVelocity_ = 0.0f;
     Math::Vector2D position_;

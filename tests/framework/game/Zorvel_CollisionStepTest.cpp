@@ -7,10 +7,8 @@
 #include "RawImageFile.h"
 #include "SavedGameTestSupport.h"
 
-#include "Collision2D_CollisionActor.h"
-#include "Collision2D_CollisionAnimation.h"
-#include "Collision2D_CollisionEngine.h"
-#include "Collision2D_CollisionFrame.h"
+#include "CollisionGameSupport.h"
+
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_DynamicObject.h"
 #include "Zorvel_Layer.h"
@@ -34,26 +32,15 @@ protected:
         layer_ = static_cast<uint8_t>(Game().CollisionEngine()->AddLayer());
         auto* frame = new Collision2D::CollisionFrame();
         frame->SetBoundingRectangle(Collision2D::ZorRect(5, -5, 5, -5), true);
-        auto* animation = new Collision2D::CollisionAnimation();
-        animation->AddFrame(frame);
-        actor_ = new Collision2D::CollisionActor();
-        actor_->AddAnimation(animation);
-        Game().AddCollisionAsset(actor_);
+        actor_ = savedgame::AddOneFrameActor(Game(), frame);
         a_ = MakeObject("first", 0.0f);
         b_ = MakeObject("second", 30.0f);
     }
 
     Zorvel::GameObject* MakeObject(const char* name, float x)
     {
-        auto* object = CORE_NEW Zorvel::GameObject();
-        held_.emplace_back(object);
+        Zorvel::GameObject* object = savedgame::AddCollidingObject(Game(), held_, actor_, layer_, x, 0);
         object->ChangeName(name);
-        object->MoveToXY(x, 0.0f);
-        auto* body = CORE_NEW Collision2D::DynamicObject();
-        body->AddCollisionData(actor_, 0, 0);
-        body->SetCanCollid(0, 1);
-        object->AddCollision(body, layer_);
-        Game().CollisionEngine()->SetObjectOldPosition(object->CollisionId(), Math::Point2D(x, 0.0f));
         return object;
     }
 
@@ -144,11 +131,7 @@ protected:
         auto* frame = new Collision2D::CollisionFrame();
         frame->SetBoundingRectangle(Collision2D::ZorRect(5, -5, 5, -5), true);
         frame->AddCircle(Math::Point2D(0, 0), 5, 7, true);
-        auto* animation = new Collision2D::CollisionAnimation();
-        animation->AddFrame(frame);
-        auto* actor = new Collision2D::CollisionActor();
-        actor->AddAnimation(animation);
-        Game().AddCollisionAsset(actor);
+        Collision2D::CollisionActor* actor = savedgame::AddOneFrameActor(Game(), frame);
         a_ = MakeSprite("first", 0.0f, actor);
         b_ = MakeSprite("second", 30.0f, actor);
         Game().postCollision = [this](float) {
