@@ -56,7 +56,8 @@ public:
     /// The current reference count.
     int32_t GetReferenceCount() const { return referenceCount_; }
 
-    /// The object's liveness record, which its script handles read.
+    /// The liveness record the object took when it was made, which its
+    /// script handles read while the record still names this object.
     const LiveRecord* GetLiveRecord() const { return liveRecord_; }
 
     /// Number of Core::Object instances alive in the process.
