@@ -18,16 +18,14 @@ const ClassRegistration g_objectRegistration("Object", &NewPlainObject);
 
 } // namespace
 
-Object::Object() : referenceCount_(0)
+Object::Object() : referenceCount_(0), liveRecord_(RegisterLiveRecord(this))
 {
     ++g_liveObjects;
-    RegisterLiveObject(this);
 }
 
-Object::Object(const Object& other) : Base(other), referenceCount_(0)
+Object::Object(const Object& other) : Base(other), referenceCount_(0), liveRecord_(RegisterLiveRecord(this))
 {
     ++g_liveObjects;
-    RegisterLiveObject(this);
 }
 
 Object::Object(lua_State*) : Object() {}

@@ -8,6 +8,7 @@
 namespace Core {
 
 class File;
+struct LiveRecord;
 
 /// Root of nearly every engine, framework and game class: an intrusively
 /// reference-counted object (shared through Core::ObjectPtr) that can clone
@@ -55,6 +56,10 @@ public:
     /// The current reference count.
     int32_t GetReferenceCount() const { return referenceCount_; }
 
+    /// The liveness record the object took when it was made, which its
+    /// script handles read while the record still names this object.
+    const LiveRecord* GetLiveRecord() const { return liveRecord_; }
+
     /// Number of Core::Object instances alive in the process.
     static int32_t GetLiveObjectCount();
 
@@ -70,6 +75,7 @@ public:
 
 private:
     int32_t referenceCount_;
+    const LiveRecord* liveRecord_;
 };
 
 } // namespace Core

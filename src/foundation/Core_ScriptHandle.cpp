@@ -1,5 +1,7 @@
 #include "Core_ScriptHandle.h"
 
+#include "Core_Object.h"
+
 #include <lauxlib.h>
 #include <lua.h>
 
@@ -7,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Core {
@@ -49,9 +52,8 @@ LiveTable& GetLiveTable()
     return *table;
 }
 
-} // namespace
-
-uint64_t RegisterLiveObject(const void* object)
+// Registers object under the table's lock; returns its record and serial.
+std::pair<const LiveRecord*, uint64_t> Register(const void* object)
 {
     LiveTable& table = GetLiveTable();
     std::lock_guard<std::mutex> lock(table.mutex);
@@ -59,8 +61,21 @@ uint64_t RegisterLiveObject(const void* object)
     LiveRecord*& record = table.records[object];
     if (!record)
         record = table.TakeRecord();
+    record->object.store(object, std::memory_order_relaxed);
     record->serial.store(serial, std::memory_order_release);
-    return serial;
+    return {record, serial};
+}
+
+} // namespace
+
+uint64_t RegisterLiveObject(const void* object)
+{
+    return Register(object).second;
+}
+
+const LiveRecord* RegisterLiveRecord(const void* object)
+{
+    return Register(object).first;
 }
 
 void UnregisterLiveObject(const void* object)
@@ -72,6 +87,7 @@ void UnregisterLiveObject(const void* object)
         return;
     LiveRecord* record = found->second;
     record->serial.store(0, std::memory_order_release);
+    record->object.store(nullptr, std::memory_order_release);
     record->nextFree = table.free;
     table.free = record;
     table.records.erase(found);
@@ -92,13 +108,40 @@ ScriptHandle MakeScriptHandle(void* object)
     return ScriptHandle{object, found->second->serial.load(std::memory_order_relaxed), found->second};
 }
 
-int PushScriptHandle(lua_State* L, void* object, const char* className)
+ScriptHandle MakeScriptHandle(Object* object)
+{
+    const LiveRecord* record = object != nullptr ? object->GetLiveRecord() : nullptr;
+    if (record != nullptr && record->object.load(std::memory_order_acquire) == object) {
+        const uint64_t serial = record->serial.load(std::memory_order_acquire);
+        // Read again: a record given back and taken by another object
+        // between the two reads is not taken for this object's.
+        if (serial != 0 && record->object.load(std::memory_order_acquire) == object)
+            return ScriptHandle{object, serial, record};
+    }
+    return MakeScriptHandle(static_cast<void*>(object));
+}
+
+namespace {
+
+int PushHandle(lua_State* L, const ScriptHandle& handle, const char* className)
 {
     void* memory = lua_newuserdata(L, sizeof(ScriptHandle));
-    new (memory) ScriptHandle(MakeScriptHandle(object));
+    new (memory) ScriptHandle(handle);
     luaL_getmetatable(L, className);
     lua_setmetatable(L, -2);
     return 1;
+}
+
+} // namespace
+
+int PushScriptHandle(lua_State* L, void* object, const char* className)
+{
+    return PushHandle(L, MakeScriptHandle(object), className);
+}
+
+int PushScriptHandle(lua_State* L, Object* object, const char* className)
+{
+    return PushHandle(L, MakeScriptHandle(object), className);
 }
 
 } // namespace Core

@@ -12,8 +12,12 @@ namespace Core {
 /// record is reused only with a fresh serial, which no older handle holds.
 struct LiveRecord {
     std::atomic<uint64_t> serial{0};
+    /// The object that holds the record while it is live; null while free.
+    std::atomic<const void*> object{nullptr};
     LiveRecord* nextFree = nullptr;
 };
+
+class Object;
 
 /// What a script holds for an engine object: the object's address, the
 /// serial the object had when the handle was made and the object's liveness
@@ -29,6 +33,11 @@ struct ScriptHandle {
 /// Marks object as live and returns its fresh serial (never 0).
 uint64_t RegisterLiveObject(const void* object);
 
+/// Marks object as live and returns its liveness record, which holds the
+/// object's fresh serial; the record stays the object's until it is
+/// unregistered. Objects that keep it make their handles without a lookup.
+const LiveRecord* RegisterLiveRecord(const void* object);
+
 /// Marks object as no longer live: every handle made for it stops being
 /// valid, on every thread.
 void UnregisterLiveObject(const void* object);
@@ -39,6 +48,10 @@ uint64_t GetLiveSerial(const void* object);
 /// A handle for object: its serial and record when it is live, serial 0 and
 /// no record otherwise.
 ScriptHandle MakeScriptHandle(void* object);
+
+/// The same for an engine object, read from the liveness record the object
+/// keeps: no lock and no lookup while the record is still the object's.
+ScriptHandle MakeScriptHandle(Object* object);
 
 /// True while the object the handle was made for has not been unregistered.
 inline bool IsHandleLive(const ScriptHandle& handle)
@@ -51,5 +64,8 @@ inline bool IsHandleLive(const ScriptHandle& handle)
 /// it the metatable registered under className (none when no such metatable
 /// exists). Returns 1, the number of values pushed.
 int PushScriptHandle(lua_State* L, void* object, const char* className);
+
+/// The same for an engine object, whose handle is made from its own record.
+int PushScriptHandle(lua_State* L, Object* object, const char* className);
 
 } // namespace Core

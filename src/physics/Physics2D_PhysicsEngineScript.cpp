@@ -162,7 +162,7 @@ int PhysicsEngine::ScriptAddContact(lua_State* L)
     Contact* added = AddContact(Id(L, 1), Id(L, 2), contact);
     if (added != nullptr)
         return added->PushToScript(L);
-    return Core::PushScriptHandle(L, nullptr, Contact::ScriptClassName);
+    return Core::PushScriptHandle(L, static_cast<Core::Object*>(nullptr), Contact::ScriptClassName);
 }
 
 int PhysicsEngine::ScriptRemoveContact(lua_State* L)

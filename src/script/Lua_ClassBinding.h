@@ -275,7 +275,10 @@ void ClassBinding<T>::RegisterEntries(lua_State* L, int table, int metatable, co
 template <class T>
 int ClassBinding<T>::Push(lua_State* L, T* object)
 {
-    return Core::PushScriptHandle(L, KeyOf(object), Name());
+    if constexpr (IsCoreObject)
+        return Core::PushScriptHandle(L, static_cast<Core::Object*>(object), Name());
+    else
+        return Core::PushScriptHandle(L, KeyOf(object), Name());
 }
 
 template <class T>

@@ -92,6 +92,20 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
     lua_remove(L, -2);
 }
 
+void PushEventCall(lua_State* L, const EventName& event)
+{
+    void* key = const_cast<EventName*>(&event);
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
+    PushGlobalCall(L, event.name, 0);
+    lua_pushlightuserdata(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)
 {
     const int argumentCount = lua_gettop(L);

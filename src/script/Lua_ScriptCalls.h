@@ -19,6 +19,21 @@ namespace Script {
 /// Needs four free slots on L's stack.
 void PushGlobalCall(lua_State* L, const char* name, int nresults);
 
+/// A script event: the name of a global function that the engine calls for
+/// no results. Each event is declared once, with static storage: its address
+/// is the key under which its call is kept.
+struct EventName {
+    /// The global function's name.
+    const char* name;
+};
+
+/// Pushes onto L the call that PushGlobalCall(L, event.name, 0) pushes. The
+/// call, with its interned name, is made on first use and kept in the
+/// registry under event's address, so that an event call looks up that key
+/// alone; the function itself is still looked up on every call, so a script
+/// that redefines it gets the new one called. Needs four free slots on L.
+void PushEventCall(lua_State* L, const EventName& event);
+
 /// The forwarder's call: calls the global name of thread's globals with all
 /// of L's values as arguments (copied with CopyValues; L's stack is emptied
 /// when anything is copied from another thread) and copies every result back

@@ -153,6 +153,31 @@ TEST(CoreScriptHandle, PushToScriptMakesAFreshHandleWithTheClassMetatable)
     lua_close(L);
 }
 
+// Handles of engine objects are made from the record the object keeps; one
+// unregistered and registered again by address is looked up instead, and its
+// old handles stay dead.
+TEST(CoreScriptHandle, ObjectsMakeHandlesFromTheirOwnRecord)
+{
+    Probe object;
+    const Core::ScriptHandle kept = Core::MakeScriptHandle(static_cast<Core::Object*>(&object));
+    EXPECT_EQ(kept.record, object.GetLiveRecord());
+    EXPECT_EQ(kept.serial, Core::GetLiveSerial(&object));
+    EXPECT_TRUE(Core::IsHandleLive(kept));
+
+    Core::UnregisterLiveObject(&object);
+    EXPECT_FALSE(Core::IsHandleLive(kept));
+    EXPECT_FALSE(Core::IsHandleLive(Core::MakeScriptHandle(static_cast<Core::Object*>(&object))));
+    // Another object may take the record that was given back.
+    Probe other;
+    Core::RegisterLiveObject(&object);
+    const Core::ScriptHandle again = Core::MakeScriptHandle(static_cast<Core::Object*>(&object));
+    EXPECT_TRUE(Core::IsHandleLive(again));
+    EXPECT_EQ(again.serial, Core::GetLiveSerial(&object));
+    EXPECT_FALSE(Core::IsHandleLive(kept));
+    EXPECT_TRUE(Core::IsHandleLive(Core::MakeScriptHandle(static_cast<Core::Object*>(&other))));
+    EXPECT_EQ(Core::MakeScriptHandle(static_cast<Core::Object*>(nullptr)).serial, 0u);
+}
+
 TEST(CoreScriptHandle, UnknownClassNamePushesAHandleWithoutMetatable)
 {
     lua_State* L = luaL_newstate();

@@ -37,7 +37,7 @@ Physics2D::PhysicsEngine* Physics()
     return host != nullptr ? host->GetPhysicsEngine() : nullptr;
 }
 
-// Calls the function that PushGlobalCall left below nargs arguments on the
+// Calls the function that PushEventCall left below nargs arguments on the
 // thread, protected; errors and missing functions are ignored and the
 // thread's stack is put back.
 void CallPushedEvent(lua_State* thread, int height, int nargs)
@@ -46,23 +46,15 @@ void CallPushedEvent(lua_State* thread, int height, int nargs)
     lua_settop(thread, height);
 }
 
-// Key of the registry slot that keeps the "Update" call: one protected call
-// serves every script, since it looks the function up in the globals of the
-// thread it runs on. A restarted engine has a new registry and makes it anew.
-char updateCallKey;
-
-void PushUpdateCall(lua_State* thread)
-{
-    lua_pushlightuserdata(thread, &updateCallKey);
-    lua_rawget(thread, LUA_REGISTRYINDEX);
-    if (!lua_isnil(thread, -1))
-        return;
-    lua_pop(thread, 1);
-    Script::PushGlobalCall(thread, "Update", 0);
-    lua_pushlightuserdata(thread, &updateCallKey);
-    lua_pushvalue(thread, -2);
-    lua_rawset(thread, LUA_REGISTRYINDEX);
-}
+// The script events of every game object.
+const Script::EventName UpdateEvent{"Update"};
+const Script::EventName ConstructorEvent{"Constructor"};
+const Script::EventName DestroyEvent{"Destroy"};
+const Script::EventName OnStartEvent{"OnStart"};
+const Script::EventName OnEndEvent{"OnEnd"};
+const Script::EventName OnCloneEvent{"OnClone"};
+const Script::EventName SaveEvent{"Save"};
+const Script::EventName LoadEvent{"Load"};
 
 } // namespace
 
@@ -163,13 +155,13 @@ bool GameObject::ShouldRunEvents() const
     return scripted_ && ScriptIsIdle();
 }
 
-void GameObject::CallScriptEvent(const char* name)
+void GameObject::CallScriptEvent(const Script::EventName& event)
 {
     lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
     if (thread == nullptr || !lua_checkstack(thread, 4))
         return;
     const int height = lua_gettop(thread);
-    Script::PushGlobalCall(thread, name, 0);
+    Script::PushEventCall(thread, event);
     CallPushedEvent(thread, height, 0);
 }
 
@@ -179,7 +171,7 @@ void GameObject::CallOnClone(GameObject* source)
     if (thread == nullptr || !lua_checkstack(thread, 4))
         return;
     const int height = lua_gettop(thread);
-    Script::PushGlobalCall(thread, "OnClone", 0);
+    Script::PushEventCall(thread, OnCloneEvent);
     source->PushToScript(thread);
     CallPushedEvent(thread, height, 1);
 }
@@ -189,7 +181,7 @@ void GameObject::RequestDestroy()
     if (released_ || destroyRequested_)
         return;
     if (ScriptIsIdle())
-        CallScriptEvent("Destroy");
+        CallScriptEvent(DestroyEvent);
     destroyRequested_ = true;
     if (ObjectHost* host = ObjectHost::Current(); host != nullptr && layer_ != nullptr)
         host->EraseGameObject(layer_, this);
@@ -198,13 +190,13 @@ void GameObject::RequestDestroy()
 void GameObject::OnStart()
 {
     if (ShouldRunEvents())
-        CallScriptEvent("OnStart");
+        CallScriptEvent(OnStartEvent);
 }
 
 void GameObject::OnEnd()
 {
     if (ShouldRunEvents())
-        CallScriptEvent("OnEnd");
+        CallScriptEvent(OnEndEvent);
 }
 
 void GameObject::Tick(float dt)
@@ -232,7 +224,7 @@ void GameObject::Update(float dt)
     if (thread == nullptr || !lua_checkstack(thread, 4))
         return;
     const int height = lua_gettop(thread);
-    PushUpdateCall(thread);
+    Script::PushEventCall(thread, UpdateEvent);
     lua_pushnumber(thread, dt);
     CallPushedEvent(thread, height, 1);
 }
@@ -306,7 +298,7 @@ void GameObject::AttachScript(bool skipConstructor)
         script_->RunScriptFile(path.c_str());
     scriptStarted_ = true;
     if (!skipConstructor)
-        CallScriptEvent("Constructor");
+        CallScriptEvent(ConstructorEvent);
 }
 
 void GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
@@ -348,7 +340,7 @@ void GameObject::Save(Core::File* file)
     Core::File::WriteByte(out, scriptStarted_);
     if (scripted_ && scriptStarted_ && ScriptIsIdle()) {
         SaveManagedObjects(file);
-        CallScriptEvent("Save");
+        CallScriptEvent(SaveEvent);
     }
 }
 
@@ -403,7 +395,7 @@ void GameObject::Load(Core::File* file)
     AttachScript(false);
     if (ScriptIsIdle()) {
         LoadManagedObjects(file);
-        CallScriptEvent("Load");
+        CallScriptEvent(LoadEvent);
     }
 }
 

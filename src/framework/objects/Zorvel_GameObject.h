@@ -34,6 +34,10 @@ class MassProperties;
 class RigidBody;
 } // namespace Physics2D
 
+namespace Script {
+struct EventName;
+}
+
 namespace Zorvel {
 
 class NetObjectID;
@@ -412,9 +416,9 @@ public:
     int ScriptLoadNetworkData(lua_State* L);
 
 protected:
-    /// Calls the global function name of the object's script with no
-    /// arguments, when the script is present and idle; errors are ignored.
-    void CallScriptEvent(const char* name);
+    /// Calls the event's global function of the object's script with no
+    /// arguments; errors and a missing function are ignored.
+    void CallScriptEvent(const Script::EventName& event);
     /// Calls the script's global "OnClone" with source (derived classes'
     /// copy constructors).
     void CallOnClone(GameObject* source);

@@ -7,6 +7,7 @@
 #include "Input_Mouse.h"
 #include "Lua_Bytecode.h"
 #include "Lua_Script.h"
+#include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
 #include "Zorvel_NetObjectID.h"
@@ -21,6 +22,12 @@
 namespace Zorvel {
 
 namespace {
+
+// The script events of a game object's network records.
+const Script::EventName NetworkSaveEvent{"NetworkSave"};
+const Script::EventName NetworkLoadEvent{"NetworkLoad"};
+const Script::EventName NetworkSyncSendEvent{"NetworkSyncSend"};
+const Script::EventName NetworkSyncReceiveEvent{"NetworkSyncReceive"};
 
 ZorNet* Network()
 {
@@ -124,7 +131,7 @@ void GameObject::NetworkSave(Core::File* file)
     Core::File::WriteByte(out, clonedScript_);
     Core::File::WriteByte(out, scriptStarted_);
     if (scripted_ && scriptStarted_ && ScriptIsIdle())
-        CallScriptEvent("NetworkSave");
+        CallScriptEvent(NetworkSaveEvent);
 }
 
 void GameObject::NetworkLoad(Core::File* file)
@@ -157,7 +164,7 @@ void GameObject::NetworkLoad(Core::File* file)
     clonedScript_ = fields.clonedScript;
     scriptStarted_ = fields.scriptStarted;
     if (scripted_ && scriptStarted_ && AttachNetworkScript(false) && ScriptIsIdle())
-        CallScriptEvent("NetworkLoad");
+        CallScriptEvent(NetworkLoadEvent);
 }
 
 void GameObject::NetworkSyncSend(Core::File* file)
@@ -177,7 +184,7 @@ void GameObject::NetworkSyncSend(Core::File* file)
         return;
     Core::File::WriteString(out, scriptFile_);
     if (ScriptIsIdle())
-        CallScriptEvent("NetworkSyncSend");
+        CallScriptEvent(NetworkSyncSendEvent);
 }
 
 void GameObject::NetworkSyncReceive(Core::File* file)
@@ -229,7 +236,7 @@ void GameObject::NetworkSyncReceive(Core::File* file)
         AttachNetworkScript(true);
     }
     if (ScriptIsIdle())
-        CallScriptEvent("NetworkSyncReceive");
+        CallScriptEvent(NetworkSyncReceiveEvent);
 }
 
 bool GameObject::AttachNetworkScript(bool skipConstructor)

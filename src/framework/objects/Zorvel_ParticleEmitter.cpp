@@ -27,15 +27,22 @@ lua_State* ThreadOf(LuaScript* script)
     return script != nullptr ? script->GetThread() : nullptr;
 }
 
-// Calls the global name of the thread's globals with the argument that
-// pushArgument pushes (none when it is null); protected, errors and missing
-// functions ignored, the thread's stack put back.
-void CallGlobal(lua_State* thread, const char* name, Core::Object* argument, const float* number)
+// The script events of an emitter.
+const Script::EventName UpdateEvent{"Update"};
+const Script::EventName ConstructorEvent{"Constructor"};
+const Script::EventName OnCloneEvent{"OnClone"};
+const Script::EventName SaveEvent{"Save"};
+const Script::EventName LoadEvent{"Load"};
+
+// Calls the event's global of the thread's globals with argument's handle
+// or the number as its argument (none when both are null); protected,
+// errors and missing functions ignored, the thread's stack put back.
+void CallGlobal(lua_State* thread, const Script::EventName& event, Core::Object* argument, const float* number)
 {
     if (thread == nullptr || !lua_checkstack(thread, 4))
         return;
     const int height = lua_gettop(thread);
-    Script::PushGlobalCall(thread, name, 0);
+    Script::PushEventCall(thread, event);
     int nargs = 0;
     if (argument != nullptr)
         nargs = argument->PushToScript(thread);
@@ -149,7 +156,7 @@ void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& 
         managedCopy->PushToScript(thread);
         lua_setfield(thread, LUA_GLOBALSINDEX, source.managedNames_[i].c_str());
     }
-    CallGlobal(thread, "OnClone", const_cast<ParticleEmitter*>(&source), nullptr);
+    CallGlobal(thread, OnCloneEvent, const_cast<ParticleEmitter*>(&source), nullptr);
 }
 
 // ---- Emission ------------------------------------------------------------------
@@ -171,7 +178,7 @@ void ParticleEmitter::GetPositionAndDirection(float dt, Math::Point2D& position,
 void ParticleEmitter::Update(float dt)
 {
     if (scripted_)
-        CallGlobal(ThreadOf(script_), "Update", nullptr, &dt);
+        CallGlobal(ThreadOf(script_), UpdateEvent, nullptr, &dt);
 }
 
 // ---- Behaviour script and managed objects -----------------------------------
@@ -181,9 +188,9 @@ bool ParticleEmitter::ScriptIsIdle() const
     return script_ != nullptr && !script_->IsWaiting();
 }
 
-void ParticleEmitter::CallScriptFunction(const char* name)
+void ParticleEmitter::CallScriptFunction(const Script::EventName& event)
 {
-    CallGlobal(ThreadOf(script_), name, nullptr, nullptr);
+    CallGlobal(ThreadOf(script_), event, nullptr, nullptr);
 }
 
 void ParticleEmitter::AttachScript()
@@ -204,7 +211,7 @@ void ParticleEmitter::AttachScript()
         script_->LoadScriptFrom(scriptSource_);
     else
         script_->RunScriptFile(path.c_str());
-    CallScriptFunction("Constructor");
+    CallScriptFunction(ConstructorEvent);
     scripted_ = true;
     scriptStarted_ = true;
 }
@@ -230,7 +237,7 @@ void ParticleEmitter::Save(Core::File* file)
         if (object != nullptr)
             object->Save(file);
     }
-    CallScriptFunction("Save");
+    CallScriptFunction(SaveEvent);
 }
 
 void ParticleEmitter::Load(Core::File* file)
@@ -250,7 +257,7 @@ void ParticleEmitter::Load(Core::File* file)
         if (object != nullptr)
             object->Load(file);
     }
-    CallScriptFunction("Load");
+    CallScriptFunction(LoadEvent);
 }
 
 } // namespace Zorvel

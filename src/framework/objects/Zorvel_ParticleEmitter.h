@@ -14,6 +14,10 @@ namespace Core {
 class File;
 }
 
+namespace Script {
+struct EventName;
+}
+
 namespace Zorvel {
 
 /// Tells a particle system where each new particle starts and which way it
@@ -95,8 +99,9 @@ protected:
     int PushHandle(lua_State* L, const char* className);
 
 private:
-    /// Calls the script's global name with no arguments, errors ignored.
-    void CallScriptFunction(const char* name);
+    /// Calls the event's global of the script with no arguments, errors
+    /// ignored.
+    void CallScriptFunction(const Script::EventName& event);
     bool ScriptIsIdle() const;
 
     std::vector<Core::Object*> managed_;

@@ -149,6 +149,66 @@ TEST_F(GameObjectScript, WaitingScriptGetsNoEventsAndYieldsInsideEventsAreRefuse
     EXPECT_EQ(ScriptNumber(yielding.GetScript(), "after"), 0.0);
 }
 
+TEST_F(GameObjectScript, EventCallsFindTheCurrentFunctionOnEveryCall)
+{
+    // Update replaces itself, then a second script function removes it, and
+    // a third one yields: each tick calls what the script holds right then.
+    WriteScript("Redefines.lua", R"(
+n = 0
+function Update(dt)
+    n = n + 1
+    Update = function(dt) n = n + 100 end
+end
+function Remove() Update = nil end
+function Yield() Update = function(dt) coroutine.yield() n = -1 end end
+)");
+    GameObject object;
+    object.ChangeScripted(true);
+    object.ChangeScriptFile("Redefines.lua");
+    object.AttachScript(true);
+    LuaScript* script = object.GetScript();
+    ASSERT_NE(script, nullptr);
+    lua_State* thread = script->GetThread();
+    const int height = lua_gettop(thread);
+    object.Tick(0.1f);
+    object.Tick(0.1f);
+    EXPECT_EQ(ScriptNumber(script, "n"), 101.0);
+
+    lua_getfield(thread, LUA_GLOBALSINDEX, "Remove");
+    lua_call(thread, 0, 0);
+    object.Tick(0.1f);
+    EXPECT_EQ(ScriptNumber(script, "n"), 101.0);
+    EXPECT_EQ(lua_gettop(thread), height);
+
+    // A yield inside an event cannot suspend the script's thread.
+    lua_getfield(thread, LUA_GLOBALSINDEX, "Yield");
+    lua_call(thread, 0, 0);
+    object.Tick(0.1f);
+    EXPECT_EQ(lua_status(thread), 0);
+    EXPECT_EQ(ScriptNumber(script, "n"), 101.0);
+    EXPECT_EQ(lua_gettop(thread), height);
+}
+
+TEST_F(GameObjectScript, EventCallsAreMadeAnewForARestartedEngine)
+{
+    WriteScript("Counter.lua", CountingScript);
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            Script::ShutdownEngine();
+            Script::InitEngine();
+            main_ = Script::MainState();
+            Script::ClassBinding<GameObject>::Register(main_);
+        }
+        GameObject object;
+        object.ChangeScripted(true);
+        object.ChangeScriptFile("Counter.lua");
+        object.AttachScript(false);
+        ASSERT_NE(object.GetScript(), nullptr);
+        object.Tick(0.5f);
+        EXPECT_EQ(ScriptNumber(object.GetScript(), "updates"), 1.0) << "run " << run;
+    }
+}
+
 TEST_F(GameObjectScript, ManagedObjectsAreClonedIntoTheClonesScript)
 {
     WriteScript("Owner.lua", R"(
