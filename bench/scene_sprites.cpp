@@ -19,7 +19,7 @@
 //   (arguments: N, S) of one S x S image whose pixels are
 //   (x / 64, y / 64, 0.5, 0.8), at random places in the window, each turning
 //   about the image point (32, 32) by one radian per second, alpha-blended,
-//   no depth test; milliseconds per frame, drawn and presented. Run the
+//   no depth test (the sprite effect's depth state is turned off); milliseconds per frame, drawn and presented. Run the
 //   reference beside it in the same minutes and compare the ratio.
 //   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
 //   table: the engine's CPU cost per sprite and its GL calls per sprite.
@@ -41,8 +41,12 @@
 #include "Internal_OGLRenderer.h"
 #include "Internal_RenderItem.h"
 #include "Internal_RenderQueue.h"
+#include "Renderer_DepthBufferState.h"
+#include "Renderer_Effect.h"
 #include "Renderer_GLFunctions.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_Pass.h"
+#include "Renderer_Technique.h"
 #include "Renderer_TextureRegistry.h"
 
 #include <benchmark/benchmark.h>
@@ -143,17 +147,17 @@ public:
     {
         if (!IsVisible())
             return;
-        Engine::RenderItem item;
+        Math::Matrix4x4 world;
         Math::Matrix4x4 scale;
         scale.SetScale(size_, size_, 1.0f);
-        GetParent()->GetWorldTransform().Multiply(scale, item.worldTransform);
-        GetBoundingVolume().Transform(item.worldTransform);
+        GetParent()->GetWorldTransform().Multiply(scale, world);
+        GetBoundingVolume().Transform(world);
         if (Engine::SceneGraph::GetCurrent()->GetCullingFrustum().IsBoxOutside(GetWorldBox()))
             return;
-        item.texture = texture_;
-        item.meshGroupIndex = 0;
-        item.spriteQuad = true;
-        Engine::RenderQueue::GetInstance()->Submit(item);
+        // Filed in place, as the engine's sprites do.
+        Engine::RenderItem* item = Engine::RenderQueue::GetInstance()->AddSpriteQuad(texture_, false);
+        if (item)
+            item->worldTransform = world;
     }
 
 private:
@@ -306,6 +310,18 @@ std::string WriteReferenceImage(int size)
     return path;
 }
 
+// The reference draws without a depth buffer: the sprite effect's depth
+// state stops testing.
+void TurnOffDepthTest(const Core::ObjectPtr& effect)
+{
+    const Renderer::Technique* technique = effect.GetAs<Renderer::Effect>()->GetTechnique(0).GetAs<Renderer::Technique>();
+    const Renderer::Pass* pass = technique->GetPass(0).GetAs<Renderer::Pass>();
+    for (int32_t i = 0; i < pass->GetStateCount(); ++i) {
+        if (auto* depth = dynamic_cast<Renderer::DepthBufferState*>(pass->GetState(static_cast<uint32_t>(i)).Get()))
+            depth->test = false;
+    }
+}
+
 // The reference program's scene with engine sprites: each sprite under its
 // own transformation group that places it at (x, y) (window pixels, y
 // down), turned by r about the image point (32, 32).
@@ -314,6 +330,7 @@ public:
     ReferenceScene(Renderer::IRenderer& renderer, int count, int size)
         : PixelCameraScene(renderer), size_(static_cast<float>(size))
     {
+        TurnOffDepthTest(Graph().GetRenderQueue().GetSpriteEffect());
         const Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(WriteReferenceImage(size).c_str()), false);
         const Core::ObjectPtr animation(CORE_NEW Engine::SpriteAnimation(texture, size, size, {Engine::SpriteFrame{}}));
         Core::Random::Seed(11);

@@ -137,20 +137,6 @@ void Matrix4x4::SetOrthographic(float left, float right, float bottom, float top
     m[15] = 1.0f;
 }
 
-void Matrix4x4::Multiply(const Matrix4x4& other, Matrix4x4& out) const
-{
-    Matrix4x4 product;
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += m[4 * k + r] * other.m[4 * c + k];
-            product.m[4 * c + r] = sum;
-        }
-    }
-    out = product;
-}
-
 void Matrix4x4::Transpose()
 {
     for (int r = 0; r < 4; ++r) {
@@ -191,14 +177,6 @@ void Matrix4x4::Inverse(const Matrix4x4& matrix, Matrix4x4& out)
         DivideAdjugate(matrix, det, out);
     else
         out = matrix;
-}
-
-Vector3 Matrix4x4::TransformPoint(const Matrix4x4& matrix, const Vector3& p)
-{
-    const float* a = matrix.m;
-    return Vector3(a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12],
-                   a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
-                   a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]);
 }
 
 Vector4 Matrix4x4::TransformVector4(const Matrix4x4& matrix, const Vector4& v)

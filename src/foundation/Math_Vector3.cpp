@@ -13,29 +13,6 @@ constexpr float OnPlaneDistance = 0.05f;
 
 } // namespace
 
-Vector3 Vector3::operator-(const Vector3& other) const
-{
-    return Vector3(x - other.x, y - other.y, z - other.z);
-}
-
-Vector3& Vector3::operator+=(const Vector3& other)
-{
-    x += other.x;
-    y += other.y;
-    z += other.z;
-    return *this;
-}
-
-Vector3 Vector3::operator*(float s) const
-{
-    return Vector3(x * s, y * s, z * s);
-}
-
-float Vector3::Dot(const Vector3& other) const
-{
-    return x * other.x + y * other.y + z * other.z;
-}
-
 float Vector3::Length() const
 {
     return std::sqrt(x * x + y * y + z * z);

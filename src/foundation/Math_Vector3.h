@@ -17,14 +17,20 @@ public:
     Vector3(float x, float y, float z) : x(x), y(y), z(z) {}
 
     /// Component-wise difference, into a new vector.
-    Vector3 operator-(const Vector3& other) const;
+    Vector3 operator-(const Vector3& other) const { return Vector3(x - other.x, y - other.y, z - other.z); }
     /// Adds in place and returns this vector.
-    Vector3& operator+=(const Vector3& other);
+    Vector3& operator+=(const Vector3& other)
+    {
+        x += other.x;
+        y += other.y;
+        z += other.z;
+        return *this;
+    }
     /// Every component times s, into a new vector.
-    Vector3 operator*(float s) const;
+    Vector3 operator*(float s) const { return Vector3(x * s, y * s, z * s); }
 
     /// x x' + y y' + z z'.
-    float Dot(const Vector3& other) const;
+    float Dot(const Vector3& other) const { return x * other.x + y * other.y + z * other.z; }
     /// Square root of x x + y y + z z.
     float Length() const;
     /// Divides by the length in place; a length of exactly 0 leaves the

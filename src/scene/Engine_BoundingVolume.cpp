@@ -13,13 +13,12 @@ namespace {
 const uint32_t BoxIndices[36] = {0, 1, 5, 0, 5, 4, 3, 2, 1, 3, 1, 0, 3, 6, 2, 3, 7, 6,
                                  5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1};
 
-// Widens [low, high] to take in value, as the box union does.
+// Widens [low, high] to take in value, as the box union does (a value
+// that is not a number leaves both), without a branch.
 void Extend(float value, float& low, float& high)
 {
-    if (value > high)
-        high = value;
-    else if (value < low)
-        low = value;
+    high = high < value ? value : high;
+    low = value < low ? value : low;
 }
 
 float RandomUnit() { return static_cast<float>(Core::Random::Next()) / static_cast<float>(Core::RandomMax); }

@@ -11,14 +11,18 @@ Core::Object* NewGroup() { return CORE_NEW Group(); }
 
 const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 
-// Children live wherever they were allocated. The walks ask for their
-// memory early, in steps: the head of a child (its class) eight children
-// ahead, the whole child four ahead, and two ahead the first children of a
-// child that is a group (a framework object's group holds its leaves), so
-// that the wait for memory hides behind the work on the current child.
-constexpr size_t HeadDistance = 8;
-constexpr size_t BodyDistance = 4;
-constexpr size_t GrandchildDistance = 2;
+// Children live wherever they were allocated, and a child group's list of
+// children is an allocation of its own. The walks ask for their memory
+// early, one link of the chain per step, so that every load finds what the
+// step before asked for: the head of a child (its class) twelve children
+// ahead, the whole child eight ahead, the list of a child that is a group
+// six ahead, and four ahead the first children in that list (a framework
+// object's group holds its leaves). The wait for memory hides behind the
+// work on the current child.
+constexpr size_t HeadDistance = 16;
+constexpr size_t BodyDistance = 12;
+constexpr size_t ListDistance = 8;
+constexpr size_t GrandchildDistance = 4;
 constexpr size_t GrandchildrenAhead = 2;
 constexpr int GrandchildBytes = 1024;
 
@@ -39,6 +43,11 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
     if (i + BodyDistance < count) {
         const Core::Object* child = children[i + BodyDistance].Get();
         PrefetchBody(child, child->GetSize());
+    }
+    if (i + ListDistance < count) {
+        const Node* child = children[i + ListDistance].GetAs<Node>();
+        if (!child->IsLeaf())
+            __builtin_prefetch(static_cast<const Group*>(child)->children_.data());
     }
     if (i + GrandchildDistance < count) {
         const Node* child = children[i + GrandchildDistance].GetAs<Node>();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -22,10 +23,38 @@ float SortableDepth(float depth)
     return std::isnan(depth) ? -std::numeric_limits<float>::infinity() : depth;
 }
 
+// The bits of a sortable depth as an unsigned number in the same order:
+// positive numbers above negative ones, larger magnitudes further out.
+// Both zeros give one key, as they compare equal.
+uint32_t DepthKey(float depth)
+{
+    const float sortable = SortableDepth(depth) + 0.0f;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &sortable, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+
 bool IsBlendedEffect(const Core::ObjectPtr& effect)
 {
     const Renderer::Effect* e = effect.GetAs<Renderer::Effect>();
     return e && e->IsBlended();
+}
+
+// Up to this many keys, a sort by insertion is cheaper than clearing the
+// digit counts of a radix sort.
+constexpr size_t SmallSortCount = 64;
+
+// Sorts a short list of keys by ascending depth, stably.
+template <class Keys>
+void InsertionSort(Keys& keys)
+{
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const auto key = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1].depth > key.depth; --j)
+            keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
 }
 
 } // namespace
@@ -200,13 +229,48 @@ void RenderQueue::SortByDepth(List<RenderItem>& items, List<uint32_t>& order)
         // The z of the world transform applied to the origin.
         const float* m = item.worldTransform.m;
         item.viewDepth = m[2] * 0.0f + m[6] * 0.0f + m[10] * 0.0f + m[14];
-        sortKeys_[i] = SortKey{SortableDepth(item.viewDepth), i};
+        sortKeys_[i] = SortKey{DepthKey(item.viewDepth), i};
     }
-    std::sort(sortKeys_.begin(), sortKeys_.end(),
-              [](const SortKey& a, const SortKey& b) { return a.depth < b.depth; });
+    RadixSort(sortKeys_, sortScratch_);
     order.resize(items.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = sortKeys_[i].index;
+}
+
+void RenderQueue::RadixSort(List<SortKey>& keys, List<SortKey>& scratch)
+{
+    // Three digits of 11 bits, least significant first; each pass is a
+    // stable counting sort, so equal depths keep their order. A digit that
+    // every key shares moves nothing and is skipped.
+    constexpr int DigitBits = 11;
+    constexpr uint32_t DigitCount = 1u << DigitBits;
+    constexpr int Passes = 3;
+    const size_t count = keys.size();
+    if (count <= SmallSortCount) {
+        InsertionSort(keys);
+        return;
+    }
+    uint32_t histograms[Passes][DigitCount] = {};
+    for (const SortKey& key : keys) {
+        for (int pass = 0; pass < Passes; ++pass)
+            ++histograms[pass][(key.depth >> (pass * DigitBits)) & (DigitCount - 1)];
+    }
+    scratch.resize(count);
+    for (int pass = 0; pass < Passes; ++pass) {
+        uint32_t* histogram = histograms[pass];
+        const int shift = pass * DigitBits;
+        if (histogram[(keys[0].depth >> shift) & (DigitCount - 1)] == count)
+            continue;
+        uint32_t offset = 0;
+        for (uint32_t digit = 0; digit < DigitCount; ++digit) {
+            const uint32_t size = histogram[digit];
+            histogram[digit] = offset;
+            offset += size;
+        }
+        for (const SortKey& key : keys)
+            scratch[histogram[(key.depth >> shift) & (DigitCount - 1)]++] = key;
+        keys.swap(scratch);
+    }
 }
 
 } // namespace Engine

@@ -120,9 +120,10 @@ private:
         = {{-0.5f, -0.5f, 0.0f, 0.0f}, {0.5f, -0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 1.0f}, {-0.5f, 0.5f, 0.0f, 1.0f}};
     static constexpr uint32_t QuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
-    // One item of a list as the draw order visits it.
+    // One item of a list as the draw order visits it: its depth as an
+    // unsigned number that orders as the depth does, and its index.
     struct SortKey {
-        float depth;
+        uint32_t depth;
         uint32_t index;
     };
 
@@ -130,8 +131,12 @@ private:
     static bool IsLastViewport();
     // Builds the shared unit quad.
     void BuildQuadMesh();
-    // Computes depths and the ascending-depth order of a list.
+    // Computes depths and the ascending-depth order of a list; items of
+    // equal depth keep their submission order.
     void SortByDepth(List<RenderItem>& items, List<uint32_t>& order);
+    // Sorts the keys by ascending depth, stably, digit by digit through
+    // the scratch list.
+    static void RadixSort(List<SortKey>& keys, List<SortKey>& scratch);
     // The identity order of a list that has not been sorted.
     static void ResetOrder(const List<RenderItem>& items, List<uint32_t>& order);
 
@@ -182,6 +187,7 @@ private:
     List<uint32_t> blendedOrder_;
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
+    List<SortKey> sortScratch_;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

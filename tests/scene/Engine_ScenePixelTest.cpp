@@ -6,6 +6,7 @@
 #include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
 #include "Internal_RenderQueue.h"
+#include "Renderer_EffectBuilders.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ScissorState.h"
 #include "Renderer_TextureRegistry.h"
@@ -417,8 +418,8 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
     const Math::Vector3 line[2] = {Math::Vector3(-500, -300, 0), Math::Vector3(500, 250, 0)};
 
     // Runs of one texture, texture changes, rotated and scaled quads,
-    // translucent colours, a particle, a line and HUD quads, at mixed
-    // depths.
+    // translucent colours, a particle, a line, HUD quads and opaque meshes
+    // of their own effect, at mixed depths.
     std::vector<Engine::RenderItem> items;
     for (int i = 0; i < 60; ++i) {
         Engine::RenderItem item;
@@ -453,6 +454,25 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
     lines.vertexCount = 2;
     lines.worldTransform.SetTranslation(0.0f, 0.0f, 2.5f);
     items.push_back(lines);
+    // An opaque quad mesh: its group is not blended, nor is its effect.
+    Engine::Mesh* opaqueMesh = CORE_NEW Engine::Mesh();
+    const Core::ObjectPtr opaqueMeshRef(opaqueMesh);
+    for (const auto& [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}})
+        opaqueMesh->AddVertex(Math::Vector3(x, y, 0.0f));
+    for (uint32_t index : {0u, 1u, 2u, 2u, 3u, 0u})
+        opaqueMesh->AddIndex(index);
+    opaqueMesh->AddGroup(Engine::MeshGroup{0, 5, -1, 0});
+    const Core::ObjectPtr opaqueEffect = Renderer::CreateColorEffect();
+    for (int i = 0; i < 3; ++i) {
+        Engine::RenderItem opaque;
+        opaque.mesh = opaqueMeshRef;
+        opaque.effect = opaqueEffect;
+        opaque.meshGroupIndex = 0;
+        opaque.worldTransform.SetTranslation(static_cast<float>(i) * 300.0f - 300.0f, 40.0f, static_cast<float>(i));
+        opaque.worldTransform.m[0] = opaque.worldTransform.m[5] = 150.0f;
+        opaque.color = Math::Color(0.2f * static_cast<float>(i), 0.9f, 0.3f, 1.0f);
+        items.push_back(opaque);
+    }
 
     auto draw = [&](bool batching) {
         UseOnePixelPerUnitView();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <set>
 
 namespace {
@@ -162,6 +165,37 @@ TEST_F(SceneRenderQueue, BlendedItemsAreOrderedBackToFront)
     for (uint32_t index : queue.GetBlendedOrder())
         depths.push_back(items[index].viewDepth);
     EXPECT_EQ(depths, (std::vector<float>{-5.0f, 0.0f, 3.0f}));
+}
+
+TEST_F(SceneRenderQueue, BlendedItemsOfEqualDepthKeepTheirSubmissionOrder)
+{
+    // Short lists and long ones (sorted another way), with depths of both
+    // signs, both zeros, infinities and a depth that is not a number (drawn
+    // first), many of them shared.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float pattern[] = {3.0f, -0.0f, -2.5f, 0.0f, nan, 1e-30f, -inf, 3.0f, -1e-30f, inf, -2.5f, 70000.5f};
+    for (size_t count : {std::size(pattern), size_t{5000}}) {
+        for (size_t i = 0; i < count; ++i) {
+            Engine::RenderItem item = ItemAt(pattern[(i * 7) % std::size(pattern)]);
+            item.vertexCount = static_cast<int32_t>(i);
+            queue.Submit(item);
+        }
+        queue.SortBlended();
+        const auto& items = queue.GetBlendedItems();
+        const auto& order = queue.GetBlendedOrder();
+        ASSERT_EQ(order.size(), count);
+        auto key = [](float depth) { return std::isnan(depth) ? -inf : depth; };
+        for (size_t k = 1; k < count; ++k) {
+            const Engine::RenderItem& before = items[order[k - 1]];
+            const Engine::RenderItem& after = items[order[k]];
+            ASSERT_LE(key(before.viewDepth), key(after.viewDepth)) << count << " at " << k;
+            if (key(before.viewDepth) == key(after.viewDepth)) {
+                ASSERT_LT(before.vertexCount, after.vertexCount) << count << " at " << k;
+            }
+        }
+        queue.Clear();
+    }
 }
 
 TEST_F(SceneRenderQueue, OpaqueItemsSharingEffectAndMeshAreContiguous)
