@@ -11,6 +11,7 @@
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_ObjectHost.h"
+#include "Zorvel_ScriptEvents.h"
 
 #include <lua.hpp>
 
@@ -46,15 +47,6 @@ void CallPushedEvent(lua_State* thread, int height, int nargs)
     lua_settop(thread, height);
 }
 
-// The script events of every game object.
-const Script::EventName UpdateEvent{"Update"};
-const Script::EventName ConstructorEvent{"Constructor"};
-const Script::EventName DestroyEvent{"Destroy"};
-const Script::EventName OnStartEvent{"OnStart"};
-const Script::EventName OnEndEvent{"OnEnd"};
-const Script::EventName OnCloneEvent{"OnClone"};
-const Script::EventName SaveEvent{"Save"};
-const Script::EventName LoadEvent{"Load"};
 
 } // namespace
 

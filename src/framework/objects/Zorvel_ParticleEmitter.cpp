@@ -8,6 +8,7 @@
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptValues.h"
 #include "PAL_Paths.h"
+#include "Zorvel_ScriptEvents.h"
 
 #include <lua.hpp>
 
@@ -26,13 +27,6 @@ lua_State* ThreadOf(LuaScript* script)
 {
     return script != nullptr ? script->GetThread() : nullptr;
 }
-
-// The script events of an emitter.
-const Script::EventName UpdateEvent{"Update"};
-const Script::EventName ConstructorEvent{"Constructor"};
-const Script::EventName OnCloneEvent{"OnClone"};
-const Script::EventName SaveEvent{"Save"};
-const Script::EventName LoadEvent{"Load"};
 
 // Calls the event's global of the thread's globals with argument's handle
 // or the number as its argument (none when both are null); protected,
