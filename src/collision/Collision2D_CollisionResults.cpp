@@ -20,33 +20,73 @@ CollisionResults::~CollisionResults()
     Reset();
 }
 
+BRECT_C& CollisionResults::OpenRectangleContact()
+{
+    recordsWritten = true;
+    return rectangleContacts[static_cast<size_t>(rectangleContactsUsed)];
+}
+
+DGEO_C& CollisionResults::OpenObjectContact()
+{
+    recordsWritten = true;
+    return objectContacts[static_cast<size_t>(objectContactsUsed)];
+}
+
+CIR_C& CollisionResults::OpenStaticCircle()
+{
+    recordsWritten = true;
+    return staticCircleContacts[static_cast<size_t>(staticCircleContactsUsed)];
+}
+
+LNS_C& CollisionResults::OpenStaticLineSegment()
+{
+    recordsWritten = true;
+    return staticLineSegmentContacts[static_cast<size_t>(staticLineSegmentContactsUsed)];
+}
+
+TMAP_C& CollisionResults::OpenTileMapContact()
+{
+    recordsWritten = true;
+    return tileMapContacts[static_cast<size_t>(tileMapContactsUsed)];
+}
+
 void CollisionResults::NextRectangleContact()
 {
+    recordsWritten = true;
     NextRecord(rectangleContacts, rectangleContactsUsed, rectangleContactsHeld, growthStep);
 }
 
 void CollisionResults::NextObjectContact()
 {
+    recordsWritten = true;
     NextRecord(objectContacts, objectContactsUsed, objectContactsHeld, growthStep);
 }
 
 void CollisionResults::NextStaticCircle()
 {
+    recordsWritten = true;
     NextRecord(staticCircleContacts, staticCircleContactsUsed, staticCircleContactsHeld, growthStep);
 }
 
 void CollisionResults::NextStaticLineSegment()
 {
+    recordsWritten = true;
     NextRecord(staticLineSegmentContacts, staticLineSegmentContactsUsed, staticLineSegmentContactsHeld, growthStep);
 }
 
 void CollisionResults::NextTileMapContact()
 {
+    recordsWritten = true;
     NextRecord(tileMapContacts, tileMapContactsUsed, tileMapContactsHeld, growthStep);
 }
 
 void CollisionResults::Reset()
 {
+    // A set that was only reset since its last reset (or construction)
+    // holds nothing to clear: every record is as Reset leaves it.
+    if (!recordsWritten && rectangleContactsUsed == 0 && objectContactsUsed == 0 && staticCircleContactsUsed == 0 &&
+        staticLineSegmentContactsUsed == 0 && tileMapContactsUsed == 0)
+        return;
     // Records are written only at a list's used count, which only grows
     // between resets: the records past it are as the last reset (or their
     // construction) left them, so only those up to it are reset.
@@ -78,6 +118,7 @@ void CollisionResults::Reset()
         record.currentNewIdsNumber = 0;
     }
     tileMapContactsUsed = 0;
+    recordsWritten = false;
 }
 
 bool CollisionResults::IsInCollision() const
@@ -129,6 +170,7 @@ void CollisionResults::Save(Core::File& file) const
 
 bool CollisionResults::Load(Core::File& file)
 {
+    recordsWritten = true;
     if (!LoadList(file, rectangleContacts, rectangleContactsHeld, rectangleContactsUsed) ||
         !LoadList(file, objectContacts, objectContactsHeld, objectContactsUsed) ||
         !LoadList(file, staticCircleContacts, staticCircleContactsHeld, staticCircleContactsUsed) ||

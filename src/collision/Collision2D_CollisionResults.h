@@ -41,6 +41,9 @@ public:
     int32_t growthStep = 5;
     /// Records the tile-map list starts with.
     int32_t tileMapContactsInitial = 20;
+    /// Whether a record may differ from the state Reset leaves it in: set
+    /// by the Open and Next calls and by Load, cleared by Reset. Not saved.
+    bool recordsWritten = false;
 
     /// Five new records in each of the first four lists, twenty tile-map
     /// records, nothing used.
@@ -49,6 +52,15 @@ public:
     CollisionResults& operator=(const CollisionResults&) = default;
     /// Reset, then the lists are released.
     ~CollisionResults();
+
+    /// The record at the list's used count, for a test to fill in. Writers
+    /// of records go through these (or a Next call), so that Reset knows
+    /// which result sets it has to walk.
+    BRECT_C& OpenRectangleContact();
+    DGEO_C& OpenObjectContact();
+    CIR_C& OpenStaticCircle();
+    LNS_C& OpenStaticLineSegment();
+    TMAP_C& OpenTileMapContact();
 
     /// The record at the list's used count is complete: moves the count on,
     /// growing the list by growthStep when it is full.
@@ -60,7 +72,8 @@ public:
 
     /// Nothing in use any more; held geometric, circle and segment records
     /// get their own-shape user ids back to NoUserId and their counts to 0.
-    /// No list shrinks.
+    /// No list shrinks. A set nothing was written to since the last reset
+    /// is left as it is.
     void Reset();
 
     /// Whether any list has a record in use.

@@ -666,7 +666,7 @@ void DynamicObject::CollideBoundingRectangles(DynamicObject& other, const uint8_
         }
         const auto record = [&](DynamicObject& self, const DynamicObject& partner) {
             CollisionResults& results = self.collisionResults;
-            BRECT_C& contact = results.rectangleContacts[static_cast<size_t>(results.rectangleContactsUsed)];
+            BRECT_C& contact = results.OpenRectangleContact();
             contact.rectangleIntersection = overlap;
             contact.id = static_cast<int32_t>(EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(partner.index), *layer,
                                            partner.zCollision));

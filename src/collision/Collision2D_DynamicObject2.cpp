@@ -119,8 +119,7 @@ private:
 
 DGEO_C& CurrentObjectContact(DynamicObject& o)
 {
-    CollisionResults& results = o.collisionResults;
-    return results.objectContacts[results.objectContactsUsed];
+    return o.collisionResults.OpenObjectContact();
 }
 
 // Which list of a DGEO_C a contact goes to: named after the other side's
@@ -832,8 +831,7 @@ bool DynamicObject::TouchCirclesVsCircles(DynamicObject& other, const uint8_t*)
 void DynamicObject::TouchStaticLineSegment(StaticCollisionLineSegment& segment, const uint8_t* layer)
 {
     if (const Math::LineSegment2D* g = segment.GetLineSegment()) {
-        ShapeContact& record =
-            collisionResults.staticLineSegmentContacts[collisionResults.staticLineSegmentContactsUsed];
+        ShapeContact& record = collisionResults.OpenStaticLineSegment();
         if (TouchStatic(*this, record, *g, TouchSegments, TouchCircleSegment)) {
             StampStaticRecord(record, StaticLineSegmentIdBase, segment, layer, oldPosition, oldOrientation);
             collisionResults.NextStaticLineSegment();
@@ -844,7 +842,7 @@ void DynamicObject::TouchStaticLineSegment(StaticCollisionLineSegment& segment, 
 void DynamicObject::TouchStaticCircle(StaticCollisionCircle& circle, const uint8_t* layer)
 {
     if (const Math::Circle2D* g = circle.GetCircle()) {
-        ShapeContact& record = collisionResults.staticCircleContacts[collisionResults.staticCircleContactsUsed];
+        ShapeContact& record = collisionResults.OpenStaticCircle();
         if (TouchStatic(*this, record, *g, TouchSegmentCircle, TouchCircles)) {
             StampStaticRecord(record, StaticCircleIdBase, circle, layer, oldPosition, oldOrientation);
             collisionResults.NextStaticCircle();
@@ -859,7 +857,7 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     const Math::Circle2D* still = staticCircle.GetCircle();
     if (!still)
         return;
-    ShapeContact& record = collisionResults.staticCircleContacts[collisionResults.staticCircleContactsUsed];
+    ShapeContact& record = collisionResults.OpenStaticCircle();
     StaticRecorder recorder(record);
     float runningMinimum = collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
@@ -898,8 +896,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     const Math::LineSegment2D* held = staticSegment.GetLineSegment();
     if (!held)
         return;
-    ShapeContact& record =
-        collisionResults.staticLineSegmentContacts[collisionResults.staticLineSegmentContactsUsed];
+    ShapeContact& record = collisionResults.OpenStaticLineSegment();
     StaticRecorder recorder(record);
     float runningMinimum = collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);

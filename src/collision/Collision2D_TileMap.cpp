@@ -277,7 +277,7 @@ bool TileMap::AddStaticEntry(TMAP_C& record, int32_t column, int32_t row, int32_
 void TileMap::Test(DynamicObject& body, uint8_t layer)
 {
     CollisionResults& results = *body.GetCollisionResults();
-    TMAP_C& record = results.tileMapContacts[static_cast<size_t>(results.tileMapContactsUsed)];
+    TMAP_C& record = results.OpenTileMapContact();
     record.otherOwner = GetOwner();
     const bool hit = body.GetBoundingRectangleCheckingTileMap() ? TestRectangle(body, record)
                                                                  : TestHotSpots(body, record);
