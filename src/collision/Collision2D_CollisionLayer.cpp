@@ -293,68 +293,74 @@ void CollisionLayer::RasterizeLineSegment(const StaticCollisionLineSegment& segm
 void CollisionLayer::Update(float dt)
 {
     PrepareBodies(dt);
-    FillGrid();
     CollectPartners();
     TestPartners();
-    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
-        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
-            continue;
-        TestStaticShapes(*body);
-        TestTileMaps(*body);
-    }
-    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
-        if (body != nullptr && body->GetCurrentCollisionFrame() != nullptr)
-            body->PostUpdate();
-    }
+    FinishBodies();
 }
 
 void CollisionLayer::PrepareBodies(float dt)
 {
-    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot)
-        if (DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot)))
-            body->PreUpdate();
+    // Each body is prepared and entered into the grid in one visit; the
+    // tile maps' animation reads no body, so it may follow.
+    grid.ClearAllDynamicIds();
+    stepEntries.assign(static_cast<size_t>(std::max(dynamicObjects.count, 1)), StepEntry());
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
+        if (body == nullptr)
+            continue;
+        body->PreUpdate();
+        if (body->GetCurrentCollisionFrame() == nullptr)
+            continue;
+        StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
+        entry.swept = body->GetSweptBoundingRectangle();
+        entry.body = body;
+        entry.z = body->GetZCollision();
+        entry.moving = body->isMoving;
+        entry.updateOnIdle = body->updateOnIdle;
+        EnterIntoGrid(*body, slot);
+    }
     for (int32_t slot = 1; slot < tileMaps.count; ++slot)
         if (TileMap* map = TileMapAt(static_cast<uint32_t>(slot)))
             map->Update(dt);
 }
 
-void CollisionLayer::FillGrid()
+void CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
 {
-    grid.ClearAllDynamicIds();
-    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
-        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
-            continue;
-        const ZorRect& swept = body->GetSweptBoundingRectangle();
-        grid.ClampToCell(swept.left, swept.bottom, body->minCellX, body->minCellY);
-        grid.ClampToCell(swept.right, swept.top, body->maxCellX, body->maxCellY);
-        for (int32_t column = body->minCellX; column <= body->maxCellX; ++column)
-            for (int32_t row = body->minCellY; row <= body->maxCellY; ++row)
-                grid.AddDynamicId(column, row, slot);
-    }
+    const ZorRect& swept = body.GetSweptBoundingRectangle();
+    grid.ClampToCell(swept.left, swept.bottom, body.minCellX, body.minCellY);
+    grid.ClampToCell(swept.right, swept.top, body.maxCellX, body.maxCellY);
+    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column)
+        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row)
+            grid.AddDynamicId(column, row, slot);
 }
 
 void CollisionLayer::CollectPartners()
 {
+    // The rectangles are compared before the can-collide tables: both
+    // tests only read, and most pairs of a cell fail the first, which
+    // needs nothing but the packed entries.
     for (const CollisionGridCell& cell : grid.cells) {
         const CollisionIdList& ids = cell.dynamicIds;
         for (int32_t k = 0; k < ids.count; ++k) {
-            DynamicObject& a = *DynamicObjectAt(static_cast<uint32_t>(ids.items[static_cast<size_t>(k)]));
+            StepEntry& a = stepEntries[static_cast<size_t>(ids.items[static_cast<size_t>(k)])];
             for (int32_t l = k + 1; l < ids.count; ++l) {
-                DynamicObject& b = *DynamicObjectAt(static_cast<uint32_t>(ids.items[static_cast<size_t>(l)]));
-                if (a.GetCanCollid(b.GetZCollision()) == 0 ||
-                    !RectanglesOverlap(a.GetSweptBoundingRectangle(), b.GetSweptBoundingRectangle()))
+                StepEntry& b = stepEntries[static_cast<size_t>(ids.items[static_cast<size_t>(l)])];
+                if (!RectanglesOverlap(a.swept, b.swept) || a.body->GetCanCollid(b.z) == 0)
                     continue;
-                if (a.isMoving)
-                    a.AddPartner(b.index);
-                else if (b.isMoving)
-                    b.AddPartner(a.index);
+                StepEntry* first = nullptr;
+                StepEntry* second = nullptr;
+                if (a.moving)
+                    first = &a, second = &b;
+                else if (b.moving)
+                    first = &b, second = &a;
                 else if (a.updateOnIdle)
-                    a.AddPartner(b.index);
+                    first = &a, second = &b;
                 else if (b.updateOnIdle)
-                    b.AddPartner(a.index);
+                    first = &b, second = &a;
+                if (first == nullptr)
+                    continue;
+                first->body->AddPartner(second->body->index);
+                first->hasPartners = true;
             }
         }
     }
@@ -363,9 +369,9 @@ void CollisionLayer::CollectPartners()
 void CollisionLayer::TestPartners()
 {
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
-        if (body == nullptr || body->GetCurrentCollisionFrame() == nullptr)
+        if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
             continue;
+        DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
         for (int32_t k = 0; k < body->partnersNumber; ++k) {
             DynamicObject* partner = DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]));
             if (partner == nullptr)
@@ -375,6 +381,20 @@ void CollisionLayer::TestPartners()
             else if (body->collisionType == 1 && !body->PassesClearOf(*partner))
                 body->CollideWithDynamicObject(partner, &layerNumber);
         }
+    }
+}
+
+void CollisionLayer::FinishBodies()
+{
+    // A body's tests against static shapes and tile maps read and write
+    // only that body, so each body is finished in the same visit.
+    for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+        if (body == nullptr)
+            continue;
+        TestStaticShapes(*body);
+        TestTileMaps(*body);
+        body->PostUpdate();
     }
 }
 

@@ -144,9 +144,12 @@ private:
 
     // The steps of Update.
     void PrepareBodies(float dt);
-    void FillGrid();
     void CollectPartners();
     void TestPartners();
+    void FinishBodies();
+    // Enters a prepared body into the grid cells under its swept
+    // rectangle.
+    void EnterIntoGrid(DynamicObject& body, int32_t slot);
     void TestStaticShapes(DynamicObject& body);
     // Whether any grid cell under the body's swept rectangle lists a static
     // shape.
@@ -175,6 +178,19 @@ private:
     std::vector<uint32_t> circleStamps;
     std::vector<uint32_t> segmentStamps;
     uint32_t testEpoch = 0;
+
+    // What the pairing reads of a body this step, by slot, packed so that
+    // walking the cells touches little memory; body is null for a slot
+    // that takes no part in the step.
+    struct StepEntry {
+        ZorRect swept;
+        DynamicObject* body = nullptr;
+        uint8_t z = 0;
+        bool moving = false;
+        bool updateOnIdle = false;
+        bool hasPartners = false;
+    };
+    std::vector<StepEntry> stepEntries;
 };
 
 } // namespace Collision2D
