@@ -9,8 +9,8 @@
 namespace Collision2D {
 
 CollisionResults::CollisionResults()
-    : rectangleContacts(5), objectContacts(5), staticCircleContacts(5), staticLineSegmentContacts(5),
-      tileMapContacts(20), rectangleContactsHeld(5), objectContactsHeld(5), staticCircleContactsHeld(5),
+    : rectangleContacts(5, RecordMemory()), objectContacts(5, RecordMemory()), staticCircleContacts(5, RecordMemory()),
+      staticLineSegmentContacts(5, RecordMemory()), tileMapContacts(20, RecordMemory()), rectangleContactsHeld(5), objectContactsHeld(5), staticCircleContactsHeld(5),
       staticLineSegmentContactsHeld(5), tileMapContactsHeld(20)
 {
 }
@@ -130,7 +130,7 @@ bool CollisionResults::IsInCollision() const
 namespace {
 
 template <class Record>
-void SaveList(Core::File& file, const std::vector<Record>& list, int32_t held, int32_t used)
+void SaveList(Core::File& file, const RecordList<Record>& list, int32_t held, int32_t used)
 {
     Core::File::WriteInt32(file, held);
     Core::File::WriteInt32(file, used);
@@ -138,7 +138,7 @@ void SaveList(Core::File& file, const std::vector<Record>& list, int32_t held, i
 }
 
 template <class Record>
-bool LoadList(Core::File& file, std::vector<Record>& list, int32_t& held, int32_t& used)
+bool LoadList(Core::File& file, RecordList<Record>& list, int32_t& held, int32_t& used)
 {
     int32_t savedHeld = 0;
     int32_t savedUsed = 0;

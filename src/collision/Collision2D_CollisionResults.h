@@ -3,10 +3,10 @@
 #include "Collision2D_CIR_C.h"
 #include "Collision2D_DGEO_C.h"
 #include "Collision2D_LNS_C.h"
+#include "Collision2D_RecordList.h"
 #include "Collision2D_TMAP_C.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace Core {
 class File;
@@ -22,11 +22,11 @@ namespace Collision2D {
 /// only grow, so a steady scene allocates nothing.
 class CollisionResults {
 public:
-    std::vector<BRECT_C> rectangleContacts;
-    std::vector<DGEO_C> objectContacts;
-    std::vector<CIR_C> staticCircleContacts;
-    std::vector<LNS_C> staticLineSegmentContacts;
-    std::vector<TMAP_C> tileMapContacts;
+    RecordList<BRECT_C> rectangleContacts;
+    RecordList<DGEO_C> objectContacts;
+    RecordList<CIR_C> staticCircleContacts;
+    RecordList<LNS_C> staticLineSegmentContacts;
+    RecordList<TMAP_C> tileMapContacts;
     int32_t rectangleContactsHeld = 0;
     int32_t objectContactsHeld = 0;
     int32_t staticCircleContactsHeld = 0;

@@ -70,7 +70,7 @@ void SetArrayOfFour(lua_State* L, int table, const char* name, const Value (&val
 
 // The tables of every record of the list, gathered by "CreateArrayTableVar".
 template <class Record, class Builder>
-void SetRecordTables(lua_State* L, int table, const char* name, const std::vector<Record>& records, Builder build)
+void SetRecordTables(lua_State* L, int table, const char* name, const RecordList<Record>& records, Builder build)
 {
     luaL_checkstack(L, 2 * static_cast<int>(records.size()) + 16, "too many contact records");
     for (const Record& record : records)

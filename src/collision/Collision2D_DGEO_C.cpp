@@ -5,7 +5,7 @@
 
 namespace Collision2D {
 
-DGEO_C::DGEO_C() : lineSegments(5), circles(5) {}
+DGEO_C::DGEO_C() : lineSegments(5, RecordMemory()), circles(5, RecordMemory()) {}
 
 void DGEO_C::NextLineSegment()
 {

@@ -2,8 +2,7 @@
 #include "Collision2D_CIR_C.h"
 #include "Collision2D_COLLISION_C.h"
 #include "Collision2D_LNS_C.h"
-
-#include <vector>
+#include "Collision2D_RecordList.h"
 
 namespace Collision2D {
 
@@ -14,9 +13,9 @@ namespace Collision2D {
 /// least one record more.
 struct DGEO_C : COLLISION_C {
     /// buffer_LineSegments records, 5 new ones in a new record.
-    std::vector<LNS_C> lineSegments;
+    RecordList<LNS_C> lineSegments;
     /// buffer_Circles records, 5 new ones in a new record.
-    std::vector<CIR_C> circles;
+    RecordList<CIR_C> circles;
     int32_t currentLineSegmentsNumber = 0;
     int32_t currentCirclesNumber = 0;
     /// Growth step of both lists.

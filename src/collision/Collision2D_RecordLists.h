@@ -1,8 +1,8 @@
 #pragma once
+#include "Collision2D_RecordList.h"
 #include "Core_File.h"
 
 #include <cstdint>
-#include <vector>
 
 /// The growable record lists of contact records and result sets: a list
 /// holds `held` records (its length) of which the first `used` are in use.
@@ -12,7 +12,7 @@ namespace Collision2D {
 /// Moves the used count on; when it reaches the held count, step new
 /// records are appended and held grows by step.
 template <class Record>
-void NextRecord(std::vector<Record>& list, int32_t& used, int32_t& held, int32_t step)
+void NextRecord(RecordList<Record>& list, int32_t& used, int32_t& held, int32_t step)
 {
     ++used;
     if (used >= held) {
@@ -23,7 +23,7 @@ void NextRecord(std::vector<Record>& list, int32_t& used, int32_t& held, int32_t
 
 /// Writes the Save of the first used records.
 template <class Record>
-void SaveUsedRecords(Core::File& file, const std::vector<Record>& list, int32_t used)
+void SaveUsedRecords(Core::File& file, const RecordList<Record>& list, int32_t used)
 {
     for (int32_t i = 0; i < used; ++i)
         list[static_cast<size_t>(i)].Save(file);
@@ -32,7 +32,7 @@ void SaveUsedRecords(Core::File& file, const std::vector<Record>& list, int32_t 
 /// Makes the list held new records and loads the first used of them (the
 /// counts already checked); false when a record does not read.
 template <class Record>
-bool LoadUsedRecords(Core::File& file, std::vector<Record>& list, int32_t held, int32_t used)
+bool LoadUsedRecords(Core::File& file, RecordList<Record>& list, int32_t held, int32_t used)
 {
     list.assign(static_cast<size_t>(held), Record());
     for (int32_t i = 0; i < used; ++i)

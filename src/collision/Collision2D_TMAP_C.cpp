@@ -15,7 +15,7 @@ bool CountsFit(int32_t used, int32_t held)
 
 } // namespace
 
-TMAP_C::TMAP_C() : newEntries(20), staticEntries(20) {}
+TMAP_C::TMAP_C() : newEntries(20, RecordMemory()), staticEntries(20, RecordMemory()) {}
 
 void TMAP_C::AddNewEntry(const TMAP_DATA& entry)
 {

@@ -1,9 +1,8 @@
 #pragma once
 #include "Collision2D_COLLISION_C.h"
 #include "Collision2D_TMAP_DATA.h"
+#include "Collision2D_RecordList.h"
 #include "Collision2D_TMAP_DATA_BASE.h"
-
-#include <vector>
 
 namespace Collision2D {
 
@@ -18,9 +17,9 @@ struct TMAP_C : COLLISION_C {
     int32_t buffer_NewIds = 20;
     int32_t buffer_StaticIds = 20;
     /// buffer_NewIds entries, 20 new ones in a new record.
-    std::vector<TMAP_DATA> newEntries;
+    RecordList<TMAP_DATA> newEntries;
     /// buffer_StaticIds entries, 20 new ones in a new record.
-    std::vector<TMAP_DATA_BASE> staticEntries;
+    RecordList<TMAP_DATA_BASE> staticEntries;
 
     /// Twenty new entries in each list, nothing in use.
     TMAP_C();

@@ -30,7 +30,7 @@ uint32_t PointCount(const Record& record)
 // The geometric records of this step that a list holds (never more than it
 // has).
 template <class Record>
-uint32_t CurrentCount(const std::vector<Record>& records, int32_t count)
+uint32_t CurrentCount(const Collision2D::RecordList<Record>& records, int32_t count)
 {
     return count > 0 ? std::min<uint32_t>(static_cast<uint32_t>(count), static_cast<uint32_t>(records.size())) : 0;
 }

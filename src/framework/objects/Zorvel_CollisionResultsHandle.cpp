@@ -14,13 +14,13 @@ namespace {
 
 // The records in use of a list.
 template <class Record>
-size_t UsedOf(const std::vector<Record>& records, int32_t used)
+size_t UsedOf(const Collision2D::RecordList<Record>& records, int32_t used)
 {
     return std::min(records.size(), static_cast<size_t>(std::max(used, 0)));
 }
 
 template <class Record, class Match>
-bool AnyUsed(const std::vector<Record>& records, int32_t used, Match match)
+bool AnyUsed(const Collision2D::RecordList<Record>& records, int32_t used, Match match)
 {
     const size_t count = UsedOf(records, used);
     return std::any_of(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(count), match);
