@@ -147,7 +147,8 @@ bool LoadList(Core::File& file, RecordList<Record>& list, int32_t& held, int32_t
     // The counts change together with the list, so they always name
     // records that exist.
     used = 0;
-    list.assign(static_cast<size_t>(savedHeld), Record());
+    list.clear();
+    list.resize(static_cast<size_t>(savedHeld));
     held = savedHeld;
     if (!LoadUsedRecords(file, list, savedHeld, savedUsed))
         return false;

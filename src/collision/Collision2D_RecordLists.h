@@ -34,7 +34,8 @@ void SaveUsedRecords(Core::File& file, const RecordList<Record>& list, int32_t u
 template <class Record>
 bool LoadUsedRecords(Core::File& file, RecordList<Record>& list, int32_t held, int32_t used)
 {
-    list.assign(static_cast<size_t>(held), Record());
+    list.clear();
+    list.resize(static_cast<size_t>(held));
     for (int32_t i = 0; i < used; ++i)
         if (!list[static_cast<size_t>(i)].Load(file))
             return false;

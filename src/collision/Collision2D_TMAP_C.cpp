@@ -62,7 +62,8 @@ bool TMAP_C::Load(Core::File& file)
         return false;
     // Both lists take their held counts before anything can fail, so that
     // every count keeps naming entries that exist.
-    staticEntries.assign(static_cast<size_t>(heldStatic), TMAP_DATA_BASE());
+    staticEntries.clear();
+    staticEntries.resize(static_cast<size_t>(heldStatic));
     currentNewIdsNumber = usedNew;
     currentStaticIdsNumber = usedStatic;
     buffer_NewIds = heldNew;

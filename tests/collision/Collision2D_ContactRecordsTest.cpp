@@ -313,6 +313,65 @@ TEST(CollisionResultsSet, SavesTheRecordsInUseAndLoadsEveryHeldOne)
     EXPECT_FALSE(Loads<CollisionResults>(hostile));
 }
 
+TEST(CollisionResultsSet, ARecordOpenedOrLoadedIsResetEvenWhenNoneIsInUse)
+{
+    // Writers open the record at the used count and may leave it without
+    // moving the count on; a reset must still clear it.
+    CollisionResults opened;
+    opened.Reset();
+    opened.OpenStaticCircle().myCircleUserId[1] = 4;
+    opened.OpenStaticLineSegment().numberOfIntersectedPoints = 2;
+    opened.OpenObjectContact().circles[3].myCircleUserId[0] = 5;
+    opened.OpenTileMapContact().currentStaticIdsNumber = 3;
+    opened.Reset();
+    EXPECT_EQ(opened.staticCircleContacts[0].myCircleUserId[1], NoUserId);
+    EXPECT_EQ(opened.staticLineSegmentContacts[0].numberOfIntersectedPoints, 0);
+    EXPECT_EQ(opened.objectContacts[0].circles[3].myCircleUserId[0], NoUserId);
+    EXPECT_EQ(opened.tileMapContacts[0].currentStaticIdsNumber, 0);
+
+    CollisionResults written;
+    written.OpenStaticCircle().numberOfIntersectedPoints = 2;
+    written.OpenStaticCircle().myLineSegmentUserId[3] = 8;
+    written.NextStaticCircle();
+    Core::MemoryFile file;
+    written.Save(file);
+    CollisionResults loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(loaded.staticCircleContacts[0].myLineSegmentUserId[3], 8u);
+    loaded.Reset();
+    EXPECT_EQ(loaded.staticCircleContacts[0].myLineSegmentUserId[3], NoUserId) << "loaded records are reset";
+    EXPECT_EQ(loaded.staticCircleContacts[0].numberOfIntersectedPoints, 0);
+}
+
+TEST(CollisionResultsSet, RecordListsTakeTheirStorageFromTheRecordPool)
+{
+    CollisionResults results;
+    for (int i = 0; i < 6; ++i) {
+        results.NextObjectContact();
+        results.objectContacts[0].NextCircle();
+        results.tileMapContacts[0].AddStaticEntry(TMAP_DATA_BASE());
+    }
+    Core::MemoryFile file;
+    results.Save(file);
+    CollisionResults loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    for (const CollisionResults* set : {&results, &loaded}) {
+        EXPECT_EQ(set->rectangleContacts.get_allocator().resource(), RecordMemory());
+        EXPECT_EQ(set->staticCircleContacts.get_allocator().resource(), RecordMemory());
+        EXPECT_EQ(set->staticLineSegmentContacts.get_allocator().resource(), RecordMemory());
+        for (const DGEO_C& record : set->objectContacts) {
+            EXPECT_EQ(record.circles.get_allocator().resource(), RecordMemory());
+            EXPECT_EQ(record.lineSegments.get_allocator().resource(), RecordMemory());
+        }
+        for (const TMAP_C& record : set->tileMapContacts) {
+            EXPECT_EQ(record.newEntries.get_allocator().resource(), RecordMemory());
+            EXPECT_EQ(record.staticEntries.get_allocator().resource(), RecordMemory());
+        }
+    }
+    EXPECT_EQ(loaded.objectContacts.size(), 10u);
+    EXPECT_EQ(loaded.objectContacts[0].circles.size(), 10u);
+}
+
 // The table the builder leaves on the stack, read back through a script.
 class ContactTables : public CollisionScripts {
 protected:
