@@ -22,79 +22,77 @@ CollisionResults::~CollisionResults()
 
 BRECT_C& CollisionResults::OpenRectangleContact()
 {
-    recordsWritten = true;
+    writtenLists |= RectangleList;
     return rectangleContacts[static_cast<size_t>(rectangleContactsUsed)];
 }
 
 DGEO_C& CollisionResults::OpenObjectContact()
 {
-    recordsWritten = true;
+    writtenLists |= ObjectList;
     return objectContacts[static_cast<size_t>(objectContactsUsed)];
 }
 
 CIR_C& CollisionResults::OpenStaticCircle()
 {
-    recordsWritten = true;
+    writtenLists |= StaticCircleList;
     return staticCircleContacts[static_cast<size_t>(staticCircleContactsUsed)];
 }
 
 LNS_C& CollisionResults::OpenStaticLineSegment()
 {
-    recordsWritten = true;
+    writtenLists |= StaticLineSegmentList;
     return staticLineSegmentContacts[static_cast<size_t>(staticLineSegmentContactsUsed)];
 }
 
 TMAP_C& CollisionResults::OpenTileMapContact()
 {
-    recordsWritten = true;
+    writtenLists |= TileMapList;
     return tileMapContacts[static_cast<size_t>(tileMapContactsUsed)];
 }
 
 void CollisionResults::NextRectangleContact()
 {
-    recordsWritten = true;
+    writtenLists |= RectangleList;
     NextRecord(rectangleContacts, rectangleContactsUsed, rectangleContactsHeld, growthStep);
 }
 
 void CollisionResults::NextObjectContact()
 {
-    recordsWritten = true;
+    writtenLists |= ObjectList;
     NextRecord(objectContacts, objectContactsUsed, objectContactsHeld, growthStep);
 }
 
 void CollisionResults::NextStaticCircle()
 {
-    recordsWritten = true;
+    writtenLists |= StaticCircleList;
     NextRecord(staticCircleContacts, staticCircleContactsUsed, staticCircleContactsHeld, growthStep);
 }
 
 void CollisionResults::NextStaticLineSegment()
 {
-    recordsWritten = true;
+    writtenLists |= StaticLineSegmentList;
     NextRecord(staticLineSegmentContacts, staticLineSegmentContactsUsed, staticLineSegmentContactsHeld, growthStep);
 }
 
 void CollisionResults::NextTileMapContact()
 {
-    recordsWritten = true;
+    writtenLists |= TileMapList;
     NextRecord(tileMapContacts, tileMapContactsUsed, tileMapContactsHeld, growthStep);
 }
 
 void CollisionResults::Reset()
 {
-    // A set that was only reset since its last reset (or construction)
-    // holds nothing to clear: every record is as Reset leaves it.
-    if (!recordsWritten && rectangleContactsUsed == 0 && objectContactsUsed == 0 && staticCircleContactsUsed == 0 &&
-        staticLineSegmentContactsUsed == 0 && tileMapContactsUsed == 0)
-        return;
     // Records are written only at a list's used count, which only grows
     // between resets: the records past it are as the last reset (or their
-    // construction) left them, so only those up to it are reset.
-    const auto touched = [](auto& records, int32_t used) {
-        return std::span(records.data(), std::min(records.size(), static_cast<size_t>(used) + 1));
+    // construction) left them, so only those up to it are reset. A list
+    // nothing was written to since then, with nothing in use, holds nothing
+    // to clear.
+    const auto touched = [this](auto& records, int32_t used, uint8_t list) {
+        const bool written = (writtenLists & list) != 0 || used != 0;
+        return std::span(records.data(), written ? std::min(records.size(), static_cast<size_t>(used) + 1) : 0);
     };
     rectangleContactsUsed = 0;
-    for (DGEO_C& record : touched(objectContacts, objectContactsUsed)) {
+    for (DGEO_C& record : touched(objectContacts, objectContactsUsed, ObjectList)) {
         for (CIR_C& circle : record.circles) {
             circle.myCircleUserId[0] = NoUserId;
             circle.myLineSegmentUserId[0] = NoUserId;
@@ -107,18 +105,18 @@ void CollisionResults::Reset()
         record.currentLineSegmentsNumber = 0;
     }
     objectContactsUsed = 0;
-    for (CIR_C& record : touched(staticCircleContacts, staticCircleContactsUsed))
+    for (CIR_C& record : touched(staticCircleContacts, staticCircleContactsUsed, StaticCircleList))
         record.ClearPoints();
     staticCircleContactsUsed = 0;
-    for (LNS_C& record : touched(staticLineSegmentContacts, staticLineSegmentContactsUsed))
+    for (LNS_C& record : touched(staticLineSegmentContacts, staticLineSegmentContactsUsed, StaticLineSegmentList))
         record.ClearPoints();
     staticLineSegmentContactsUsed = 0;
-    for (TMAP_C& record : touched(tileMapContacts, tileMapContactsUsed)) {
+    for (TMAP_C& record : touched(tileMapContacts, tileMapContactsUsed, TileMapList)) {
         record.currentStaticIdsNumber = 0;
         record.currentNewIdsNumber = 0;
     }
     tileMapContactsUsed = 0;
-    recordsWritten = false;
+    writtenLists = 0;
 }
 
 bool CollisionResults::IsInCollision() const
@@ -171,7 +169,7 @@ void CollisionResults::Save(Core::File& file) const
 
 bool CollisionResults::Load(Core::File& file)
 {
-    recordsWritten = true;
+    writtenLists = AllLists;
     if (!LoadList(file, rectangleContacts, rectangleContactsHeld, rectangleContactsUsed) ||
         !LoadList(file, objectContacts, objectContactsHeld, objectContactsUsed) ||
         !LoadList(file, staticCircleContacts, staticCircleContactsHeld, staticCircleContactsUsed) ||

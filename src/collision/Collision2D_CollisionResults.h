@@ -41,9 +41,16 @@ public:
     int32_t growthStep = 5;
     /// Records the tile-map list starts with.
     int32_t tileMapContactsInitial = 20;
-    /// Whether a record may differ from the state Reset leaves it in: set
-    /// by the Open and Next calls and by Load, cleared by Reset. Not saved.
-    bool recordsWritten = false;
+    /// The lists of which a record may differ from the state Reset leaves
+    /// it in, one bit each (RectangleList ... TileMapList): set by the Open
+    /// and Next calls and by Load, cleared by Reset. Not saved.
+    uint8_t writtenLists = 0;
+    static constexpr uint8_t RectangleList = 1;
+    static constexpr uint8_t ObjectList = 2;
+    static constexpr uint8_t StaticCircleList = 4;
+    static constexpr uint8_t StaticLineSegmentList = 8;
+    static constexpr uint8_t TileMapList = 16;
+    static constexpr uint8_t AllLists = 31;
 
     /// Five new records in each of the first four lists, twenty tile-map
     /// records, nothing used.
@@ -72,7 +79,7 @@ public:
 
     /// Nothing in use any more; held geometric, circle and segment records
     /// get their own-shape user ids back to NoUserId and their counts to 0.
-    /// No list shrinks. A set nothing was written to since the last reset
+    /// No list shrinks. A list nothing was written to since the last reset
     /// is left as it is.
     void Reset();
 
