@@ -21,6 +21,8 @@ namespace {
 
 constexpr int32_t InitialDynamicCapacity = 25;
 constexpr int32_t InitialStaticCapacity = 10;
+// How many bodies ahead the walks of the step ask for memory to be loaded.
+constexpr int32_t PrefetchDistance = 8;
 // Relation codes of two segments that meet: crossing, and collinear and
 // overlapping.
 constexpr int SegmentsCross = 0;
@@ -305,6 +307,14 @@ void CollisionLayer::PrepareBodies(float dt)
     grid.ClearAllDynamicIds();
     stepEntries.assign(static_cast<size_t>(std::max(dynamicObjects.count, 1)), StepEntry());
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        // The bodies lie apart in memory: loads for the next ones start
+        // while this one is prepared.
+        if (const DynamicObject* ahead = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance)))
+            ahead->PrefetchForPreUpdate();
+        if (const DynamicObject* near = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 2)))
+            near->PrefetchHeldBlocks();
+        if (const DynamicObject* next = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 4)))
+            next->PrefetchInnerRecordLists();
         DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
         if (body == nullptr)
             continue;

@@ -338,6 +338,47 @@ void DynamicObject::PreUpdate()
     partnersNumber = 0;
 }
 
+void DynamicObject::PrefetchForPreUpdate() const
+{
+    const char* bytes = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(DynamicObject); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+}
+
+void DynamicObject::PrefetchHeldBlocks() const
+{
+    const auto pools = [](const auto& old, const auto& current, const auto& subStep) {
+        if (old.empty())
+            return;
+        __builtin_prefetch(old.data(), 0);
+        __builtin_prefetch(old.front().get(), 1);
+        __builtin_prefetch(current.data(), 0);
+        __builtin_prefetch(current.front().get(), 1);
+        __builtin_prefetch(subStep.data(), 0);
+        __builtin_prefetch(subStep.front().get(), 0);
+    };
+    pools(oldLineSegments, currentWorldLineSegments, subStepLineSegments);
+    pools(oldCircles, currentWorldCircles, subStepCircles);
+    pools(oldHotSpots, currentWorldHotSpots, subStepHotSpots);
+    const CollisionResults& results = collisionResults;
+    if ((results.writtenLists & CollisionResults::ObjectList) != 0)
+        __builtin_prefetch(results.objectContacts.data(), 1);
+    if ((results.writtenLists & CollisionResults::StaticCircleList) != 0)
+        __builtin_prefetch(results.staticCircleContacts.data(), 1);
+    if ((results.writtenLists & CollisionResults::StaticLineSegmentList) != 0)
+        __builtin_prefetch(results.staticLineSegmentContacts.data(), 1);
+}
+
+void DynamicObject::PrefetchInnerRecordLists() const
+{
+    const CollisionResults& results = collisionResults;
+    if ((results.writtenLists & CollisionResults::ObjectList) == 0 || results.objectContacts.empty())
+        return;
+    const DGEO_C& record = results.objectContacts.front();
+    __builtin_prefetch(record.circles.data(), 1);
+    __builtin_prefetch(record.lineSegments.data(), 1);
+}
+
 void DynamicObject::PlaceWorldShapes()
 {
     const size_t segments = std::min(currentLineSegments.size(), oldLineSegments.size());

@@ -145,6 +145,17 @@ public:
     /// sub-steps, places the shapes and rectangles at both poses and
     /// forgets the partners. Without actor or frame it does nothing more.
     void PreUpdate();
+    /// Asks the processor to start loading what PreUpdate reads of this
+    /// object, so that a walk over many objects overlaps their loads.
+    /// Changes nothing.
+    void PrefetchForPreUpdate() const;
+    /// The same for the blocks apart from the object that PreUpdate
+    /// writes: the world-shape pools and the records a reset clears (their
+    /// places are read from the object, which should be loaded by then).
+    void PrefetchHeldBlocks() const;
+    /// The same for the lists inside the geometric contact record a reset
+    /// clears first (the record should be loaded by then).
+    void PrefetchInnerRecordLists() const;
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
