@@ -57,14 +57,6 @@ void LoadEdge(Core::File& file, Math::LineSegment2D& edge)
 
 } // namespace
 
-void CollisionIdList::Append(int32_t slot)
-{
-    if (Capacity() <= count)
-        items.resize(items.size() + Growth, 0);
-    items[static_cast<size_t>(count)] = slot;
-    ++count;
-}
-
 bool CollisionIdList::Contains(int32_t slot) const
 {
     return std::find(items.begin(), items.begin() + count, slot) != items.begin() + count;

@@ -23,7 +23,13 @@ struct CollisionIdList {
 
     int32_t Capacity() const { return static_cast<int32_t>(items.size()); }
     /// Appends slot, growing the storage by Growth when it is full.
-    void Append(int32_t slot);
+    void Append(int32_t slot)
+    {
+        if (Capacity() <= count)
+            items.resize(items.size() + Growth, 0);
+        items[static_cast<size_t>(count)] = slot;
+        ++count;
+    }
     /// Whether slot is among the entries in use.
     bool Contains(int32_t slot) const;
 };

@@ -305,7 +305,7 @@ void CollisionLayer::PrepareBodies(float dt)
     // Each body is prepared and entered into the grid in one visit; the
     // tile maps' animation reads no body, so it may follow.
     grid.ClearAllDynamicIds();
-    stepEntries.assign(static_cast<size_t>(std::max(dynamicObjects.count, 1)), StepEntry());
+    stepEntries.resize(static_cast<size_t>(std::max(dynamicObjects.count, 1)));
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The bodies lie apart in memory: loads for the next ones start
         // while this one is prepared.
@@ -315,13 +315,15 @@ void CollisionLayer::PrepareBodies(float dt)
             near->PrefetchHeldBlocks();
         if (const DynamicObject* next = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 4)))
             next->PrefetchInnerRecordLists();
+        StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
+        entry.body = nullptr;
+        entry.hasPartners = false;
         DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
         if (body == nullptr)
             continue;
         body->PreUpdate();
         if (body->GetCurrentCollisionFrame() == nullptr)
             continue;
-        StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
         entry.swept = body->GetSweptBoundingRectangle();
         entry.body = body;
         entry.z = body->GetZCollision();

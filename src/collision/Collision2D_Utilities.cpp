@@ -11,18 +11,6 @@ namespace Collision2D {
 
 namespace {
 
-// True when v lies between low and high, both included.
-bool Between(float low, float v, float high)
-{
-    return low <= v && v <= high;
-}
-
-// Either of b's two edges on the axis lies within a's extent, or b spans it.
-bool SpansOverlap(float aLow, float aHigh, float bLow, float bHigh)
-{
-    return Between(aLow, bHigh, aHigh) || Between(aLow, bLow, aHigh) || (bLow <= aLow && aHigh <= bHigh);
-}
-
 // The point where the segment meets the border line the region code names;
 // the side it crosses is written to side.
 Math::Point2D BorderCrossing(int code, float x1, float y1, float x2, float y2, float xA, float xB, float yA, float yB,
@@ -62,11 +50,6 @@ double Turn(double ox, double oy, double ax, double ay, double bx, double by)
 }
 
 } // namespace
-
-bool RectanglesOverlap(const ZorRect& a, const ZorRect& b)
-{
-    return SpansOverlap(a.left, a.right, b.left, b.right) && SpansOverlap(a.bottom, a.top, b.bottom, b.top);
-}
 
 bool RectangleInside(const ZorRect& a, const ZorRect& b)
 {

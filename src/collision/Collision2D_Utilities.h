@@ -6,8 +6,16 @@
 namespace Collision2D {
 
 /// True when a and b share at least one point (touching edges and corners
-/// count).
-bool RectanglesOverlap(const ZorRect& a, const ZorRect& b);
+/// count). Inline: the broad phase asks it for every pair of a cell.
+inline bool RectanglesOverlap(const ZorRect& a, const ZorRect& b)
+{
+    // Either of b's two edges on an axis lies within a's extent (both
+    // ends included), or b spans it.
+    const auto spansOverlap = [](float aLow, float aHigh, float bLow, float bHigh) {
+        return (aLow <= bHigh && bHigh <= aHigh) || (aLow <= bLow && bLow <= aHigh) || (bLow <= aLow && aHigh <= bHigh);
+    };
+    return spansOverlap(a.left, a.right, b.left, b.right) && spansOverlap(a.bottom, a.top, b.bottom, b.top);
+}
 
 /// True when a lies within b, borders included.
 bool RectangleInside(const ZorRect& a, const ZorRect& b);
