@@ -20,34 +20,41 @@ CollisionResults::~CollisionResults()
     Reset();
 }
 
+namespace {
+
+// The record at the used count of a list, the list marked as written to.
+template <class Record>
+Record& OpenRecord(RecordList<Record>& list, int32_t used, uint8_t& writtenLists, uint8_t bit)
+{
+    writtenLists |= bit;
+    return list[static_cast<size_t>(used)];
+}
+
+} // namespace
+
 BRECT_C& CollisionResults::OpenRectangleContact()
 {
-    writtenLists |= RectangleList;
-    return rectangleContacts[static_cast<size_t>(rectangleContactsUsed)];
+    return OpenRecord(rectangleContacts, rectangleContactsUsed, writtenLists, RectangleList);
 }
 
 DGEO_C& CollisionResults::OpenObjectContact()
 {
-    writtenLists |= ObjectList;
-    return objectContacts[static_cast<size_t>(objectContactsUsed)];
+    return OpenRecord(objectContacts, objectContactsUsed, writtenLists, ObjectList);
 }
 
 CIR_C& CollisionResults::OpenStaticCircle()
 {
-    writtenLists |= StaticCircleList;
-    return staticCircleContacts[static_cast<size_t>(staticCircleContactsUsed)];
+    return OpenRecord(staticCircleContacts, staticCircleContactsUsed, writtenLists, StaticCircleList);
 }
 
 LNS_C& CollisionResults::OpenStaticLineSegment()
 {
-    writtenLists |= StaticLineSegmentList;
-    return staticLineSegmentContacts[static_cast<size_t>(staticLineSegmentContactsUsed)];
+    return OpenRecord(staticLineSegmentContacts, staticLineSegmentContactsUsed, writtenLists, StaticLineSegmentList);
 }
 
 TMAP_C& CollisionResults::OpenTileMapContact()
 {
-    writtenLists |= TileMapList;
-    return tileMapContacts[static_cast<size_t>(tileMapContactsUsed)];
+    return OpenRecord(tileMapContacts, tileMapContactsUsed, writtenLists, TileMapList);
 }
 
 void CollisionResults::NextRectangleContact()
