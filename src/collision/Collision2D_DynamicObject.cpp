@@ -667,7 +667,7 @@ Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
     return Math::Matrix3x3::TransformPoint(poseCache.Pose(displacement * t, Math::Vector2D(), rotation * t), p);
 }
 
-const Math::Matrix3x3& DynamicObject::TurnBy(float degrees) const { return poseCache.Rotation(degrees); }
+Math::Matrix3x3 DynamicObject::TurnBy(float degrees) const { return poseCache.Rotation(degrees); }
 
 Math::Vector2D DynamicObject::InverseMotionAt(const Math::Vector2D& p, float t) const
 {

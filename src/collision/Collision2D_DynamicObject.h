@@ -168,7 +168,7 @@ public:
     Math::Vector2D MotionAt(const Math::Vector2D& p, float t) const;
     /// The counter-clockwise turn by degrees (Matrix3x3::SetRotation's
     /// matrix, remembered for the next call with the same angle).
-    const Math::Matrix3x3& TurnBy(float degrees) const;
+    Math::Matrix3x3 TurnBy(float degrees) const;
     /// p turned back by the rotation up to t, then moved back by the
     /// displacement up to t.
     Math::Vector2D InverseMotionAt(const Math::Vector2D& p, float t) const;

@@ -14,16 +14,17 @@ namespace Collision2D {
 /// bit for bit what a fresh computation gives. A collision step asks for
 /// the same few poses of an object many times over (every sub-step of
 /// every pair and static shape), and each costs a sine, a cosine and two
-/// matrix products.
+/// matrix products. The cache is kept small (a few cache lines), since
+/// every moving object carries one and a step visits all of them.
 class PoseCache {
 public:
     /// translation(position + pivot) x rotation(degrees) x
     /// translation(-pivot): frame coordinates placed at a pose that turns
-    /// about pivot.
-    const Math::Matrix3x3& Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees);
+    /// about pivot. The bottom row is (0, 0, 1).
+    Math::Matrix3x3 Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees);
     /// The counter-clockwise turn by degrees, as Matrix3x3::SetRotation
     /// makes it.
-    const Math::Matrix3x3& Rotation(float degrees);
+    Math::Matrix3x3 Rotation(float degrees);
 
     /// Matrix3x3::TransformPoint, the same sums in the same order, inline
     /// for the inner loops of the collision step.
@@ -34,21 +35,35 @@ public:
     }
 
 private:
-    static constexpr size_t PoseEntries = 8;
+    static constexpr size_t PoseEntries = 4;
     static constexpr size_t RotationEntries = 4;
-    using PoseKey = std::array<uint32_t, 5>;
 
-    // Keys apart from the matrices, so that a search reads little memory.
-    std::array<PoseKey, PoseEntries> poseKeys_{};
-    std::array<Math::Matrix3x3, PoseEntries> poses_;
-    std::array<uint32_t, RotationEntries> rotationKeys_{};
-    std::array<Math::Matrix3x3, RotationEntries> rotations_;
+    // One pose: the bits of its arguments and the top two rows of its
+    // matrix (the bottom row of a pose is always 0, 0, 1).
+    struct PoseEntry {
+        std::array<uint32_t, 5> key;
+        std::array<float, 6> rows;
+    };
+    // One turn: the bits of its angle, its cosine and its sine.
+    struct RotationEntry {
+        uint32_t key;
+        float cosine;
+        float sine;
+    };
+
+    // The turn of entry k as a matrix.
+    Math::Matrix3x3 RotationAt(size_t k) const;
+    // The pose of entry k as a matrix.
+    Math::Matrix3x3 PoseAt(size_t k) const;
+
+    std::array<PoseEntry, PoseEntries> poses_{};
+    std::array<RotationEntry, RotationEntries> rotations_{};
     // Entries filled so far, and the entry the next miss overwrites
     // (oldest first).
-    size_t posesFilled_ = 0;
-    size_t nextPose_ = 0;
-    size_t rotationsFilled_ = 0;
-    size_t nextRotation_ = 0;
+    uint8_t posesFilled_ = 0;
+    uint8_t nextPose_ = 0;
+    uint8_t rotationsFilled_ = 0;
+    uint8_t nextRotation_ = 0;
 };
 
 } // namespace Collision2D
