@@ -5,6 +5,7 @@
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Physics2D {
 
@@ -164,11 +165,63 @@ void ConstraintSolver::ComputeDiagonals()
     }
 }
 
+// The slot of an accumulator in the body block; the slot after the last
+// body stands for a missing body and for any accumulator outside the block.
+uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
+{
+    const float* block = accumulators_.data();
+    if (accumulator == nullptr || accumulator < block || accumulator >= block + std::size_t{bodyCount_} * 3)
+        return bodyCount_;
+    const auto offset = static_cast<std::size_t>(accumulator - block);
+    return offset % 3 == 0 ? static_cast<uint32_t>(offset / 3) : bodyCount_;
+}
+
+void ConstraintSolver::Schedule()
+{
+    rowSides_.resize(rowCount_);
+    bool outside = false;
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        const float* accumulator1 = AccumulatorOf(rowLinks_[j].Body1);
+        const float* accumulator2 = AccumulatorOf(rowLinks_[j].Body2);
+        SweepSchedule::RowSides& sides = rowSides_[j];
+        sides.slot1 = SlotOf(accumulator1);
+        sides.slot2 = SlotOf(accumulator2);
+        outside |= (accumulator1 != nullptr && sides.slot1 == bodyCount_) ||
+                   (accumulator2 != nullptr && sides.slot2 == bodyCount_);
+        const float* b = Row(b_, j);
+        sides.moves1 = accumulator1 != nullptr && (b[0] != 0.0f || b[1] != 0.0f || b[2] != 0.0f);
+        sides.moves2 = accumulator2 != nullptr && (b[3] != 0.0f || b[4] != 0.0f || b[5] != 0.0f);
+    }
+    // Accumulators the block does not hold are shared with no one the
+    // schedule knows of: such solves keep the given order.
+    if (outside) {
+        schedule_.BuildInOrder(rowCount_, bodyCount_ + 1);
+        return;
+    }
+    slotStartsAtZero_.resize(std::size_t{bodyCount_} + 1);
+    const float* block = accumulators_.data();
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+        slotStartsAtZero_[slot] = std::signbit(block[3 * slot]) == 0 && block[3 * slot] == 0.0f &&
+                                  std::signbit(block[3 * slot + 1]) == 0 && block[3 * slot + 1] == 0.0f &&
+                                  std::signbit(block[3 * slot + 2]) == 0 && block[3 * slot + 2] == 0.0f;
+    slotStartsAtZero_[bodyCount_] = 1;
+    std::vector<int32_t>& friction = frictionIndices_;
+    friction.resize(rowCount_);
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        const int32_t f = rowLinks_[j].FrictionIndex;
+        friction[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount_ ? f : -1;
+    }
+    schedule_.Build(rowSides_, friction.data(), slotStartsAtZero_);
+}
+
 void ConstraintSolver::PackRows()
 {
     noAccumulator_[0] = noAccumulator_[1] = noAccumulator_[2] = 0.0f;
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        SweepRow& row = sweepRows_[j];
+    const std::vector<uint32_t>& order = schedule_.GetOrder();
+    const std::vector<uint32_t>& positions = schedule_.GetPositions();
+    for (uint32_t p = 0; p < rowCount_; ++p) {
+        const uint32_t j = order[p];
+        SweepRow& row = sweepRows_[p];
         std::copy_n(Row(jacobian_, j), RowStride, row.jacobian);
         std::copy_n(Row(b_, j), RowStride, row.b);
         row.rightHandSide = rightHandSide_[j];
@@ -178,7 +231,7 @@ void ConstraintSolver::PackRows()
         row.multiplier = multipliers_[j];
         const ConstraintRowLink& link = rowLinks_[j];
         const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount_;
-        row.frictionIndex = coupled ? link.FrictionIndex : -1;
+        row.frictionIndex = coupled ? static_cast<int32_t>(positions[link.FrictionIndex]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
         row.accumulator1 = AccumulatorOf(link.Body1);
         row.accumulator2 = AccumulatorOf(link.Body2);
@@ -192,6 +245,11 @@ void ConstraintSolver::PackRows()
             std::fill_n(row.b + 3, 3, 0.0f);
             row.accumulator2 = noAccumulator_;
         }
+        std::fill_n(row.constantSide, 3, 0.0f);
+        if (schedule_.IsConstant(rowSides_[j].slot1))
+            row.accumulator1 = row.constantSide;
+        if (schedule_.IsConstant(rowSides_[j].slot2))
+            row.accumulator2 = row.constantSide;
     }
 }
 
@@ -223,12 +281,34 @@ void ConstraintSolver::Sweep()
     }
 }
 
+void ConstraintSolver::SweepAll()
+{
+    for (uint32_t i = 0; i < iterations_; ++i)
+        Sweep();
+}
+
+// A step that stopped being finite leaves a body that is not constant
+// with a value that is not finite for good: no finite addition undoes it.
+bool ConstraintSolver::MovingBodiesFinite() const
+{
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+        if (schedule_.IsConstant(slot))
+            continue;
+        const float* accumulator = &accumulators_[std::size_t{slot} * 3];
+        if (!std::isfinite(accumulator[0]) || !std::isfinite(accumulator[1]) || !std::isfinite(accumulator[2]))
+            return false;
+    }
+    return std::isfinite(noAccumulator_[0]) && std::isfinite(noAccumulator_[1]) && std::isfinite(noAccumulator_[2]);
+}
+
 void ConstraintSolver::UnpackRows()
 {
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        multipliers_[j] = sweepRows_[j].multiplier;
-        lo_[j] = sweepRows_[j].lo;
-        hi_[j] = sweepRows_[j].hi;
+    const std::vector<uint32_t>& order = schedule_.GetOrder();
+    for (uint32_t p = 0; p < rowCount_; ++p) {
+        const uint32_t j = order[p];
+        multipliers_[j] = sweepRows_[p].multiplier;
+        lo_[j] = sweepRows_[p].lo;
+        hi_[j] = sweepRows_[p].hi;
     }
 }
 
@@ -239,9 +319,20 @@ void ConstraintSolver::Solve()
     ComputeRightHandSides();
     WarmStart();
     ComputeDiagonals();
+    Schedule();
+    const bool constantBodies = schedule_.HasConstantBodies();
+    if (constantBodies)
+        accumulatorsBefore_.assign(accumulators_.begin(), accumulators_.begin() + std::size_t{bodyCount_} * 3);
     PackRows();
-    for (uint32_t i = 0; i < iterations_; ++i)
-        Sweep();
+    SweepAll();
+    // A constant body took a term that was not zero: sweep again in the
+    // given order from the same start, where every body is what it is.
+    if (constantBodies && !MovingBodiesFinite()) {
+        std::copy(accumulatorsBefore_.begin(), accumulatorsBefore_.end(), accumulators_.begin());
+        schedule_.BuildInOrder(rowCount_, bodyCount_ + 1);
+        PackRows();
+        SweepAll();
+    }
     UnpackRows();
 }
 

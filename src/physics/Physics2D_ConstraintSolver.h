@@ -1,5 +1,6 @@
 #pragma once
 #include "Physics2D_ConstraintRowLink.h"
+#include "Physics2D_SweepSchedule.h"
 
 #include <cstdint>
 #include <vector>
@@ -73,13 +74,20 @@ private:
         float frictionCoefficient;
         float* accumulator1;
         float* accumulator2;
+        /// Stands in for the accumulator of a side whose body the schedule
+        /// holds constant: +0 while the steps stay finite.
+        float constantSide[3];
     };
 
     void ComputeRightHandSides();
     void WarmStart();
     void ComputeDiagonals();
+    void Schedule();
+    uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
     void Sweep();
+    void SweepAll();
+    bool MovingBodiesFinite() const;
     void UnpackRows();
     static float* Row(std::vector<float>& block, uint32_t j);
     float* AccumulatorOf(const Core::ObjectPtr& body) const;
@@ -102,6 +110,13 @@ private:
     std::vector<float> multipliers_;
     std::vector<float> accumulators_;
     std::vector<SweepRow> sweepRows_;
+    SweepSchedule schedule_;
+    std::vector<SweepSchedule::RowSides> rowSides_;
+    std::vector<uint8_t> slotStartsAtZero_;
+    std::vector<int32_t> frictionIndices_;
+    /// The accumulators as the sweeps found them, for a sweep in the given
+    /// order when a constant body turned out not to be.
+    std::vector<float> accumulatorsBefore_;
     /// Stands in for the accumulator of a row side without one: that side's
     /// entries are zero, so it only ever holds zeros.
     float noAccumulator_[3] = {0.0f, 0.0f, 0.0f};
