@@ -61,10 +61,18 @@ public:
 
 private:
     /// One row as the sweeps read it: everything a relaxation step touches
-    /// in one place, the bodies' accumulators as plain addresses.
-    struct SweepRow {
-        float jacobian[RowStride];
-        float b[RowStride];
+    /// in one place, each side's entries padded to four floats, the bodies'
+    /// accumulators as plain addresses.
+    struct alignas(16) SweepRow {
+        float jacobian1[4];
+        float jacobian2[4];
+        float b1[4];
+        float b2[4];
+        /// Stands in for the accumulator of a side whose body the schedule
+        /// holds constant: +0 while the steps stay finite.
+        float constantSide[4];
+        float* accumulator1;
+        float* accumulator2;
         float rightHandSide;
         float diagonal;
         float lo;
@@ -72,11 +80,11 @@ private:
         float multiplier;
         int32_t frictionIndex;
         float frictionCoefficient;
-        float* accumulator1;
-        float* accumulator2;
-        /// Stands in for the accumulator of a side whose body the schedule
-        /// holds constant: +0 while the steps stay finite.
-        float constantSide[3];
+    };
+
+    /// A body's accumulator during the sweeps, padded to four floats.
+    struct alignas(16) BodySlot {
+        float value[4];
     };
 
     void ComputeRightHandSides();
@@ -85,7 +93,11 @@ private:
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
-    void Sweep();
+    void LoadSlots();
+    void StoreSlots();
+    static float Relax(SweepRow& row, const SweepRow* rows, float dots);
+    void SweepInPlace();
+    void SweepSlots();
     void SweepAll();
     bool MovingBodiesFinite() const;
     void UnpackRows();
@@ -110,6 +122,10 @@ private:
     std::vector<float> multipliers_;
     std::vector<float> accumulators_;
     std::vector<SweepRow> sweepRows_;
+    /// The bodies' accumulators while the sweeps run, then the missing
+    /// body's; used whenever every accumulator lies in the body block.
+    std::vector<BodySlot> slots_;
+    bool slotted_ = false;
     SweepSchedule schedule_;
     std::vector<SweepSchedule::RowSides> rowSides_;
     std::vector<uint8_t> slotStartsAtZero_;
