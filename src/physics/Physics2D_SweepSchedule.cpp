@@ -66,6 +66,32 @@ void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32
         slotNextLevel_[row.slot2] = level + 1;
         levelCount_ = std::max(levelCount_, level + 1);
     }
+    // The same from the end: heights_[j] rows at least follow row j on a
+    // chain. A row may sit anywhere between its earliest level and the
+    // latest one its followers leave it; halfway spreads the rows with room
+    // over the narrow ends of the longest chain.
+    heights_.assign(rowCount, 0);
+    std::fill(slotNextLevel_.begin(), slotNextLevel_.end(), 0);
+    for (uint32_t j = rowCount; j-- > 0;) {
+        const RowSides& row = rows[j];
+        uint32_t height = heights_[j];
+        if (constant_[row.slot1] == 0)
+            height = std::max(height, slotNextLevel_[row.slot1]);
+        if (constant_[row.slot2] == 0)
+            height = std::max(height, slotNextLevel_[row.slot2]);
+        const int32_t f = friction[j];
+        const bool later = f >= 0 && static_cast<uint32_t>(f) > j && static_cast<uint32_t>(f) < rowCount;
+        const bool earlier = f >= 0 && static_cast<uint32_t>(f) < j;
+        if (later)
+            height = std::max(height, heights_[f] + 1);
+        heights_[j] = height;
+        if (earlier)
+            heights_[f] = std::max(heights_[f], height + 1);
+        slotNextLevel_[row.slot1] = height + 1;
+        slotNextLevel_[row.slot2] = height + 1;
+    }
+    for (uint32_t j = 0; j < rowCount; ++j)
+        levels_[j] = (levels_[j] + (levelCount_ - 1 - heights_[j])) / 2;
 }
 
 void SweepSchedule::OrderByLevel(const int32_t* friction, uint32_t rowCount)

@@ -53,6 +53,7 @@ private:
     std::vector<uint32_t> positions_;
     std::vector<uint8_t> constant_;
     std::vector<uint32_t> levels_;
+    std::vector<uint32_t> heights_;
     std::vector<uint32_t> slotNextLevel_;
     std::vector<uint32_t> levelStarts_;
     uint32_t levelCount_ = 0;
