@@ -304,18 +304,14 @@ inline float ConstraintSolver::Relax(SweepRow& row, const SweepRow* rows, float 
 void ConstraintSolver::SweepInPlace()
 {
     SweepRow* const rows = sweepRows_.data();
-    const uint32_t rowCount = rowCount_;
-    for (uint32_t p = 0; p < rowCount; ++p) {
-        SweepRow& row = rows[p];
-        float* const accumulator1 = row.accumulator1;
-        float* const accumulator2 = row.accumulator2;
-        const float delta =
-            Relax(row, rows, Dot3(row.jacobian1, accumulator1) + Dot3(row.jacobian2, accumulator2));
+    for (SweepRow* row = rows; row != rows + rowCount_; ++row) {
+        const float dots = Dot3(row->jacobian1, row->accumulator1) + Dot3(row->jacobian2, row->accumulator2);
+        const float delta = Relax(*row, rows, dots);
         // Body 1 first: both sides may name the same body.
         for (int k = 0; k < 3; ++k)
-            accumulator1[k] += row.b1[k] * delta;
+            row->accumulator1[k] += row->b1[k] * delta;
         for (int k = 0; k < 3; ++k)
-            accumulator2[k] += row.b2[k] * delta;
+            row->accumulator2[k] += row->b2[k] * delta;
     }
 }
 

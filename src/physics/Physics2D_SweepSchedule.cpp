@@ -39,58 +39,50 @@ void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const s
     hasConstant_ = std::find(constant_.begin(), constant_.end(), uint8_t{1}) != constant_.end();
 }
 
-void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
+// For each row, the longest chain of rows that must be taken before it
+// when the rows are walked forwards (or that must follow it, walking
+// backwards): through a shared body that is not constant, or through a
+// friction coupling, whose two rows keep their order either way.
+void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
+                                std::vector<uint32_t>& depths)
 {
     const auto rowCount = static_cast<uint32_t>(rows.size());
-    // levels_ first holds the least level a row may take: a row coupled to
-    // a later one must come before it.
-    levels_.assign(rowCount, 0);
+    // depths first holds the least depth a row may take: the second row of
+    // a coupling met first from the other end.
+    depths.assign(rowCount, 0);
     slotNextLevel_.assign(constant_.size(), 0);
+    for (uint32_t k = 0; k < rowCount; ++k) {
+        const uint32_t j = backwards ? rowCount - 1 - k : k;
+        const RowSides& row = rows[j];
+        uint32_t depth = depths[j];
+        if (constant_[row.slot1] == 0)
+            depth = std::max(depth, slotNextLevel_[row.slot1]);
+        if (constant_[row.slot2] == 0)
+            depth = std::max(depth, slotNextLevel_[row.slot2]);
+        const int32_t f = friction[j];
+        const bool coupled = f >= 0 && static_cast<uint32_t>(f) < rowCount && static_cast<uint32_t>(f) != j;
+        const bool walkedAlready = coupled && (static_cast<uint32_t>(f) < j) != backwards;
+        if (walkedAlready)
+            depth = std::max(depth, depths[f] + 1);
+        depths[j] = depth;
+        if (coupled && !walkedAlready)
+            depths[f] = std::max(depths[f], depth + 1);
+        slotNextLevel_[row.slot1] = depth + 1;
+        slotNextLevel_[row.slot2] = depth + 1;
+    }
+}
+
+// A row may sit anywhere between its earliest level and the latest one the
+// rows that must follow it leave it; halfway spreads the rows with room
+// over the narrow ends of the longest chain.
+void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
+{
+    ChainDepths(rows, friction, false, levels_);
+    ChainDepths(rows, friction, true, heights_);
     levelCount_ = 0;
-    for (uint32_t j = 0; j < rowCount; ++j) {
-        const RowSides& row = rows[j];
-        uint32_t level = levels_[j];
-        if (constant_[row.slot1] == 0)
-            level = std::max(level, slotNextLevel_[row.slot1]);
-        if (constant_[row.slot2] == 0)
-            level = std::max(level, slotNextLevel_[row.slot2]);
-        const int32_t f = friction[j];
-        const bool earlier = f >= 0 && static_cast<uint32_t>(f) < j;
-        const bool later = f >= 0 && static_cast<uint32_t>(f) > j && static_cast<uint32_t>(f) < rowCount;
-        if (earlier)
-            level = std::max(level, levels_[f] + 1);
-        levels_[j] = level;
-        if (later)
-            levels_[f] = std::max(levels_[f], level + 1);
-        slotNextLevel_[row.slot1] = level + 1;
-        slotNextLevel_[row.slot2] = level + 1;
+    for (uint32_t level : levels_)
         levelCount_ = std::max(levelCount_, level + 1);
-    }
-    // The same from the end: heights_[j] rows at least follow row j on a
-    // chain. A row may sit anywhere between its earliest level and the
-    // latest one its followers leave it; halfway spreads the rows with room
-    // over the narrow ends of the longest chain.
-    heights_.assign(rowCount, 0);
-    std::fill(slotNextLevel_.begin(), slotNextLevel_.end(), 0);
-    for (uint32_t j = rowCount; j-- > 0;) {
-        const RowSides& row = rows[j];
-        uint32_t height = heights_[j];
-        if (constant_[row.slot1] == 0)
-            height = std::max(height, slotNextLevel_[row.slot1]);
-        if (constant_[row.slot2] == 0)
-            height = std::max(height, slotNextLevel_[row.slot2]);
-        const int32_t f = friction[j];
-        const bool later = f >= 0 && static_cast<uint32_t>(f) > j && static_cast<uint32_t>(f) < rowCount;
-        const bool earlier = f >= 0 && static_cast<uint32_t>(f) < j;
-        if (later)
-            height = std::max(height, heights_[f] + 1);
-        heights_[j] = height;
-        if (earlier)
-            heights_[f] = std::max(heights_[f], height + 1);
-        slotNextLevel_[row.slot1] = height + 1;
-        slotNextLevel_[row.slot2] = height + 1;
-    }
-    for (uint32_t j = 0; j < rowCount; ++j)
+    for (std::size_t j = 0; j < levels_.size(); ++j)
         levels_[j] = (levels_[j] + (levelCount_ - 1 - heights_[j])) / 2;
 }
 

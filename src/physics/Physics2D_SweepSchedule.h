@@ -7,12 +7,12 @@ namespace Physics2D {
 /// The order in which a Gauss-Seidel sweep takes its rows. A row reads and
 /// writes only the accumulators of its two bodies and the multiplier of its
 /// friction row, so two rows that share neither can be taken in either
-/// order with the same bits. The schedule gives every row a level (one more
-/// than the highest level of the earlier rows it shares a body or a
-/// coupling with) and takes the rows level by level, keeping the given
-/// order within a level: independent rows come next to each other, where
-/// the processor can overlap them, and every row still sees exactly the
-/// values it would see in the given order.
+/// order with the same bits. The schedule gives every row a level above
+/// those of the earlier rows it shares a body or a coupling with and below
+/// those of the later ones, and takes the rows level by level, keeping the
+/// given order within a level: independent rows come next to each other,
+/// where the processor can overlap them, and every row still sees exactly
+/// the values it would see in the given order.
 ///
 /// A body that only ever receives zero terms (every row's entries for it
 /// are zero) and whose accumulator starts at +0 keeps +0 for as long as
@@ -46,6 +46,8 @@ public:
 
 private:
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero);
+    void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
+                     std::vector<uint32_t>& depths);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
     void OrderByLevel(const int32_t* friction, uint32_t rowCount);
 

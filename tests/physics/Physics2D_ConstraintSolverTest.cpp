@@ -16,7 +16,7 @@ using physicstest::PhysicsFixture;
 
 constexpr float H = 0.02f;
 
-struct RowSpec {
+struct RowData {
     uint32_t body1, body2; // indexes into the scene's bodies
     float jacobian[6];
     float rhs, lo, hi;
@@ -26,7 +26,7 @@ struct RowSpec {
 
 struct Scene {
     std::vector<float> inverseMasses; // 0: a body that never moves
-    std::vector<RowSpec> rows;
+    std::vector<RowData> rows;
 };
 
 struct Result {
@@ -42,7 +42,7 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
     Result result{std::vector<float>(n, 0.0f), std::vector<float>(scene.inverseMasses.size() * 3, 0.0f)};
     std::vector<float> j(n * 6), b(n * 6), rhs(n), d(n), lo(n), hi(n);
     for (std::size_t r = 0; r < n; ++r) {
-        const RowSpec& row = scene.rows[r];
+        const RowData& row = scene.rows[r];
         const float m1 = scene.inverseMasses[row.body1];
         const float m2 = scene.inverseMasses[row.body2];
         const float inverse[6] = {m1, m1, m1, m2, m2, m2};
@@ -91,7 +91,9 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
 
 class Solver : public PhysicsFixture {
 protected:
-    Result Solve(const Scene& scene, uint32_t iterations)
+    /// The solver's answer; with own accumulators the bodies accumulate
+    /// in an array of the test's instead of the solver's block.
+    Result Solve(const Scene& scene, uint32_t iterations, bool ownAccumulators)
     {
         std::vector<Core::ObjectPtr> bodies;
         for (float inverseMass : scene.inverseMasses) {
@@ -105,7 +107,7 @@ protected:
         const auto n = static_cast<uint32_t>(scene.rows.size());
         solver_.Resize(n, static_cast<uint32_t>(bodies.size()));
         for (uint32_t r = 0; r < n; ++r) {
-            const RowSpec& row = scene.rows[r];
+            const RowData& row = scene.rows[r];
             std::copy_n(row.jacobian, 6, solver_.GetJacobian() + 6 * r);
             solver_.GetRhs()[r] = row.rhs;
             solver_.GetLo()[r] = row.lo;
@@ -116,13 +118,14 @@ protected:
             link.FrictionIndex = row.friction;
             link.FrictionCoefficient = row.coefficient;
         }
+        std::vector<float> own(3 * bodies.size(), 0.0f);
+        float* accumulators = ownAccumulators ? own.data() : solver_.GetBodyAccumulators();
         for (std::size_t k = 0; k < bodies.size(); ++k)
-            bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(solver_.GetBodyAccumulators() + 3 * k);
+            bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         solver_.Solve();
         solver_.SetPositionCorrection(false);
         Result result{std::vector<float>(solver_.GetMultipliers(), solver_.GetMultipliers() + n),
-                      std::vector<float>(solver_.GetBodyAccumulators(),
-                                         solver_.GetBodyAccumulators() + 3 * bodies.size())};
+                      std::vector<float>(accumulators, accumulators + 3 * bodies.size())};
         for (Core::ObjectPtr& body : bodies)
             body.GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(nullptr);
         return result;
@@ -154,8 +157,8 @@ Scene Stack()
     };
     const uint32_t pairs[][2] = {{1, 0}, {2, 1}, {3, 0}, {4, 3}, {5, 2}, {2, 0}, {4, 1}, {5, 5}, {3, 2}, {7, 6}};
     for (const auto& pair : pairs) {
-        RowSpec normal{pair[0], pair[1], {}, 0.5f + next(), 0.0f, Big, -1, 0.0f};
-        RowSpec friction{pair[0], pair[1], {}, 0.0f, -0.5f, 0.5f, -1, 0.6f};
+        RowData normal{pair[0], pair[1], {}, 0.5f + next(), 0.0f, Big, -1, 0.0f};
+        RowData friction{pair[0], pair[1], {}, 0.0f, -0.5f, 0.5f, -1, 0.6f};
         for (float& value : normal.jacobian)
             value = next();
         for (float& value : friction.jacobian)
@@ -182,15 +185,18 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
         float hi0; // the first row's upper bound: with no bound its step
                    // becomes infinite and reaches the world's accumulator
         uint32_t iterations;
+        bool ownAccumulators;
     };
     const float infinity = std::numeric_limits<float>::infinity();
-    for (const Case c : {Case{"stack", Big, 1}, Case{"stack", Big, 40}, Case{"infinite step", infinity, 3}}) {
+    for (const Case c : {Case{"stack", Big, 1, false}, Case{"stack", Big, 40, false},
+                         Case{"infinite step", infinity, 3, false}, Case{"own accumulators", Big, 40, true},
+                         Case{"own accumulators, infinite step", infinity, 3, true}}) {
         Scene scene = Stack();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
             scene.rows[0].rhs = Big;
         const Result expected = SolveInOrder(scene, c.iterations);
-        const Result actual = Solve(scene, c.iterations);
+        const Result actual = Solve(scene, c.iterations, c.ownAccumulators);
         SCOPED_TRACE(c.name);
         ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
         ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
