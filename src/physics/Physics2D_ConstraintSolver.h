@@ -15,7 +15,9 @@ namespace Physics2D {
 /// coefficient times the multiplier of their normal row. The result is, per
 /// body, the accumulated constraint term (x, y, angular) that the body reads
 /// through its constraint accumulator. Row data lives in flat arrays sized
-/// to the largest solve so far; only the settings are saved.
+/// to the largest solve so far; only the settings are saved. The sweeps may
+/// take rows that share no body out of turn (SweepSchedule), which gives
+/// the same bits as the given order.
 class ConstraintSolver {
 public:
     /// Floats in one Jacobian row: body 1 x, y, angular, body 2 x, y,
