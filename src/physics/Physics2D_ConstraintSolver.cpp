@@ -5,6 +5,11 @@
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Physics2D {
 
@@ -35,16 +40,6 @@ void InverseMasses(const Core::ObjectPtr& body, float& inverseMass, float& inver
 float Dot3(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-// The value held to [lo, hi], the lower bound winning when lo > hi. With
-// ordered bounds it is a min and a max, which need no branch.
-float Clamp(float value, float lo, float hi)
-{
-    if (!(lo <= hi))
-        return value < lo ? lo : (value > hi ? hi : value);
-    const float below = hi < value ? hi : value;
-    return lo > below ? lo : below;
 }
 
 } // namespace
@@ -164,13 +159,76 @@ void ConstraintSolver::ComputeDiagonals()
     }
 }
 
+// The slot of an accumulator in the body block; the slot after the last
+// body stands for a missing body and for any accumulator outside the block.
+uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
+{
+    const float* block = accumulators_.data();
+    if (accumulator == nullptr || accumulator < block || accumulator >= block + std::size_t{bodyCount_} * 3)
+        return bodyCount_;
+    const auto offset = static_cast<std::size_t>(accumulator - block);
+    return offset % 3 == 0 ? static_cast<uint32_t>(offset / 3) : bodyCount_;
+}
+
+void ConstraintSolver::Schedule()
+{
+    rowSides_.resize(rowCount_);
+    bool outside = false;
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        const float* accumulator1 = AccumulatorOf(rowLinks_[j].Body1);
+        const float* accumulator2 = AccumulatorOf(rowLinks_[j].Body2);
+        SweepSchedule::RowSides& sides = rowSides_[j];
+        sides.slot1 = SlotOf(accumulator1);
+        sides.slot2 = SlotOf(accumulator2);
+        outside |= (accumulator1 != nullptr && sides.slot1 == bodyCount_) ||
+                   (accumulator2 != nullptr && sides.slot2 == bodyCount_);
+        const float* b = Row(b_, j);
+        sides.moves1 = accumulator1 != nullptr && (b[0] != 0.0f || b[1] != 0.0f || b[2] != 0.0f);
+        sides.moves2 = accumulator2 != nullptr && (b[3] != 0.0f || b[4] != 0.0f || b[5] != 0.0f);
+    }
+    // Accumulators the block does not hold are shared with no one the
+    // schedule knows of: such solves keep the given order and work on the
+    // accumulators in place.
+    slotted_ = !outside;
+    if (outside) {
+        schedule_.BuildInOrder(rowCount_, bodyCount_ + 1);
+        return;
+    }
+    slotStartsAtZero_.resize(std::size_t{bodyCount_} + 1);
+    const float* block = accumulators_.data();
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+        slotStartsAtZero_[slot] = std::signbit(block[3 * slot]) == 0 && block[3 * slot] == 0.0f &&
+                                  std::signbit(block[3 * slot + 1]) == 0 && block[3 * slot + 1] == 0.0f &&
+                                  std::signbit(block[3 * slot + 2]) == 0 && block[3 * slot + 2] == 0.0f;
+    slotStartsAtZero_[bodyCount_] = 1;
+    std::vector<int32_t>& friction = frictionIndices_;
+    friction.resize(rowCount_);
+    for (uint32_t j = 0; j < rowCount_; ++j) {
+        const int32_t f = rowLinks_[j].FrictionIndex;
+        friction[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount_ ? f : -1;
+    }
+    schedule_.Build(rowSides_, friction.data(), slotStartsAtZero_);
+}
+
 void ConstraintSolver::PackRows()
 {
     noAccumulator_[0] = noAccumulator_[1] = noAccumulator_[2] = 0.0f;
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        SweepRow& row = sweepRows_[j];
-        std::copy_n(Row(jacobian_, j), RowStride, row.jacobian);
-        std::copy_n(Row(b_, j), RowStride, row.b);
+    if (slotted_)
+        slots_.resize(std::size_t{bodyCount_} + 1);
+    const std::vector<uint32_t>& order = schedule_.GetOrder();
+    const std::vector<uint32_t>& positions = schedule_.GetPositions();
+    for (uint32_t p = 0; p < rowCount_; ++p) {
+        const uint32_t j = order[p];
+        SweepRow& row = sweepRows_[p];
+        const float* jacobian = Row(jacobian_, j);
+        const float* b = Row(b_, j);
+        for (int k = 0; k < 3; ++k) {
+            row.jacobian1[k] = jacobian[k];
+            row.jacobian2[k] = jacobian[k + 3];
+            row.b1[k] = b[k];
+            row.b2[k] = b[k + 3];
+        }
+        row.jacobian1[3] = row.jacobian2[3] = row.b1[3] = row.b2[3] = 0.0f;
         row.rightHandSide = rightHandSide_[j];
         row.diagonal = diagonal_[j];
         row.lo = lo_[j];
@@ -178,57 +236,149 @@ void ConstraintSolver::PackRows()
         row.multiplier = multipliers_[j];
         const ConstraintRowLink& link = rowLinks_[j];
         const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount_;
-        row.frictionIndex = coupled ? link.FrictionIndex : -1;
+        row.frictionIndex = coupled ? static_cast<int32_t>(positions[link.FrictionIndex]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
-        row.accumulator1 = AccumulatorOf(link.Body1);
-        row.accumulator2 = AccumulatorOf(link.Body2);
-        if (row.accumulator1 == nullptr) {
-            std::fill_n(row.jacobian, 3, 0.0f);
-            std::fill_n(row.b, 3, 0.0f);
-            row.accumulator1 = noAccumulator_;
+        const SweepSchedule::RowSides& sides = rowSides_[j];
+        row.accumulator1 = slotted_ ? slots_[sides.slot1].value : AccumulatorOf(link.Body1);
+        row.accumulator2 = slotted_ ? slots_[sides.slot2].value : AccumulatorOf(link.Body2);
+        if (AccumulatorOf(link.Body1) == nullptr) {
+            std::fill_n(row.jacobian1, 3, 0.0f);
+            std::fill_n(row.b1, 3, 0.0f);
+            row.accumulator1 = slotted_ ? row.accumulator1 : noAccumulator_;
         }
-        if (row.accumulator2 == nullptr) {
-            std::fill_n(row.jacobian + 3, 3, 0.0f);
-            std::fill_n(row.b + 3, 3, 0.0f);
-            row.accumulator2 = noAccumulator_;
+        if (AccumulatorOf(link.Body2) == nullptr) {
+            std::fill_n(row.jacobian2, 3, 0.0f);
+            std::fill_n(row.b2, 3, 0.0f);
+            row.accumulator2 = slotted_ ? row.accumulator2 : noAccumulator_;
         }
+        std::fill_n(row.constantSide, 4, 0.0f);
+        if (schedule_.IsConstant(sides.slot1))
+            row.accumulator1 = row.constantSide;
+        if (schedule_.IsConstant(sides.slot2))
+            row.accumulator2 = row.constantSide;
     }
 }
 
-void ConstraintSolver::Sweep()
+// The body block in padded slots, the missing body's slot last at +0.
+void ConstraintSolver::LoadSlots()
+{
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+        for (int k = 0; k < 4; ++k)
+            slots_[slot].value[k] = k < 3 ? accumulators_[std::size_t{slot} * 3 + k] : 0.0f;
+    std::fill_n(slots_[bodyCount_].value, 4, 0.0f);
+}
+
+void ConstraintSolver::StoreSlots()
+{
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+        std::copy_n(slots_[slot].value, 3, &accumulators_[std::size_t{slot} * 3]);
+    std::copy_n(slots_[bodyCount_].value, 3, noAccumulator_);
+}
+
+// One relaxation of a row given J . accumulators (body 1's part plus body
+// 2's): the multiplier moves, held to its bounds (the lower one first);
+// returns the step taken. A candidate that is not a number is kept and the
+// step recomputed from it.
+inline float ConstraintSolver::Relax(SweepRow& row, const SweepRow* rows, float dots)
+{
+    const float delta = row.rightHandSide - row.multiplier * row.diagonal - dots;
+    if (row.frictionIndex >= 0) {
+        row.hi = row.frictionCoefficient * rows[row.frictionIndex].multiplier;
+        row.lo = -row.hi;
+    }
+    const float candidate = row.multiplier + delta;
+    float clamped = candidate;
+    if (candidate < row.lo) {
+        clamped = row.lo;
+    } else if (candidate > row.hi) {
+        clamped = row.hi;
+    } else if (!std::isnan(candidate)) {
+        row.multiplier = candidate;
+        return delta;
+    }
+    const float step = clamped - row.multiplier;
+    row.multiplier = clamped;
+    return step;
+}
+
+void ConstraintSolver::SweepInPlace()
 {
     SweepRow* const rows = sweepRows_.data();
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        SweepRow& row = rows[j];
+    for (SweepRow* row = rows; row != rows + rowCount_; ++row) {
+        const float dots = Dot3(row->jacobian1, row->accumulator1) + Dot3(row->jacobian2, row->accumulator2);
+        const float delta = Relax(*row, rows, dots);
+        // Body 1 first: both sides may name the same body.
+        for (int k = 0; k < 3; ++k)
+            row->accumulator1[k] += row->b1[k] * delta;
+        for (int k = 0; k < 3; ++k)
+            row->accumulator2[k] += row->b2[k] * delta;
+    }
+}
+
+// The same arithmetic four lanes at a time: each lane does what the scalar
+// form does to that entry, the fourth lane is padding.
+void ConstraintSolver::SweepSlots()
+{
+#if defined(__SSE2__)
+    SweepRow* const rows = sweepRows_.data();
+    const uint32_t rowCount = rowCount_;
+    for (uint32_t p = 0; p < rowCount; ++p) {
+        SweepRow& row = rows[p];
         float* const accumulator1 = row.accumulator1;
         float* const accumulator2 = row.accumulator2;
-        float delta = row.rightHandSide - row.multiplier * row.diagonal -
-                      (Dot3(row.jacobian, accumulator1) + Dot3(row.jacobian + 3, accumulator2));
-        if (row.frictionIndex >= 0) {
-            row.hi = row.frictionCoefficient * rows[row.frictionIndex].multiplier;
-            row.lo = -row.hi;
-        }
-        const float candidate = row.multiplier + delta;
-        const float clamped = Clamp(candidate, row.lo, row.hi);
-        delta = clamped == candidate ? delta : clamped - row.multiplier;
-        row.multiplier = clamped;
+        const __m128 products1 = _mm_mul_ps(_mm_load_ps(row.jacobian1), _mm_load_ps(accumulator1));
+        const __m128 products2 = _mm_mul_ps(_mm_load_ps(row.jacobian2), _mm_load_ps(accumulator2));
+        // Lanes 0 and 1: (x + y) + angular of body 1 and of body 2.
+        const __m128 xs = _mm_unpacklo_ps(products1, products2);
+        const __m128 angulars = _mm_unpackhi_ps(products1, products2);
+        const __m128 dots = _mm_add_ps(_mm_add_ps(xs, _mm_movehl_ps(xs, xs)), angulars);
+        const float dot1 = _mm_cvtss_f32(dots);
+        const float dot2 = _mm_cvtss_f32(_mm_shuffle_ps(dots, dots, 1));
+        const __m128 delta = _mm_set1_ps(Relax(row, rows, dot1 + dot2));
         // Body 1 first: both sides may name the same body.
-        const float* const b = row.b;
-        accumulator1[0] += b[0] * delta;
-        accumulator1[1] += b[1] * delta;
-        accumulator1[2] += b[2] * delta;
-        accumulator2[0] += b[3] * delta;
-        accumulator2[1] += b[4] * delta;
-        accumulator2[2] += b[5] * delta;
+        _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row.b1), delta)));
+        _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row.b2), delta)));
     }
+#else
+    SweepInPlace();
+#endif
+}
+
+void ConstraintSolver::SweepAll()
+{
+    if (!slotted_) {
+        for (uint32_t i = 0; i < iterations_; ++i)
+            SweepInPlace();
+        return;
+    }
+    LoadSlots();
+    for (uint32_t i = 0; i < iterations_; ++i)
+        SweepSlots();
+    StoreSlots();
+}
+
+// A step that stopped being finite leaves a body that is not constant
+// with a value that is not finite for good: no finite addition undoes it.
+bool ConstraintSolver::MovingBodiesFinite() const
+{
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+        if (schedule_.IsConstant(slot))
+            continue;
+        const float* accumulator = &accumulators_[std::size_t{slot} * 3];
+        if (!std::isfinite(accumulator[0]) || !std::isfinite(accumulator[1]) || !std::isfinite(accumulator[2]))
+            return false;
+    }
+    return std::isfinite(noAccumulator_[0]) && std::isfinite(noAccumulator_[1]) && std::isfinite(noAccumulator_[2]);
 }
 
 void ConstraintSolver::UnpackRows()
 {
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        multipliers_[j] = sweepRows_[j].multiplier;
-        lo_[j] = sweepRows_[j].lo;
-        hi_[j] = sweepRows_[j].hi;
+    const std::vector<uint32_t>& order = schedule_.GetOrder();
+    for (uint32_t p = 0; p < rowCount_; ++p) {
+        const uint32_t j = order[p];
+        multipliers_[j] = sweepRows_[p].multiplier;
+        lo_[j] = sweepRows_[p].lo;
+        hi_[j] = sweepRows_[p].hi;
     }
 }
 
@@ -239,9 +389,20 @@ void ConstraintSolver::Solve()
     ComputeRightHandSides();
     WarmStart();
     ComputeDiagonals();
+    Schedule();
+    const bool constantBodies = schedule_.HasConstantBodies();
+    if (constantBodies)
+        accumulatorsBefore_.assign(accumulators_.begin(), accumulators_.begin() + std::size_t{bodyCount_} * 3);
     PackRows();
-    for (uint32_t i = 0; i < iterations_; ++i)
-        Sweep();
+    SweepAll();
+    // A constant body took a term that was not zero: sweep again in the
+    // given order from the same start, where every body is what it is.
+    if (constantBodies && !MovingBodiesFinite()) {
+        std::copy(accumulatorsBefore_.begin(), accumulatorsBefore_.end(), accumulators_.begin());
+        schedule_.BuildInOrder(rowCount_, bodyCount_ + 1);
+        PackRows();
+        SweepAll();
+    }
     UnpackRows();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Physics2D_ConstraintRowLink.h"
+#include "Physics2D_SweepSchedule.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,9 @@ namespace Physics2D {
 /// coefficient times the multiplier of their normal row. The result is, per
 /// body, the accumulated constraint term (x, y, angular) that the body reads
 /// through its constraint accumulator. Row data lives in flat arrays sized
-/// to the largest solve so far; only the settings are saved.
+/// to the largest solve so far; only the settings are saved. The sweeps may
+/// take rows that share no body out of turn (SweepSchedule), which gives
+/// the same bits as the given order.
 class ConstraintSolver {
 public:
     /// Floats in one Jacobian row: body 1 x, y, angular, body 2 x, y,
@@ -60,10 +63,18 @@ public:
 
 private:
     /// One row as the sweeps read it: everything a relaxation step touches
-    /// in one place, the bodies' accumulators as plain addresses.
-    struct SweepRow {
-        float jacobian[RowStride];
-        float b[RowStride];
+    /// in one place, each side's entries padded to four floats, the bodies'
+    /// accumulators as plain addresses.
+    struct alignas(16) SweepRow {
+        float jacobian1[4];
+        float jacobian2[4];
+        float b1[4];
+        float b2[4];
+        /// Stands in for the accumulator of a side whose body the schedule
+        /// holds constant: +0 while the steps stay finite.
+        float constantSide[4];
+        float* accumulator1;
+        float* accumulator2;
         float rightHandSide;
         float diagonal;
         float lo;
@@ -71,15 +82,26 @@ private:
         float multiplier;
         int32_t frictionIndex;
         float frictionCoefficient;
-        float* accumulator1;
-        float* accumulator2;
+    };
+
+    /// A body's accumulator during the sweeps, padded to four floats.
+    struct alignas(16) BodySlot {
+        float value[4];
     };
 
     void ComputeRightHandSides();
     void WarmStart();
     void ComputeDiagonals();
+    void Schedule();
+    uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
-    void Sweep();
+    void LoadSlots();
+    void StoreSlots();
+    static float Relax(SweepRow& row, const SweepRow* rows, float dots);
+    void SweepInPlace();
+    void SweepSlots();
+    void SweepAll();
+    bool MovingBodiesFinite() const;
     void UnpackRows();
     static float* Row(std::vector<float>& block, uint32_t j);
     float* AccumulatorOf(const Core::ObjectPtr& body) const;
@@ -102,6 +124,17 @@ private:
     std::vector<float> multipliers_;
     std::vector<float> accumulators_;
     std::vector<SweepRow> sweepRows_;
+    /// The bodies' accumulators while the sweeps run, then the missing
+    /// body's; used whenever every accumulator lies in the body block.
+    std::vector<BodySlot> slots_;
+    bool slotted_ = false;
+    SweepSchedule schedule_;
+    std::vector<SweepSchedule::RowSides> rowSides_;
+    std::vector<uint8_t> slotStartsAtZero_;
+    std::vector<int32_t> frictionIndices_;
+    /// The accumulators as the sweeps found them, for a sweep in the given
+    /// order when a constant body turned out not to be.
+    std::vector<float> accumulatorsBefore_;
     /// Stands in for the accumulator of a row side without one: that side's
     /// entries are zero, so it only ever holds zeros.
     float noAccumulator_[3] = {0.0f, 0.0f, 0.0f};

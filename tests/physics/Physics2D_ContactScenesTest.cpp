@@ -8,8 +8,11 @@
 #include "Physics2D_Contact.h"
 #include "Math_Matrix3x3.h"
 #include "Physics2D_GravityForce.h"
+#include "Physics2D_JointNail.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -63,6 +66,28 @@ protected:
         for (uint32_t id : boxes_)
             positions.push_back(Body(id).GetPosition());
         return positions;
+    }
+
+    /// FNV-1a over the bits of every box's position, orientation, velocity
+    /// and angular velocity: any change in the solver's arithmetic shows.
+    uint64_t StateHash()
+    {
+        uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](float value) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int k = 0; k < 4; ++k) {
+                hash ^= (bits >> (8 * k)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        };
+        for (uint32_t id : boxes_) {
+            Physics2D::RigidBody& body = Body(id);
+            for (float value : {body.GetPosition().x, body.GetPosition().y, body.GetOrientation(),
+                                body.GetVelocity().x, body.GetVelocity().y, body.GetAngularVelocity()})
+                mix(value);
+        }
+        return hash;
     }
 
     std::vector<uint32_t> boxes_;
@@ -179,6 +204,34 @@ TEST_F(BoxScene, AStackOfFiveBoxesComesToRestAndStays)
         EXPECT_NEAR(later[k].y, Half + static_cast<float>(k), 0.01f) << "box " << k << " sinks little";
         EXPECT_NEAR(Body(boxes_[k]).GetOrientation(), 0.0f, 0.5f) << "box " << k;
         EXPECT_LT(Body(boxes_[k]).GetVelocity().Length(), 0.02f) << "box " << k;
+    }
+}
+
+// A leaning stack with the top box nailed to the world: contacts that slip
+// and stick, friction rows at their bounds, joint rows among contact rows,
+// with the solver's warm start off and on. The state after a fixed number of
+// frames is pinned to the bit, so that faster forms of the solver must do
+// exactly the same arithmetic.
+TEST_F(BoxScene, ALeaningNailedStackEndsInTheSameStateToTheBit)
+{
+    struct Case {
+        bool warmStart;
+        uint64_t hash;
+    };
+    for (const Case c : {Case{false, 0xa01504515d9b0bd2ull}, Case{true, 0xc8fc13391b0a7b72ull}}) {
+        engine.Reset();
+        boxes_.clear();
+        engine.SetAccuracy(20);
+        engine.GetSolver().SetWarmStart(c.warmStart);
+        SetGround(5.0f, 0.4f);
+        for (int k = 0; k < 6; ++k)
+            AddBox(Math::Vector2D(0.15f * static_cast<float>(k), Half + 2.0f * Half * static_cast<float>(k)),
+                   3.0f * static_cast<float>(k));
+        ASSERT_NE(engine.AddJoint(boxes_.back(), 0,
+                                  new Physics2D::JointNail(Math::Vector2D(0.75f, 6.0f), 0.2f)),
+                  nullptr);
+        Frames(90);
+        EXPECT_EQ(StateHash(), c.hash) << "warm start " << c.warmStart;
     }
 }
 

@@ -1,0 +1,109 @@
+#include "Physics2D_SweepSchedule.h"
+
+#include <algorithm>
+
+namespace Physics2D {
+
+void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
+{
+    order_.resize(rowCount);
+    positions_.resize(rowCount);
+    for (uint32_t j = 0; j < rowCount; ++j)
+        order_[j] = positions_[j] = j;
+    constant_.assign(slotCount, 0);
+    hasConstant_ = false;
+}
+
+void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* friction,
+                          const std::vector<uint8_t>& startsAtZero)
+{
+    MarkConstantSlots(rows, startsAtZero);
+    ComputeLevels(rows, friction);
+    OrderByLevel(friction, static_cast<uint32_t>(rows.size()));
+}
+
+void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero)
+{
+    constant_ = startsAtZero;
+    for (const RowSides& row : rows) {
+        if (row.moves1)
+            constant_[row.slot1] = 0;
+        if (row.moves2)
+            constant_[row.slot2] = 0;
+    }
+    // A row needs one body that is not constant: a step that stops being
+    // finite then leaves a mark there, which the caller's check finds.
+    for (const RowSides& row : rows)
+        if (constant_[row.slot1] != 0 && constant_[row.slot2] != 0)
+            constant_[row.slot1] = constant_[row.slot2] = 0;
+    hasConstant_ = std::find(constant_.begin(), constant_.end(), uint8_t{1}) != constant_.end();
+}
+
+// For each row, the longest chain of rows that must be taken before it
+// when the rows are walked forwards (or that must follow it, walking
+// backwards): through a shared body that is not constant, or through a
+// friction coupling, whose two rows keep their order either way.
+void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
+                                std::vector<uint32_t>& depths)
+{
+    const auto rowCount = static_cast<uint32_t>(rows.size());
+    // depths first holds the least depth a row may take: the second row of
+    // a coupling met first from the other end.
+    depths.assign(rowCount, 0);
+    slotNextLevel_.assign(constant_.size(), 0);
+    for (uint32_t k = 0; k < rowCount; ++k) {
+        const uint32_t j = backwards ? rowCount - 1 - k : k;
+        const RowSides& row = rows[j];
+        uint32_t depth = depths[j];
+        if (constant_[row.slot1] == 0)
+            depth = std::max(depth, slotNextLevel_[row.slot1]);
+        if (constant_[row.slot2] == 0)
+            depth = std::max(depth, slotNextLevel_[row.slot2]);
+        const int32_t f = friction[j];
+        const bool coupled = f >= 0 && static_cast<uint32_t>(f) < rowCount && static_cast<uint32_t>(f) != j;
+        const bool walkedAlready = coupled && (static_cast<uint32_t>(f) < j) != backwards;
+        if (walkedAlready)
+            depth = std::max(depth, depths[f] + 1);
+        depths[j] = depth;
+        if (coupled && !walkedAlready)
+            depths[f] = std::max(depths[f], depth + 1);
+        slotNextLevel_[row.slot1] = depth + 1;
+        slotNextLevel_[row.slot2] = depth + 1;
+    }
+}
+
+// A row may sit anywhere between its earliest level and the latest one the
+// rows that must follow it leave it; halfway spreads the rows with room
+// over the narrow ends of the longest chain.
+void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
+{
+    ChainDepths(rows, friction, false, levels_);
+    ChainDepths(rows, friction, true, heights_);
+    levelCount_ = 0;
+    for (uint32_t level : levels_)
+        levelCount_ = std::max(levelCount_, level + 1);
+    for (std::size_t j = 0; j < levels_.size(); ++j)
+        levels_[j] = (levels_[j] + (levelCount_ - 1 - heights_[j])) / 2;
+}
+
+void SweepSchedule::OrderByLevel(const int32_t* friction, uint32_t rowCount)
+{
+    // A stable counting sort by level and, within a level, rows without a
+    // coupling first, so that the sweep's test for one runs in long stretches.
+    const uint32_t keyCount = 2 * levelCount_;
+    levelStarts_.assign(std::size_t{keyCount} + 1, 0);
+    auto keyOf = [&](uint32_t j) { return 2 * levels_[j] + (friction[j] >= 0 ? 1u : 0u); };
+    for (uint32_t j = 0; j < rowCount; ++j)
+        ++levelStarts_[keyOf(j) + 1];
+    for (uint32_t key = 0; key < keyCount; ++key)
+        levelStarts_[key + 1] += levelStarts_[key];
+    order_.resize(rowCount);
+    positions_.resize(rowCount);
+    for (uint32_t j = 0; j < rowCount; ++j) {
+        const uint32_t p = levelStarts_[keyOf(j)]++;
+        order_[p] = j;
+        positions_[j] = p;
+    }
+}
+
+} // namespace Physics2D

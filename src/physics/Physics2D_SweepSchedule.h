@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Physics2D {
+
+/// The order in which a Gauss-Seidel sweep takes its rows. A row reads and
+/// writes only the accumulators of its two bodies and the multiplier of its
+/// friction row, so two rows that share neither can be taken in either
+/// order with the same bits. The schedule gives every row a level above
+/// those of the earlier rows it shares a body or a coupling with and below
+/// those of the later ones, and takes the rows level by level, keeping the
+/// given order within a level: independent rows come next to each other,
+/// where the processor can overlap them, and every row still sees exactly
+/// the values it would see in the given order.
+///
+/// A body that only ever receives zero terms (every row's entries for it
+/// are zero) and whose accumulator starts at +0 keeps +0 for as long as
+/// every step stays finite; such a body is marked constant and ties no rows
+/// together. The caller checks the finite condition after the sweeps.
+class SweepSchedule {
+public:
+    /// One row's two body slots and whether its terms for each may move
+    /// them (false when all three of that side's entries are zero).
+    struct RowSides {
+        uint32_t slot1;
+        uint32_t slot2;
+        bool moves1;
+        bool moves2;
+    };
+
+    /// Builds the schedule of rows over slotCount body slots. friction[j]
+    /// is the row whose multiplier bounds row j (-1: none); startsAtZero[s]
+    /// tells whether slot s holds +0 in all three entries.
+    void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& startsAtZero);
+    /// The given order, no constant bodies.
+    void BuildInOrder(uint32_t rowCount, uint32_t slotCount);
+
+    /// Row taken at position p of a sweep.
+    const std::vector<uint32_t>& GetOrder() const { return order_; }
+    /// Position in a sweep of row j.
+    const std::vector<uint32_t>& GetPositions() const { return positions_; }
+    /// Whether slot s is constant at +0 (see the class comment).
+    bool IsConstant(uint32_t slot) const { return constant_[slot] != 0; }
+    bool HasConstantBodies() const { return hasConstant_; }
+
+private:
+    void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero);
+    void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
+                     std::vector<uint32_t>& depths);
+    void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
+    void OrderByLevel(const int32_t* friction, uint32_t rowCount);
+
+    std::vector<uint32_t> order_;
+    std::vector<uint32_t> positions_;
+    std::vector<uint8_t> constant_;
+    std::vector<uint32_t> levels_;
+    std::vector<uint32_t> heights_;
+    std::vector<uint32_t> slotNextLevel_;
+    std::vector<uint32_t> levelStarts_;
+    uint32_t levelCount_ = 0;
+    bool hasConstant_ = false;
+};
+
+} // namespace Physics2D

@@ -1,0 +1,206 @@
+// The solver's sweeps against a plain model that takes the rows strictly in
+// order: whatever order the solver works in, every multiplier and every
+// accumulator must come out with the same bits.
+#include "PhysicsTestSupport.h"
+
+#include "Physics2D_ConstraintSolver.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using physicstest::PhysicsFixture;
+
+constexpr float H = 0.02f;
+
+struct RowData {
+    uint32_t body1, body2; // indexes into the scene's bodies
+    float jacobian[6];
+    float rhs, lo, hi;
+    int32_t friction; // row of the same solve, -1: none
+    float coefficient;
+};
+
+struct Scene {
+    std::vector<float> inverseMasses; // 0: a body that never moves
+    std::vector<RowData> rows;
+};
+
+struct Result {
+    std::vector<float> multipliers;
+    std::vector<float> accumulators;
+};
+
+// The sweeps exactly as written: position mode, no warm start, rows in order.
+Result SolveInOrder(const Scene& scene, uint32_t iterations)
+{
+    const float inverseStep = 1.0f / H;
+    const auto n = scene.rows.size();
+    Result result{std::vector<float>(n, 0.0f), std::vector<float>(scene.inverseMasses.size() * 3, 0.0f)};
+    std::vector<float> j(n * 6), b(n * 6), rhs(n), d(n), lo(n), hi(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        const RowData& row = scene.rows[r];
+        const float m1 = scene.inverseMasses[row.body1];
+        const float m2 = scene.inverseMasses[row.body2];
+        const float inverse[6] = {m1, m1, m1, m2, m2, m2};
+        float denominator = 0.0f;
+        for (int k = 0; k < 6; ++k) {
+            b[r * 6 + k] = inverse[k] * row.jacobian[k];
+            denominator += b[r * 6 + k] * row.jacobian[k];
+        }
+        const float scale = denominator == 0.0f ? 0.0f : 1.0f / denominator;
+        for (int k = 0; k < 6; ++k)
+            j[r * 6 + k] = row.jacobian[k] * scale;
+        rhs[r] = row.rhs * inverseStep * scale;
+        d[r] = scale * 0.0f;
+        lo[r] = row.lo;
+        hi[r] = row.hi;
+    }
+    std::vector<float>& lambda = result.multipliers;
+    for (uint32_t i = 0; i < iterations; ++i)
+        for (std::size_t r = 0; r < n; ++r) {
+            float* a1 = &result.accumulators[scene.rows[r].body1 * 3];
+            float* a2 = &result.accumulators[scene.rows[r].body2 * 3];
+            const float* jr = &j[r * 6];
+            float delta = rhs[r] - lambda[r] * d[r] -
+                          ((jr[0] * a1[0] + jr[1] * a1[1] + jr[2] * a1[2]) +
+                           (jr[3] * a2[0] + jr[4] * a2[1] + jr[5] * a2[2]));
+            if (scene.rows[r].friction >= 0) {
+                hi[r] = scene.rows[r].coefficient * lambda[scene.rows[r].friction];
+                lo[r] = -hi[r];
+            }
+            const float candidate = lambda[r] + delta;
+            float clamped = candidate;
+            if (candidate < lo[r])
+                clamped = lo[r];
+            else if (candidate > hi[r])
+                clamped = hi[r];
+            if (clamped != candidate)
+                delta = clamped - lambda[r];
+            lambda[r] = clamped;
+            for (int k = 0; k < 3; ++k)
+                a1[k] += b[r * 6 + k] * delta;
+            for (int k = 0; k < 3; ++k)
+                a2[k] += b[r * 6 + 3 + k] * delta;
+        }
+    return result;
+}
+
+class Solver : public PhysicsFixture {
+protected:
+    /// The solver's answer; with own accumulators the bodies accumulate
+    /// in an array of the test's instead of the solver's block.
+    Result Solve(const Scene& scene, uint32_t iterations, bool ownAccumulators)
+    {
+        std::vector<Core::ObjectPtr> bodies;
+        for (float inverseMass : scene.inverseMasses) {
+            const float mass = inverseMass == 0.0f ? 0.0f : 1.0f / inverseMass;
+            bodies.emplace_back(new Physics2D::RigidBody(Physics2D::MassProperties(mass, mass, Math::Vector2D()),
+                                                         Physics2D::EulerIntegrator, nullptr, nullptr, nullptr));
+        }
+        Physics2D::PhysicsEngine::SetSimulationStep(H);
+        solver_.SetPositionCorrection(true);
+        solver_.SetIterations(iterations);
+        const auto n = static_cast<uint32_t>(scene.rows.size());
+        solver_.Resize(n, static_cast<uint32_t>(bodies.size()));
+        for (uint32_t r = 0; r < n; ++r) {
+            const RowData& row = scene.rows[r];
+            std::copy_n(row.jacobian, 6, solver_.GetJacobian() + 6 * r);
+            solver_.GetRhs()[r] = row.rhs;
+            solver_.GetLo()[r] = row.lo;
+            solver_.GetHi()[r] = row.hi;
+            Physics2D::ConstraintRowLink& link = solver_.GetRowLinks()[r];
+            link.Body1 = bodies[row.body1];
+            link.Body2 = bodies[row.body2];
+            link.FrictionIndex = row.friction;
+            link.FrictionCoefficient = row.coefficient;
+        }
+        std::vector<float> own(3 * bodies.size(), 0.0f);
+        float* accumulators = ownAccumulators ? own.data() : solver_.GetBodyAccumulators();
+        for (std::size_t k = 0; k < bodies.size(); ++k)
+            bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
+        solver_.Solve();
+        solver_.SetPositionCorrection(false);
+        Result result{std::vector<float>(solver_.GetMultipliers(), solver_.GetMultipliers() + n),
+                      std::vector<float>(accumulators, accumulators + 3 * bodies.size())};
+        for (Core::ObjectPtr& body : bodies)
+            body.GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(nullptr);
+        return result;
+    }
+
+    static void ExpectSameBits(const std::vector<float>& actual, const std::vector<float>& expected, const char* what)
+    {
+        ASSERT_EQ(actual.size(), expected.size()) << what;
+        for (std::size_t k = 0; k < actual.size(); ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(actual[k]), std::bit_cast<uint32_t>(expected[k]))
+                << what << " " << k << ": " << actual[k] << " against " << expected[k];
+    }
+
+    Physics2D::ConstraintSolver solver_;
+};
+
+const float Big = std::numeric_limits<float>::max();
+
+// Contacts of a small stack on the world (body 0), with friction rows after
+// their normal rows, couplings to earlier and later rows, independent rows
+// between dependent ones and a row naming one body on both sides.
+Scene Stack()
+{
+    Scene scene{{0.0f, 1.0f, 0.5f, 2.0f, 1.0f, 0.25f, 4.0f, 0.125f}, {}};
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<float>((state >> 9) & 0xffff) / 65536.0f - 0.5f;
+    };
+    const uint32_t pairs[][2] = {{1, 0}, {2, 1}, {3, 0}, {4, 3}, {5, 2}, {2, 0}, {4, 1}, {5, 5}, {3, 2}, {7, 6}};
+    for (const auto& pair : pairs) {
+        RowData normal{pair[0], pair[1], {}, 0.5f + next(), 0.0f, Big, -1, 0.0f};
+        RowData friction{pair[0], pair[1], {}, 0.0f, -0.5f, 0.5f, -1, 0.6f};
+        for (float& value : normal.jacobian)
+            value = next();
+        for (float& value : friction.jacobian)
+            value = next();
+        friction.friction = static_cast<int32_t>(scene.rows.size());
+        scene.rows.push_back(normal);
+        scene.rows.push_back(friction);
+    }
+    // Couplings between rows that share no body: the first friction row
+    // bounded by the last normal row, the last friction row by an earlier
+    // contact's normal row.
+    const auto n = static_cast<int32_t>(scene.rows.size());
+    scene.rows[1].friction = n - 2;
+    scene.rows[n - 1].friction = n - 4;
+    scene.rows[n - 1].rhs = 1.0f; // held at its bound
+
+    return scene;
+}
+
+TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
+{
+    struct Case {
+        const char* name;
+        float hi0; // the first row's upper bound: with no bound its step
+                   // becomes infinite and reaches the world's accumulator
+        uint32_t iterations;
+        bool ownAccumulators;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{"stack", Big, 1, false}, Case{"stack", Big, 40, false},
+                         Case{"infinite step", infinity, 3, false}, Case{"own accumulators", Big, 40, true},
+                         Case{"own accumulators, infinite step", infinity, 3, true}}) {
+        Scene scene = Stack();
+        scene.rows[0].hi = c.hi0;
+        if (c.hi0 == infinity)
+            scene.rows[0].rhs = Big;
+        const Result expected = SolveInOrder(scene, c.iterations);
+        const Result actual = Solve(scene, c.iterations, c.ownAccumulators);
+        SCOPED_TRACE(c.name);
+        ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
+        ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
+    }
+}
+
+} // namespace
