@@ -436,6 +436,13 @@ int ClassBinding<T>::Index(lua_State* L)
 template <class T>
 int ClassBinding<T>::IndexWithoutProperties(lua_State* L)
 {
+    // An entry of the class table itself is read raw; only a miss goes on
+    // through the class table's metatable.
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1))
+        return 1;
+    lua_pop(L, 1);
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1))

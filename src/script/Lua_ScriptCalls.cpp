@@ -19,9 +19,16 @@ int CallGlobal(lua_State* L)
     const int results = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
     if (results > 0)
         luaL_checkstack(L, results, "too many results");
-    // The name kept in the upvalue is already an interned string.
+    // The name kept in the upvalue is already an interned string. A global
+    // of the script's own table is read raw; only a miss goes on through
+    // that table's metatable to the shared globals.
     lua_pushvalue(L, lua_upvalueindex(1));
-    lua_gettable(L, LUA_GLOBALSINDEX);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_gettable(L, LUA_GLOBALSINDEX);
+    }
     lua_insert(L, 1);
     lua_call(L, arguments, results);
     return lua_gettop(L);
