@@ -193,6 +193,11 @@ void GameObject::OnEnd()
 
 void GameObject::Tick(float dt)
 {
+    // The script's calls check this object's liveness record and a move
+    // rebuilds the scene node's transform: asking for both now lets those
+    // loads overlap with the script call instead of waiting in turn.
+    __builtin_prefetch(GetLiveRecord());
+    __builtin_prefetch(sceneNode_.Get(), 1);
     if (IsTickedAsReplica()) {
         TickReplica(dt);
         return;
