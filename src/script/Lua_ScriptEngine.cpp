@@ -86,12 +86,20 @@ void InitEngine()
 {
     if (mainState != nullptr)
         ShutdownEngine();
+#ifdef __SANITIZE_ADDRESS__
+    // Sanitizer builds give every script block its own heap allocation, so
+    // overruns and stale reads inside the interpreter's data are still caught.
+    mainState = luaL_newstate();
+    if (mainState == nullptr)
+        return;
+#else
     mainPool = std::make_unique<BlockPool>();
     mainState = lua_newstate(&BlockPool::Allocate, mainPool.get());
     if (mainState == nullptr) {
         mainPool.reset();
         return;
     }
+#endif
     lua_atpanic(mainState, &ReportUnprotectedError);
     luaopen_base(mainState);
     lua_settop(mainState, 0);
