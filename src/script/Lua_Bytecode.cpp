@@ -29,6 +29,23 @@ constexpr unsigned char TagString = 4;
 // far earlier, so only a damaged chunk reaches it.
 constexpr int MaxNesting = 250;
 
+// Byte offsets in a header: the sizes of int, size_t and Instruction.
+constexpr size_t IntSizeAt = 7;
+constexpr size_t SizeTSizeAt = 8;
+constexpr size_t InstructionSizeAt = 9;
+
+// The two instructions of a closure maker: CLOSURE 0 0 (register 0 gets a
+// new closure of nested function 0) and RETURN 0 2 (returns register 0).
+constexpr uint32_t MakeFirstNested = 36;
+constexpr uint32_t ReturnFirstRegister = 30 | (2u << 23);
+
+// Appends value as width little-endian bytes.
+void AppendUnsigned(std::vector<unsigned char>& out, uint64_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
 /// Reads one chunk and writes its stripped copy. Every read is checked
 /// against the bytes that remain.
 class Stripper {
@@ -54,9 +71,9 @@ private:
             return false;
         if (data_[4] != Version || data_[5] != OfficialFormat || data_[6] != LittleEndian)
             return false;
-        intSize_ = data_[7];
-        sizeTSize_ = data_[8];
-        instructionSize_ = data_[9];
+        intSize_ = data_[IntSizeAt];
+        sizeTSize_ = data_[SizeTSizeAt];
+        instructionSize_ = data_[InstructionSizeAt];
         numberSize_ = data_[10];
         if (intSize_ < 1 || intSize_ > 8 || sizeTSize_ < 1 || sizeTSize_ > 8)
             return false;
@@ -197,11 +214,7 @@ private:
         return true;
     }
 
-    void WriteUnsigned(uint64_t value, size_t width)
-    {
-        for (size_t i = 0; i < width; ++i)
-            out_.push_back(static_cast<unsigned char>(value >> (8 * i)));
-    }
+    void WriteUnsigned(uint64_t value, size_t width) { AppendUnsigned(out_, value, width); }
 
     // Whether count items of width bytes remain, without overflow.
     bool Fits(uint64_t count, size_t width) const
@@ -273,6 +286,36 @@ bool DumpStripped(lua_State* L, std::vector<unsigned char>& out)
     const bool stripped = status == 0 && StripBytecode(dumpBuffer.data(), dumpBuffer.size(), out);
     dumpBuffer.clear();
     return stripped;
+}
+
+bool MakeClosureMaker(const std::vector<unsigned char>& chunk, std::vector<unsigned char>& out)
+{
+    std::vector<unsigned char> checked;
+    if (!StripBytecode(chunk.data(), chunk.size(), checked) || checked[InstructionSizeAt] != 4) {
+        out.clear();
+        return false;
+    }
+    const size_t intSize = checked[IntSizeAt];
+    const size_t sizeTSize = checked[SizeTSizeAt];
+    // A main function has no upvalues; anything else cannot be nested as is.
+    if (checked[HeaderSize + sizeTSize + 2 * intSize] != 0) {
+        out.clear();
+        return false;
+    }
+    out.assign(checked.begin(), checked.begin() + HeaderSize);
+    AppendUnsigned(out, 0, sizeTSize);               // no source name
+    AppendUnsigned(out, 0, intSize);                 // line defined
+    AppendUnsigned(out, 0, intSize);                 // last line defined
+    out.insert(out.end(), {0, 0, 0, 2});             // upvalues, parameters, vararg, stack size
+    AppendUnsigned(out, 2, intSize);
+    AppendUnsigned(out, MakeFirstNested, 4);
+    AppendUnsigned(out, ReturnFirstRegister, 4);
+    AppendUnsigned(out, 0, intSize);                 // no constants
+    AppendUnsigned(out, 1, intSize);                 // one nested function: the chunk
+    out.insert(out.end(), checked.begin() + HeaderSize, checked.end());
+    for (int list = 0; list < 3; ++list)
+        AppendUnsigned(out, 0, intSize);             // no lines, locals or upvalue names
+    return true;
 }
 
 namespace {

@@ -18,6 +18,13 @@ bool StripBytecode(const unsigned char* chunk, size_t size, std::vector<unsigned
 /// stack. Returns false, with out empty, when the value is not a Lua function.
 bool DumpStripped(lua_State* L, std::vector<unsigned char>& out);
 
+/// Builds into out a chunk whose main function returns, on each call, a new
+/// closure of the main function of chunk (a stripped chunk as DumpStripped
+/// makes). The closures share chunk's one compiled copy and take the maker's
+/// environment at the time of the call, as closures made while a function
+/// runs do. Returns false, with out empty, when chunk is not such a chunk.
+bool MakeClosureMaker(const std::vector<unsigned char>& chunk, std::vector<unsigned char>& out);
+
 /// Loads a script file (source or compiled chunk) as a function on top of
 /// L's stack, as luaL_loadfile does: a first line starting with '#' is
 /// skipped. A compiled chunk is loaded only when the bounds-checked walker

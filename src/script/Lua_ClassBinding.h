@@ -120,7 +120,15 @@ private:
     static void RegisterProperties(lua_State* L, int table);
     static void RegisterEntries(lua_State* L, int table, int metatable, const MethodEntry<T>* entries);
     static bool HasProperties();
-    static T* CheckSelf(lua_State* L);
+    /// What a method closure keeps in its first upvalue (a full userdata):
+    /// the entry it calls and the address of the class metatable, which the
+    /// closure's second upvalue keeps alive, so that the check of argument 1
+    /// compares addresses without reading a second upvalue.
+    struct MethodBinding {
+        const MethodEntry<T>* entry;
+        const void* metatable;
+    };
+    static T* CheckSelf(lua_State* L, const MethodBinding& binding);
     static int IndexWithoutProperties(lua_State* L);
     /// The property entry that upvalue 1 holds for the string key at index
     /// 2, or null; leaves the stack as it was.
@@ -265,7 +273,9 @@ template <class T>
 void ClassBinding<T>::RegisterEntries(lua_State* L, int table, int metatable, const MethodEntry<T>* entries)
 {
     for (const MethodEntry<T>* entry = entries; entry != nullptr && entry->name != nullptr; ++entry) {
-        lua_pushlightuserdata(L, const_cast<MethodEntry<T>*>(entry));
+        MethodBinding* binding = static_cast<MethodBinding*>(lua_newuserdata(L, sizeof(MethodBinding)));
+        binding->entry = entry;
+        binding->metatable = lua_topointer(L, metatable);
         lua_pushvalue(L, metatable);
         lua_pushcclosure(L, CallMethod, 2);
         lua_setfield(L, table, entry->name);
@@ -373,14 +383,14 @@ bool ClassBinding<T>::HasProperties()
 }
 
 template <class T>
-T* ClassBinding<T>::CheckSelf(lua_State* L)
+T* ClassBinding<T>::CheckSelf(lua_State* L, const MethodBinding& binding)
 {
     // Argument 1 of a method closure: the same check as CheckObject, with the
-    // metatable taken from upvalue 2 instead of the registry.
+    // metatable the closure keeps instead of the registry's.
     void* block = lua_touserdata(L, 1);
     bool exactClass = false;
     if (block != nullptr && lua_getmetatable(L, 1)) {
-        exactClass = lua_rawequal(L, -1, lua_upvalueindex(2)) && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle);
+        exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle);
         lua_pop(L, 1);
     }
     if (!exactClass)
@@ -394,10 +404,10 @@ T* ClassBinding<T>::CheckSelf(lua_State* L)
 template <class T>
 int ClassBinding<T>::CallMethod(lua_State* L)
 {
-    T* object = CheckSelf(L);
+    const MethodBinding& binding = *static_cast<const MethodBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
+    T* object = CheckSelf(L, binding);
     lua_remove(L, 1);
-    const MethodEntry<T>* entry = static_cast<const MethodEntry<T>*>(lua_touserdata(L, lua_upvalueindex(1)));
-    return CallEntry(L, object, entry->function);
+    return CallEntry(L, object, binding.entry->function);
 }
 
 template <class T>
@@ -436,6 +446,13 @@ int ClassBinding<T>::Index(lua_State* L)
 template <class T>
 int ClassBinding<T>::IndexWithoutProperties(lua_State* L)
 {
+    // An entry of the class table itself is read raw; only a miss goes on
+    // through the class table's metatable.
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (!lua_isnil(L, -1))
+        return 1;
+    lua_pop(L, 1);
     lua_pushvalue(L, 2);
     lua_gettable(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1))

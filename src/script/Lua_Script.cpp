@@ -18,6 +18,13 @@ struct ChunkReader {
     bool done;
 };
 
+const std::shared_ptr<const std::vector<unsigned char>>& NoBytecode()
+{
+    static const std::shared_ptr<const std::vector<unsigned char>> none =
+        std::make_shared<const std::vector<unsigned char>>();
+    return none;
+}
+
 const char* ReadWholeChunk(lua_State*, void* data, size_t* size)
 {
     ChunkReader* reader = static_cast<ChunkReader*>(data);
@@ -32,7 +39,7 @@ const char* ReadWholeChunk(lua_State*, void* data, size_t* size)
 
 } // namespace
 
-LuaScript::LuaScript()
+LuaScript::LuaScript() : bytecode_(NoBytecode())
 {
     lua_State* main = Script::MainState();
     if (main != nullptr)
@@ -86,6 +93,7 @@ void LuaScript::ReleaseThread()
     lua_pushlightuserdata(main, thread_);
     lua_pushnil(main);
     lua_rawset(main, LUA_GLOBALSINDEX);
+    ReleaseChunkMaker();
     Script::ReleaseThreadReference(thread_, threadReference_);
     thread_ = nullptr;
     threadReference_ = LUA_NOREF;
@@ -109,8 +117,9 @@ void LuaScript::LoadScript(const char* path)
         Script::ReportScriptLoadError(message ? message : "");
         return;
     }
-    std::vector<unsigned char> stripped;
-    Script::DumpStripped(thread_, stripped);
+    auto stripped = std::make_shared<std::vector<unsigned char>>();
+    Script::DumpStripped(thread_, *stripped);
+    ReleaseChunkMaker();
     bytecode_ = std::move(stripped);
 }
 
@@ -118,13 +127,58 @@ void LuaScript::LoadScriptFrom(LuaScript* other)
 {
     if (other == nullptr || thread_ == nullptr)
         return;
-    ChunkReader reader{&other->bytecode_, false};
-    // A failed load leaves the message on the stack, and the resume below
-    // then fails at once.
-    lua_load(thread_, ReadWholeChunk, &reader, "loaded_chunk");
-    std::vector<unsigned char> copy = other->bytecode_;
-    bytecode_ = std::move(copy);
+    if (!PushSharedChunk(other)) {
+        ReleaseChunkMaker();
+        ChunkReader reader{other->bytecode_.get(), false};
+        // A failed load leaves the message on the stack, and the resume
+        // below then fails at once.
+        lua_load(thread_, ReadWholeChunk, &reader, "loaded_chunk");
+    }
+    bytecode_ = other->bytecode_;
     ResumeScript();
+}
+
+bool LuaScript::PushSharedChunk(LuaScript* source)
+{
+    // A suspended thread gets the chunk the plain way: nothing is called on
+    // it before its resume.
+    if (source->bytecode_->empty() || lua_status(thread_) != 0)
+        return false;
+    if (source->chunkMaker_ == LUA_NOREF) {
+        std::vector<unsigned char> maker;
+        if (!Script::MakeClosureMaker(*source->bytecode_, maker))
+            return false;
+        if (luaL_loadbuffer(thread_, reinterpret_cast<const char*>(maker.data()), maker.size(), "loaded_chunk") != 0) {
+            lua_pop(thread_, 1);
+            return false;
+        }
+        source->chunkMaker_ = luaL_ref(thread_, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(thread_, LUA_REGISTRYINDEX, source->chunkMaker_);
+    if (source != this) {
+        ReleaseChunkMaker();
+        lua_pushvalue(thread_, -1);
+        chunkMaker_ = luaL_ref(thread_, LUA_REGISTRYINDEX);
+    }
+    // The closure takes the maker's environment, set to this script's
+    // globals just for the call; the maker then gets the registry, so that
+    // it keeps no script's globals alive.
+    lua_pushvalue(thread_, -1);
+    lua_pushvalue(thread_, LUA_GLOBALSINDEX);
+    lua_setfenv(thread_, -2);
+    lua_pcall(thread_, 0, 1, 0);
+    lua_pushvalue(thread_, LUA_REGISTRYINDEX);
+    lua_setfenv(thread_, -3);
+    lua_remove(thread_, -2);
+    return true;
+}
+
+void LuaScript::ReleaseChunkMaker()
+{
+    lua_State* main = Script::MainState();
+    if (main != nullptr && chunkMaker_ != LUA_NOREF)
+        luaL_unref(main, LUA_REGISTRYINDEX, chunkMaker_);
+    chunkMaker_ = LUA_NOREF;
 }
 
 void LuaScript::RunScriptFile(const char* path)

@@ -3,6 +3,7 @@
 #include "Core_String.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <lua.hpp>
@@ -40,8 +41,11 @@ public:
     /// interpreter's message then stays on the thread's stack.
     void LoadScript(const char* path);
 
-    /// Loads other's stored bytecode into this thread, takes a copy of it,
-    /// then resumes this script. The name is not changed.
+    /// Loads other's stored bytecode into this thread, takes it as its own,
+    /// then resumes this script. The name is not changed. Every script loaded
+    /// from the same bytecode runs its own closure of one compiled chunk,
+    /// made with this script's globals, so copies cost no compile and share
+    /// the chunk's code.
     void LoadScriptFrom(LuaScript* other);
 
     /// Names the script after path, loads the file and resumes the script. A
@@ -77,7 +81,7 @@ public:
     /// another script's bytecode.
     const Core::String& GetName() const { return name_; }
     /// The compiled chunk without debug information; empty until loaded.
-    const std::vector<unsigned char>& GetBytecode() const { return bytecode_; }
+    const std::vector<unsigned char>& GetBytecode() const { return *bytecode_; }
 
     /// The script whose thread is L, or null when L belongs to no script.
     static LuaScript* FromThread(lua_State* L);
@@ -93,7 +97,15 @@ public:
     void ReleaseThread();
 
 private:
+    using Bytecode = std::shared_ptr<const std::vector<unsigned char>>;
+
     void CreateThread(lua_State* main);
+    /// Pushes onto the thread a new closure of source's compiled chunk whose
+    /// globals are this script's (or the error of making it); false, with
+    /// nothing pushed, when source's bytecode cannot be shared that way.
+    bool PushSharedChunk(LuaScript* source);
+    /// Drops this script's reference to the maker of its chunk's closures.
+    void ReleaseChunkMaker();
 
     lua_State* thread_ = nullptr;
     int threadReference_ = LUA_NOREF;
@@ -102,7 +114,10 @@ private:
     int32_t framesLeft_ = 0;
     int32_t state_ = NotStarted;
     bool dead_ = false;
-    std::vector<unsigned char> bytecode_;
+    Bytecode bytecode_;
+    /// Registry reference to the function that makes closures of the chunk
+    /// of bytecode_, shared by every script holding the same bytecode.
+    int chunkMaker_ = LUA_NOREF;
     Core::String name_;
 
     /// One resume in progress; script becomes null when the script is

@@ -11,20 +11,41 @@ namespace {
 // is refused by the stack check anyway, this only keeps the sum in range.
 constexpr lua_Integer MaxResultCount = 1 << 20;
 
+// Calls the global named by upvalue 1 with every value on L's stack as its
+// arguments, for the given number of results; returns how many are left.
+int CallNamedGlobal(lua_State* L, int results)
+{
+    const int arguments = lua_gettop(L);
+    if (results > 0)
+        luaL_checkstack(L, results, "too many results");
+    // The name kept in the upvalue is already an interned string. A global
+    // of the script's own table is read raw; only a miss goes on through
+    // that table's metatable to the shared globals.
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_gettable(L, LUA_GLOBALSINDEX);
+    }
+    lua_insert(L, 1);
+    lua_call(L, arguments, results);
+    return lua_gettop(L);
+}
+
 // Upvalue 1: the global's name; upvalue 2: the number of results wanted.
 // Called with the arguments; calls the global with them.
 int CallGlobal(lua_State* L)
 {
-    const int arguments = lua_gettop(L);
-    const int results = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
-    if (results > 0)
-        luaL_checkstack(L, results, "too many results");
-    // The name kept in the upvalue is already an interned string.
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_gettable(L, LUA_GLOBALSINDEX);
-    lua_insert(L, 1);
-    lua_call(L, arguments, results);
-    return lua_gettop(L);
+    return CallNamedGlobal(L, static_cast<int>(lua_tointeger(L, lua_upvalueindex(2))));
+}
+
+// The same for a fixed number of results, with the name as only upvalue:
+// the calls that are kept (events and forwarders).
+template <int Results>
+int CallGlobalFor(lua_State* L)
+{
+    return CallNamedGlobal(L, Results);
 }
 
 // Argument 2 of an "ObjectFunction" call: the number of results wanted.
@@ -81,8 +102,7 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
-        lua_pushinteger(L, nresults);
-        lua_pushcclosure(L, CallGlobal, 2);
+        lua_pushcclosure(L, nresults == 0 ? CallGlobalFor<0> : CallGlobalFor<LUA_MULTRET>, 1);
         lua_pushvalue(L, -1);
         lua_insert(L, -3);
         lua_rawset(L, -4);

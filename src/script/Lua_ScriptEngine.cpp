@@ -1,11 +1,13 @@
 #include "Lua_ScriptEngine.h"
 
+#include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
 #include "Lua_CheckedLoaders.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Script {
@@ -13,6 +15,8 @@ namespace Script {
 namespace {
 
 lua_State* mainState = nullptr;
+// The main state's memory; it outlives the state.
+std::unique_ptr<BlockPool> mainPool;
 
 // Live scripts in creation order. While UpdateScripts walks the list, a
 // destroyed script's entry is set to null and removed after the walk.
@@ -25,6 +29,15 @@ struct PendingRelease {
     int reference;
 };
 std::vector<PendingRelease> pendingReleases;
+
+// An error outside any protected call: the message goes to standard error
+// and the interpreter then ends the process.
+int ReportUnprotectedError(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message != nullptr ? message : "?");
+    return 0;
+}
 
 // A thread may lose its anchor unless it is running or waiting for a call it
 // made to return: then it has active frames and is not suspended in a yield.
@@ -73,9 +86,21 @@ void InitEngine()
 {
     if (mainState != nullptr)
         ShutdownEngine();
+#ifdef __SANITIZE_ADDRESS__
+    // Sanitizer builds give every script block its own heap allocation, so
+    // overruns and stale reads inside the interpreter's data are still caught.
     mainState = luaL_newstate();
     if (mainState == nullptr)
         return;
+#else
+    mainPool = std::make_unique<BlockPool>();
+    mainState = lua_newstate(&BlockPool::Allocate, mainPool.get());
+    if (mainState == nullptr) {
+        mainPool.reset();
+        return;
+    }
+#endif
+    lua_atpanic(mainState, &ReportUnprotectedError);
     luaopen_base(mainState);
     lua_settop(mainState, 0);
     luaL_openlibs(mainState);
@@ -90,6 +115,7 @@ void ShutdownEngine()
         lua_close(mainState);
         mainState = nullptr;
     }
+    mainPool.reset();
     pendingReleases.clear();
     // The threads went with the state: the scripts are deleted without
     // touching it.

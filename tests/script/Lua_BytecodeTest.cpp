@@ -114,6 +114,60 @@ TEST_F(BytecodeTest, DamagedChunksAreRefused)
     EXPECT_FALSE(Script::StripBytecode(nullptr, 0, out));
 }
 
+TEST_F(BytecodeTest, ClosureMakerMakesNewClosuresOfOneChunkWithTheMakersGlobals)
+{
+    const std::string source = "count = (count or 0) + 1\nfunction Read() return count end\n";
+    ASSERT_EQ(luaL_loadbuffer(L, source.data(), source.size(), "=counter"), 0);
+    std::vector<unsigned char> chunk;
+    ASSERT_TRUE(Script::DumpStripped(L, chunk));
+    lua_pop(L, 1);
+    std::vector<unsigned char> maker;
+    ASSERT_TRUE(Script::MakeClosureMaker(chunk, maker));
+    ASSERT_EQ(luaL_loadbuffer(L, reinterpret_cast<const char*>(maker.data()), maker.size(), "maker"), 0);
+    const int makerIndex = lua_gettop(L);
+
+    // Globals tables at 2 and 3 and a closure made with each at 4 and 5.
+    lua_newtable(L);
+    lua_newtable(L);
+    for (int globals = makerIndex + 1; globals <= makerIndex + 2; ++globals) {
+        lua_pushvalue(L, makerIndex);
+        lua_pushvalue(L, globals);
+        lua_setfenv(L, -2);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        ASSERT_TRUE(lua_isfunction(L, -1));
+    }
+    EXPECT_FALSE(lua_rawequal(L, makerIndex + 3, makerIndex + 4));
+    const int runs[] = {2, 1};
+    for (int i = 0; i < 2; ++i) {
+        for (int run = 0; run < runs[i]; ++run) {
+            lua_pushvalue(L, makerIndex + 3 + i);
+            ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        // The function the chunk defined reads the globals it was made with.
+        lua_getfield(L, makerIndex + 1 + i, "Read");
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        EXPECT_EQ(lua_tonumber(L, -1), runs[i]);
+        lua_pop(L, 1);
+    }
+    // The state's own globals were never touched.
+    lua_getglobal(L, "count");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+}
+
+TEST_F(BytecodeTest, ClosureMakerRefusesWhatIsNoStrippedChunk)
+{
+    std::vector<unsigned char> out{1, 2, 3};
+    EXPECT_FALSE(Script::MakeClosureMaker({}, out));
+    EXPECT_TRUE(out.empty());
+    std::vector<unsigned char> truncated = DumpSource("=x");
+    truncated.pop_back();
+    EXPECT_FALSE(Script::MakeClosureMaker(truncated, out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(BytecodeTest, OnlyLuaFunctionsAreDumped)
 {
     std::vector<unsigned char> out{1, 2, 3};

@@ -244,7 +244,10 @@ TEST_F(BindingTest, MethodsAcceptOnlyTheirExactClass)
     EXPECT_EQ(Number(L, "heroValue"), 2);
     EXPECT_EQ(Number(L, "actorValue"), 1);
     for (const char* call : {"TestActor.GetValue(hero)", "TestHero.GetValue(actor)", "actor.GetValue()",
-                             "TestActor.GetValue(rect)", "TestActor.GetValue(nil)", "TestActor.GetValue(TestActor)"}) {
+                             "TestActor.GetValue(rect)", "TestActor.GetValue(nil)", "TestActor.GetValue(TestActor)",
+                             // A userdata too small for a handle, given the class's own metatable.
+                             "local p = newproxy(); debug.setmetatable(p, debug.getmetatable(actor)); "
+                             "TestActor.GetValue(p)"}) {
         const std::string message = ErrorOf(L, call);
         EXPECT_NE(message.find("expected"), std::string::npos) << call << ": " << message;
     }

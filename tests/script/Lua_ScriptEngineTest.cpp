@@ -143,6 +143,36 @@ TEST_F(EngineTest, FindScriptFindsTheScriptRunFromTheFileNotItsCopies)
     EXPECT_EQ(Script::FindScript(Core::String(path.c_str())), nullptr);
 }
 
+TEST_F(EngineTest, CopiesOfAScriptRunTheirChunkWithTheirOwnGlobals)
+{
+    const std::string path = WriteScript("bump.lua",
+                                         "count = 0\n"
+                                         "function Bump() count = count + 1 end\n"
+                                         "Script.WaitFrame(1)\n"
+                                         "Bump()\n");
+    LuaScript* first = Script::CreateScript();
+    first->RunScriptFile(path.c_str());
+    LuaScript* copy = Script::CreateScript();
+    copy->LoadScriptFrom(first);
+    LuaScript* copyOfCopy = Script::CreateScript();
+    copyOfCopy->LoadScriptFrom(copy);
+    // While every copy waits inside the chunk, one of them is given another
+    // count; each then goes on with the globals it started with.
+    lua_pushnumber(copy->GetThread(), 5);
+    lua_setfield(copy->GetThread(), LUA_GLOBALSINDEX, "count");
+    Script::UpdateScripts(0.0f);
+    EXPECT_EQ(Number(first->GetThread(), "count"), 1);
+    EXPECT_EQ(Number(copy->GetThread(), "count"), 6);
+    EXPECT_EQ(Number(copyOfCopy->GetThread(), "count"), 1);
+    EXPECT_EQ(copyOfCopy->GetBytecode(), first->GetBytecode());
+
+    // Reloading a copy from its source after the source is gone still works.
+    Script::DestroyScript(first);
+    copyOfCopy->LoadScriptFrom(copy);
+    EXPECT_EQ(Number(copyOfCopy->GetThread(), "count"), 0);
+    EXPECT_TRUE(copyOfCopy->IsWaiting());
+}
+
 TEST_F(EngineTest, DestroyScriptIgnoresUnknownAndRepeatedPointers)
 {
     LuaScript* a = Script::CreateScript();

@@ -64,11 +64,11 @@ GameObject::GameObject(lua_State* L) : GameObject()
 
 GameObject::GameObject(const GameObject& other)
     : Core::Object(other), sceneNode_(new Engine::TransformationGroup()), position_(other.position_),
-      center_(other.center_), rotation_(other.rotation_), name_(other.name_), scaleX_(other.scaleX_),
-      scaleY_(other.scaleY_), opacity_(other.opacity_), color_(other.color_), lifeTime_(other.lifeTime_),
-      age_(other.age_), zOrder_(other.zOrder_), id_(idCounter_++), released_(other.released_),
-      destroyRequested_(other.destroyRequested_), automaticTransform_(other.automaticTransform_),
-      releaseDone_(other.releaseDone_)
+      center_(other.center_), rotation_(other.rotation_), zOrder_(other.zOrder_), scaleX_(other.scaleX_),
+      scaleY_(other.scaleY_), lifeTime_(other.lifeTime_), age_(other.age_),
+      automaticTransform_(other.automaticTransform_), name_(other.name_), opacity_(other.opacity_),
+      color_(other.color_), id_(idCounter_++), released_(other.released_),
+      destroyRequested_(other.destroyRequested_), releaseDone_(other.releaseDone_)
 {
     SceneNode()->SetVisible(other.Visible(), false);
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
@@ -193,6 +193,11 @@ void GameObject::OnEnd()
 
 void GameObject::Tick(float dt)
 {
+    // The script's calls check this object's liveness record and a move
+    // rebuilds the scene node's transform: asking for both now lets those
+    // loads overlap with the script call instead of waiting in turn.
+    __builtin_prefetch(GetLiveRecord());
+    __builtin_prefetch(sceneNode_.Get(), 1);
     if (IsTickedAsReplica()) {
         TickReplica(dt);
         return;

@@ -457,38 +457,41 @@ private:
     /// the file names one below the scripts folder.
     bool AttachNetworkScript(bool skipConstructor);
 
-    std::vector<Core::Object*> managed_;
-    std::vector<Core::String> managedNames_;
-    bool clonedScript_ = false;
-    LuaScript* scriptSource_ = nullptr;
+    // What every frame's tick, script move and transform rebuild read or
+    // write, kept together at the front of the object.
     LuaScript* script_ = nullptr;
-    Core::String scriptFile_;
-    bool scripted_ = false;
-    bool scriptStarted_ = false;
     Core::ObjectPtr sceneNode_;
     Math::Point2D position_;
     Math::Point2D center_;
     float rotation_ = 0.0f;
+    float zOrder_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float lifeTime_ = 0.0f;
+    float age_ = 0.0f;
+    uint32_t collisionId_ = 0;
+    uint32_t physicsId_ = 0;
+    bool scripted_ = false;
+    bool automaticTransform_ = true;
     std::vector<GameObject*> mounts_;
+
+    std::vector<Core::Object*> managed_;
+    std::vector<Core::String> managedNames_;
+    bool clonedScript_ = false;
+    LuaScript* scriptSource_ = nullptr;
+    Core::String scriptFile_;
+    bool scriptStarted_ = false;
     GameObject* mountSupport_ = nullptr;
     // Every object whose mounts list holds this one, once per entry, so that
     // a released object leaves no list pointing at it.
     std::vector<GameObject*> carriers_;
     Core::Object* layer_ = nullptr;
     Core::String name_;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
     float opacity_ = 1.0f;
     Math::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
-    float lifeTime_ = 0.0f;
-    float age_ = 0.0f;
-    float zOrder_ = 0.0f;
     uint32_t id_;
-    uint32_t collisionId_ = 0;
-    uint32_t physicsId_ = 0;
     bool released_ = false;
     bool destroyRequested_ = false;
-    bool automaticTransform_ = true;
     bool releaseDone_ = false;
     Core::File* networkFile_ = nullptr;
     Core::ObjectPtr networkIdentity_;

@@ -1,0 +1,92 @@
+#include "Lua_BlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+namespace {
+
+using Script::BlockPool;
+
+void* Take(BlockPool& pool, size_t size)
+{
+    return BlockPool::Allocate(&pool, nullptr, 0, size);
+}
+
+void Give(BlockPool& pool, void* block, size_t size)
+{
+    EXPECT_EQ(BlockPool::Allocate(&pool, block, size, 0), nullptr);
+}
+
+TEST(BlockPool, BlocksOfOneSizeMadeInTurnLieSideBySideAndFreedOnesAreReused)
+{
+    BlockPool pool;
+    char* first = static_cast<char*>(Take(pool, 40));
+    char* second = static_cast<char*>(Take(pool, 48));
+    char* third = static_cast<char*>(Take(pool, 33));
+    EXPECT_EQ(second, first + 48);
+    EXPECT_EQ(third, second + 48);
+    Give(pool, second, 48);
+    EXPECT_EQ(Take(pool, 41), second);
+    for (void* block : {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(third)})
+        Give(pool, block, 48);
+}
+
+struct ResizeCase {
+    size_t from;
+    size_t to;
+};
+
+class BlockPoolResize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(BlockPoolResize, KeepsTheBytesThatStay)
+{
+    const ResizeCase c = GetParam();
+    BlockPool pool;
+    unsigned char* block = static_cast<unsigned char*>(Take(pool, c.from));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < c.from; ++i)
+        block[i] = static_cast<unsigned char>(i * 7);
+    unsigned char* resized = static_cast<unsigned char*>(BlockPool::Allocate(&pool, block, c.from, c.to));
+    ASSERT_NE(resized, nullptr);
+    for (size_t i = 0; i < std::min(c.from, c.to); ++i)
+        ASSERT_EQ(resized[i], static_cast<unsigned char>(i * 7)) << i;
+    Give(pool, resized, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockPoolResize,
+                         ::testing::Values(ResizeCase{20, 30}, ResizeCase{16, 200}, ResizeCase{200, 16},
+                                           ResizeCase{100, 4000}, ResizeCase{4000, 100}, ResizeCase{3000, 9000},
+                                           ResizeCase{9000, 600}, ResizeCase{512, 513}));
+
+TEST(BlockPool, ServesAnInterpreterThatMakesAndCollectsMuch)
+{
+    BlockPool pool;
+    lua_State* L = lua_newstate(&BlockPool::Allocate, &pool);
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    const char* code = "local kept, total = {}, 0\n"
+                       "for round = 1, 20 do\n"
+                       "  local items = {}\n"
+                       "  for i = 1, 500 do items[i] = {n = i, s = string.rep('x', i % 70)} end\n"
+                       "  for i = 1, 500, 7 do kept[#kept + 1] = items[i] end\n"
+                       "  collectgarbage('collect')\n"
+                       "end\n"
+                       "for _, item in ipairs(kept) do total = total + item.n + #item.s end\n"
+                       "return total";
+    ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1);
+    double expected = 0;
+    for (int round = 1; round <= 20; ++round) {
+        for (int i = 1; i <= 500; i += 7)
+            expected += i + i % 70;
+    }
+    EXPECT_EQ(lua_tonumber(L, -1), expected);
+    lua_close(L);
+}
+
+} // namespace
