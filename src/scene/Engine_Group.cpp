@@ -14,36 +14,23 @@ const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 // Children live wherever they were allocated, and a child group's list of
 // children is an allocation of its own. The walks ask for their memory
 // early, one link of the chain per step, so that every load finds what the
-// step before asked for: the head of a child (its class) twelve children
-// ahead, the whole child eight ahead, the list of a child that is a group
-// six ahead, and four ahead the first children in that list (a framework
+// step before asked for: twelve children ahead the parts of a child that a
+// frame reads, eight ahead the list of a child that is a group, and four
+// ahead the same parts of the first children in that list (a framework
 // object's group holds its leaves). The wait for memory hides behind the
 // work on the current child.
-constexpr size_t HeadDistance = 16;
 constexpr size_t BodyDistance = 12;
 constexpr size_t ListDistance = 8;
 constexpr size_t GrandchildDistance = 4;
 constexpr size_t GrandchildrenAhead = 2;
-constexpr int GrandchildBytes = 1024;
-
-void PrefetchBody(const Core::Object* object, int size)
-{
-    const char* body = reinterpret_cast<const char*>(object);
-    for (int offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(body + offset);
-}
 
 } // namespace
 
 void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i)
 {
     const size_t count = children.size();
-    if (i + HeadDistance < count)
-        __builtin_prefetch(children[i + HeadDistance].Get());
-    if (i + BodyDistance < count) {
-        const Core::Object* child = children[i + BodyDistance].Get();
-        PrefetchBody(child, child->GetSize());
-    }
+    if (i + BodyDistance < count)
+        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>());
     if (i + ListDistance < count) {
         const Node* child = children[i + ListDistance].GetAs<Node>();
         if (!child->IsLeaf())
@@ -54,7 +41,7 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
         if (!child->IsLeaf()) {
             const auto& grandchildren = static_cast<const Group*>(child)->children_;
             for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
-                PrefetchBody(grandchildren[j].Get(), GrandchildBytes);
+                Node::PrefetchHot(grandchildren[j].GetAs<Node>());
         }
     }
 }
