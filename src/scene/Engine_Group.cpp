@@ -26,11 +26,11 @@ constexpr size_t GrandchildrenAhead = 2;
 
 } // namespace
 
-void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i)
+void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i, Walk walk)
 {
     const size_t count = children.size();
     if (i + BodyDistance < count)
-        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>());
+        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), walk == Walk::Update);
     if (i + ListDistance < count) {
         const Node* child = children[i + ListDistance].GetAs<Node>();
         if (!child->IsLeaf())
@@ -41,7 +41,7 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
         if (!child->IsLeaf()) {
             const auto& grandchildren = static_cast<const Group*>(child)->children_;
             for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
-                Node::PrefetchHot(grandchildren[j].GetAs<Node>());
+                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), walk == Walk::Render);
         }
     }
 }
@@ -131,7 +131,7 @@ void Group::RenderRecursive()
     Render();
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i);
+        PrefetchAhead(children_, i, Walk::Render);
         children_[i].GetAs<Node>()->RenderRecursive();
     }
 }
@@ -181,7 +181,7 @@ void Group::UpdateChildren(float dt)
 {
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i);
+        PrefetchAhead(children_, i, Walk::Update);
         children_[i].GetAs<Node>()->Update(dt);
     }
 }

@@ -57,14 +57,15 @@ Node::~Node()
     }
 }
 
-void Node::PrefetchHot(const Node* node)
+void Node::PrefetchHot(const Node* node, bool withVolume)
 {
     // The first members of a derived class that a frame reads: a group's
     // list of children and a transformation group's local transform, or a
     // sprite's animation state.
     constexpr size_t DerivedHotBytes = 128;
     const char* begin = reinterpret_cast<const char*>(node);
-    PrefetchRange(begin, reinterpret_cast<const char*>(&node->boundingVolume_) + BoundingVolume::HotBytes);
+    const char* volume = reinterpret_cast<const char*>(&node->boundingVolume_);
+    PrefetchRange(begin, withVolume ? volume + BoundingVolume::HotBytes : volume);
     PrefetchRange(begin + sizeof(Node), begin + sizeof(Node) + DerivedHotBytes);
 }
 

@@ -125,8 +125,9 @@ public:
     /// The stored world transform.
     const Math::Matrix4x4& GetWorldTransform() const { return worldTransform_; }
     /// Asks for the memory a frame's update and cull read from the node:
-    /// its leading members and the first bytes of its class's own members.
-    static void PrefetchHot(const Node* node);
+    /// its leading members, with the hot head of its bounding volume when
+    /// withVolume says so, and the first bytes of its class's own members.
+    static void PrefetchHot(const Node* node, bool withVolume);
 
     /// The group holding the node, or null.
     Group* GetParent() const { return parent_; }
