@@ -17,8 +17,9 @@ const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 // step before asked for: twelve children ahead the parts of a child that a
 // frame reads, eight ahead the list of a child that is a group, and four
 // ahead the same parts of the first children in that list (a framework
-// object's group holds its leaves). The wait for memory hides behind the
-// work on the current child.
+// object's group holds its leaves). Bounding volumes are asked for only
+// where the walk reads them. The wait for memory hides behind the work on
+// the current child.
 constexpr size_t BodyDistance = 12;
 constexpr size_t ListDistance = 8;
 constexpr size_t GrandchildDistance = 4;
