@@ -19,8 +19,11 @@
 //   (arguments: N, S) of one S x S image whose pixels are
 //   (x / 64, y / 64, 0.5, 0.8), at random places in the window, each turning
 //   about the image point (32, 32) by one radian per second, alpha-blended,
-//   no depth test (the sprite effect's depth state is turned off); milliseconds per frame, drawn and presented. Run the
-//   reference beside it in the same minutes and compare the ratio.
+//   no depth test and no alpha test (the sprite effect's depth and alpha
+//   testing states are turned off: every pixel of this image has alpha 0.8,
+//   so the alpha test never discards and the pixels are those drawn with
+//   it); milliseconds per frame, drawn and presented. Run the reference
+//   beside it in the same minutes and compare the ratio.
 //   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
 //   table: the engine's CPU cost per sprite and its GL calls per sprite.
 //
@@ -41,6 +44,7 @@
 #include "Internal_OGLRenderer.h"
 #include "Internal_RenderItem.h"
 #include "Internal_RenderQueue.h"
+#include "Renderer_AlphaTestingState.h"
 #include "Renderer_DepthBufferState.h"
 #include "Renderer_Effect.h"
 #include "Renderer_GLFunctions.h"
@@ -310,15 +314,21 @@ std::string WriteReferenceImage(int size)
     return path;
 }
 
-// The reference draws without a depth buffer: the sprite effect's depth
-// state stops testing.
-void TurnOffDepthTest(const Core::ObjectPtr& effect)
+// The reference draws without a depth buffer and without an alpha test:
+// the sprite effect's depth state stops testing and its alpha testing
+// state is turned off. The reference image is nowhere transparent, so the
+// alpha test would discard nothing; software rasterisers still pay for it
+// on every pixel.
+void MatchReferenceStates(const Core::ObjectPtr& effect)
 {
     const Renderer::Technique* technique = effect.GetAs<Renderer::Effect>()->GetTechnique(0).GetAs<Renderer::Technique>();
     const Renderer::Pass* pass = technique->GetPass(0).GetAs<Renderer::Pass>();
     for (int32_t i = 0; i < pass->GetStateCount(); ++i) {
-        if (auto* depth = dynamic_cast<Renderer::DepthBufferState*>(pass->GetState(static_cast<uint32_t>(i)).Get()))
+        Core::Object* state = pass->GetState(static_cast<uint32_t>(i)).Get();
+        if (auto* depth = dynamic_cast<Renderer::DepthBufferState*>(state))
             depth->test = false;
+        if (auto* alpha = dynamic_cast<Renderer::AlphaTestingState*>(state))
+            alpha->enabled = false;
     }
 }
 
@@ -330,7 +340,7 @@ public:
     ReferenceScene(Renderer::IRenderer& renderer, int count, int size)
         : PixelCameraScene(renderer), size_(static_cast<float>(size))
     {
-        TurnOffDepthTest(Graph().GetRenderQueue().GetSpriteEffect());
+        MatchReferenceStates(Graph().GetRenderQueue().GetSpriteEffect());
         const Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(WriteReferenceImage(size).c_str()), false);
         const Core::ObjectPtr animation(CORE_NEW Engine::SpriteAnimation(texture, size, size, {Engine::SpriteFrame{}}));
         Core::Random::Seed(11);

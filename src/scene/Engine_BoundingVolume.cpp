@@ -3,6 +3,9 @@
 #include "Core_Random.h"
 #include "Engine_Mesh.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <span>
 
 namespace Engine {
@@ -34,11 +37,12 @@ BoundingVolume::BoundingVolume()
 }
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
-    : worldBox_(other.worldBox_)
+    : planesStale_(other.planesStale_)
+    , worldBox_(other.worldBox_)
     , localBox_(other.localBox_)
     , debugMesh_(other.debugMesh_ ? other.debugMesh_->Create() : nullptr)
-    , planesStale_(other.planesStale_)
 {
+    std::copy(std::begin(other.localCorners_), std::end(other.localCorners_), localCorners_);
 }
 
 void BoundingVolume::CreateDebugMesh(const Math::Color& color)
@@ -57,6 +61,7 @@ void BoundingVolume::CreateDebugMesh(const Math::Color& color)
     const Math::BoundingBox cube = MakeBox(5.0f, 5.0f, 5.0f, -5.0f);
     for (int i = 0; i < 8; ++i)
         localBox_.corners[i] = cube.corners[i];
+    SetLocalCorners();
     worldBox_ = localBox_;
     planesStale_ = false;
 }
@@ -66,7 +71,7 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
     // The planes stay those of the box before the move.
     RefreshPlanes();
     for (int i = 0; i < 8; ++i)
-        worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localBox_.corners[i]);
+        worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localCorners_[i]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other)
@@ -110,9 +115,16 @@ void BoundingVolume::RefreshPlanes() const
 void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
 {
     localBox_ = box;
+    SetLocalCorners();
     worldBox_ = box;
     planesStale_ = false;
     UpdateDebugMesh();
+}
+
+void BoundingVolume::SetLocalCorners()
+{
+    static_assert(offsetof(BoundingVolume, worldBox_) + offsetof(Math::BoundingBox, planes) == HotBytes);
+    std::copy(std::begin(localBox_.corners), std::end(localBox_.corners), localCorners_);
 }
 
 void BoundingVolume::UpdateDebugMesh()

@@ -4,6 +4,8 @@
 #include "Math_Color.h"
 #include "Math_Matrix4x4.h"
 
+#include <cstddef>
+
 namespace Engine {
 
 /// The bounding volume every scene node carries: its extent in its own
@@ -52,6 +54,11 @@ public:
     /// The local box.
     const Math::BoundingBox& GetLocalBox() const { return localBox_; }
 
+    /// Bytes from the start of a volume that a frame's update and cull
+    /// touch: the stale flag, the local corners and the world box's centre
+    /// and corners.
+    static constexpr size_t HotBytes = 4 + sizeof(Math::Vector3) * 8 + sizeof(Math::Vector3) * 9;
+
     /// The box with x from -hx to hx, y from -hy to hy and z from zNear
     /// down to zFar, corners in the order above; centre and planes zero.
     static Math::BoundingBox MakeBox(float hx, float hy, float zNear, float zFar);
@@ -61,11 +68,18 @@ private:
     // when the box is next read: a group takes in every child's box in
     // turn, and only the planes of the final box can be seen.
     void RefreshPlanes() const;
+    // Copies the local box's corners where the update reads them.
+    void SetLocalCorners();
 
+    // What a frame's update and cull read and write comes first, in a few
+    // cache lines: the flag, the local corners, then the world box, whose
+    // centre and corners lead and whose planes are read far more rarely.
+    // The full local box and the debug mesh are read only when asked for.
+    mutable bool planesStale_ = false;
+    Math::Vector3 localCorners_[8];
     mutable Math::BoundingBox worldBox_;
     Math::BoundingBox localBox_;
     Core::ObjectPtr debugMesh_;
-    mutable bool planesStale_ = false;
 };
 
 } // namespace Engine

@@ -14,36 +14,24 @@ const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 // Children live wherever they were allocated, and a child group's list of
 // children is an allocation of its own. The walks ask for their memory
 // early, one link of the chain per step, so that every load finds what the
-// step before asked for: the head of a child (its class) twelve children
-// ahead, the whole child eight ahead, the list of a child that is a group
-// six ahead, and four ahead the first children in that list (a framework
-// object's group holds its leaves). The wait for memory hides behind the
-// work on the current child.
-constexpr size_t HeadDistance = 16;
+// step before asked for: twelve children ahead the parts of a child that a
+// frame reads, eight ahead the list of a child that is a group, and four
+// ahead the same parts of the first children in that list (a framework
+// object's group holds its leaves). Bounding volumes are asked for only
+// where the walk reads them. The wait for memory hides behind the work on
+// the current child.
 constexpr size_t BodyDistance = 12;
 constexpr size_t ListDistance = 8;
 constexpr size_t GrandchildDistance = 4;
 constexpr size_t GrandchildrenAhead = 2;
-constexpr int GrandchildBytes = 1024;
-
-void PrefetchBody(const Core::Object* object, int size)
-{
-    const char* body = reinterpret_cast<const char*>(object);
-    for (int offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(body + offset);
-}
 
 } // namespace
 
-void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i)
+void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i, Walk walk)
 {
     const size_t count = children.size();
-    if (i + HeadDistance < count)
-        __builtin_prefetch(children[i + HeadDistance].Get());
-    if (i + BodyDistance < count) {
-        const Core::Object* child = children[i + BodyDistance].Get();
-        PrefetchBody(child, child->GetSize());
-    }
+    if (i + BodyDistance < count)
+        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), walk == Walk::Update);
     if (i + ListDistance < count) {
         const Node* child = children[i + ListDistance].GetAs<Node>();
         if (!child->IsLeaf())
@@ -54,7 +42,7 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
         if (!child->IsLeaf()) {
             const auto& grandchildren = static_cast<const Group*>(child)->children_;
             for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
-                PrefetchBody(grandchildren[j].Get(), GrandchildBytes);
+                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), walk == Walk::Render);
         }
     }
 }
@@ -144,7 +132,7 @@ void Group::RenderRecursive()
     Render();
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i);
+        PrefetchAhead(children_, i, Walk::Render);
         children_[i].GetAs<Node>()->RenderRecursive();
     }
 }
@@ -194,7 +182,7 @@ void Group::UpdateChildren(float dt)
 {
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i);
+        PrefetchAhead(children_, i, Walk::Update);
         children_[i].GetAs<Node>()->Update(dt);
     }
 }

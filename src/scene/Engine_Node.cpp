@@ -16,6 +16,15 @@ Core::Object* NewNode() { return CORE_NEW Node(); }
 
 const Core::ClassRegistration g_nodeRegistration("Engine::Node", &NewNode);
 
+// Asks for every cache line that holds a byte of [begin, end).
+void PrefetchRange(const char* begin, const char* end)
+{
+    constexpr ptrdiff_t LineBytes = 64;
+    for (const char* line = begin; line < end; line += LineBytes)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
+}
+
 } // namespace
 
 void Node::NoUpdateCallback(const Core::ObjectPtr&, float) {}
@@ -26,13 +35,13 @@ Node::Node(const Node& other)
     : Core::Object(other)
     , worldTransform_(other.worldTransform_)
     , parent_(other.parent_)
-    , boundingVolume_(other.boundingVolume_)
+    , updateCallback_(other.updateCallback_)
     , reserved_(other.reserved_)
     , contributesToParent_(other.contributesToParent_)
     , showBoundingBox_(other.showBoundingBox_)
     , visible_(other.visible_)
     , hudObject_(other.hudObject_)
-    , updateCallback_(other.updateCallback_)
+    , boundingVolume_(other.boundingVolume_)
     , name_(other.name_)
 {
     for (const Core::ObjectPtr& updater : other.updaters_)
@@ -46,6 +55,18 @@ Node::~Node()
         updater->SetNode(nullptr);
         updater->OnNodeChanged(nullptr);
     }
+}
+
+void Node::PrefetchHot(const Node* node, bool withVolume)
+{
+    // The first members of a derived class that a frame reads: a group's
+    // list of children and a transformation group's local transform, or a
+    // sprite's animation state.
+    constexpr size_t DerivedHotBytes = 128;
+    const char* begin = reinterpret_cast<const char*>(node);
+    const char* volume = reinterpret_cast<const char*>(&node->boundingVolume_);
+    PrefetchRange(begin, withVolume ? volume + BoundingVolume::HotBytes : volume);
+    PrefetchRange(begin + sizeof(Node), begin + sizeof(Node) + DerivedHotBytes);
 }
 
 Node* Node::Create() const { return CORE_NEW Node(*this); }

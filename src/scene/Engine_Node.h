@@ -124,6 +124,11 @@ public:
 
     /// The stored world transform.
     const Math::Matrix4x4& GetWorldTransform() const { return worldTransform_; }
+    /// Asks for the memory a frame's update and cull read from the node:
+    /// its leading members, with the hot head of its bounding volume when
+    /// withVolume says so, and the first bytes of its class's own members.
+    static void PrefetchHot(const Node* node, bool withVolume);
+
     /// The group holding the node, or null.
     Group* GetParent() const { return parent_; }
     /// Records the holding group (no reference is taken).
@@ -144,16 +149,20 @@ protected:
     Math::Matrix4x4 worldTransform_;
 
 private:
+    // What every frame's update and cull touch leads, so that a walk over
+    // many nodes reads a few cache lines of each: the transform, the links,
+    // the flags, then the hot head of the bounding volume. The name and the
+    // volume's rarely read tail come last.
     Group* parent_ = nullptr;
-    BoundingVolume boundingVolume_;
+    UpdateCallback updateCallback_ = &NoUpdateCallback;
     bool reserved_ = true;
     bool contributesToParent_ = true;
     bool showBoundingBox_ = false;
     bool visible_ = true;
     bool hudObject_ = false;
-    UpdateCallback updateCallback_ = &NoUpdateCallback;
-    Core::String name_;
     std::vector<Core::ObjectPtr> updaters_;
+    BoundingVolume boundingVolume_;
+    Core::String name_;
 };
 
 } // namespace Engine

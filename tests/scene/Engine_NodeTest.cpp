@@ -226,6 +226,42 @@ TEST_F(SceneNode, MergeMakesTheBoxAroundBothVolumes)
     EXPECT_EQ(a.GetLocalBox().corners[0].x, 1.0f);
 }
 
+TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
+{
+    Engine::BoundingVolume fresh;
+    Engine::BoundingVolume set;
+    set.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 2, 3, -4));
+    Engine::BoundingVolume source;
+    source.SetLocalBox(Engine::BoundingVolume::MakeBox(6, 7, 8, 9));
+    Engine::BoundingVolume copied(source);
+    source.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 1, 1, 1));
+    Engine::BoundingVolume redrawn;
+    redrawn.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 1, 1, 1));
+    redrawn.CreateDebugMesh(Math::Color(1, 1, 1, 1));
+    const struct {
+        const char* name;
+        Engine::BoundingVolume* volume;
+        Math::BoundingBox local;
+    } cases[] = {
+        {"new", &fresh, Engine::BoundingVolume::MakeBox(5, 5, 5, -5)},
+        {"set", &set, Engine::BoundingVolume::MakeBox(1, 2, 3, -4)},
+        {"copied", &copied, Engine::BoundingVolume::MakeBox(6, 7, 8, 9)},
+        {"new debug mesh", &redrawn, Engine::BoundingVolume::MakeBox(5, 5, 5, -5)},
+    };
+    Math::Matrix4x4 move;
+    move.SetTranslation(10.0f, 20.0f, 30.0f);
+    for (const auto& c : cases) {
+        c.volume->Transform(move);
+        for (int i = 0; i < 8; ++i) {
+            const Math::Vector3& world = c.volume->GetWorldBox().corners[i];
+            const Math::Vector3& local = c.local.corners[i];
+            EXPECT_EQ(world.x, local.x + 10.0f) << c.name << " corner " << i;
+            EXPECT_EQ(world.y, local.y + 20.0f) << c.name << " corner " << i;
+            EXPECT_EQ(world.z, local.z + 30.0f) << c.name << " corner " << i;
+        }
+    }
+}
+
 // Every float of two boxes, bit for bit.
 void ExpectSameBox(const Math::BoundingBox& a, const Math::BoundingBox& b)
 {
