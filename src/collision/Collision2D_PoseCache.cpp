@@ -15,7 +15,7 @@ uint32_t BitsOf(float value)
 
 // Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed from 0
 // in the order of k.
-inline float ProductEntry(const float* a, const float* b, int r, int c)
+[[gnu::always_inline]] inline float ProductEntry(const float* a, const float* b, int r, int c)
 {
     float sum = 0.0f;
     sum += a[3 * r] * b[c];
@@ -25,10 +25,11 @@ inline float ProductEntry(const float* a, const float* b, int r, int c)
 }
 
 // a x b, every entry as Matrix3x3::Multiply works it out. Written out and
-// inlined where the matrices are built, so that the compiler drops the
-// products by exactly 1 and between constants (which change nothing) while
-// every other product and sum stays.
-inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+// inlined where the matrices are built (forced: left to itself the
+// compiler keeps one shared copy), so that the compiler drops the products
+// by exactly 1 and between constants (which change nothing) while every
+// other product and sum stays.
+[[gnu::always_inline]] inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
 {
     Math::Matrix3x3 p;
     p.m[0] = ProductEntry(a.m, b.m, 0, 0);
