@@ -16,17 +16,20 @@
 
 namespace {
 
-// The Update of each object's script: a counter only, or a move through the
-// object's own methods.
-const char* const CountingUpdate = "ticks = 0\nfunction Update(dt) ticks = ticks + 1 end\n";
-const char* const MovingUpdate = "function Update(dt) self:SetPositionX(self:GetPositionX() + dt) end\n";
+// The Update of each object's script (by the benchmark's second argument): a
+// counter only, a move through the object's own methods, or none at all.
+const char* const UpdateScripts[] = {
+    "ticks = 0\nfunction Update(dt) ticks = ticks + 1 end\n",
+    "function Update(dt) self:SetPositionX(self:GetPositionX() + dt) end\n",
+    "ticks = 0\n",
+};
 
 void TickScriptedObjects(benchmark::State& state)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorvel-bench-XXXXXX").string();
     const std::string folder = mkdtemp(pattern.data());
     std::filesystem::create_directories(folder + "/Resources/Scripts");
-    std::ofstream(folder + "/Resources/Scripts/Bench.lua") << (state.range(1) != 0 ? MovingUpdate : CountingUpdate);
+    std::ofstream(folder + "/Resources/Scripts/Bench.lua") << UpdateScripts[state.range(1)];
     PAL::SetResourceRoot(folder.c_str());
     Script::InitEngine();
     Script::ClassBinding<Zorvel::GameObject>::Register(Script::MainState());
@@ -58,7 +61,8 @@ void TickScriptedObjects(benchmark::State& state)
 BENCHMARK(TickScriptedObjects)
     ->Args({10000, 0})
     ->Args({10000, 1})
-    ->ArgNames({"objects", "moving"})
+    ->Args({10000, 2})
+    ->ArgNames({"objects", "script"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,6 +27,11 @@ int CallNamedGlobal(lua_State* L, int results)
         lua_pop(L, 1);
         lua_pushvalue(L, lua_upvalueindex(1));
         lua_gettable(L, LUA_GLOBALSINDEX);
+        // A call for no results of a function that is not there has nothing
+        // to give back: it ends here rather than raising the call error,
+        // which would cost a full unwind for every object that lacks it.
+        if (results == 0 && lua_isnil(L, -1))
+            return 0;
     }
     lua_insert(L, 1);
     lua_call(L, arguments, results);
