@@ -38,8 +38,10 @@ BoundingVolume::BoundingVolume()
 
 BoundingVolume::BoundingVolume(const BoundingVolume& other)
     : planesStale_(other.planesStale_)
+    , debugAtLocalCorners_(other.debugAtLocalCorners_)
     , worldBox_(other.worldBox_)
     , localBox_(other.localBox_)
+    , debugColor_(other.debugColor_)
     , debugMesh_(other.debugMesh_ ? other.debugMesh_->Create() : nullptr)
 {
     std::copy(std::begin(other.localCorners_), std::end(other.localCorners_), localCorners_);
@@ -47,23 +49,39 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
 
 void BoundingVolume::CreateDebugMesh(const Math::Color& color)
 {
-    Mesh* mesh = CORE_NEW Mesh();
-    debugMesh_ = mesh;
-    mesh->AddGroup(MeshGroup{0, 35, -1, 1});
-    mesh->ReserveVertices(8);
-    mesh->ReserveColors(8);
-    for (int i = 0; i < 8; ++i) {
-        mesh->AddVertex(Math::Vector3(0.0f, 0.0f, 0.0f));
-        mesh->AddColor(color);
-    }
-    for (uint32_t index : BoxIndices)
-        mesh->AddIndex(index);
+    debugColor_ = color;
+    debugMesh_.Reset();
+    debugAtLocalCorners_ = false;
     const Math::BoundingBox cube = MakeBox(5.0f, 5.0f, 5.0f, -5.0f);
     for (int i = 0; i < 8; ++i)
         localBox_.corners[i] = cube.corners[i];
     SetLocalCorners();
     worldBox_ = localBox_;
     planesStale_ = false;
+}
+
+Core::ObjectPtr BoundingVolume::GetDebugMesh() const
+{
+    DebugMesh();
+    return debugMesh_;
+}
+
+Mesh& BoundingVolume::DebugMesh() const
+{
+    if (Mesh* mesh = debugMesh_.GetAs<Mesh>())
+        return *mesh;
+    Mesh* mesh = CORE_NEW Mesh();
+    debugMesh_ = mesh;
+    mesh->AddGroup(MeshGroup{0, 35, -1, 1});
+    mesh->ReserveVertices(8);
+    mesh->ReserveColors(8);
+    for (int i = 0; i < 8; ++i) {
+        mesh->AddVertex(debugAtLocalCorners_ ? localCorners_[i] : Math::Vector3(0.0f, 0.0f, 0.0f));
+        mesh->AddColor(debugColor_);
+    }
+    for (uint32_t index : BoxIndices)
+        mesh->AddIndex(index);
+    return *mesh;
 }
 
 void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
@@ -118,7 +136,11 @@ void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
     SetLocalCorners();
     worldBox_ = box;
     planesStale_ = false;
-    UpdateDebugMesh();
+    // A mesh not yet made is left to take these corners when it is.
+    if (debugMesh_)
+        UpdateDebugMesh();
+    else
+        debugAtLocalCorners_ = true;
 }
 
 void BoundingVolume::SetLocalCorners()
@@ -129,11 +151,9 @@ void BoundingVolume::SetLocalCorners()
 
 void BoundingVolume::UpdateDebugMesh()
 {
-    Mesh* mesh = debugMesh_.GetAs<Mesh>();
-    if (!mesh)
-        return;
+    Mesh& mesh = DebugMesh();
     for (int i = 0; i < 8; ++i)
-        mesh->SetVertex(static_cast<size_t>(i), worldBox_.corners[i]);
+        mesh.SetVertex(static_cast<size_t>(i), worldBox_.corners[i]);
 }
 
 Math::BoundingBox BoundingVolume::MakeBox(float hx, float hy, float zNear, float zFar)

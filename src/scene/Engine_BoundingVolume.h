@@ -8,10 +8,14 @@
 
 namespace Engine {
 
+class Mesh;
+
 /// The bounding volume every scene node carries: its extent in its own
 /// frame (local box), that extent placed in the world (world box, of which
 /// only the eight corners are kept up to date, except after a merge), and
-/// a translucent debug mesh that can show the world box.
+/// a translucent debug mesh that can show the world box. The mesh is made
+/// when it is first asked for, with the vertices it would have had if it
+/// had been there all along.
 ///
 /// Corner order of both boxes, for half extents x, y, z ("near" being the
 /// larger z): 0 (+x +y near), 1 (-x +y near), 2 (-x +y far), 3 (+x +y far),
@@ -24,9 +28,9 @@ public:
     BoundingVolume(const BoundingVolume& other);
     BoundingVolume& operator=(const BoundingVolume&) = delete;
 
-    /// Makes a new debug mesh of the colour: eight vertices, twelve
-    /// triangles in one blended group; the boxes become the cube of half
-    /// extent 5.
+    /// A new debug mesh of the colour, made when next asked for: eight
+    /// vertices at the origin, twelve triangles in one blended group; the
+    /// boxes become the cube of half extent 5.
     void CreateDebugMesh(const Math::Color& color);
     /// World corner i := matrix applied to local corner i.
     void Transform(const Math::Matrix4x4& matrix);
@@ -35,10 +39,11 @@ public:
     /// Copies the box into the local and the world box and refreshes the
     /// debug mesh.
     void SetLocalBox(const Math::BoundingBox& box);
-    /// Debug mesh vertex i := world corner i.
+    /// Debug mesh vertex i := world corner i (the mesh is made first if
+    /// it is not there yet).
     void UpdateDebugMesh();
-    /// A new reference to the debug mesh.
-    Core::ObjectPtr GetDebugMesh() const { return debugMesh_; }
+    /// A new reference to the debug mesh, made if it is not there yet.
+    Core::ObjectPtr GetDebugMesh() const;
 
     /// The world box.
     const Math::BoundingBox& GetWorldBox() const
@@ -70,16 +75,23 @@ private:
     void RefreshPlanes() const;
     // Copies the local box's corners where the update reads them.
     void SetLocalCorners();
+    // Makes the debug mesh if it is not there yet.
+    Mesh& DebugMesh() const;
 
     // What a frame's update and cull read and write comes first, in a few
     // cache lines: the flag, the local corners, then the world box, whose
     // centre and corners lead and whose planes are read far more rarely.
     // The full local box and the debug mesh are read only when asked for.
     mutable bool planesStale_ = false;
+    // While there is no debug mesh: whether its vertices would be the local
+    // corners (the world box was last shown right after the local box was
+    // set) rather than the origin.
+    bool debugAtLocalCorners_ = false;
     Math::Vector3 localCorners_[8];
     mutable Math::BoundingBox worldBox_;
     Math::BoundingBox localBox_;
-    Core::ObjectPtr debugMesh_;
+    Math::Color debugColor_;
+    mutable Core::ObjectPtr debugMesh_;
 };
 
 } // namespace Engine

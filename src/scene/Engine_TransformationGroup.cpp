@@ -15,12 +15,11 @@ const Core::ClassRegistration g_transformationGroupRegistration("Engine::Transfo
 
 } // namespace
 
-TransformationGroup::TransformationGroup() : nodeEffect_(Renderer::CreateDefaultEffect()) {}
+TransformationGroup::TransformationGroup() = default;
 
 TransformationGroup::TransformationGroup(const TransformationGroup& other)
     : Group(other)
     , localTransform_(other.localTransform_)
-    , nodeEffect_(Renderer::CreateDefaultEffect())
 {
 }
 
@@ -74,7 +73,14 @@ void TransformationGroup::Update(float dt)
 void TransformationGroup::Render()
 {
     if (IsShowBoundingBox())
-        SubmitBoundingBoxItem(nodeEffect_);
+        SubmitBoundingBoxItem(GetNodeEffect());
+}
+
+Core::ObjectPtr TransformationGroup::GetNodeEffect() const
+{
+    if (!nodeEffect_)
+        nodeEffect_ = Renderer::CreateDefaultEffect();
+    return nodeEffect_;
 }
 
 } // namespace Engine

@@ -8,10 +8,12 @@ namespace Engine {
 /// layer hangs its drawable leaves below one.
 class TransformationGroup : public Group {
 public:
-    /// Identity local and reserved matrices, a new default node effect.
+    /// Identity local and reserved matrices; the node effect is made when
+    /// first asked for.
     TransformationGroup();
     /// A deep copy of the group part and the local transform; reserved
-    /// matrices identity and a new default node effect.
+    /// matrices identity and a node effect of its own, made when first
+    /// asked for.
     TransformationGroup(const TransformationGroup& other);
     ~TransformationGroup() override;
 
@@ -37,14 +39,15 @@ public:
     /// The two reserved matrices: saved, loaded, read by nothing else.
     const Math::Matrix4x4& GetReservedMatrix1() const { return reserved1_; }
     const Math::Matrix4x4& GetReservedMatrix2() const { return reserved2_; }
-    /// The effect of the wire-box item.
-    Core::ObjectPtr GetNodeEffect() const { return nodeEffect_; }
+    /// The effect of the wire-box item: a new default effect, made the first
+    /// time it is asked for or the box drawn.
+    Core::ObjectPtr GetNodeEffect() const;
 
 private:
     Math::Matrix4x4 localTransform_;
     Math::Matrix4x4 reserved1_;
     Math::Matrix4x4 reserved2_;
-    Core::ObjectPtr nodeEffect_;
+    mutable Core::ObjectPtr nodeEffect_;
 };
 
 } // namespace Engine

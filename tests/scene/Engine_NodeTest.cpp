@@ -1,3 +1,4 @@
+#include "Core_Random.h"
 #include "Engine_Group.h"
 #include "Engine_Mesh.h"
 #include "Engine_Node.h"
@@ -119,6 +120,38 @@ TEST_F(SceneNode, DebugMeshIsATranslucentBoxOfTwelveTriangles)
     EXPECT_EQ(box.corners[0].z, 5.0f);
     EXPECT_EQ(box.corners[6].y, -5.0f);
     EXPECT_EQ(box.corners[6].z, -5.0f);
+}
+
+TEST_F(SceneNode, ANewNodeDrawsItsBoxColourAtOnceThoughTheMeshIsMadeLater)
+{
+    Core::Random::Seed(11);
+    float drawn[3];
+    for (float& channel : drawn)
+        channel = static_cast<float>(Core::Random::Next()) / static_cast<float>(Core::RandomMax);
+    const int next = Core::Random::Next();
+
+    Core::Random::Seed(11);
+    Core::ObjectPtr node(CORE_NEW Engine::Node());
+    EXPECT_EQ(Core::Random::Next(), next);
+    auto* n = node.GetAs<Engine::Node>();
+    n->SetSquareBoundingBox(4.0f);
+    const Engine::BoundingVolume& original = n->GetBoundingVolume();
+    const Engine::BoundingVolume copy(original);
+    for (const Engine::BoundingVolume* volume : {&original, &copy}) {
+        const Core::ObjectPtr meshRef = volume->GetDebugMesh();
+        const auto* mesh = meshRef.GetAs<Engine::Mesh>();
+        for (size_t i = 0; i < 8; ++i) {
+            const Math::Color colour = mesh->GetColor(i);
+            EXPECT_EQ(colour.r, drawn[0]);
+            EXPECT_EQ(colour.g, drawn[1]);
+            EXPECT_EQ(colour.b, drawn[2]);
+            EXPECT_EQ(colour.a, 0.5f);
+            // The vertices are the box last set, as if the mesh had followed it.
+            EXPECT_EQ(mesh->GetVertex(i).x, original.GetLocalBox().corners[i].x) << i;
+            EXPECT_EQ(mesh->GetVertex(i).z, original.GetLocalBox().corners[i].z) << i;
+        }
+    }
+    EXPECT_NE(copy.GetDebugMesh().Get(), original.GetDebugMesh().Get());
 }
 
 TEST_F(SceneNode, SquareBoundingBoxHasItsCornersInTheFixedOrder)

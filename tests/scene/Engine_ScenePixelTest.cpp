@@ -1,5 +1,6 @@
 // The scene drawn into a real window (under Xvfb with the software
 // renderer) and checked by its pixels.
+#include "Core_Random.h"
 #include "Engine_Camera.h"
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
@@ -242,6 +243,35 @@ TEST_F(ScenePixels, EachViewportDrawsItsOwnCamerasViewAndOneWithoutIsUntouched)
     EXPECT_TRUE(Near(window.Pixel(640, 359), grey));
     EXPECT_TRUE(Near(window.Pixel(640, 360), (Pixel{255, 255, 0})));
     EXPECT_TRUE(Near(window.Pixel(100, 700), (Pixel{255, 255, 0})));
+}
+
+TEST_F(ScenePixels, AShownBoundingBoxLooksTheSameWhetherItsMeshWasMadeEarlyOrWhenFirstShown)
+{
+    Core::ObjectPtr camera = CameraAt(0, 0);
+    std::vector<Pixel> drawn[2];
+    for (const bool early : {true, false}) {
+        graph->ClearWindow(Math::Color(0, 0, 0, 1));
+        Core::Random::Seed(7);
+        Engine::TransformationGroup* group = GroupAt(*graph, 0, 0, 0);
+        if (early) {
+            group->GetBoundingVolume().GetDebugMesh();
+            group->GetNodeEffect();
+        }
+        group->SetShowBoundingBox(true, false);
+        RenderFrame(camera);
+        for (int y = 340; y <= 380; y += 2) {
+            for (int x = 620; x <= 660; x += 2)
+                drawn[early].push_back(window.Pixel(x, y));
+        }
+        // Front and back faces, each half see-through, over black.
+        const Math::Color colour = group->GetBoundingVolume().GetDebugMesh().GetAs<Engine::Mesh>()->GetColor(0);
+        const auto channel = [](float c) { return static_cast<int>(c * 0.75f * 255.0f + 0.5f); };
+        EXPECT_TRUE(Near(window.Pixel(640, 360), (Pixel{channel(colour.r), channel(colour.g), channel(colour.b)})))
+            << early;
+        EXPECT_TRUE(Near(window.Pixel(640 + 20, 360), Black)) << early;
+        graph->RemoveChild(Core::ObjectPtr(group));
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 // A raw surface file of one colour in a fresh folder.
