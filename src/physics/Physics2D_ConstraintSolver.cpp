@@ -196,10 +196,10 @@ void ConstraintSolver::Schedule()
     }
     slotStartsAtZero_.resize(std::size_t{bodyCount_} + 1);
     const float* block = accumulators_.data();
+    const auto positiveZero = [](float value) { return value == 0.0f && !std::signbit(value); };
     for (uint32_t slot = 0; slot < bodyCount_; ++slot)
-        slotStartsAtZero_[slot] = std::signbit(block[3 * slot]) == 0 && block[3 * slot] == 0.0f &&
-                                  std::signbit(block[3 * slot + 1]) == 0 && block[3 * slot + 1] == 0.0f &&
-                                  std::signbit(block[3 * slot + 2]) == 0 && block[3 * slot + 2] == 0.0f;
+        slotStartsAtZero_[slot] = positiveZero(block[3 * slot]) && positiveZero(block[3 * slot + 1]) &&
+                                  positiveZero(block[3 * slot + 2]);
     slotStartsAtZero_[bodyCount_] = 1;
     std::vector<int32_t>& friction = frictionIndices_;
     friction.resize(rowCount_);
@@ -239,17 +239,23 @@ void ConstraintSolver::PackRows()
         row.frictionIndex = coupled ? static_cast<int32_t>(positions[link.FrictionIndex]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
         const SweepSchedule::RowSides& sides = rowSides_[j];
-        row.accumulator1 = slotted_ ? slots_[sides.slot1].value : AccumulatorOf(link.Body1);
-        row.accumulator2 = slotted_ ? slots_[sides.slot2].value : AccumulatorOf(link.Body2);
-        if (AccumulatorOf(link.Body1) == nullptr) {
+        float* const own1 = AccumulatorOf(link.Body1);
+        float* const own2 = AccumulatorOf(link.Body2);
+        row.accumulator1 = slotted_ ? slots_[sides.slot1].value : own1;
+        row.accumulator2 = slotted_ ? slots_[sides.slot2].value : own2;
+        // A side without a body adds nothing; in place it needs an
+        // accumulator of zeros to read.
+        if (own1 == nullptr) {
             std::fill_n(row.jacobian1, 3, 0.0f);
             std::fill_n(row.b1, 3, 0.0f);
-            row.accumulator1 = slotted_ ? row.accumulator1 : noAccumulator_;
+            if (!slotted_)
+                row.accumulator1 = noAccumulator_;
         }
-        if (AccumulatorOf(link.Body2) == nullptr) {
+        if (own2 == nullptr) {
             std::fill_n(row.jacobian2, 3, 0.0f);
             std::fill_n(row.b2, 3, 0.0f);
-            row.accumulator2 = slotted_ ? row.accumulator2 : noAccumulator_;
+            if (!slotted_)
+                row.accumulator2 = noAccumulator_;
         }
         std::fill_n(row.constantSide, 4, 0.0f);
         if (schedule_.IsConstant(sides.slot1))
