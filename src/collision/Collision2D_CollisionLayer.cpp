@@ -359,20 +359,14 @@ void CollisionLayer::CollectPartners()
                 StepEntry& b = stepEntries[static_cast<size_t>(ids.items[static_cast<size_t>(l)])];
                 if (!RectanglesOverlap(a.swept, b.swept) || a.body->GetCanCollid(b.z) == 0)
                     continue;
-                StepEntry* first = nullptr;
-                StepEntry* second = nullptr;
-                if (a.moving)
-                    first = &a, second = &b;
-                else if (b.moving)
-                    first = &b, second = &a;
-                else if (a.updateOnIdle)
-                    first = &a, second = &b;
-                else if (b.updateOnIdle)
-                    first = &b, second = &a;
-                if (first == nullptr)
+                // A moving body takes the pair before one that only updates
+                // when idle; a's side is asked first each time.
+                StepEntry* owner = a.moving ? &a : b.moving ? &b : a.updateOnIdle ? &a : b.updateOnIdle ? &b : nullptr;
+                if (owner == nullptr)
                     continue;
-                first->body->AddPartner(second->body->index);
-                first->hasPartners = true;
+                const StepEntry& partner = owner == &a ? b : a;
+                owner->body->AddPartner(partner.body->index);
+                owner->hasPartners = true;
             }
         }
     }
