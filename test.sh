@@ -23,5 +23,8 @@ ctest_cmd=(ctest --test-dir "$ZORVEL_BUILD_DIR" --output-on-failure --timeout 30
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
   "${ctest_cmd[@]}"
 else
-  xvfb-run -a -s "-screen 0 1920x1080x24" "${ctest_cmd[@]}"
+  # -noreset: by default Xvfb resets itself whenever its last client leaves,
+  # and a test that connects during the reset loses its connection (seen as
+  # SIGPIPE or a display that will not open) when few tests run at once.
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "${ctest_cmd[@]}"
 fi
