@@ -13,6 +13,9 @@ uint32_t BitsOf(float value)
     return bits;
 }
 
+// Whether an angle is +0 or -0 degrees.
+bool IsZeroAngle(float degrees) { return (BitsOf(degrees) & 0x7fffffffu) == 0; }
+
 // Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed from 0
 // in the order of k.
 [[gnu::always_inline]] inline float ProductEntry(const float* a, const float* b, int r, int c)
@@ -47,6 +50,26 @@ uint32_t BitsOf(float value)
 bool SameKey(const std::array<uint32_t, 5>& a, const std::array<uint32_t, 5>& b)
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3] && a[4] == b[4];
+}
+
+// The pose for an angle of +0 or -0 degrees, entry for entry the general
+// product: Matrix3x3::SetRotation gives such an angle a cosine of exactly 1
+// and a sine of the angle itself. With the ones known here the compiler
+// drops only their products, which change nothing; a pose that does not
+// turn so costs a few sums and no look-up.
+[[gnu::always_inline]] inline Math::Matrix3x3 UnturnedPose(const Math::Vector2D& position,
+                                                           const Math::Vector2D& pivot, float zeroDegrees)
+{
+    Math::Matrix3x3 toPivot;
+    toPivot.m[2] = -pivot.x;
+    toPivot.m[5] = -pivot.y;
+    Math::Matrix3x3 place;
+    place.m[2] = position.x + pivot.x; // position + pivot
+    place.m[5] = position.y + pivot.y;
+    Math::Matrix3x3 turn;
+    turn.m[1] = -zeroDegrees;
+    turn.m[3] = zeroDegrees;
+    return Product(place, Product(turn, toPivot));
 }
 
 // Whether the bottom row holds exactly the bits of 0, 0, 1.
@@ -84,6 +107,13 @@ Math::Matrix3x3 PoseCache::PoseAt(size_t k) const
 
 Math::Matrix3x3 PoseCache::Rotation(float degrees)
 {
+    if (IsZeroAngle(degrees)) {
+        // No turn: a cosine of 1 and a sine of the angle itself.
+        Math::Matrix3x3 turn;
+        turn.m[1] = -degrees;
+        turn.m[3] = degrees;
+        return turn;
+    }
     const uint32_t key = BitsOf(degrees);
     for (size_t k = 0; k < rotationsFilled_; ++k)
         if (rotations_[k].key == key)
@@ -100,6 +130,8 @@ Math::Matrix3x3 PoseCache::Rotation(float degrees)
 
 Math::Matrix3x3 PoseCache::Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
 {
+    if (IsZeroAngle(degrees))
+        return UnturnedPose(position, pivot, degrees);
     const std::array<uint32_t, 5> key{BitsOf(position.x), BitsOf(position.y), BitsOf(pivot.x), BitsOf(pivot.y),
                                       BitsOf(degrees)};
     for (size_t k = 0; k < posesFilled_; ++k)

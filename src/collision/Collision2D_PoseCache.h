@@ -20,7 +20,9 @@ class PoseCache {
 public:
     /// translation(position + pivot) x rotation(degrees) x
     /// translation(-pivot): frame coordinates placed at a pose that turns
-    /// about pivot. The bottom row is (0, 0, 1).
+    /// about pivot. The bottom row is (0, 0, 1). A pose of 0 or -0 degrees
+    /// is worked out afresh without a look-up (a few sums), and leaves the
+    /// entries to poses that turn; so does such a rotation below.
     Math::Matrix3x3 Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees);
     /// The counter-clockwise turn by degrees, as Matrix3x3::SetRotation
     /// makes it.

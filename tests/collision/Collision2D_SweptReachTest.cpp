@@ -61,6 +61,14 @@ TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
         {{0, 0}, {0, 0}, 0},          {{-0.0f, 0}, {0, -0.0f}, -0.0f}, {{12.5f, -3}, {2, 1}, 90},
         {{1e7f, -1e7f}, {3, 4}, 33.3f}, {{5, 5}, {0, 0}, 360},          {{nan, 1}, {0, 0}, 10},
         {{1, 1}, {inf, 0}, 10},        {{1, 1}, {0, 0}, nan},           {{-2.75f, 8}, {-1, 0.5f}, -720.5f},
+        // Poses that do not turn, with signed zeros, huge, infinite and
+        // not-a-number positions and pivots.
+        {{-0.0f, -0.0f}, {-0.0f, -0.0f}, 0},   {{-0.0f, -0.0f}, {-0.0f, -0.0f}, -0.0f},
+        {{3, -0.0f}, {-3, 0}, 0},              {{0, -0.0f}, {-0.0f, 0}, -0.0f},
+        {{inf, 1}, {0, 0}, 0},                 {{1, -inf}, {2, 3}, -0.0f},
+        {{1, 1}, {-inf, 2}, -0.0f},            {{1, 1}, {2, inf}, 0},
+        {{nan, nan}, {1, 1}, -0.0f},           {{1, 2}, {nan, 0}, 0},
+        {{1e30f, -1e-30f}, {-1e30f, 7}, 0},    {{3.0e38f, -3.0e38f}, {3.0e38f, -3.0e38f}, -0.0f},
     };
     PoseCache cache;
     for (int round = 0; round < 3; ++round) { // fresh, remembered, and after the entries were reused
