@@ -9,9 +9,10 @@
 namespace Collision2D {
 
 CollisionResults::CollisionResults()
-    : rectangleContacts(5, RecordMemory()), objectContacts(5, RecordMemory()), staticCircleContacts(5, RecordMemory()),
-      staticLineSegmentContacts(5, RecordMemory()), tileMapContacts(20, RecordMemory()), rectangleContactsHeld(5), objectContactsHeld(5), staticCircleContactsHeld(5),
-      staticLineSegmentContactsHeld(5), tileMapContactsHeld(20)
+    : rectangleContactsHeld(5), objectContactsHeld(5), staticCircleContactsHeld(5), staticLineSegmentContactsHeld(5),
+      tileMapContactsHeld(20), rectangleContacts(5, RecordMemory()), objectContacts(5, RecordMemory()),
+      staticCircleContacts(5, RecordMemory()), staticLineSegmentContacts(5, RecordMemory()),
+      tileMapContacts(20, RecordMemory())
 {
 }
 
@@ -94,6 +95,10 @@ void CollisionResults::Reset()
     // construction) left them, so only those up to it are reset. A list
     // nothing was written to since then, with nothing in use, holds nothing
     // to clear.
+    // Most objects take part in no contact in a step: their counts and
+    // marks already read as a reset leaves them, so nothing is written.
+    if (writtenLists == 0 && !IsInCollision())
+        return;
     const auto touched = [this](auto& records, int32_t used, uint8_t list) {
         const bool written = (writtenLists & list) != 0 || used != 0;
         return std::span(records.data(), written ? std::min(records.size(), static_cast<size_t>(used) + 1) : 0);

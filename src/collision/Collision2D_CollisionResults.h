@@ -22,11 +22,6 @@ namespace Collision2D {
 /// only grow, so a steady scene allocates nothing.
 class CollisionResults {
 public:
-    RecordList<BRECT_C> rectangleContacts;
-    RecordList<DGEO_C> objectContacts;
-    RecordList<CIR_C> staticCircleContacts;
-    RecordList<LNS_C> staticLineSegmentContacts;
-    RecordList<TMAP_C> tileMapContacts;
     int32_t rectangleContactsHeld = 0;
     int32_t objectContactsHeld = 0;
     int32_t staticCircleContactsHeld = 0;
@@ -51,6 +46,13 @@ public:
     static constexpr uint8_t StaticLineSegmentList = 8;
     static constexpr uint8_t TileMapList = 16;
     static constexpr uint8_t AllLists = 31;
+    /// The records (after the counts, which every step reads, so that the
+    /// counts of an object lie near its other hot state).
+    RecordList<BRECT_C> rectangleContacts;
+    RecordList<DGEO_C> objectContacts;
+    RecordList<CIR_C> staticCircleContacts;
+    RecordList<LNS_C> staticLineSegmentContacts;
+    RecordList<TMAP_C> tileMapContacts;
 
     /// Five new records in each of the first four lists, twenty tile-map
     /// records, nothing used.

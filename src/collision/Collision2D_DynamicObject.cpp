@@ -340,9 +340,14 @@ void DynamicObject::PreUpdate()
 
 void DynamicObject::PrefetchForPreUpdate() const
 {
-    const char* bytes = reinterpret_cast<const char*>(this);
-    for (size_t offset = 0; offset < sizeof(DynamicObject); offset += 64)
-        __builtin_prefetch(bytes + offset, 1);
+    // The state every step uses leads the object, up to the result set's
+    // counts; the rest (the can-collide table, the pose cache, the record
+    // lists) is loaded when a pair or a turn needs it.
+    const char* first = reinterpret_cast<const char*>(this);
+    const char* last = reinterpret_cast<const char*>(&collisionResults.writtenLists);
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line, 1);
+    __builtin_prefetch(last, 1);
 }
 
 void DynamicObject::PrefetchHeldBlocks() const

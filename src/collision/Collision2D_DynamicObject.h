@@ -146,8 +146,8 @@ public:
     /// forgets the partners. Without actor or frame it does nothing more.
     void PreUpdate();
     /// Asks the processor to start loading what PreUpdate reads of this
-    /// object, so that a walk over many objects overlaps their loads.
-    /// Changes nothing.
+    /// object (the leading state, below), so that a walk over many objects
+    /// overlaps their loads. Changes nothing.
     void PrefetchForPreUpdate() const;
     /// The same for the blocks apart from the object that PreUpdate
     /// writes: the world-shape pools and the records a reset clears (their
@@ -280,36 +280,65 @@ public:
     int ScriptGetLineSegments(lua_State* L);
 
     // ---- State -------------------------------------------------------
+    //
+    // What a collision step reads or writes of every object, partners or
+    // not, comes first and together (with the counts of the result set),
+    // so that a step over many objects loads a few cache lines of each;
+    // what only pairs, contacts, copies and saved games use follows.
 
     /// Slot in the layer's dynamic-object array (set by the layer).
     int32_t index = 0;
     /// z group; other objects' can-collide tables are indexed by it.
     uint8_t zCollision = 0;
+    /// The pose changed this frame.
+    bool isMoving = false;
+    /// Tested against others and static shapes also while at rest.
+    bool updateOnIdle = false;
+    /// 0 rectangle mode, 1 geometric mode.
+    uint8_t collisionType = 0;
     /// Start and end position of the frame, relative to center.
     Math::Vector2D oldPosition;
     Math::Vector2D position;
-    /// World position of the frame origin at the end of the sub-step under
-    /// test (scratch of the pair tests).
-    Math::Vector2D subStepOrigin;
     /// Reference point (centre of rotation) in frame coordinates.
     Math::Vector2D center;
     /// Start and end orientation of the frame, degrees.
     float oldOrientation = 0.0f;
     float orientation = 0.0f;
-    /// Kept by copies and the saved form only.
-    Math::Vector2D reservedPoint;
-    float reservedAngle = 0.0f;
     /// position - oldPosition and orientation - oldOrientation.
     Math::Vector2D displacement;
     float rotation = 0.0f;
     /// displacement and rotation per sub-step.
     Math::Vector2D stepDisplacement;
     float stepRotation = 0.0f;
-    /// Tested against others and static shapes also while at rest.
-    bool updateOnIdle = false;
+    /// Sub-steps of this frame (1 up to the engine's maximum).
+    int32_t interpolationValue = 10;
+    /// World position of the frame origin at the end of the sub-step under
+    /// test (scratch of the pair tests).
+    Math::Vector2D subStepOrigin;
+    /// Overlap depth below which an overlap present at the start of a
+    /// sub-step still counts as a contact.
+    float collisionThickness = 0.0f;
+    /// The used part of partners (below).
+    int32_t partnersNumber = 0;
+    /// How far the current frame's shapes (and the radii the pair tests
+    /// give its circles) reach from center, set by PreUpdate; not a number
+    /// until then or when a shape is missing or not a number.
+    double shapeReach = std::numeric_limits<double>::quiet_NaN();
+    /// Grid cells covered by the swept rectangle (set by the layer).
+    int32_t minCellX = 0;
+    int32_t maxCellX = 0;
+    int32_t minCellY = 0;
+    int32_t maxCellY = 0;
     /// The borrowed actor and its frame in use.
     CollisionActor* collisionActor = nullptr;
     CollisionFrame* currentCollisionFrame = nullptr;
+    uint32_t animationIndex = 0;
+    uint32_t frameIndex = 0;
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    /// Collision tile maps test the object with its rectangle (true) or its
+    /// hot spots (false).
+    bool boundingRectangleCheckingTileMap = true;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
     std::vector<Math::LineSegment2D*> currentLineSegments;
@@ -317,16 +346,11 @@ public:
     std::vector<Math::Point2D*> currentHotSpots;
     /// The current frame's rectangle in the chosen flip variant.
     ZorRect boundingRectangle{0.0f, 0.0f, 0.0f, 0.0f};
-    uint32_t animationIndex = 0;
-    uint32_t frameIndex = 0;
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
-    /// World rectangles at the start pose, at the end pose, their union
-    /// (the broad phase's), and the rectangle-mode working rectangle.
+    /// World rectangles at the start pose, at the end pose and their union
+    /// (the broad phase's).
     ZorRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    ZorRect subStepBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     /// World shapes at the start pose, at the end pose and of the sub-step
     /// under test; sized for the actor's largest frame, only the front is
     /// meaningful.
@@ -339,37 +363,20 @@ public:
     std::vector<std::unique_ptr<Math::Point2D>> oldHotSpots;
     std::vector<std::unique_ptr<Math::Point2D>> currentWorldHotSpots;
     std::vector<std::unique_ptr<Math::Point2D>> subStepHotSpots;
-    /// The pose changed this frame.
-    bool isMoving = false;
-    /// Sub-steps of this frame (1 up to the engine's maximum).
-    int32_t interpolationValue = 10;
-    /// Non-zero where this object may collide with z group z. The entry for
-    /// z 255 exists so that any z byte can be looked up; it stays 0.
-    std::array<uint8_t, CanCollidEntries + 1> canCollid{};
-    /// Grid cells covered by the swept rectangle (set by the layer).
-    int32_t minCellX = 0;
-    int32_t maxCellX = 0;
-    int32_t minCellY = 0;
-    int32_t maxCellY = 0;
+    /// The contacts of the last collision step (its counts first).
+    CollisionResults collisionResults;
+    /// The rectangle-mode working rectangle.
+    ZorRect subStepBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     /// Layer slots of this step's partners; partnersCapacity entries of
     /// which the first partnersNumber are used.
     std::vector<int32_t> partners;
     int32_t partnersCapacity = PartnersGrowth;
-    int32_t partnersNumber = 0;
-    /// 0 rectangle mode, 1 geometric mode.
-    uint8_t collisionType = 0;
-    /// Overlap depth below which an overlap present at the start of a
-    /// sub-step still counts as a contact.
-    float collisionThickness = 0.0f;
-    /// The contacts of the last collision step.
-    CollisionResults collisionResults;
-    /// Collision tile maps test the object with its rectangle (true) or its
-    /// hot spots (false).
-    bool boundingRectangleCheckingTileMap = true;
-    /// How far the current frame's shapes (and the radii the pair tests
-    /// give its circles) reach from center, set by PreUpdate; not a number
-    /// until then or when a shape is missing or not a number.
-    double shapeReach = std::numeric_limits<double>::quiet_NaN();
+    /// Kept by copies and the saved form only.
+    Math::Vector2D reservedPoint;
+    float reservedAngle = 0.0f;
+    /// Non-zero where this object may collide with z group z. The entry for
+    /// z 255 exists so that any z byte can be looked up; it stays 0.
+    std::array<uint8_t, CanCollidEntries + 1> canCollid{};
 
 private:
     // Copies everything but the base, the slot and the result set, then
