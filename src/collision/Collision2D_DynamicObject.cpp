@@ -664,7 +664,10 @@ Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) c
     // oldPosition + displacement * t, written out as the vector operators
     // work it out.
     const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
-    return PoseCache::Apply(poseCache.Pose(at, center, oldOrientation + rotation * t), p);
+    const float degrees = oldOrientation + rotation * t;
+    if (PoseCache::IsZeroAngle(degrees))
+        return PoseCache::ApplyUnturned(at, center, degrees, p);
+    return PoseCache::Apply(poseCache.Pose(at, center, degrees), p);
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const

@@ -13,63 +13,9 @@ uint32_t BitsOf(float value)
     return bits;
 }
 
-// Whether an angle is +0 or -0 degrees.
-bool IsZeroAngle(float degrees) { return (BitsOf(degrees) & 0x7fffffffu) == 0; }
-
-// Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed from 0
-// in the order of k.
-[[gnu::always_inline]] inline float ProductEntry(const float* a, const float* b, int r, int c)
-{
-    float sum = 0.0f;
-    sum += a[3 * r] * b[c];
-    sum += a[3 * r + 1] * b[3 + c];
-    sum += a[3 * r + 2] * b[6 + c];
-    return sum;
-}
-
-// a x b, every entry as Matrix3x3::Multiply works it out. Written out and
-// inlined where the matrices are built (forced: left to itself the
-// compiler keeps one shared copy), so that the compiler drops the products
-// by exactly 1 and between constants (which change nothing) while every
-// other product and sum stays.
-[[gnu::always_inline]] inline Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
-{
-    Math::Matrix3x3 p;
-    p.m[0] = ProductEntry(a.m, b.m, 0, 0);
-    p.m[1] = ProductEntry(a.m, b.m, 0, 1);
-    p.m[2] = ProductEntry(a.m, b.m, 0, 2);
-    p.m[3] = ProductEntry(a.m, b.m, 1, 0);
-    p.m[4] = ProductEntry(a.m, b.m, 1, 1);
-    p.m[5] = ProductEntry(a.m, b.m, 1, 2);
-    p.m[6] = ProductEntry(a.m, b.m, 2, 0);
-    p.m[7] = ProductEntry(a.m, b.m, 2, 1);
-    p.m[8] = ProductEntry(a.m, b.m, 2, 2);
-    return p;
-}
-
 bool SameKey(const std::array<uint32_t, 5>& a, const std::array<uint32_t, 5>& b)
 {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3] && a[4] == b[4];
-}
-
-// The pose for an angle of +0 or -0 degrees, entry for entry the general
-// product: Matrix3x3::SetRotation gives such an angle a cosine of exactly 1
-// and a sine of the angle itself. With the ones known here the compiler
-// drops only their products, which change nothing; a pose that does not
-// turn so costs a few sums and no look-up.
-[[gnu::always_inline]] inline Math::Matrix3x3 UnturnedPose(const Math::Vector2D& position,
-                                                           const Math::Vector2D& pivot, float zeroDegrees)
-{
-    Math::Matrix3x3 toPivot;
-    toPivot.m[2] = -pivot.x;
-    toPivot.m[5] = -pivot.y;
-    Math::Matrix3x3 place;
-    place.m[2] = position.x + pivot.x; // position + pivot
-    place.m[5] = position.y + pivot.y;
-    Math::Matrix3x3 turn;
-    turn.m[1] = -zeroDegrees;
-    turn.m[3] = zeroDegrees;
-    return Product(place, Product(turn, toPivot));
 }
 
 // Whether the bottom row holds exactly the bits of 0, 0, 1.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Collision2D {
 
@@ -36,7 +37,75 @@ public:
         return Math::Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
     }
 
+    /// Whether an angle is +0 or -0 degrees: a pose that does not turn.
+    static bool IsZeroAngle(float degrees)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &degrees, sizeof bits);
+        return (bits & 0x7fffffffu) == 0;
+    }
+
+    /// Apply(Pose(position, pivot, zeroDegrees), p) for an angle of +0 or
+    /// -0 degrees, inline: only the sums the point needs are made.
+    [[gnu::always_inline]] static Math::Vector2D ApplyUnturned(const Math::Vector2D& position,
+                                                               const Math::Vector2D& pivot, float zeroDegrees,
+                                                               const Math::Vector2D& p)
+    {
+        return Apply(UnturnedPose(position, pivot, zeroDegrees), p);
+    }
+
 private:
+    // Pose(position, pivot, zeroDegrees) for an angle of +0 or -0
+    // degrees, entry for entry the general product: Matrix3x3::SetRotation
+    // gives such an angle a cosine of exactly 1 and a sine of the angle
+    // itself. With the ones known here the compiler drops only their
+    // products, which change nothing.
+    [[gnu::always_inline]] static Math::Matrix3x3 UnturnedPose(const Math::Vector2D& position,
+                                                               const Math::Vector2D& pivot, float zeroDegrees)
+    {
+        Math::Matrix3x3 toPivot;
+        toPivot.m[2] = -pivot.x;
+        toPivot.m[5] = -pivot.y;
+        Math::Matrix3x3 place;
+        place.m[2] = position.x + pivot.x; // position + pivot
+        place.m[5] = position.y + pivot.y;
+        Math::Matrix3x3 turn;
+        turn.m[1] = -zeroDegrees;
+        turn.m[3] = zeroDegrees;
+        return Product(place, Product(turn, toPivot));
+    }
+
+    // Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed
+    // from 0 in the order of k.
+    [[gnu::always_inline]] static float ProductEntry(const float* a, const float* b, int r, int c)
+    {
+        float sum = 0.0f;
+        sum += a[3 * r] * b[c];
+        sum += a[3 * r + 1] * b[3 + c];
+        sum += a[3 * r + 2] * b[6 + c];
+        return sum;
+    }
+
+    // a x b, every entry as Matrix3x3::Multiply works it out. Written out
+    // and inlined where the matrices are built (forced: left to itself the
+    // compiler keeps one shared copy), so that the compiler drops the
+    // products by exactly 1 and between constants (which change nothing)
+    // while every other product and sum stays.
+    [[gnu::always_inline]] static Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+    {
+        Math::Matrix3x3 p;
+        p.m[0] = ProductEntry(a.m, b.m, 0, 0);
+        p.m[1] = ProductEntry(a.m, b.m, 0, 1);
+        p.m[2] = ProductEntry(a.m, b.m, 0, 2);
+        p.m[3] = ProductEntry(a.m, b.m, 1, 0);
+        p.m[4] = ProductEntry(a.m, b.m, 1, 1);
+        p.m[5] = ProductEntry(a.m, b.m, 1, 2);
+        p.m[6] = ProductEntry(a.m, b.m, 2, 0);
+        p.m[7] = ProductEntry(a.m, b.m, 2, 1);
+        p.m[8] = ProductEntry(a.m, b.m, 2, 2);
+        return p;
+    }
+
     static constexpr size_t PoseEntries = 4;
     static constexpr size_t RotationEntries = 4;
 

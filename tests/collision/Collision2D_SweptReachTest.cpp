@@ -38,6 +38,15 @@ bool SameBits(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
     return true;
 }
 
+// The same bits in both coordinates, under the same rule.
+bool SameBits(const Vector2D& a, const Vector2D& b)
+{
+    const auto same = [](float u, float v) {
+        return (std::isnan(u) && std::isnan(v)) || std::memcmp(&u, &v, sizeof(float)) == 0;
+    };
+    return same(a.x, b.x) && same(a.y, b.y);
+}
+
 // The pose as the matrix operations compose it.
 Math::Matrix3x3 ComposedPose(const Vector2D& position, const Vector2D& pivot, float degrees)
 {
@@ -81,8 +90,11 @@ TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
             const Vector2D p(3.5f, -1.25f);
             const Vector2D applied = PoseCache::Apply(cache.Pose(c.position, c.pivot, c.degrees), p);
             const Vector2D transformed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), p);
-            EXPECT_TRUE((std::isnan(applied.x) && std::isnan(transformed.x)) || applied.x == transformed.x);
-            EXPECT_TRUE((std::isnan(applied.y) && std::isnan(transformed.y)) || applied.y == transformed.y);
+            EXPECT_TRUE(SameBits(applied, transformed));
+            if (PoseCache::IsZeroAngle(c.degrees)) { // the inline placing of a pose that does not turn
+                EXPECT_TRUE(SameBits(PoseCache::ApplyUnturned(c.position, c.pivot, c.degrees, p), transformed))
+                    << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            }
         }
     }
 }
