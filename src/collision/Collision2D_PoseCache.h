@@ -3,6 +3,7 @@
 #include "Math_Vector2D.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,12 +47,25 @@ public:
     }
 
     /// Apply(Pose(position, pivot, zeroDegrees), p) for an angle of +0 or
-    /// -0 degrees, inline: only the sums the point needs are made.
+    /// -0 degrees, bit for bit, inline.
     [[gnu::always_inline]] static Math::Vector2D ApplyUnturned(const Math::Vector2D& position,
                                                                const Math::Vector2D& pivot, float zeroDegrees,
                                                                const Math::Vector2D& p)
     {
-        return Apply(UnturnedPose(position, pivot, zeroDegrees), p);
+        // With the pivot, the point and position + pivot finite, the
+        // product's terms by 0 are signed zeros and those by 1 the values
+        // themselves; what is left are the sums that can change a bit. The
+        // pose's top rows are 1, +0, (-pivot.x + 0) + (position.x +
+        // pivot.x) and +0, 1, (-pivot.y + 0) + (position.y + pivot.y) (the
+        // + 0 turns a zero into +0, as the product's sums from 0 do).
+        const float sumX = position.x + pivot.x;
+        const float sumY = position.y + pivot.y;
+        if (!(std::isfinite(sumX) && std::isfinite(sumY) && std::isfinite(pivot.x) && std::isfinite(pivot.y) &&
+              std::isfinite(p.x) && std::isfinite(p.y)))
+            return Apply(UnturnedPose(position, pivot, zeroDegrees), p);
+        const float placedX = (-pivot.x + 0.0f) + sumX;
+        const float placedY = (-pivot.y + 0.0f) + sumY;
+        return Math::Vector2D((p.x + 0.0f * p.y) + placedX, (0.0f * p.x + p.y) + placedY);
     }
 
 private:

@@ -91,11 +91,37 @@ TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
             const Vector2D applied = PoseCache::Apply(cache.Pose(c.position, c.pivot, c.degrees), p);
             const Vector2D transformed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), p);
             EXPECT_TRUE(SameBits(applied, transformed));
-            if (PoseCache::IsZeroAngle(c.degrees)) { // the inline placing of a pose that does not turn
-                EXPECT_TRUE(SameBits(PoseCache::ApplyUnturned(c.position, c.pivot, c.degrees, p), transformed))
-                    << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            if (!PoseCache::IsZeroAngle(c.degrees))
+                continue;
+            // The inline placing of a pose that does not turn, also of
+            // signed zeros and values that are not finite.
+            const Vector2D points[] = {p, {0, 0}, {-0.0f, 0}, {0, -0.0f}, {-0.0f, -0.0f}, {-7, 0}, {0, -2e30f},
+                                       {inf, 1}, {1, nan}};
+            for (const Vector2D& q : points) {
+                const Vector2D placed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), q);
+                EXPECT_TRUE(SameBits(PoseCache::ApplyUnturned(c.position, c.pivot, c.degrees, q), placed))
+                    << c.position.x << " " << c.pivot.x << " " << c.degrees << " " << q.x << " " << q.y;
             }
         }
+    }
+}
+
+TEST(PoseCache, PlacesPointsOfPosesThatDoNotTurnBitForBit)
+{
+    // Seeded draws from values whose sums and products by 0 or 1 keep or
+    // change their sign, overflow, or stay below the normal range.
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, -1e-45f, 1e-38f, 3.0e38f, -3.0e38f,
+                            0.1f, -2.5f, 1e7f, std::numeric_limits<float>::infinity()};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<size_t> pick(0, std::size(values) - 1);
+    std::uniform_real_distribution<float> any(-1000.0f, 1000.0f);
+    const auto draw = [&] { return random() % 3 == 0 ? any(random) : values[pick(random)]; };
+    for (int k = 0; k < 20000; ++k) {
+        const Vector2D position(draw(), draw()), pivot(draw(), draw()), q(draw(), draw());
+        const float degrees = k % 2 == 0 ? 0.0f : -0.0f;
+        const Vector2D placed = Math::Matrix3x3::TransformPoint(ComposedPose(position, pivot, degrees), q);
+        ASSERT_TRUE(SameBits(PoseCache::ApplyUnturned(position, pivot, degrees, q), placed))
+            << position.x << " " << position.y << " " << pivot.x << " " << pivot.y << " " << q.x << " " << q.y;
     }
 }
 
