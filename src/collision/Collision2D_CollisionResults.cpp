@@ -40,6 +40,13 @@ BRECT_C& CollisionResults::OpenRectangleContact()
 
 DGEO_C& CollisionResults::OpenObjectContact()
 {
+    DGEO_C& record = OpenObjectContactByInnerRecord();
+    record.MarkAllWritten();
+    return record;
+}
+
+DGEO_C& CollisionResults::OpenObjectContactByInnerRecord()
+{
     return OpenRecord(objectContacts, objectContactsUsed, writtenLists, ObjectList);
 }
 
@@ -65,6 +72,13 @@ void CollisionResults::NextRectangleContact()
 }
 
 void CollisionResults::NextObjectContact()
+{
+    if (static_cast<size_t>(objectContactsUsed) < objectContacts.size())
+        objectContacts[static_cast<size_t>(objectContactsUsed)].MarkAllWritten();
+    NextObjectContactByInnerRecord();
+}
+
+void CollisionResults::NextObjectContactByInnerRecord()
 {
     writtenLists |= ObjectList;
     NextRecord(objectContacts, objectContactsUsed, objectContactsHeld, growthStep);
@@ -104,18 +118,8 @@ void CollisionResults::Reset()
         return std::span(records.data(), written ? std::min(records.size(), static_cast<size_t>(used) + 1) : 0);
     };
     rectangleContactsUsed = 0;
-    for (DGEO_C& record : touched(objectContacts, objectContactsUsed, ObjectList)) {
-        for (CIR_C& circle : record.circles) {
-            circle.myCircleUserId[0] = NoUserId;
-            circle.myLineSegmentUserId[0] = NoUserId;
-        }
-        for (LNS_C& segment : record.lineSegments) {
-            segment.myCircleUserId[0] = NoUserId;
-            segment.myLineSegmentUserId[0] = NoUserId;
-        }
-        record.currentCirclesNumber = 0;
-        record.currentLineSegmentsNumber = 0;
-    }
+    for (DGEO_C& record : touched(objectContacts, objectContactsUsed, ObjectList))
+        record.ResetInnerRecords();
     objectContactsUsed = 0;
     for (CIR_C& record : touched(staticCircleContacts, staticCircleContactsUsed, StaticCircleList))
         record.ClearPoints();

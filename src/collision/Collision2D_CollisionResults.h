@@ -64,12 +64,17 @@ public:
 
     /// The record at the list's used count, for a test to fill in. Writers
     /// of records go through these (or a Next call), so that Reset knows
-    /// which result sets it has to walk.
+    /// which result sets it has to walk. Any inner record of a geometric
+    /// contact opened here may be written to.
     BRECT_C& OpenRectangleContact();
     DGEO_C& OpenObjectContact();
     CIR_C& OpenStaticCircle();
     LNS_C& OpenStaticLineSegment();
     TMAP_C& OpenTileMapContact();
+    /// The same record as OpenObjectContact, for a writer that opens every
+    /// inner record it writes with the record's OpenLineSegment or
+    /// OpenCircle, so that Reset clears only those.
+    DGEO_C& OpenObjectContactByInnerRecord();
 
     /// The record at the list's used count is complete: moves the count on,
     /// growing the list by growthStep when it is full.
@@ -78,9 +83,15 @@ public:
     void NextStaticCircle();
     void NextStaticLineSegment();
     void NextTileMapContact();
+    /// NextObjectContact for the writer of OpenObjectContactByInnerRecord:
+    /// of the record, Reset clears only the inner records opened through
+    /// it.
+    void NextObjectContactByInnerRecord();
 
     /// Nothing in use any more; held geometric, circle and segment records
-    /// get their own-shape user ids back to NoUserId and their counts to 0.
+    /// get their own-shape user ids back to NoUserId and their counts to 0
+    /// (of a geometric record, the inner records written through the calls
+    /// above or the record's Open calls, or loaded).
     /// No list shrinks. A list nothing was written to since the last reset
     /// is left as it is.
     void Reset();

@@ -3,6 +3,10 @@
 #include "Collision2D_RecordLists.h"
 #include "Collision2D_SavedCounts.h"
 
+#include <algorithm>
+#include <limits>
+#include <span>
+
 namespace Collision2D {
 
 DGEO_C::DGEO_C() : lineSegments(5, RecordMemory()), circles(5, RecordMemory()) {}
@@ -15,6 +19,49 @@ void DGEO_C::NextLineSegment()
 void DGEO_C::NextCircle()
 {
     NextRecord(circles, currentCirclesNumber, buffer_Circles, deltaBuffer);
+}
+
+LNS_C& DGEO_C::OpenLineSegment()
+{
+    lineSegmentsWritten = std::max(lineSegmentsWritten, currentLineSegmentsNumber + 1);
+    return lineSegments[static_cast<size_t>(currentLineSegmentsNumber)];
+}
+
+CIR_C& DGEO_C::OpenCircle()
+{
+    circlesWritten = std::max(circlesWritten, currentCirclesNumber + 1);
+    return circles[static_cast<size_t>(currentCirclesNumber)];
+}
+
+void DGEO_C::MarkAllWritten()
+{
+    lineSegmentsWritten = std::numeric_limits<int32_t>::max();
+    circlesWritten = std::numeric_limits<int32_t>::max();
+}
+
+namespace {
+
+// The own-shape user ids of the first written records back to NoUserId.
+template <class Record>
+void ClearOwnShapeIds(RecordList<Record>& list, int32_t written)
+{
+    const size_t count = std::min(list.size(), static_cast<size_t>(std::max(written, 0)));
+    for (Record& record : std::span(list.data(), count)) {
+        record.myCircleUserId[0] = NoUserId;
+        record.myLineSegmentUserId[0] = NoUserId;
+    }
+}
+
+} // namespace
+
+void DGEO_C::ResetInnerRecords()
+{
+    ClearOwnShapeIds(lineSegments, lineSegmentsWritten);
+    ClearOwnShapeIds(circles, circlesWritten);
+    lineSegmentsWritten = 0;
+    circlesWritten = 0;
+    currentCirclesNumber = 0;
+    currentLineSegmentsNumber = 0;
 }
 
 void DGEO_C::Save(Core::File& file) const
@@ -31,6 +78,7 @@ void DGEO_C::Save(Core::File& file) const
 
 bool DGEO_C::Load(Core::File& file)
 {
+    MarkAllWritten();
     if (!COLLISION_C::Load(file))
         return false;
     if (!ReadHeldAndUsed(file, buffer_LineSegments, currentLineSegmentsNumber, LNS_C::SavedBytes) ||

@@ -22,6 +22,12 @@ struct DGEO_C : COLLISION_C {
     int32_t deltaBuffer = 5;
     int32_t buffer_LineSegments = 5;
     int32_t buffer_Circles = 5;
+    /// How many leading inner records of each list may hold own-shape ids
+    /// that ResetInnerRecords clears: every record past them is as a
+    /// reset leaves it. Set by the Open calls, MarkAllWritten and Load;
+    /// not saved.
+    int32_t lineSegmentsWritten = 0;
+    int32_t circlesWritten = 0;
 
     /// Five new records in each list, nothing in use.
     DGEO_C();
@@ -31,6 +37,18 @@ struct DGEO_C : COLLISION_C {
     void NextLineSegment();
     /// The same for circles.
     void NextCircle();
+
+    /// The segment (circle) record at currentLineSegmentsNumber
+    /// (currentCirclesNumber), for a test to fill in; ResetInnerRecords
+    /// will clear it.
+    LNS_C& OpenLineSegment();
+    CIR_C& OpenCircle();
+    /// Every inner record may have been written to: the next
+    /// ResetInnerRecords clears them all.
+    void MarkAllWritten();
+    /// Gives the own-shape user ids of the inner records written to since
+    /// the last reset back to NoUserId and the counts in use to 0.
+    void ResetInnerRecords();
 
     /// The base part; buffer_LineSegments, currentLineSegmentsNumber and
     /// the segment records in use; buffer_Circles, currentCirclesNumber and

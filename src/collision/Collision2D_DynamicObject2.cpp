@@ -117,9 +117,12 @@ private:
     MotionOver startToFrameEnd_;
 };
 
+// The object's geometric contact record being written; every inner record
+// the tests write is opened through EntryOf, so that a reset clears only
+// those.
 DGEO_C& CurrentObjectContact(DynamicObject& o)
 {
-    return o.collisionResults.OpenObjectContact();
+    return o.collisionResults.OpenObjectContactByInnerRecord();
 }
 
 // Which list of a DGEO_C a contact goes to: named after the other side's
@@ -130,8 +133,8 @@ enum class Against { LineSegment = 0, Circle = 1 };
 ShapeContact& EntryOf(DGEO_C& record, Against list)
 {
     if (list == Against::Circle)
-        return record.circles[record.currentCirclesNumber];
-    return record.lineSegments[record.currentLineSegmentsNumber];
+        return record.OpenCircle();
+    return record.OpenLineSegment();
 }
 
 void Advance(DGEO_C& record, Against list)
@@ -954,8 +957,8 @@ void StampPair(DynamicObject& self, DynamicObject& other, const uint8_t* layer)
     theirs.id = static_cast<int32_t>(
         EncodeCollisionId(DynamicObjectIdBase + static_cast<uint32_t>(self.index), *layer, self.zCollision));
     theirs.otherOwner = self.GetOwner();
-    self.collisionResults.NextObjectContact();
-    other.collisionResults.NextObjectContact();
+    self.collisionResults.NextObjectContactByInnerRecord();
+    other.collisionResults.NextObjectContactByInnerRecord();
 }
 
 } // namespace

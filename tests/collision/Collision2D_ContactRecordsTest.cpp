@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -341,6 +342,53 @@ TEST(CollisionResultsSet, ARecordOpenedOrLoadedIsResetEvenWhenNoneIsInUse)
     loaded.Reset();
     EXPECT_EQ(loaded.staticCircleContacts[0].myLineSegmentUserId[3], NoUserId) << "loaded records are reset";
     EXPECT_EQ(loaded.staticCircleContacts[0].numberOfIntersectedPoints, 0);
+}
+
+TEST(CollisionResultsSet, InnerRecordsOpenedOneByOneAreAllReset)
+{
+    // The collision step's writer opens each inner record it fills: "c" and
+    // "s" fill a circle or segment record and move its count on, "o" fills
+    // the circle record at the count and leaves it, "0" sets both counts
+    // back (an earlier contact replaces those found so far), "n" moves on
+    // to the next geometric record.
+    const char* const cases[] = {"c", "o", "ccc", "cc0c", "ccccccccccc", "scsc0o", "sssssss0s", "cn", "ccnso0sn"};
+    for (const char* writes : cases) {
+        CollisionResults results;
+        for (int round = 0; round < 2; ++round) { // a fresh set, then one reset before
+            uint32_t id = 1;
+            for (const char* op = writes; *op != '\0'; ++op) {
+                DGEO_C& record = results.OpenObjectContactByInnerRecord();
+                switch (*op) {
+                case 'c':
+                case 'o': {
+                    CIR_C& circle = record.OpenCircle();
+                    circle.myCircleUserId[0] = id++;
+                    circle.myLineSegmentUserId[0] = id++;
+                    if (*op == 'c')
+                        record.NextCircle();
+                    break;
+                }
+                case 's':
+                    record.OpenLineSegment().myLineSegmentUserId[0] = id++;
+                    record.NextLineSegment();
+                    break;
+                case '0': record.currentCirclesNumber = record.currentLineSegmentsNumber = 0; break;
+                default: results.NextObjectContactByInnerRecord(); break;
+                }
+            }
+            results.Reset();
+            EXPECT_FALSE(results.IsInCollision()) << writes;
+            const auto cleared = [](const ShapeContact& inner) {
+                return inner.myCircleUserId[0] == NoUserId && inner.myLineSegmentUserId[0] == NoUserId;
+            };
+            for (const DGEO_C& record : results.objectContacts) {
+                EXPECT_EQ(record.currentCirclesNumber + record.currentLineSegmentsNumber, 0) << writes;
+                EXPECT_EQ(record.circlesWritten + record.lineSegmentsWritten, 0) << writes;
+                EXPECT_TRUE(std::all_of(record.circles.begin(), record.circles.end(), cleared)) << writes;
+                EXPECT_TRUE(std::all_of(record.lineSegments.begin(), record.lineSegments.end(), cleared)) << writes;
+            }
+        }
+    }
 }
 
 TEST(CollisionResultsSet, RecordListsTakeTheirStorageFromTheRecordPool)
