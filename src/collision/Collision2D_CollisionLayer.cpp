@@ -329,21 +329,27 @@ void CollisionLayer::PrepareBodies(float dt)
         entry.z = body->GetZCollision();
         entry.moving = body->isMoving;
         entry.updateOnIdle = body->updateOnIdle;
-        EnterIntoGrid(*body, slot);
+        entry.cellsHoldStatics = EnterIntoGrid(*body, slot);
     }
     for (int32_t slot = 1; slot < tileMaps.count; ++slot)
         if (TileMap* map = TileMapAt(static_cast<uint32_t>(slot)))
             map->Update(dt);
 }
 
-void CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
+bool CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
 {
     const ZorRect& swept = body.GetSweptBoundingRectangle();
     grid.ClampToCell(swept.left, swept.bottom, body.minCellX, body.minCellY);
     grid.ClampToCell(swept.right, swept.top, body.maxCellX, body.maxCellY);
-    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column)
-        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row)
-            grid.AddDynamicId(column, row, slot);
+    bool statics = false;
+    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
+        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+            CollisionGridCell& cell = grid.Cell(column, row);
+            cell.dynamicIds.Append(slot);
+            statics = statics || cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0;
+        }
+    }
+    return statics;
 }
 
 void CollisionLayer::CollectPartners()
@@ -395,10 +401,12 @@ void CollisionLayer::FinishBodies()
     // A body's tests against static shapes and tile maps read and write
     // only that body, so each body is finished in the same visit.
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+        const StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
+        DynamicObject* body = entry.body;
         if (body == nullptr)
             continue;
-        TestStaticShapes(*body);
+        if ((entry.moving || entry.updateOnIdle) && entry.cellsHoldStatics)
+            TestStaticShapes(*body);
         TestTileMaps(*body);
         body->PostUpdate();
     }
@@ -428,22 +436,8 @@ void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList Collisi
     }
 }
 
-bool CollisionLayer::CellsHoldStaticShapes(const DynamicObject& body) const
-{
-    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
-        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
-            const CollisionGridCell& cell = grid.Cell(column, row);
-            if (cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 void CollisionLayer::TestStaticShapes(DynamicObject& body)
 {
-    if ((!body.isMoving && !body.updateOnIdle) || !CellsHoldStaticShapes(body))
-        return;
     if (++testEpoch == 0) {
         // After the counter wraps no old stamp may match the new epoch.
         std::fill(circleStamps.begin(), circleStamps.end(), 0);

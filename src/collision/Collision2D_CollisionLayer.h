@@ -148,12 +148,11 @@ private:
     void TestPartners();
     void FinishBodies();
     // Enters a prepared body into the grid cells under its swept
-    // rectangle.
-    void EnterIntoGrid(DynamicObject& body, int32_t slot);
+    // rectangle; whether any of them lists a static shape.
+    bool EnterIntoGrid(DynamicObject& body, int32_t slot);
+    // Tests a body that moves or updates when idle against the static
+    // shapes of the cells under it.
     void TestStaticShapes(DynamicObject& body);
-    // Whether any grid cell under the body's swept rectangle lists a static
-    // shape.
-    bool CellsHoldStaticShapes(const DynamicObject& body) const;
     void TestTileMaps(DynamicObject& body);
     template <class Shape, class Test>
     void TestCellShapes(DynamicObject& body, CollisionIdList CollisionGridCell::*list, SlotArray& array,
@@ -189,6 +188,8 @@ private:
         bool moving = false;
         bool updateOnIdle = false;
         bool hasPartners = false;
+        // Whether a cell under the body lists a static shape.
+        bool cellsHoldStatics = false;
     };
     std::vector<StepEntry> stepEntries;
 };
