@@ -378,9 +378,35 @@ void CollisionLayer::CollectPartners()
     }
 }
 
+void CollisionLayer::PrefetchForPairTests(int32_t slot, int stage) const
+{
+    if (slot >= dynamicObjects.count || !stepEntries[static_cast<size_t>(slot)].hasPartners)
+        return;
+    const DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+    if (stage == 0) {
+        body->PrefetchForPairTests();
+        return;
+    }
+    for (int32_t k = 0; k < body->partnersNumber; ++k) {
+        if (const DynamicObject* partner =
+                DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]))) {
+            if (stage == 1)
+                partner->PrefetchForPairTests();
+            else
+                partner->PrefetchHeldBlocks();
+        }
+    }
+}
+
 void CollisionLayer::TestPartners()
 {
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        // The partners lie anywhere in memory: the bodies a few slots
+        // ahead, then their partners, then the partners' blocks are
+        // asked for, each stage reading only what the one before loaded.
+        PrefetchForPairTests(slot + 3 * PrefetchDistance / 2, 0);
+        PrefetchForPairTests(slot + PrefetchDistance, 1);
+        PrefetchForPairTests(slot + PrefetchDistance / 2, 2);
         if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
             continue;
         DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;

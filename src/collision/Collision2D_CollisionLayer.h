@@ -146,6 +146,9 @@ private:
     void PrepareBodies(float dt);
     void CollectPartners();
     void TestPartners();
+    // Asks for memory the pair tests of the body in slot read (when it has
+    // partners): stage 0 the body, 1 its partners, 2 their held blocks.
+    void PrefetchForPairTests(int32_t slot, int stage) const;
     void FinishBodies();
     // Enters a prepared body into the grid cells under its swept
     // rectangle; whether any of them lists a static shape.

@@ -350,6 +350,18 @@ void DynamicObject::PrefetchForPreUpdate() const
     __builtin_prefetch(last, 1);
 }
 
+void DynamicObject::PrefetchForPairTests() const
+{
+    const char* first = reinterpret_cast<const char*>(this);
+    const char* last = reinterpret_cast<const char*>(&sweptBoundingRectangle);
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line, 1);
+    __builtin_prefetch(last, 1);
+    __builtin_prefetch(&partners, 0);
+    if (!partners.empty())
+        __builtin_prefetch(partners.data(), 0);
+}
+
 void DynamicObject::PrefetchHeldBlocks() const
 {
     const auto pools = [](const auto& old, const auto& current, const auto& subStep) {

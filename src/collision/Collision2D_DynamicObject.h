@@ -153,6 +153,9 @@ public:
     /// writes: the world-shape pools and the records a reset clears (their
     /// places are read from the object, which should be loaded by then).
     void PrefetchHeldBlocks() const;
+    /// The same for what a pair test reads of this object (the leading
+    /// state and its partner list).
+    void PrefetchForPairTests() const;
     /// The same for the lists inside the geometric contact record a reset
     /// clears first (the record should be loaded by then).
     void PrefetchInnerRecordLists() const;
