@@ -352,6 +352,9 @@ void DynamicObject::PrefetchForPreUpdate() const
 
 void DynamicObject::PrefetchForPairTests() const
 {
+    // The leading state a pair test reads (pose, motion, counts, current
+    // shape lists) up to the world rectangles, and the partner list; the
+    // pools and records follow with PrefetchHeldBlocks.
     const char* first = reinterpret_cast<const char*>(this);
     const char* last = reinterpret_cast<const char*>(&sweptBoundingRectangle);
     for (const char* line = first; line < last; line += 64)
