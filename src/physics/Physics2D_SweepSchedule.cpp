@@ -12,14 +12,27 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
         order_[j] = positions_[j] = j;
     constant_.assign(slotCount, 0);
     hasConstant_ = false;
+    lastRows_.clear();
+}
+
+bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction,
+                                    const std::vector<uint8_t>& startsAtZero) const
+{
+    return !rows.empty() && rows == lastRows_ && startsAtZero == lastStartsAtZero_ &&
+           std::equal(lastFriction_.begin(), lastFriction_.end(), friction);
 }
 
 void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* friction,
                           const std::vector<uint8_t>& startsAtZero)
 {
+    if (SameAsLastInput(rows, friction, startsAtZero))
+        return;
     MarkConstantSlots(rows, startsAtZero);
     ComputeLevels(rows, friction);
     OrderByLevel(friction, static_cast<uint32_t>(rows.size()));
+    lastRows_ = rows;
+    lastFriction_.assign(friction, friction + rows.size());
+    lastStartsAtZero_ = startsAtZero;
 }
 
 void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero)

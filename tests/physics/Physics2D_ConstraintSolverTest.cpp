@@ -5,6 +5,7 @@
 
 #include "Physics2D_ConstraintSolver.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -178,6 +179,18 @@ Scene Stack()
     return scene;
 }
 
+// The same rows in the opposite order: the same bodies and couplings in
+// another arrangement.
+Scene Reversed(Scene scene)
+{
+    std::reverse(scene.rows.begin(), scene.rows.end());
+    const auto last = static_cast<int32_t>(scene.rows.size()) - 1;
+    for (RowData& row : scene.rows)
+        if (row.friction >= 0)
+            row.friction = last - row.friction;
+    return scene;
+}
+
 TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
 {
     struct Case {
@@ -186,12 +199,17 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                    // becomes infinite and reaches the world's accumulator
         uint32_t iterations;
         bool ownAccumulators;
+        bool reversed = false;
     };
+    // One solver runs the cases in turn: a solve that follows one of the
+    // same arrangement may keep its order, one that follows another may not.
     const float infinity = std::numeric_limits<float>::infinity();
     for (const Case c : {Case{"stack", Big, 1, false}, Case{"stack", Big, 40, false},
-                         Case{"infinite step", infinity, 3, false}, Case{"own accumulators", Big, 40, true},
+                         Case{"rows reversed", Big, 40, false, true}, Case{"stack after reversed", Big, 40, false},
+                         Case{"infinite step", infinity, 3, false}, Case{"stack after infinite", Big, 40, false},
+                         Case{"own accumulators", Big, 40, true},
                          Case{"own accumulators, infinite step", infinity, 3, true}}) {
-        Scene scene = Stack();
+        Scene scene = c.reversed ? Reversed(Stack()) : Stack();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
             scene.rows[0].rhs = Big;
