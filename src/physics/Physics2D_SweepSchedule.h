@@ -27,13 +27,13 @@ public:
         uint32_t slot2;
         bool moves1;
         bool moves2;
-        bool operator==(const RowSides&) const = default;
     };
 
     /// Builds the schedule of rows over slotCount body slots. friction[j]
     /// is the row whose multiplier bounds row j (-1: none); startsAtZero[s]
-    /// tells whether slot s holds +0 in all three entries. The same input
-    /// as the last Build's keeps the schedule built then.
+    /// tells whether slot s holds +0 in all three entries. Rows over the
+    /// same slots with the same couplings and constant bodies as the last
+    /// Build's keep the order built then.
     void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& startsAtZero);
     /// The given order, no constant bodies.
     void BuildInOrder(uint32_t rowCount, uint32_t slotCount);
@@ -47,8 +47,7 @@ public:
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
-    bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction,
-                         const std::vector<uint8_t>& startsAtZero) const;
+    bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero);
     void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
                      std::vector<uint32_t>& depths);
@@ -64,11 +63,11 @@ private:
     std::vector<uint32_t> levelStarts_;
     uint32_t levelCount_ = 0;
     bool hasConstant_ = false;
-    /// The input of the schedule in force; lastRows_ is empty when that
-    /// schedule is the given order.
+    /// What the order in force was built from; lastRows_ is empty when
+    /// that order is the given one.
     std::vector<RowSides> lastRows_;
     std::vector<int32_t> lastFriction_;
-    std::vector<uint8_t> lastStartsAtZero_;
+    std::vector<uint8_t> lastConstant_;
 };
 
 } // namespace Physics2D
