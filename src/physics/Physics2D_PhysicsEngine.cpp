@@ -612,7 +612,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 {
     SetSimulationStep(dt);
     solver_.SetPositionCorrection(true);
-    previousContacts_ = contacts_;
+    // The list moves over whole: no contact's count changes on the way.
+    previousContacts_.swap(contacts_);
     contacts_.clear();
     if (contactListUpdate_ != nullptr)
         contactListUpdate_(this, contactListUpdateData_);
