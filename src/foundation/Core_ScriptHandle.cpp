@@ -1,5 +1,6 @@
 #include "Core_ScriptHandle.h"
 
+#include "Core_AddressTable.h"
 #include "Core_Object.h"
 
 #include <lauxlib.h>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,7 +25,7 @@ constexpr size_t RecordsPerBlock = 1024;
 // still be deleted during exit-time teardown.
 struct LiveTable {
     std::mutex mutex;
-    std::unordered_map<const void*, LiveRecord*> records;
+    AddressTable<LiveRecord*> records;
     std::vector<std::unique_ptr<LiveRecord[]>> blocks;
     LiveRecord* free = nullptr;
     uint64_t lastSerial = 0;
@@ -58,7 +58,7 @@ std::pair<const LiveRecord*, uint64_t> Register(const void* object)
     LiveTable& table = GetLiveTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     const uint64_t serial = ++table.lastSerial;
-    LiveRecord*& record = table.records[object];
+    LiveRecord*& record = table.records.Insert(object);
     if (!record)
         record = table.TakeRecord();
     record->object.store(object, std::memory_order_relaxed);
@@ -82,15 +82,13 @@ void UnregisterLiveObject(const void* object)
 {
     LiveTable& table = GetLiveTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.records.find(object);
-    if (found == table.records.end())
+    LiveRecord* record = table.records.Remove(object);
+    if (record == nullptr)
         return;
-    LiveRecord* record = found->second;
     record->serial.store(0, std::memory_order_release);
     record->object.store(nullptr, std::memory_order_release);
     record->nextFree = table.free;
     table.free = record;
-    table.records.erase(found);
 }
 
 uint64_t GetLiveSerial(const void* object)
@@ -102,10 +100,10 @@ ScriptHandle MakeScriptHandle(void* object)
 {
     LiveTable& table = GetLiveTable();
     std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.records.find(object);
-    if (found == table.records.end())
+    LiveRecord* const* found = table.records.Find(object);
+    if (found == nullptr)
         return ScriptHandle{object, 0, nullptr};
-    return ScriptHandle{object, found->second->serial.load(std::memory_order_relaxed), found->second};
+    return ScriptHandle{object, (*found)->serial.load(std::memory_order_relaxed), *found};
 }
 
 ScriptHandle MakeScriptHandle(Object* object)

@@ -63,13 +63,13 @@ void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
         accumulators_.assign(std::size_t{bodyCapacity_} * 3, 0.0f);
     }
     if (rowCount != 0) {
+        // The solve computes b_ whole from the rows.
         std::fill_n(jacobian_.begin(), std::size_t{rowCount} * RowStride, 0.0f);
-        std::fill_n(b_.begin(), std::size_t{rowCount} * RowStride, 0.0f);
         for (std::vector<float>* array : {&rhs_, &cfm_, &lo_, &hi_})
             std::fill_n(array->begin(), rowCount, 0.0f);
-        for (ConstraintRowLink& link : rowLinks_) {
-            link.FrictionIndex = -1;
-            link.FrictionCoefficient = 0.0f;
+        for (uint32_t j = 0; j < rowCount; ++j) {
+            rowLinks_[j].FrictionIndex = -1;
+            rowLinks_[j].FrictionCoefficient = 0.0f;
         }
     }
     if (bodyCount != 0)

@@ -519,34 +519,60 @@ void PhysicsEngine::Update(float dt)
     activeBodies_.clear();
 }
 
+// Numbers the bodies of the previous contacts in the order they first
+// appear and groups the contacts by the number of each side.
 void PhysicsEngine::IndexPreviousContacts()
 {
-    previousByBody1_.clear();
-    previousByBody2_.clear();
+    previousStamp_ = NewBodySetStamp();
+    uint32_t numberCount = 0;
+    const auto numberOf = [&](RigidBody* body) {
+        if (body == nullptr)
+            return UINT32_MAX;
+        if (body->MarkFor(previousStamp_))
+            body->SetSetNumber(numberCount++);
+        return body->GetSetNumber();
+    };
+    previousByBody1_.Numbers.resize(previousContacts_.size());
+    previousByBody2_.Numbers.resize(previousContacts_.size());
     for (std::size_t j = 0; j < previousContacts_.size(); ++j) {
         const Joint* previous = AsJoint(previousContacts_[j]);
-        previousByBody1_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body1.Get()), static_cast<uint32_t>(j)});
-        previousByBody2_.push_back({reinterpret_cast<std::uintptr_t>(previous->Body2.Get()), static_cast<uint32_t>(j)});
+        previousByBody1_.Numbers[j] = numberOf(previous->GetBody1());
+        previousByBody2_.Numbers[j] = numberOf(previous->GetBody2());
     }
-    std::sort(previousByBody1_.begin(), previousByBody1_.end());
-    std::sort(previousByBody2_.begin(), previousByBody2_.end());
+    GroupByNumber(previousByBody1_, numberCount);
+    GroupByNumber(previousByBody2_, numberCount);
 }
 
-// The entries of a body's index, in the order of the previous contacts.
-std::span<const PhysicsEngine::BodyIndexEntry> PhysicsEngine::EntriesOf(
-    const std::vector<BodyIndexEntry>& index, const Core::Object* body)
+// A counting sort of the contacts by number that keeps their order within
+// a number; contacts without one are left out.
+void PhysicsEngine::GroupByNumber(ContactsByBody& index, uint32_t numberCount)
 {
-    if (body == nullptr)
+    std::vector<uint32_t>& starts = index.Starts;
+    starts.assign(std::size_t{numberCount} + 2, 0);
+    for (uint32_t number : index.Numbers)
+        if (number < numberCount)
+            ++starts[std::size_t{number} + 2];
+    for (std::size_t n = 2; n < starts.size(); ++n)
+        starts[n] += starts[n - 1];
+    index.Contacts.resize(starts.back());
+    for (std::size_t j = 0; j < index.Numbers.size(); ++j)
+        if (index.Numbers[j] < numberCount)
+            index.Contacts[starts[std::size_t{index.Numbers[j]} + 1]++] = static_cast<uint32_t>(j);
+    starts.pop_back();
+}
+
+// The previous contacts with the body on the index's side, in list order.
+std::span<const uint32_t> PhysicsEngine::EntriesOf(const ContactsByBody& index, const RigidBody* body) const
+{
+    if (body == nullptr || !body->IsMarkedFor(previousStamp_))
         return {};
-    const auto key = reinterpret_cast<std::uintptr_t>(body);
-    const auto first = std::lower_bound(index.begin(), index.end(), BodyIndexEntry{key, 0});
-    const auto last = std::upper_bound(first, index.end(), BodyIndexEntry{key, UINT32_MAX});
-    return {first, last};
+    const uint32_t number = body->GetSetNumber();
+    return {index.Contacts.data() + index.Starts[number], index.Contacts.data() + index.Starts[number + 1]};
 }
 
 void PhysicsEngine::CarryOverContacts()
 {
-    const Core::Object* staticBody = GetOwnStaticBody();
+    const RigidBody* staticBody = GetOwnStaticBody();
     carried_.assign(previousContacts_.size(), 0);
     IndexPreviousContacts();
     uint32_t total = 0;
@@ -557,19 +583,19 @@ void PhysicsEngine::CarryOverContacts()
         // A previous contact is carried when it shares the new one's Body1
         // as its Body1 or its Body2 as its Body2, the world excepted: the
         // two lists of such contacts are merged in their original order.
-        const Core::Object* body1 = current->Body1.Get() != staticBody ? current->Body1.Get() : nullptr;
-        const Core::Object* body2 = current->Body2.Get() != staticBody ? current->Body2.Get() : nullptr;
-        const std::span<const BodyIndexEntry> first = EntriesOf(previousByBody1_, body1);
-        const std::span<const BodyIndexEntry> second = EntriesOf(previousByBody2_, body2);
+        const RigidBody* body1 = current->GetBody1() != staticBody ? current->GetBody1() : nullptr;
+        const RigidBody* body2 = current->GetBody2() != staticBody ? current->GetBody2() : nullptr;
+        const std::span<const uint32_t> first = EntriesOf(previousByBody1_, body1);
+        const std::span<const uint32_t> second = EntriesOf(previousByBody2_, body2);
         std::size_t i = 0;
         std::size_t k = 0;
         uint32_t carried = 0;
         while (carried < MaximumCarriedPerContact && (i < first.size() || k < second.size())) {
-            const bool fromFirst = k == second.size() || (i < first.size() && first[i].index <= second[k].index);
-            const uint32_t j = fromFirst ? first[i].index : second[k].index;
+            const bool fromFirst = k == second.size() || (i < first.size() && first[i] <= second[k]);
+            const uint32_t j = fromFirst ? first[i] : second[k];
             if (fromFirst)
                 ++i;
-            if (!fromFirst || (k < second.size() && second[k].index == j))
+            if (!fromFirst || (k < second.size() && second[k] == j))
                 ++k;
             if (carried_[j] != 0)
                 continue;
@@ -586,7 +612,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 {
     SetSimulationStep(dt);
     solver_.SetPositionCorrection(true);
-    previousContacts_ = contacts_;
+    // The list moves over whole: no contact's count changes on the way.
+    previousContacts_.swap(contacts_);
     contacts_.clear();
     if (contactListUpdate_ != nullptr)
         contactListUpdate_(this, contactListUpdateData_);

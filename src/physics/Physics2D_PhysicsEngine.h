@@ -6,7 +6,6 @@
 #include "Physics2D_MassProperties.h"
 #include "Script_MethodEntry.h"
 
-#include <compare>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -222,16 +221,17 @@ private:
     RigidBody* JoinIfTouched(Joint* joint, uint64_t touched);
     void CollectActiveBodies();
     void AssembleAndSolve(bool velocityPass);
-    /// A previous contact under one of its bodies, sorted by body, then by
-    /// its place in the previous list.
-    struct BodyIndexEntry {
-        std::uintptr_t body;
-        uint32_t index;
-        auto operator<=>(const BodyIndexEntry&) const = default;
+    /// The previous contacts of each body, numbered by IndexPreviousContacts
+    /// under previousStamp_: those of number n as one side are
+    /// Contacts[Starts[n] .. Starts[n + 1]), in the order of the list.
+    struct ContactsByBody {
+        std::vector<uint32_t> Numbers; // per previous contact
+        std::vector<uint32_t> Starts;
+        std::vector<uint32_t> Contacts;
     };
     void IndexPreviousContacts();
-    static std::span<const BodyIndexEntry> EntriesOf(const std::vector<BodyIndexEntry>& index,
-                                                     const Core::Object* body);
+    static void GroupByNumber(ContactsByBody& index, uint32_t numberCount);
+    std::span<const uint32_t> EntriesOf(const ContactsByBody& index, const RigidBody* body) const;
     void CarryOverContacts();
     void ClearAccumulators();
     void Publish();
@@ -251,8 +251,9 @@ private:
     /// Per previous contact: 1 once carried over this pass.
     std::vector<unsigned char> carried_;
     /// The previous contacts by Body1 and by Body2, for the carry-over.
-    std::vector<BodyIndexEntry> previousByBody1_;
-    std::vector<BodyIndexEntry> previousByBody2_;
+    ContactsByBody previousByBody1_;
+    ContactsByBody previousByBody2_;
+    uint64_t previousStamp_ = 0;
     ConstraintSolver solver_;
 
     static float plusInfinity_;

@@ -115,6 +115,10 @@ public:
         return true;
     }
     bool IsMarkedFor(uint64_t stamp) const { return setStamp_ == stamp; }
+    /// A small number the builder of the set the body is marked for gives
+    /// it there (its place in a list, say); meaningless outside that set.
+    void SetSetNumber(uint32_t number) { setNumber_ = number; }
+    uint32_t GetSetNumber() const { return setNumber_; }
 
     void SetMovedCallback(RigidBodyCallback callback) { moved_ = callback; }
     void SetCorrectedCallback(RigidBodyCallback callback) { corrected_ = callback; }
@@ -160,6 +164,7 @@ private:
     float torque_ = 0.0f;
     float* accumulator_ = nullptr;
     uint64_t setStamp_ = 0;
+    uint32_t setNumber_ = 0;
     Math::Vector2D velocity_;
     float angularVelocity_ = 0.0f;
     Math::Vector2D position_;

@@ -12,14 +12,32 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
         order_[j] = positions_[j] = j;
     constant_.assign(slotCount, 0);
     hasConstant_ = false;
+    lastRows_.clear();
+}
+
+// The order depends on the rows' slots, the couplings and the constant
+// slots only.
+bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const
+{
+    const auto sameSlots = [](const RowSides& a, const RowSides& b) {
+        return a.slot1 == b.slot1 && a.slot2 == b.slot2;
+    };
+    return !rows.empty() && constant_ == lastConstant_ &&
+           std::equal(rows.begin(), rows.end(), lastRows_.begin(), lastRows_.end(), sameSlots) &&
+           std::equal(lastFriction_.begin(), lastFriction_.end(), friction);
 }
 
 void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* friction,
                           const std::vector<uint8_t>& startsAtZero)
 {
     MarkConstantSlots(rows, startsAtZero);
+    if (SameAsLastInput(rows, friction))
+        return;
     ComputeLevels(rows, friction);
     OrderByLevel(friction, static_cast<uint32_t>(rows.size()));
+    lastRows_ = rows;
+    lastFriction_.assign(friction, friction + rows.size());
+    lastConstant_ = constant_;
 }
 
 void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero)

@@ -31,7 +31,9 @@ public:
 
     /// Builds the schedule of rows over slotCount body slots. friction[j]
     /// is the row whose multiplier bounds row j (-1: none); startsAtZero[s]
-    /// tells whether slot s holds +0 in all three entries.
+    /// tells whether slot s holds +0 in all three entries. Rows over the
+    /// same slots with the same couplings and constant bodies as the last
+    /// Build's keep the order built then.
     void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& startsAtZero);
     /// The given order, no constant bodies.
     void BuildInOrder(uint32_t rowCount, uint32_t slotCount);
@@ -45,6 +47,7 @@ public:
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
+    bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero);
     void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
                      std::vector<uint32_t>& depths);
@@ -60,6 +63,11 @@ private:
     std::vector<uint32_t> levelStarts_;
     uint32_t levelCount_ = 0;
     bool hasConstant_ = false;
+    /// What the order in force was built from; lastRows_ is empty when
+    /// that order is the given one.
+    std::vector<RowSides> lastRows_;
+    std::vector<int32_t> lastFriction_;
+    std::vector<uint8_t> lastConstant_;
 };
 
 } // namespace Physics2D

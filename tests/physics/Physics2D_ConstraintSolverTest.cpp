@@ -5,6 +5,7 @@
 
 #include "Physics2D_ConstraintSolver.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -178,20 +179,65 @@ Scene Stack()
     return scene;
 }
 
+// The same rows in the opposite order: the same bodies and couplings in
+// another arrangement.
+Scene Reversed(Scene scene)
+{
+    std::reverse(scene.rows.begin(), scene.rows.end());
+    const auto last = static_cast<int32_t>(scene.rows.size()) - 1;
+    for (RowData& row : scene.rows)
+        if (row.friction >= 0)
+            row.friction = last - row.friction;
+    return scene;
+}
+
+// Three rows on bodies 1 and 2, then one of them on the world (body 0) and
+// a row of body 3 on the world: with the world still, the last row ties to
+// no other; with the world moving it must follow the one before.
+Scene WorldChain(float worldInverseMass)
+{
+    Scene scene{{worldInverseMass, 1.0f, 0.5f, 2.0f}, {}};
+    const float jacobian[6] = {0.5f, -1.0f, 0.25f, -0.75f, 1.0f, 0.5f};
+    const uint32_t pairs[][2] = {{1, 2}, {1, 2}, {1, 2}, {1, 0}, {3, 0}};
+    float rhs = 0.25f;
+    for (const auto& pair : pairs) {
+        RowData row{pair[0], pair[1], {}, rhs, 0.0f, Big, -1, 0.0f};
+        std::copy_n(jacobian, 6, row.jacobian);
+        scene.rows.push_back(row);
+        rhs += 0.5f;
+    }
+    return scene;
+}
+
+Scene StackScene() { return Stack(); }
+Scene ReversedStack() { return Reversed(Stack()); }
+Scene StillWorldChain() { return WorldChain(0.0f); }
+Scene MovingWorldChain() { return WorldChain(1.0f); }
+
 TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
 {
     struct Case {
         const char* name;
+        Scene (*scene)();
         float hi0; // the first row's upper bound: with no bound its step
                    // becomes infinite and reaches the world's accumulator
         uint32_t iterations;
         bool ownAccumulators;
     };
+    // One solver runs the cases in turn: a solve that follows one over the
+    // same bodies and couplings may keep its order, one that follows
+    // another may not.
     const float infinity = std::numeric_limits<float>::infinity();
-    for (const Case c : {Case{"stack", Big, 1, false}, Case{"stack", Big, 40, false},
-                         Case{"infinite step", infinity, 3, false}, Case{"own accumulators", Big, 40, true},
-                         Case{"own accumulators, infinite step", infinity, 3, true}}) {
-        Scene scene = Stack();
+    for (const Case c : {Case{"stack", StackScene, Big, 1, false}, Case{"stack", StackScene, Big, 40, false},
+                         Case{"rows reversed", ReversedStack, Big, 40, false},
+                         Case{"stack after reversed", StackScene, Big, 40, false},
+                         Case{"world still", StillWorldChain, Big, 40, false},
+                         Case{"world moving", MovingWorldChain, Big, 40, false},
+                         Case{"infinite step", StackScene, infinity, 3, false},
+                         Case{"stack after infinite", StackScene, Big, 40, false},
+                         Case{"own accumulators", StackScene, Big, 40, true},
+                         Case{"own accumulators, infinite step", StackScene, infinity, 3, true}}) {
+        Scene scene = c.scene();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
             scene.rows[0].rhs = Big;
