@@ -466,6 +466,13 @@ private:
     /// the file names one below the scripts folder.
     bool AttachNetworkScript(bool skipConstructor);
 
+    /// The pose fields that the node's transform is built from, in one
+    /// block, so that two poses compare bit for bit.
+    struct PlacedPose {
+        float values[8];
+    };
+    PlacedPose CurrentPose() const;
+
     // What every frame's tick, script move and transform rebuild read or
     // write, kept together at the front of the object.
     LuaScript* script_ = nullptr;
@@ -476,6 +483,10 @@ private:
     float zOrder_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    // The pose the node's local transform was last built from, and the turn
+    // of its rotation.
+    PlacedPose builtPose_{};
+    Math::Matrix4x4::PlaneTurn builtTurn_ = Math::Matrix4x4::TurnOf(0.0f);
     float lifeTime_ = 0.0f;
     float age_ = 0.0f;
     uint32_t collisionId_ = 0;
@@ -486,15 +497,6 @@ private:
     // node has not been handed out since.
     mutable bool transformBuilt_ = false;
     std::vector<GameObject*> mounts_;
-    /// The pose fields that the node's transform is built from, in one
-    /// block, so that two poses compare bit for bit.
-    struct PlacedPose {
-        float values[8];
-    };
-    PlacedPose CurrentPose() const;
-    PlacedPose builtPose_{};
-    // The turn of the rotation in builtPose_.
-    Math::Matrix4x4::PlaneTurn builtTurn_ = Math::Matrix4x4::TurnOf(0.0f);
 
     std::vector<Core::Object*> managed_;
     std::vector<Core::String> managedNames_;
