@@ -83,9 +83,20 @@ void Matrix4x4::SetScale(float sx, float sy, float sz)
 Matrix4x4 Matrix4x4::PlaneTransform(float x, float y, float z, float degrees, float cx, float cy, float sx,
                                      float sy)
 {
+    return PlaneTransform(x, y, z, TurnOf(degrees), cx, cy, sx, sy);
+}
+
+Matrix4x4::PlaneTurn Matrix4x4::TurnOf(float degrees)
+{
     const float a = degrees * DegreesToRadians;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
+    return PlaneTurn{std::cos(a), std::sin(a)};
+}
+
+Matrix4x4 Matrix4x4::PlaneTransform(float x, float y, float z, PlaneTurn turn, float cx, float cy, float sx,
+                                     float sy)
+{
+    const float c = turn.c;
+    const float s = turn.s;
     Matrix4x4 t;
     t.m[0] = c * sx;
     t.m[1] = s * sx;

@@ -30,6 +30,17 @@ public:
     /// (cx, cy) x scale (sx, sy, 1).
     static Matrix4x4 PlaneTransform(float x, float y, float z, float degrees, float cx, float cy, float sx,
                                     float sy);
+    /// The cosine and sine of a turn, as PlaneTransform works them out.
+    struct PlaneTurn {
+        float c;
+        float s;
+    };
+    /// The turn by degrees that PlaneTransform applies.
+    static PlaneTurn TurnOf(float degrees);
+    /// PlaneTransform with its turn already worked out by TurnOf: the same
+    /// matrix, bit for bit.
+    static Matrix4x4 PlaneTransform(float x, float y, float z, PlaneTurn turn, float cx, float cy, float sx,
+                                    float sy);
     /// Perspective projection: vertical field of view in degrees, aspect
     /// ratio (width / height), near and far distances; m15 = 0.
     void SetPerspective(float fovY, float aspect, float zNear, float zFar);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Script {
@@ -18,9 +19,15 @@ lua_State* mainState = nullptr;
 // The main state's memory; it outlives the state.
 std::unique_ptr<BlockPool> mainPool;
 
-// Live scripts in creation order. While UpdateScripts walks the list, a
-// destroyed script's entry is set to null and removed after the walk.
+// Live scripts in creation order. A destroyed script's entry is set to null;
+// empty entries are removed after a walk of UpdateScripts, and outside walks
+// once they make up half the list, so that destroying many scripts one by
+// one costs no more than a step each.
 std::vector<LuaScript*> liveScripts;
+// The entry of each live script in liveScripts. The pointer is only looked
+// up, never followed: a pointer that is not a live script finds nothing.
+std::unordered_map<const LuaScript*, size_t> liveEntries;
+size_t emptyEntries = 0;
 bool walkingScripts = false;
 
 // Threads of discarded scripts that were still executing when discarded.
@@ -74,10 +81,31 @@ void RemoveEmptyEntries()
 {
     size_t kept = 0;
     for (LuaScript* script : liveScripts) {
-        if (script != nullptr)
-            liveScripts[kept++] = script;
+        if (script == nullptr)
+            continue;
+        liveEntries[script] = kept;
+        liveScripts[kept++] = script;
     }
     liveScripts.resize(kept);
+    emptyEntries = 0;
+}
+
+// Empties the entry at index (which holds a live script).
+void EmptyEntry(size_t index)
+{
+    liveEntries.erase(liveScripts[index]);
+    liveScripts[index] = nullptr;
+    ++emptyEntries;
+}
+
+// Forgets every live script; returns them in creation order (with nulls).
+std::vector<LuaScript*> TakeLiveScripts()
+{
+    std::vector<LuaScript*> scripts;
+    scripts.swap(liveScripts);
+    liveEntries.clear();
+    emptyEntries = 0;
+    return scripts;
 }
 
 } // namespace
@@ -119,9 +147,7 @@ void ShutdownEngine()
     pendingReleases.clear();
     // The threads went with the state: the scripts are deleted without
     // touching it.
-    std::vector<LuaScript*> scripts;
-    scripts.swap(liveScripts);
-    for (LuaScript* script : scripts) {
+    for (LuaScript* script : TakeLiveScripts()) {
         if (script != nullptr) {
             script->MarkDead();
             delete script;
@@ -141,6 +167,7 @@ LuaScript* CreateScript()
     ReleasePendingThreads();
     LuaScript* script = new ("Lua_ScriptEngine", __LINE__) LuaScript();
     liveScripts.push_back(script);
+    liveEntries[script] = liveScripts.size() - 1;
     return script;
 }
 
@@ -148,24 +175,19 @@ void DestroyScript(LuaScript* script)
 {
     if (script == nullptr)
         return;
-    for (size_t i = 0; i < liveScripts.size(); ++i) {
-        if (liveScripts[i] != script)
-            continue;
-        if (walkingScripts)
-            liveScripts[i] = nullptr;
-        else
-            liveScripts.erase(liveScripts.begin() + static_cast<std::ptrdiff_t>(i));
-        DiscardScript(script);
-        ReleasePendingThreads();
+    const auto found = liveEntries.find(script);
+    if (found == liveEntries.end())
         return;
-    }
+    EmptyEntry(found->second);
+    if (!walkingScripts && emptyEntries * 2 > liveScripts.size())
+        RemoveEmptyEntries();
+    DiscardScript(script);
+    ReleasePendingThreads();
 }
 
 void DestroyAllScripts()
 {
-    std::vector<LuaScript*> scripts;
-    scripts.swap(liveScripts);
-    for (LuaScript* script : scripts) {
+    for (LuaScript* script : TakeLiveScripts()) {
         if (script != nullptr)
             DiscardScript(script);
     }
@@ -196,7 +218,7 @@ void UpdateScripts(float dt)
         // The entry is null when the script was destroyed while it ran.
         script = i < liveScripts.size() ? liveScripts[i] : nullptr;
         if (script != nullptr && script->IsDead()) {
-            liveScripts[i] = nullptr;
+            EmptyEntry(i);
             DiscardScript(script);
         }
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using Math::Matrix4x4;
 using Math::Quaternion;
 using Math::Vector3;
@@ -189,6 +191,24 @@ TEST(MathMatrix4x4, TransformVector4)
     EXPECT_EQ(direction.x, 1.0f);
     EXPECT_EQ(direction.w, 0.0f);
     EXPECT_EQ(Vector4().w, 1.0f);
+}
+
+TEST(MathMatrix4x4, PlaneTransformFromAWorkedOutTurnIsTheSameBitForBit)
+{
+    struct Pose {
+        float x, y, z, degrees, cx, cy, sx, sy;
+    };
+    const Pose poses[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f},      {100.0f, -3.5f, 2.0f, 90.0f, 8.0f, 8.0f, 2.0f, 2.0f},
+        {-7.25f, 1e6f, -1.0f, 33.3f, 0.5f, -4.0f, -1.0f, 3.0f}, {1.0f, 2.0f, 3.0f, -720.5f, 1.0f, 1.0f, 0.0f, 1.0f},
+        {5.0f, 5.0f, 0.0f, -0.0f, 2.0f, 3.0f, 1.0f, 1.0f},
+    };
+    for (const Pose& p : poses) {
+        const Math::Matrix4x4 direct = Math::Matrix4x4::PlaneTransform(p.x, p.y, p.z, p.degrees, p.cx, p.cy, p.sx, p.sy);
+        const Math::Matrix4x4 turned = Math::Matrix4x4::PlaneTransform(
+            p.x, p.y, p.z, Math::Matrix4x4::TurnOf(p.degrees), p.cx, p.cy, p.sx, p.sy);
+        EXPECT_EQ(std::memcmp(direct.m, turned.m, sizeof direct.m), 0) << p.degrees;
+    }
 }
 
 TEST(MathQuaternion, FromAxisAngleNormalisesTheCallersAxis)

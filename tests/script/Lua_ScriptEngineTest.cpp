@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,6 +190,63 @@ TEST_F(EngineTest, DestroyScriptIgnoresUnknownAndRepeatedPointers)
     Script::UpdateScripts(0.0f);
     EXPECT_EQ(Script::GetScriptCount(), 0);
 }
+
+// The numbers that the scripts of a test passed to Record, in call order.
+std::vector<int> recorded;
+
+int Record(lua_State* L)
+{
+    recorded.push_back(static_cast<int>(lua_tointeger(L, 1)));
+    return 0;
+}
+
+struct DestroyOrderCase {
+    const char* name;
+    std::vector<int> destroyed; // indexes into the scripts, in the order destroyed
+    std::vector<int> resumed;   // the scripts that then resume, in the order they do
+};
+
+class DestroyOrderTest : public EngineTest, public ::testing::WithParamInterface<DestroyOrderCase> {};
+
+TEST_P(DestroyOrderTest, TheOthersStayAndResumeInTheOrderTheyWereMade)
+{
+    const DestroyOrderCase& c = GetParam();
+    lua_register(main_, "Record", Record);
+    recorded.clear();
+    const std::string path = WriteScript("record.lua", "Script.WaitFrame(1)\nRecord(n)\n");
+    std::vector<LuaScript*> scripts;
+    for (int n = 0; n < 8; ++n) {
+        LuaScript* script = Script::CreateScript();
+        lua_pushinteger(script->GetThread(), n);
+        lua_setfield(script->GetThread(), LUA_GLOBALSINDEX, "n");
+        script->RunScriptFile(path.c_str());
+        scripts.push_back(script);
+    }
+    for (int index : c.destroyed) {
+        Script::DestroyScript(scripts[static_cast<size_t>(index)]);
+        Script::DestroyScript(scripts[static_cast<size_t>(index)]);
+    }
+    EXPECT_EQ(Script::GetScriptCount(), static_cast<int>(c.resumed.size())) << c.name;
+    EXPECT_EQ(Script::FindScript(Core::String(path.c_str())), c.resumed.empty() ? nullptr : scripts[static_cast<size_t>(c.resumed[0])])
+        << c.name;
+    Script::UpdateScripts(1.0f);
+    EXPECT_EQ(recorded, c.resumed) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DestroyOrderTest,
+    ::testing::Values(DestroyOrderCase{"none", {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+                      DestroyOrderCase{"first ones first", {0, 1, 2, 3, 4}, {5, 6, 7}},
+                      DestroyOrderCase{"last ones first", {7, 6, 5, 4, 3}, {0, 1, 2}},
+                      DestroyOrderCase{"every other", {1, 3, 5, 7, 0}, {2, 4, 6}},
+                      DestroyOrderCase{"more after the list shrank", {0, 1, 2, 3, 4, 6}, {5, 7}},
+                      DestroyOrderCase{"all", {4, 0, 7, 1, 6, 2, 5, 3}, {}}),
+    [](const ::testing::TestParamInfo<DestroyOrderCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            ch = ch == ' ' ? '_' : ch;
+        return name;
+    });
 
 // Destroys the script given as a light userdata, as an object releasing its
 // script does when the object ends from inside its own script.

@@ -70,7 +70,7 @@ GameObject::GameObject(const GameObject& other)
       color_(other.color_), id_(idCounter_++), released_(other.released_),
       destroyRequested_(other.destroyRequested_), releaseDone_(other.releaseDone_)
 {
-    SceneNode()->SetVisible(other.Visible(), false);
+    Node()->SetVisible(other.Visible(), false);
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
         collisionId_ = collisions->CloneObject(other.collisionId_, position_, this);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && other.physicsId_ != 0)
@@ -131,6 +131,12 @@ int GameObject::GetSize() const
 }
 
 Engine::TransformationGroup* GameObject::SceneNode() const
+{
+    transformBuilt_ = false;
+    return Node();
+}
+
+Engine::TransformationGroup* GameObject::Node() const
 {
     return sceneNode_.GetAs<Engine::TransformationGroup>();
 }
@@ -194,10 +200,15 @@ void GameObject::OnEnd()
 void GameObject::Tick(float dt)
 {
     // The script's calls check this object's liveness record and a move
-    // rebuilds the scene node's transform: asking for both now lets those
-    // loads overlap with the script call instead of waiting in turn.
+    // writes the scene node's local transform (which may span two lines):
+    // asking for those lines now lets the loads overlap with the script call
+    // instead of waiting in turn.
     __builtin_prefetch(GetLiveRecord());
-    __builtin_prefetch(sceneNode_.Get(), 1);
+    if (const Engine::TransformationGroup* node = Node()) {
+        const char* transform = reinterpret_cast<const char*>(&node->GetLocalTransform());
+        __builtin_prefetch(transform, 1);
+        __builtin_prefetch(transform + sizeof(Math::Matrix4x4) - 1, 1);
+    }
     if (IsTickedAsReplica()) {
         TickReplica(dt);
         return;
@@ -268,12 +279,12 @@ void GameObject::ChangeName(const Core::String& name)
 
 void GameObject::ChangeVisible(bool visible)
 {
-    SceneNode()->SetVisible(visible, true);
+    Node()->SetVisible(visible, true);
 }
 
 bool GameObject::Visible() const
 {
-    return SceneNode()->IsVisible();
+    return Node()->IsVisible();
 }
 
 // ---- Behaviour script and managed objects -----------------------------------

@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Math_Color.h"
+#include "Math_Matrix4x4.h"
 #include "Math_Point2D.h"
 #include "Math_Vector2D.h"
 #include "Script_MethodEntry.h"
@@ -137,7 +138,9 @@ public:
     float LifeTime() const { return lifeTime_; }
     float Age() const { return age_; }
     void ResetAge() { age_ = 0.0f; }
-    /// The scene node.
+    /// The scene node. Whoever gets it may set its local transform, so the
+    /// next RebuildTransform writes the transform again even for an
+    /// unchanged pose.
     Engine::TransformationGroup* SceneNode() const;
     /// Whether RebuildTransform sets the node's transform.
     bool AutomaticTransform() const { return automaticTransform_; }
@@ -244,7 +247,10 @@ public:
     void ChangeZOrder(float z) { zOrder_ = z; }
     float ZOrder() const { return zOrder_; }
     /// Sets the node's transform from the pose while automatic transform is
-    /// on: T(position, z) Rz(rotation) T(-centre) S(scale).
+    /// on: T(position, z) Rz(rotation) T(-centre) S(scale). A pose equal bit
+    /// for bit to the one the node's transform was last built from, with the
+    /// node not handed out since, leaves the node as it is: it already holds
+    /// that transform.
     void RebuildTransform();
 
     /// Carries object along with this one. Ignored for this object itself
@@ -446,6 +452,9 @@ private:
     void CloneScript(const GameObject& source);
     bool ScriptIsIdle() const;
     bool ShouldRunEvents() const;
+    /// The scene node, for this class's own use: unlike SceneNode, getting
+    /// it does not mark the built transform as possibly changed.
+    Engine::TransformationGroup* Node() const;
     void SaveManagedObjects(Core::File* file);
     void LoadManagedObjects(Core::File* file);
     /// The network pose step of a replica: half-way to the synced pose.
@@ -457,6 +466,13 @@ private:
     /// the file names one below the scripts folder.
     bool AttachNetworkScript(bool skipConstructor);
 
+    /// The pose fields that the node's transform is built from, in one
+    /// block, so that two poses compare bit for bit.
+    struct PlacedPose {
+        float values[8];
+    };
+    PlacedPose CurrentPose() const;
+
     // What every frame's tick, script move and transform rebuild read or
     // write, kept together at the front of the object.
     LuaScript* script_ = nullptr;
@@ -467,12 +483,19 @@ private:
     float zOrder_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
+    // The pose the node's local transform was last built from, and the turn
+    // of its rotation.
+    PlacedPose builtPose_{};
+    Math::Matrix4x4::PlaneTurn builtTurn_ = Math::Matrix4x4::TurnOf(0.0f);
     float lifeTime_ = 0.0f;
     float age_ = 0.0f;
     uint32_t collisionId_ = 0;
     uint32_t physicsId_ = 0;
     bool scripted_ = false;
     bool automaticTransform_ = true;
+    // Whether the node's local transform was built from builtPose_ and the
+    // node has not been handed out since.
+    mutable bool transformBuilt_ = false;
     std::vector<GameObject*> mounts_;
 
     std::vector<Core::Object*> managed_;

@@ -11,6 +11,7 @@
 #include "Zorvel_ObjectHost.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Zorvel {
 
@@ -164,12 +165,27 @@ void GameObject::ChangeScaleY(float y)
     RebuildTransform();
 }
 
+GameObject::PlacedPose GameObject::CurrentPose() const
+{
+    return PlacedPose{{position_.x, position_.y, center_.x, center_.y, rotation_, zOrder_, scaleX_, scaleY_}};
+}
+
 void GameObject::RebuildTransform()
 {
     if (!automaticTransform_)
         return;
-    SceneNode()->SetLocalTransform(Math::Matrix4x4::PlaneTransform(
-        position_.x, position_.y, zOrder_, rotation_, center_.x, center_.y, scaleX_, scaleY_));
+    // The same pose gives the same matrix, so a node that still holds the
+    // transform built from it is left alone; a move that keeps the turn
+    // reuses its cosine and sine.
+    const PlacedPose pose = CurrentPose();
+    if (transformBuilt_ && std::memcmp(&pose, &builtPose_, sizeof pose) == 0)
+        return;
+    if (std::memcmp(&pose.values[4], &builtPose_.values[4], sizeof(float)) != 0)
+        builtTurn_ = Math::Matrix4x4::TurnOf(rotation_);
+    Node()->SetLocalTransform(Math::Matrix4x4::PlaneTransform(position_.x, position_.y, zOrder_, builtTurn_,
+                                                               center_.x, center_.y, scaleX_, scaleY_));
+    builtPose_ = pose;
+    transformBuilt_ = true;
 }
 
 // ---- Mounting ---------------------------------------------------------------

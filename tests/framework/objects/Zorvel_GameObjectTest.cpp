@@ -170,6 +170,58 @@ TEST(GameObjectPlacement, TransformScalesShiftsByTheCentreTurnsAndPlaces)
     EXPECT_NEAR(turned.y, 102.0f, 1e-4f);
 }
 
+// The node (read through a pointer kept from before, so that reading it
+// does not count as handing the node out) holds the transform of the
+// object's current pose.
+void ExpectNodeHoldsThePose(const GameObject& object, const Engine::TransformationGroup* node, const char* step)
+{
+    const Math::Matrix4x4 expected = Math::Matrix4x4::PlaneTransform(
+        object.PositionX(), object.PositionY(), object.ZOrder(), object.RotationAngle(), object.Center().x,
+        object.Center().y, object.ScaleX(), object.ScaleY());
+    const Math::Matrix4x4& held = node->GetLocalTransform();
+    EXPECT_EQ(std::memcmp(held.m, expected.m, sizeof held.m), 0) << step;
+}
+
+TEST(GameObjectPlacement, EveryRebuildLeavesTheNodeWithThePoseOfThatMoment)
+{
+    struct Step {
+        const char* name;
+        void (*apply)(GameObject& object, GameObject& carried);
+    };
+    const Step steps[] = {
+        {"move", [](GameObject& o, GameObject&) { o.MoveToXY(12.5f, -3.0f); }},
+        {"same move", [](GameObject& o, GameObject&) { o.MoveToXY(12.5f, -3.0f); }},
+        {"z order alone", [](GameObject& o, GameObject&) { o.ChangeZOrder(4.0f); }},
+        {"turn", [](GameObject& o, GameObject&) { o.ChangeRotation(30.0f); }},
+        {"move keeping the turn", [](GameObject& o, GameObject&) { o.MoveToX(-8.0f); }},
+        {"turn to minus zero", [](GameObject& o, GameObject&) { o.ChangeRotation(-0.0f); }},
+        {"centre and scale", [](GameObject& o, GameObject&) {
+             o.ChangeCenter(Math::Point2D(2.0f, 1.0f));
+             o.ChangeScale(3.0f, 0.5f);
+         }},
+        {"carried by its support", [](GameObject&, GameObject& support) {
+             support.ChangeRotation(45.0f);
+             support.MoveToXY(1.0f, 1.0f);
+         }},
+        {"node set from outside", [](GameObject& o, GameObject&) {
+             Math::Matrix4x4 elsewhere;
+             elsewhere.SetTranslation(99.0f, 99.0f, 99.0f);
+             o.SceneNode()->SetLocalTransform(elsewhere);
+         }},
+    };
+    GameObject object;
+    GameObject support;
+    support.Mount(&object);
+    const Engine::TransformationGroup* node = object.SceneNode();
+    for (const Step& step : steps) {
+        step.apply(object, support);
+        object.RebuildTransform();
+        ExpectNodeHoldsThePose(object, node, step.name);
+        object.RebuildTransform();
+        ExpectNodeHoldsThePose(object, node, step.name);
+    }
+}
+
 TEST(GameObjectPlacement, DirectionIsTheRotationInDegrees)
 {
     GameObject object;
