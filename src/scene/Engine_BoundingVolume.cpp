@@ -3,9 +3,8 @@
 #include "Core_Random.h"
 #include "Engine_Mesh.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <cstring>
 #include <span>
 
 namespace Engine {
@@ -44,7 +43,7 @@ BoundingVolume::BoundingVolume(const BoundingVolume& other)
     , debugColor_(other.debugColor_)
     , debugMesh_(other.debugMesh_ ? other.debugMesh_->Create() : nullptr)
 {
-    std::copy(std::begin(other.localCorners_), std::end(other.localCorners_), localCorners_);
+    SetLocalCorners();
 }
 
 void BoundingVolume::CreateDebugMesh(const Math::Color& color)
@@ -76,7 +75,7 @@ Mesh& BoundingVolume::DebugMesh() const
     mesh->ReserveVertices(8);
     mesh->ReserveColors(8);
     for (int i = 0; i < 8; ++i) {
-        mesh->AddVertex(debugAtLocalCorners_ ? localCorners_[i] : Math::Vector3(0.0f, 0.0f, 0.0f));
+        mesh->AddVertex(debugAtLocalCorners_ ? localBox_.corners[i] : Math::Vector3(0.0f, 0.0f, 0.0f));
         mesh->AddColor(debugColor_);
     }
     for (uint32_t index : BoxIndices)
@@ -88,8 +87,34 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
 {
     // The planes stay those of the box before the move.
     RefreshPlanes();
-    for (int i = 0; i < 8; ++i)
-        worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localCorners_[i]);
+    if (!localAligned_) {
+        for (int i = 0; i < 8; ++i)
+            worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localBox_.corners[i]);
+        return;
+    }
+    const float x0 = localXs_[0], x1 = localXs_[1], y0 = localYs_[0], y1 = localYs_[1];
+    const float z0 = localZs_[0], z1 = localZs_[1];
+    const auto at = [&matrix](float x, float y, float z) {
+        return Math::Matrix4x4::TransformPoint(matrix, Math::Vector3(x, y, z));
+    };
+    Math::Vector3* world = worldBox_.corners;
+    world[0] = at(x0, y0, z0);
+    world[1] = at(x1, y0, z0);
+    world[2] = at(x1, y0, z1);
+    world[3] = at(x0, y0, z1);
+    world[4] = at(x0, y1, z0);
+    world[5] = at(x1, y1, z0);
+    world[6] = at(x1, y1, z1);
+    world[7] = at(x0, y1, z1);
+}
+
+Math::Vector3 BoundingVolume::LocalCorner(int i) const
+{
+    if (!localAligned_)
+        return localBox_.corners[i];
+    // Bit i of each mask: whether corner i takes the second value.
+    constexpr unsigned SecondX = 0b01100110, SecondY = 0b11110000, SecondZ = 0b11001100;
+    return Math::Vector3(localXs_[(SecondX >> i) & 1], localYs_[(SecondY >> i) & 1], localZs_[(SecondZ >> i) & 1]);
 }
 
 void BoundingVolume::Merge(const BoundingVolume& other)
@@ -146,7 +171,20 @@ void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
 void BoundingVolume::SetLocalCorners()
 {
     static_assert(offsetof(BoundingVolume, worldBox_) + offsetof(Math::BoundingBox, planes) == HotBytes);
-    std::copy(std::begin(localBox_.corners), std::end(localBox_.corners), localCorners_);
+    const Math::Vector3* c = localBox_.corners;
+    localXs_[0] = c[0].x;
+    localXs_[1] = c[1].x;
+    localYs_[0] = c[0].y;
+    localYs_[1] = c[4].y;
+    localZs_[0] = c[0].z;
+    localZs_[1] = c[2].z;
+    // Compared bit for bit, so that every corner read back is the very one
+    // stored (signed zeros and not-a-numbers included).
+    localAligned_ = true;
+    for (int i = 0; i < 8 && localAligned_; ++i) {
+        const Math::Vector3 corner = LocalCorner(i);
+        localAligned_ = std::memcmp(&corner, &c[i], sizeof corner) == 0;
+    }
 }
 
 void BoundingVolume::UpdateDebugMesh()

@@ -271,6 +271,20 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
     Engine::BoundingVolume redrawn;
     redrawn.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 1, 1, 1));
     redrawn.CreateDebugMesh(Math::Color(1, 1, 1, 1));
+    // Corners that are no box of MakeBox's order: each is moved as it is.
+    Math::BoundingBox uneven;
+    for (int i = 0; i < 8; ++i) {
+        const float f = static_cast<float>(i);
+        uneven.corners[i] = Math::Vector3(f, 10.0f - f, f * f);
+    }
+    Engine::BoundingVolume unevenVolume;
+    unevenVolume.SetLocalBox(uneven);
+    // Corners of MakeBox's order but for one coordinate.
+    Math::BoundingBox almost = Engine::BoundingVolume::MakeBox(1, 2, 3, -4);
+    almost.corners[7].z = 5.0f;
+    Engine::BoundingVolume almostVolume;
+    almostVolume.SetLocalBox(almost);
+    Engine::BoundingVolume almostCopied(almostVolume);
     const struct {
         const char* name;
         Engine::BoundingVolume* volume;
@@ -280,6 +294,9 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
         {"set", &set, Engine::BoundingVolume::MakeBox(1, 2, 3, -4)},
         {"copied", &copied, Engine::BoundingVolume::MakeBox(6, 7, 8, 9)},
         {"new debug mesh", &redrawn, Engine::BoundingVolume::MakeBox(5, 5, 5, -5)},
+        {"uneven", &unevenVolume, uneven},
+        {"all but one corner aligned", &almostVolume, almost},
+        {"copied, all but one corner aligned", &almostCopied, almost},
     };
     Math::Matrix4x4 move;
     move.SetTranslation(10.0f, 20.0f, 30.0f);
