@@ -2,6 +2,7 @@
 
 #include "Core_Random.h"
 #include "Engine_Mesh.h"
+#include "Math_Float4.h"
 
 #include <cstddef>
 #include <cstring>
@@ -15,9 +16,9 @@ namespace {
 const uint32_t BoxIndices[36] = {0, 1, 5, 0, 5, 4, 3, 2, 1, 3, 1, 0, 3, 6, 2, 3, 7, 6,
                                  5, 6, 4, 4, 6, 7, 0, 7, 3, 0, 4, 7, 2, 6, 1, 6, 5, 1};
 
-// Widens [low, high] to take in value, as the box union does (a value
-// that is not a number leaves both), without a branch.
-void Extend(float value, float& low, float& high)
+// Widens [low, high] to take in value in every lane, as the box union
+// does (a value that is not a number leaves both), without a branch.
+void Extend(Math::Float4 value, Math::Float4& low, Math::Float4& high)
 {
     high = high < value ? value : high;
     low = value < low ? value : low;
@@ -92,20 +93,24 @@ void BoundingVolume::Transform(const Math::Matrix4x4& matrix)
             worldBox_.corners[i] = Math::Matrix4x4::TransformPoint(matrix, localBox_.corners[i]);
         return;
     }
-    const float x0 = localXs_[0], x1 = localXs_[1], y0 = localYs_[0], y1 = localYs_[1];
-    const float z0 = localZs_[0], z1 = localZs_[1];
-    const auto at = [&matrix](float x, float y, float z) {
-        return Math::Matrix4x4::TransformPoint(matrix, Math::Vector3(x, y, z));
-    };
+    // Each corner is ((m0 x + m4 y) + m8 z) + m12 in every row, as
+    // TransformPoint forms it, with the three rows at once; the products of
+    // a column with the two values of its coordinate are shared.
+    const float* m = matrix.m;
+    const Math::Float4 xs[2] = {Math::LoadFloat4(m) * localXs_[0], Math::LoadFloat4(m) * localXs_[1]};
+    const Math::Float4 ys[2] = {Math::LoadFloat4(m + 4) * localYs_[0], Math::LoadFloat4(m + 4) * localYs_[1]};
+    const Math::Float4 zs[2] = {Math::LoadFloat4(m + 8) * localZs_[0], Math::LoadFloat4(m + 8) * localZs_[1]};
+    const Math::Float4 move = Math::LoadFloat4(m + 12);
+    const auto at = [&](int x, int y, int z) { return Math::ToVector3(((xs[x] + ys[y]) + zs[z]) + move); };
     Math::Vector3* world = worldBox_.corners;
-    world[0] = at(x0, y0, z0);
-    world[1] = at(x1, y0, z0);
-    world[2] = at(x1, y0, z1);
-    world[3] = at(x0, y0, z1);
-    world[4] = at(x0, y1, z0);
-    world[5] = at(x1, y1, z0);
-    world[6] = at(x1, y1, z1);
-    world[7] = at(x0, y1, z1);
+    world[0] = at(0, 0, 0);
+    world[1] = at(1, 0, 0);
+    world[2] = at(1, 0, 1);
+    world[3] = at(0, 0, 1);
+    world[4] = at(0, 1, 0);
+    world[5] = at(1, 1, 0);
+    world[6] = at(1, 1, 1);
+    world[7] = at(0, 1, 1);
 }
 
 Math::Vector3 BoundingVolume::LocalCorner(int i) const
@@ -121,19 +126,19 @@ void BoundingVolume::Merge(const BoundingVolume& other)
 {
     // The corners and centre of Math::BoundingBox::Union with margin 0,
     // computed the same way; the planes follow when the box is read.
-    Math::Vector3 low = worldBox_.corners[0];
-    Math::Vector3 high = low;
+    // x, y and z at once, each lane as the scalar union forms it.
+    Math::Float4 low = Math::LoadFloat4(worldBox_.corners[0]);
+    Math::Float4 high = low;
     for (const Math::BoundingBox* box : {&worldBox_, &other.worldBox_}) {
-        for (const Math::Vector3& corner : box->corners) {
-            Extend(corner.x, low.x, high.x);
-            Extend(corner.y, low.y, high.y);
-            Extend(corner.z, low.z, high.z);
-        }
+        for (const Math::Vector3& corner : box->corners)
+            Extend(Math::LoadFloat4(corner), low, high);
     }
-    worldBox_.center = Math::Vector3((low.x + high.x) / 2.0f, (low.y + high.y) / 2.0f, (low.z + high.z) / 2.0f);
-    const float px = high.x + 0.0f, nx = low.x - 0.0f;
-    const float py = high.y + 0.0f, ny = low.y - 0.0f;
-    const float pz = high.z + 0.0f, nz = low.z - 0.0f;
+    worldBox_.center = Math::ToVector3((low + high) / 2.0f);
+    const Math::Float4 positive = high + 0.0f;
+    const Math::Float4 negative = low - 0.0f;
+    const float px = positive[0], nx = negative[0];
+    const float py = positive[1], ny = negative[1];
+    const float pz = positive[2], nz = negative[2];
     Math::Vector3* c = worldBox_.corners;
     c[0] = Math::Vector3(px, py, pz);
     c[1] = Math::Vector3(nx, py, pz);

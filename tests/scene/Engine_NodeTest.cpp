@@ -310,6 +310,22 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
             EXPECT_EQ(world.z, local.z + 30.0f) << c.name << " corner " << i;
         }
     }
+    // Under any matrix each corner is the one TransformPoint gives, bit for
+    // bit.
+    Math::Matrix4x4 turned;
+    turned.SetRotationZ(-47.0f);
+    turned.m[0] *= 3.0f;
+    turned.m[9] = -0.0f;
+    turned.m[12] = 1.0e7f;
+    turned.m[14] = -0.0f;
+    for (const auto& c : cases) {
+        c.volume->Transform(turned);
+        for (int i = 0; i < 8; ++i) {
+            const Math::Vector3 expected = Math::Matrix4x4::TransformPoint(turned, c.local.corners[i]);
+            EXPECT_EQ(std::memcmp(&c.volume->GetWorldBox().corners[i], &expected, sizeof expected), 0)
+                << c.name << " corner " << i;
+        }
+    }
 }
 
 // Every float of two boxes, bit for bit.
