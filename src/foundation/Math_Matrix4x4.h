@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Math_Float4.h"
 #include "Math_Vector3.h"
 #include "Math_Vector4.h"
 
@@ -74,16 +75,20 @@ public:
 
 inline void Matrix4x4::Multiply(const Matrix4x4& other, Matrix4x4& out) const
 {
-    Matrix4x4 product;
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += m[4 * k + r] * other.m[4 * c + k];
-            product.m[4 * c + r] = sum;
-        }
-    }
-    out = product;
+    // Column c of the product holds, in row r, the sum from 0 of
+    // m[4k + r] * other.m[4c + k] in the order of k: the four rows of a
+    // column at once.
+    const Float4 a0 = LoadFloat4(m), a1 = LoadFloat4(m + 4), a2 = LoadFloat4(m + 8), a3 = LoadFloat4(m + 12);
+    const auto column = [&](const float* b) {
+        const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        return (((zero + a0 * b[0]) + a1 * b[1]) + a2 * b[2]) + a3 * b[3];
+    };
+    const Float4 c0 = column(other.m), c1 = column(other.m + 4), c2 = column(other.m + 8);
+    const Float4 c3 = column(other.m + 12);
+    StoreFloat4(out.m, c0);
+    StoreFloat4(out.m + 4, c1);
+    StoreFloat4(out.m + 8, c2);
+    StoreFloat4(out.m + 12, c3);
 }
 
 inline Vector3 Matrix4x4::TransformPoint(const Matrix4x4& matrix, const Vector3& p)

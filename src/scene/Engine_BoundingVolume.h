@@ -60,9 +60,9 @@ public:
     const Math::BoundingBox& GetLocalBox() const { return localBox_; }
 
     /// Bytes from the start of a volume that a frame's update and cull
-    /// touch: the stale flag, the local corners and the world box's centre
-    /// and corners.
-    static constexpr size_t HotBytes = 4 + sizeof(Math::Vector3) * 8 + sizeof(Math::Vector3) * 9;
+    /// touch: the flags, the local box's coordinates and the world box's
+    /// centre and corners.
+    static constexpr size_t HotBytes = 4 + sizeof(float) * 6 + sizeof(Math::Vector3) * 9;
 
     /// The box with x from -hx to hx, y from -hy to hy and z from zNear
     /// down to zFar, corners in the order above; centre and planes zero.
@@ -73,21 +73,32 @@ private:
     // when the box is next read: a group takes in every child's box in
     // turn, and only the planes of the final box can be seen.
     void RefreshPlanes() const;
-    // Copies the local box's corners where the update reads them.
+    // Keeps the local box's coordinates where the update reads them, when
+    // its corners lie in the order of MakeBox.
     void SetLocalCorners();
+    // Local corner i, from the six coordinates or from the local box.
+    Math::Vector3 LocalCorner(int i) const;
     // Makes the debug mesh if it is not there yet.
     Mesh& DebugMesh() const;
 
     // What a frame's update and cull read and write comes first, in a few
-    // cache lines: the flag, the local corners, then the world box, whose
-    // centre and corners lead and whose planes are read far more rarely.
-    // The full local box and the debug mesh are read only when asked for.
+    // cache lines: the flags, the local box's coordinates, then the world
+    // box, whose centre and corners lead and whose planes are read far more
+    // rarely. The full local box and the debug mesh are read only when
+    // asked for (the local box also for corners in another order).
     mutable bool planesStale_ = false;
     // While there is no debug mesh: whether its vertices would be the local
     // corners (the world box was last shown right after the local box was
     // set) rather than the origin.
     bool debugAtLocalCorners_ = false;
-    Math::Vector3 localCorners_[8];
+    // Whether the local corners are those of MakeBox's order, each
+    // coordinate one of two values: x of corners 0, 3, 4, 7 or 1, 2, 5, 6;
+    // y of corners 0 to 3 or 4 to 7; z of corners 0, 1, 4, 5 or 2, 3, 6, 7.
+    bool localAligned_ = false;
+    // Those two values of x, y and z, in that order, when the corners are.
+    float localXs_[2] = {};
+    float localYs_[2] = {};
+    float localZs_[2] = {};
     mutable Math::BoundingBox worldBox_;
     Math::BoundingBox localBox_;
     Math::Color debugColor_;

@@ -46,7 +46,6 @@ Sprite::Sprite(const AnimationList& animations) { Initialize(animations); }
 
 Sprite::Sprite(const Sprite& other)
     : Node(other)
-    , animations_(other.animations_)
     , modulationColor_(other.modulationColor_)
     , opacity_(other.opacity_)
     , frameTimer_(other.frameTimer_)
@@ -59,7 +58,9 @@ Sprite::Sprite(const Sprite& other)
     , paused_(other.paused_)
     , flipHorizontal_(other.flipHorizontal_)
     , flipVertical_(other.flipVertical_)
+    , animations_(other.animations_)
 {
+    RefreshCurrentAnimation();
 }
 
 Sprite::~Sprite() = default;
@@ -79,6 +80,7 @@ void Sprite::Initialize(const AnimationList& animations)
     flipHorizontal_ = false;
     flipVertical_ = false;
     modulationColor_ = Math::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    RefreshCurrentAnimation();
     GetBoundingVolume().SetLocalBox(UnitQuadBox());
 }
 
@@ -142,6 +144,7 @@ void Sprite::Load(Core::File* file)
     paused_ = flags[3];
     flipHorizontal_ = flags[4];
     flipVertical_ = flags[5];
+    RefreshCurrentAnimation();
 }
 
 const char* Sprite::GetClassName() const { return "Engine::Sprite"; }
@@ -202,6 +205,7 @@ void Sprite::SetCurrentAnimation(uint32_t index, bool reset)
         return;
     if (reset) {
         currentAnimation_ = index;
+        RefreshCurrentAnimation();
         if (CurrentFramesCount() > 0) {
             frameTimer_ = 0.0f;
             currentFrame_ = 0;
@@ -212,6 +216,7 @@ void Sprite::SetCurrentAnimation(uint32_t index, bool reset)
     if (index == currentAnimation_)
         return;
     currentAnimation_ = index;
+    RefreshCurrentAnimation();
     SetCurrentFrame(0, true);
 }
 
@@ -276,9 +281,12 @@ void Sprite::Pause()
 
 void Sprite::AdvanceFrame(float dt)
 {
+    // A stopped sprite reads nothing but its own flags.
+    if (!playing_)
+        return;
     const SpriteAnimation* animation = CurrentAnimationPtr();
     const uint32_t count = CurrentFramesCount();
-    if (count == 0 || !playing_)
+    if (count == 0)
         return;
     frameTimer_ += animationSpeed_ * dt;
     endOfAnimation_ = false;
@@ -341,10 +349,13 @@ Math::Matrix4x4 Sprite::ComputeFrameTextureMatrix() const
     return matrix;
 }
 
-const SpriteAnimation* Sprite::CurrentAnimationPtr() const
+const SpriteAnimation* Sprite::CurrentAnimationPtr() const { return currentAnimationPtr_; }
+
+void Sprite::RefreshCurrentAnimation()
 {
-    return currentAnimation_ < animations_.size() ? animations_[currentAnimation_].GetAs<SpriteAnimation>()
-                                                  : nullptr;
+    currentAnimationPtr_ = currentAnimation_ < animations_.size()
+                               ? animations_[currentAnimation_].GetAs<SpriteAnimation>()
+                               : nullptr;
 }
 
 uint32_t Sprite::CurrentFramesCount() const

@@ -147,8 +147,13 @@ private:
     const SpriteAnimation* CurrentAnimationPtr() const;
     // Number of frames of the current animation (0 without one).
     uint32_t CurrentFramesCount() const;
+    // Points the cached current animation at the entry the index names.
+    void RefreshCurrentAnimation();
 
-    AnimationList animations_;
+    // What a frame's update and draw read comes first, so that the walk over
+    // many sprites finds it beside the node's own hot members: the current
+    // animation (held by the list), the colour and the animation state.
+    const SpriteAnimation* currentAnimationPtr_ = nullptr;
     Math::Color modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float opacity_ = 1.0f;
     float frameTimer_ = 0.0f;
@@ -161,6 +166,7 @@ private:
     bool paused_ = false;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    AnimationList animations_;
 };
 
 } // namespace Engine

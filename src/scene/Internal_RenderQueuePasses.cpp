@@ -4,6 +4,7 @@
 #include "Internal_RenderQueue.h"
 
 #include "Engine_Mesh.h"
+#include "Math_Float4.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ParticleEffect.h"
@@ -214,15 +215,21 @@ void RenderQueue::ReserveBatch(size_t quads)
 
 void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
 {
+    // A corner's position is (w0 x + w4 y) + w12 in every row and its
+    // texture coordinate (t0 u + t4 v) + t12 in both: the rows of each at
+    // once, lane by lane the same operations.
     const float* w = item.worldTransform.m;
     const float* t = item.textureTransform.m;
+    const Math::Float4 w0 = Math::LoadFloat4(w), w1 = Math::LoadFloat4(w + 4), w3 = Math::LoadFloat4(w + 12);
+    const Math::Float4 t0 = Math::LoadFloat4(t), t1 = Math::LoadFloat4(t + 4), t3 = Math::LoadFloat4(t + 12);
     Math::Vector3* position = &batchPositions_[quad * 4];
     TexCoord* texCoord = &batchTexCoords_[quad * 4];
     Math::Color* color = &batchColors_[quad * 4];
     for (const QuadCorner& corner : QuadCorners) {
-        *position++ = Math::Vector3(w[0] * corner.x + w[4] * corner.y + w[12], w[1] * corner.x + w[5] * corner.y + w[13],
-                                    w[2] * corner.x + w[6] * corner.y + w[14]);
-        *texCoord++ = TexCoord{t[0] * corner.u + t[4] * corner.v + t[12], t[1] * corner.u + t[5] * corner.v + t[13]};
+        const Math::Float4 placed = (w0 * corner.x + w1 * corner.y) + w3;
+        const Math::Float4 mapped = (t0 * corner.u + t1 * corner.v) + t3;
+        *position++ = Math::ToVector3(placed);
+        *texCoord++ = TexCoord{mapped[0], mapped[1]};
         *color++ = item.color;
     }
 }

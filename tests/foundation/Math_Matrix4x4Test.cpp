@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using Math::Matrix4x4;
 using Math::Quaternion;
@@ -122,6 +123,42 @@ TEST(MathMatrix4x4, MultiplyInColumnOrder)
     Matrix4x4 inPlace = a;
     inPlace.Multiply(b, inPlace);
     ExpectMatrix(inPlace, ab, 0.0f);
+}
+
+TEST(MathMatrix4x4, ProductsAreTheSumsOfTheDefinitionBitForBit)
+{
+    // Signed zeros, infinities and rounding show any other order of the
+    // sums: each element is 0 + p0 + p1 + p2 + p3, one addition at a time.
+    const float inf = std::numeric_limits<float>::infinity();
+    Matrix4x4 negativeZeros;
+    for (float& v : negativeZeros.m)
+        v = -0.0f;
+    Matrix4x4 rounding;
+    for (int i = 0; i < 16; ++i)
+        rounding.m[i] = (i % 2 ? 1.0e8f : 1.0f) + 0.1f * static_cast<float>(i);
+    Matrix4x4 infinite = General();
+    infinite.m[5] = inf;
+    infinite.m[10] = -inf;
+    Matrix4x4 turned;
+    turned.SetRotationZ(33.0f);
+    turned.m[13] = -0.0f;
+    const Matrix4x4 operands[] = {General(), negativeZeros, rounding, infinite, turned, Diagonal(-1, 0, 1, -0.0f)};
+    for (const Matrix4x4& a : operands) {
+        for (const Matrix4x4& b : operands) {
+            Matrix4x4 ab;
+            a.Multiply(b, ab);
+            float expected[16];
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) {
+                    float sum = 0.0f;
+                    for (int k = 0; k < 4; ++k)
+                        sum += a.m[4 * k + r] * b.m[4 * c + k];
+                    expected[4 * c + r] = sum;
+                }
+            EXPECT_EQ(std::memcmp(ab.m, expected, sizeof expected), 0)
+                << "operands " << &a - operands << " and " << &b - operands;
+        }
+    }
 }
 
 TEST(MathMatrix4x4, TransposeDeterminantAndScalar)

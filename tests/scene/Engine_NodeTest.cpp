@@ -271,6 +271,20 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
     Engine::BoundingVolume redrawn;
     redrawn.SetLocalBox(Engine::BoundingVolume::MakeBox(1, 1, 1, 1));
     redrawn.CreateDebugMesh(Math::Color(1, 1, 1, 1));
+    // Corners that are no box of MakeBox's order: each is moved as it is.
+    Math::BoundingBox uneven;
+    for (int i = 0; i < 8; ++i) {
+        const float f = static_cast<float>(i);
+        uneven.corners[i] = Math::Vector3(f, 10.0f - f, f * f);
+    }
+    Engine::BoundingVolume unevenVolume;
+    unevenVolume.SetLocalBox(uneven);
+    // Corners of MakeBox's order but for one coordinate.
+    Math::BoundingBox almost = Engine::BoundingVolume::MakeBox(1, 2, 3, -4);
+    almost.corners[7].z = 5.0f;
+    Engine::BoundingVolume almostVolume;
+    almostVolume.SetLocalBox(almost);
+    Engine::BoundingVolume almostCopied(almostVolume);
     const struct {
         const char* name;
         Engine::BoundingVolume* volume;
@@ -280,6 +294,9 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
         {"set", &set, Engine::BoundingVolume::MakeBox(1, 2, 3, -4)},
         {"copied", &copied, Engine::BoundingVolume::MakeBox(6, 7, 8, 9)},
         {"new debug mesh", &redrawn, Engine::BoundingVolume::MakeBox(5, 5, 5, -5)},
+        {"uneven", &unevenVolume, uneven},
+        {"all but one corner aligned", &almostVolume, almost},
+        {"copied, all but one corner aligned", &almostCopied, almost},
     };
     Math::Matrix4x4 move;
     move.SetTranslation(10.0f, 20.0f, 30.0f);
@@ -291,6 +308,22 @@ TEST_F(SceneNode, TransformMovesTheLocalBoxHoweverItWasSet)
             EXPECT_EQ(world.x, local.x + 10.0f) << c.name << " corner " << i;
             EXPECT_EQ(world.y, local.y + 20.0f) << c.name << " corner " << i;
             EXPECT_EQ(world.z, local.z + 30.0f) << c.name << " corner " << i;
+        }
+    }
+    // Under any matrix each corner is the one TransformPoint gives, bit for
+    // bit.
+    Math::Matrix4x4 turned;
+    turned.SetRotationZ(-47.0f);
+    turned.m[0] *= 3.0f;
+    turned.m[9] = -0.0f;
+    turned.m[12] = 1.0e7f;
+    turned.m[14] = -0.0f;
+    for (const auto& c : cases) {
+        c.volume->Transform(turned);
+        for (int i = 0; i < 8; ++i) {
+            const Math::Vector3 expected = Math::Matrix4x4::TransformPoint(turned, c.local.corners[i]);
+            EXPECT_EQ(std::memcmp(&c.volume->GetWorldBox().corners[i], &expected, sizeof expected), 0)
+                << c.name << " corner " << i;
         }
     }
 }

@@ -172,6 +172,9 @@ TEST_F(SceneSpriteSaveLoad, SpritesSharingAnAnimationGetOneSharedAnimationBack)
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_TRUE(a->GetFlipHorizontal());
     EXPECT_FALSE(a->GetFlipVertical());
+    // The loaded sprite draws the frame it was on.
+    EXPECT_EQ(a->GetCurrentFrame().row, -4);
+    EXPECT_EQ(a->ComputeWorldMatrix(Math::Matrix4x4()).m[5], 8.0f);
 
     const SpriteAnimation& spin = *a->GetAnimation(1).GetAs<SpriteAnimation>();
     EXPECT_EQ(spin.GetName(), "spin");

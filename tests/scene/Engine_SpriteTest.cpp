@@ -429,4 +429,45 @@ TEST_F(SceneSprite, CopiesShareTheAnimationsAndKeepTheState)
     EXPECT_EQ(copy.GetParent(), sprite.GetParent());
 }
 
+TEST_F(SceneSprite, EveryWayOfChoosingTheAnimationDrawsAndAdvancesTheChosenOne)
+{
+    // a: 32 x 16 frames of 0.1 s at cells (i, 2 i); b: 64 x 32 frames of
+    // 1 s at cells (5, 6).
+    Core::ObjectPtr a = Animation({0.1f, 0.1f});
+    Core::ObjectPtr b(CORE_NEW SpriteAnimation(sheet, 64, 32, {SpriteFrame{5, 6, 1.0f}, SpriteFrame{5, 6, 1.0f}}));
+    auto made = [&](auto&& change) {
+        Core::ObjectPtr ref = AddSprite({a, b});
+        change(*ref.GetAs<Sprite>());
+        return ref;
+    };
+    auto selectB = [](Sprite& s) { s.SetCurrentAnimation(1, true); };
+    const struct {
+        const char* how;
+        Core::ObjectPtr sprite;
+        bool isB;
+    } cases[] = {
+        {"made with the list", made([](Sprite&) {}), false},
+        {"initialized again", made([&](Sprite& s) { s.Initialize({b}); }), true},
+        {"selected with reset", made(selectB), true},
+        {"selected without reset", made([](Sprite& s) { s.SetCurrentAnimation(1, false); }), true},
+        {"selected back", made([&](Sprite& s) {
+             selectB(s);
+             s.SetCurrentAnimation(0, false);
+         }),
+         false},
+        {"copied", Core::ObjectPtr(made(selectB).GetAs<Sprite>()->Create()), true},
+        {"past the list", made([](Sprite& s) { s.SetCurrentAnimation(2, true); }), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Sprite& sprite = *c.sprite.GetAs<Sprite>();
+        EXPECT_EQ(sprite.GetCurrentFrame().column, c.isB ? 5 : 0);
+        EXPECT_EQ(sprite.ComputeWorldMatrix(Math::Matrix4x4()).m[0], c.isB ? 64.0f : 32.0f);
+        EXPECT_EQ(sprite.ComputeFrameTextureMatrix().m[12], c.isB ? 5.0f * 64.0f / 256.0f : 0.0f);
+        sprite.SetPlaying(true);
+        sprite.Update(0.5f);
+        EXPECT_EQ(sprite.GetCurrentFrameIndex(), c.isB ? 0u : 1u);
+    }
+}
+
 } // namespace
