@@ -39,20 +39,6 @@ void Matrix3x3::SetRotation(float degrees)
     m[6] = 0.0f; m[7] = 0.0f; m[8] = 1.0f;
 }
 
-void Matrix3x3::Multiply(const Matrix3x3& other, Matrix3x3& out) const
-{
-    Matrix3x3 product;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 3; ++k)
-                sum += m[3 * r + k] * other.m[3 * k + c];
-            product.m[3 * r + c] = sum;
-        }
-    }
-    out = product;
-}
-
 void Matrix3x3::MultiplyScalar(const Matrix3x3& matrix, float s, Matrix3x3& out)
 {
     for (int i = 0; i < 9; ++i)
@@ -82,18 +68,6 @@ void Matrix3x3::Inverse(const Matrix3x3& source, Matrix3x3& destination)
     adjugate.m[7] = a[1] * a[6] - a[0] * a[7];
     adjugate.m[8] = a[0] * a[4] - a[1] * a[3];
     MultiplyScalar(adjugate, 1.0f / det, destination);
-}
-
-Vector2D Matrix3x3::TransformPoint(const Matrix3x3& matrix, const Vector2D& p)
-{
-    const float* a = matrix.m;
-    return Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
-}
-
-Vector2D Matrix3x3::TransformPointAlt(const Matrix3x3& matrix, const Vector2D& p)
-{
-    const float* a = matrix.m;
-    return Vector2D(a[0] * p.x + a[1] * p.y + a[6], a[3] * p.x + a[4] * p.y + a[7]);
 }
 
 void Matrix3x3::Save(Core::File* file) const

@@ -27,7 +27,19 @@ public:
 
     /// out = this x other: a point transformed by out is transformed by other
     /// first. out may be this matrix or other.
-    void Multiply(const Matrix3x3& other, Matrix3x3& out) const;
+    void Multiply(const Matrix3x3& other, Matrix3x3& out) const
+    {
+        Matrix3x3 product;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    sum += m[3 * r + k] * other.m[3 * k + c];
+                product.m[3 * r + c] = sum;
+            }
+        }
+        out = product;
+    }
     /// out(i) = s x matrix(i).
     static void MultiplyScalar(const Matrix3x3& matrix, float s, Matrix3x3& out);
     /// The same with the scalar first.
@@ -37,10 +49,18 @@ public:
     static void Inverse(const Matrix3x3& source, Matrix3x3& destination);
 
     /// (m0 x + m1 y + m2, m3 x + m4 y + m5): moves a point.
-    static Vector2D TransformPoint(const Matrix3x3& matrix, const Vector2D& p);
+    static Vector2D TransformPoint(const Matrix3x3& matrix, const Vector2D& p)
+    {
+        const float* a = matrix.m;
+        return Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
+    }
     /// (m0 x + m1 y + m6, m3 x + m4 y + m7): on an affine matrix, whose bottom
     /// row is (0, 0, 1), the linear part alone, for directions and offsets.
-    static Vector2D TransformPointAlt(const Matrix3x3& matrix, const Vector2D& p);
+    static Vector2D TransformPointAlt(const Matrix3x3& matrix, const Vector2D& p)
+    {
+        const float* a = matrix.m;
+        return Vector2D(a[0] * p.x + a[1] * p.y + a[6], a[3] * p.x + a[4] * p.y + a[7]);
+    }
 
     /// Writes the nine elements, m0 first, as 4-byte floats (36 bytes).
     void Save(Core::File* file) const;

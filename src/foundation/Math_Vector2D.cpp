@@ -7,66 +7,6 @@
 
 namespace Math {
 
-void Vector2D::SetZero()
-{
-    x = 0.0f;
-    y = 0.0f;
-}
-
-Vector2D Vector2D::operator+(const Vector2D& other) const
-{
-    return Vector2D(x + other.x, y + other.y);
-}
-
-Vector2D Vector2D::operator-(const Vector2D& other) const
-{
-    return Vector2D(x - other.x, y - other.y);
-}
-
-Vector2D& Vector2D::operator+=(const Vector2D& other)
-{
-    x += other.x;
-    y += other.y;
-    return *this;
-}
-
-Vector2D& Vector2D::operator-=(const Vector2D& other)
-{
-    x -= other.x;
-    y -= other.y;
-    return *this;
-}
-
-Vector2D Vector2D::operator*(float s) const
-{
-    return Vector2D(s * x, s * y);
-}
-
-Vector2D Vector2D::operator/(float s) const
-{
-    return Vector2D(x / s, y / s);
-}
-
-bool Vector2D::operator==(const Vector2D& other) const
-{
-    return x == other.x && y == other.y;
-}
-
-bool Vector2D::operator!=(const Vector2D& other) const
-{
-    return x != other.x || y != other.y;
-}
-
-Vector2D Vector2D::Negate() const
-{
-    return Vector2D(-x, -y);
-}
-
-float Vector2D::Dot(const Vector2D& other) const
-{
-    return x * other.x + y * other.y;
-}
-
 float Vector2D::Length() const
 {
     return std::sqrt(x * x + y * y);
@@ -79,16 +19,6 @@ void Vector2D::Normalize()
         x /= length;
         y /= length;
     }
-}
-
-Vector2D operator*(float s, const Vector2D& v)
-{
-    return Vector2D(s * v.x, s * v.y);
-}
-
-float Dot(const Vector2D& a, const Vector2D& b)
-{
-    return a.x * b.x + a.y * b.y;
 }
 
 void Vector2D::Save(Core::File* file) const

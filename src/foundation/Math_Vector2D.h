@@ -21,29 +21,39 @@ public:
     Vector2D(float x, float y) : x(x), y(y) {}
 
     /// Sets both components to 0.
-    void SetZero();
+    void SetZero() { x = y = 0.0f; }
 
     /// Component-wise sum.
-    Vector2D operator+(const Vector2D& other) const;
+    Vector2D operator+(const Vector2D& other) const { return Vector2D(x + other.x, y + other.y); }
     /// Component-wise difference.
-    Vector2D operator-(const Vector2D& other) const;
+    Vector2D operator-(const Vector2D& other) const { return Vector2D(x - other.x, y - other.y); }
     /// Adds in place and returns this vector.
-    Vector2D& operator+=(const Vector2D& other);
+    Vector2D& operator+=(const Vector2D& other)
+    {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
     /// Subtracts in place and returns this vector.
-    Vector2D& operator-=(const Vector2D& other);
+    Vector2D& operator-=(const Vector2D& other)
+    {
+        x -= other.x;
+        y -= other.y;
+        return *this;
+    }
     /// (s x, s y).
-    Vector2D operator*(float s) const;
+    Vector2D operator*(float s) const { return Vector2D(s * x, s * y); }
     /// (x / s, y / s); s = 0 is the caller's concern.
-    Vector2D operator/(float s) const;
+    Vector2D operator/(float s) const { return Vector2D(x / s, y / s); }
     /// True only when both components are exactly equal.
-    bool operator==(const Vector2D& other) const;
+    bool operator==(const Vector2D& other) const { return x == other.x && y == other.y; }
     /// True when either component differs, compared exactly.
-    bool operator!=(const Vector2D& other) const;
+    bool operator!=(const Vector2D& other) const { return x != other.x || y != other.y; }
 
     /// New vector (-x, -y); this one is unchanged.
-    Vector2D Negate() const;
+    Vector2D Negate() const { return Vector2D(-x, -y); }
     /// x x' + y y'.
-    float Dot(const Vector2D& other) const;
+    float Dot(const Vector2D& other) const { return x * other.x + y * other.y; }
     /// Square root of x x + y y, in single precision.
     float Length() const;
     /// Divides by the length when it is at least 0.0005; a shorter vector,
@@ -70,9 +80,15 @@ public:
 using Point2D = Vector2D;
 
 /// float times vector: (s x, s y).
-Vector2D operator*(float s, const Vector2D& v);
+inline Vector2D operator*(float s, const Vector2D& v)
+{
+    return Vector2D(s * v.x, s * v.y);
+}
 
 /// x1 x2 + y1 y2.
-float Dot(const Vector2D& a, const Vector2D& b);
+inline float Dot(const Vector2D& a, const Vector2D& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
 } // namespace Math
