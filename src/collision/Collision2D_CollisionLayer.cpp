@@ -314,7 +314,7 @@ void CollisionLayer::PrepareBodies(float dt)
         if (const DynamicObject* near = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 2)))
             near->PrefetchHeldBlocks();
         if (const DynamicObject* next = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 4)))
-            next->PrefetchInnerRecordLists();
+            next->PrefetchHeldItems();
         StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
         entry.body = nullptr;
         entry.hasPartners = false;
@@ -392,8 +392,10 @@ void CollisionLayer::PrefetchForPairTests(int32_t slot, int stage) const
                 DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]))) {
             if (stage == 1)
                 partner->PrefetchForPairTests();
-            else
+            else if (stage == 2)
                 partner->PrefetchHeldBlocks();
+            else
+                partner->PrefetchHeldItems();
         }
     }
 }
@@ -402,11 +404,13 @@ void CollisionLayer::TestPartners()
 {
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The partners lie anywhere in memory: the bodies a few slots
-        // ahead, then their partners, then the partners' blocks are
-        // asked for, each stage reading only what the one before loaded.
+        // ahead, then their partners, then the partners' arrays, then what
+        // those point at are asked for, each stage reading only what the
+        // one before loaded.
         PrefetchForPairTests(slot + 3 * PrefetchDistance / 2, 0);
         PrefetchForPairTests(slot + PrefetchDistance, 1);
         PrefetchForPairTests(slot + PrefetchDistance / 2, 2);
+        PrefetchForPairTests(slot + PrefetchDistance / 4, 3);
         if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
             continue;
         DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;

@@ -147,7 +147,8 @@ private:
     void CollectPartners();
     void TestPartners();
     // Asks for memory the pair tests of the body in slot read (when it has
-    // partners): stage 0 the body, 1 its partners, 2 their held blocks.
+    // partners): stage 0 the body, 1 its partners, 2 their held arrays,
+    // 3 what those arrays point at.
     void PrefetchForPairTests(int32_t slot, int stage) const;
     void FinishBodies();
     // Enters a prepared body into the grid cells under its swept

@@ -367,19 +367,26 @@ void DynamicObject::PrefetchForPairTests() const
 
 void DynamicObject::PrefetchHeldBlocks() const
 {
-    const auto pools = [](const auto& old, const auto& current, const auto& subStep) {
-        if (old.empty())
-            return;
-        __builtin_prefetch(old.data(), 0);
-        __builtin_prefetch(old.front().get(), 1);
-        __builtin_prefetch(current.data(), 0);
-        __builtin_prefetch(current.front().get(), 1);
-        __builtin_prefetch(subStep.data(), 0);
-        __builtin_prefetch(subStep.front().get(), 0);
+    // Only the arrays, whose places the object holds: their items' places
+    // lie in the arrays, which are not loaded yet (PrefetchHeldItems). The
+    // helpers here are inlined on purpose: a helper of this file that holds
+    // nothing but prefetches is taken for a call without effect, and every
+    // call of it is dropped.
+    const auto arrays = [](const auto& list) __attribute__((always_inline)) {
+        if (!list.empty())
+            __builtin_prefetch(list.data(), 0);
     };
-    pools(oldLineSegments, currentWorldLineSegments, subStepLineSegments);
-    pools(oldCircles, currentWorldCircles, subStepCircles);
-    pools(oldHotSpots, currentWorldHotSpots, subStepHotSpots);
+    arrays(currentLineSegments);
+    arrays(oldLineSegments);
+    arrays(currentWorldLineSegments);
+    arrays(subStepLineSegments);
+    arrays(currentCircles);
+    arrays(oldCircles);
+    arrays(currentWorldCircles);
+    arrays(subStepCircles);
+    arrays(oldHotSpots);
+    arrays(currentWorldHotSpots);
+    arrays(subStepHotSpots);
     const CollisionResults& results = collisionResults;
     if ((results.writtenLists & CollisionResults::ObjectList) != 0)
         __builtin_prefetch(results.objectContacts.data(), 1);
@@ -389,8 +396,33 @@ void DynamicObject::PrefetchHeldBlocks() const
         __builtin_prefetch(results.staticLineSegmentContacts.data(), 1);
 }
 
-void DynamicObject::PrefetchInnerRecordLists() const
+void DynamicObject::PrefetchHeldItems() const
 {
+    // Inlined for the reason given in PrefetchHeldBlocks.
+    const auto first = [](const auto& list, int write) __attribute__((always_inline)) {
+        if (list.empty())
+            return;
+        const void* item = nullptr;
+        if constexpr (requires { list.front().get(); })
+            item = list.front().get();
+        else
+            item = list.front();
+        if (write != 0)
+            __builtin_prefetch(item, 1);
+        else
+            __builtin_prefetch(item, 0);
+    };
+    first(currentLineSegments, 0);
+    first(oldLineSegments, 1);
+    first(currentWorldLineSegments, 1);
+    first(subStepLineSegments, 0);
+    first(currentCircles, 0);
+    first(oldCircles, 1);
+    first(currentWorldCircles, 1);
+    first(subStepCircles, 0);
+    first(oldHotSpots, 1);
+    first(currentWorldHotSpots, 1);
+    first(subStepHotSpots, 0);
     const CollisionResults& results = collisionResults;
     if ((results.writtenLists & CollisionResults::ObjectList) == 0 || results.objectContacts.empty())
         return;

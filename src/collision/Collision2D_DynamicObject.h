@@ -149,16 +149,17 @@ public:
     /// object (the leading state, below), so that a walk over many objects
     /// overlaps their loads. Changes nothing.
     void PrefetchForPreUpdate() const;
-    /// The same for the blocks apart from the object that PreUpdate
-    /// writes: the world-shape pools and the records a reset clears (their
+    /// The same for the arrays apart from the object that PreUpdate reads:
+    /// the shape lists and pools and the records a reset clears (their
     /// places are read from the object, which should be loaded by then).
     void PrefetchHeldBlocks() const;
     /// The same for what a pair test reads of this object (the leading
     /// state and its partner list).
     void PrefetchForPairTests() const;
-    /// The same for the lists inside the geometric contact record a reset
-    /// clears first (the record should be loaded by then).
-    void PrefetchInnerRecordLists() const;
+    /// The same for what those arrays point at: the first shape of each
+    /// list and pool, and the lists inside the geometric contact record a
+    /// reset clears first (the arrays should be loaded by then).
+    void PrefetchHeldItems() const;
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
