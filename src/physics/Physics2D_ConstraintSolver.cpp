@@ -322,8 +322,11 @@ void ConstraintSolver::SweepInPlace()
 }
 
 // The same arithmetic four lanes at a time: each lane does what the scalar
-// form does to that entry, the fourth lane is padding.
-void ConstraintSolver::SweepSlots()
+// form does to that entry, the fourth lane is padding. The loop is one long
+// chain of dependent rows whose speed depends on where its branches fall
+// against 32-byte fetch boundaries: the function starts on a cache line so
+// that this no longer changes with the code linked before it.
+__attribute__((aligned(64))) void ConstraintSolver::SweepSlots()
 {
 #if defined(__SSE2__)
     SweepRow* const rows = sweepRows_.data();
