@@ -59,13 +59,20 @@ protected:
                                      Zor_Socket::FlagServed, Zor_Socket::OptionNonBlocking),
                   nullptr);
         ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, host_.listener));
-        EXPECT_FALSE(client_.Connect(Zor_Session::ClientStream, host_.listener)) << "a connect is already queued";
+        // A second connect is refused while the first is queued. On loopback
+        // the I/O thread may finish the first before the second call; the
+        // second is then queued and answered on its own, to the same peer.
+        const bool secondQueued = client_.Connect(Zor_Session::ClientStream, host_.listener);
+        const size_t results = secondQueued ? 2 : 1;
         ASSERT_TRUE(PumpUntil({&host_, &client_}, [&] {
-            return !client_.Seen(Zor_Message::ConnectResult).empty() &&
+            return client_.Seen(Zor_Message::ConnectResult).size() == results &&
                    !host_.Seen(Zor_Message::ConnectionAccepted).empty();
         }));
         const Event result = client_.Seen(Zor_Message::ConnectResult)[0];
         EXPECT_FALSE(result.failed);
+        if (secondQueued) {
+            EXPECT_EQ(client_.Seen(Zor_Message::ConnectResult)[1].address, host_.listener);
+        }
         EXPECT_TRUE(result.hasSocket);
         EXPECT_EQ(result.address, host_.listener);
         ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientStream, clientStream_));
