@@ -443,17 +443,17 @@ void DynamicObject::PlaceWorldShapes()
         const Math::Matrix3x3 atEnd = poseCache.Pose(position, center, orientation);
         for (size_t k = 0; k < segments; ++k) {
             if (const Math::LineSegment2D* local = currentLineSegments[k]) {
-                oldLineSegments[k]->pointA = PoseCache::Apply(atOld, local->pointA);
-                oldLineSegments[k]->pointB = PoseCache::Apply(atOld, local->pointB);
-                currentWorldLineSegments[k]->pointA = PoseCache::Apply(atEnd, local->pointA);
-                currentWorldLineSegments[k]->pointB = PoseCache::Apply(atEnd, local->pointB);
+                oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
+                oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
+                currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
+                currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
             }
         }
         for (size_t k = 0; k < circles; ++k) {
             if (const Math::Circle2D* local = currentCircles[k]) {
-                oldCircles[k]->center = PoseCache::Apply(atOld, local->center);
+                oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
                 oldCircles[k]->radius = local->radius;
-                currentWorldCircles[k]->center = PoseCache::Apply(atEnd, local->center);
+                currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
                 currentWorldCircles[k]->radius = local->radius;
             }
         }
@@ -463,8 +463,8 @@ void DynamicObject::PlaceWorldShapes()
     const Math::Matrix3x3 hotSpotsAtEnd = poseCache.Pose(oldPosition + displacement, center, oldOrientation + rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
-            *oldHotSpots[k] = PoseCache::Apply(atOld, *local);
-            *currentWorldHotSpots[k] = PoseCache::Apply(hotSpotsAtEnd, *local);
+            *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
+            *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
         }
     }
 }
@@ -714,7 +714,7 @@ Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) c
     const float degrees = oldOrientation + rotation * t;
     if (PoseCache::IsZeroAngle(degrees))
         return PoseCache::ApplyUnturned(at, center, degrees, p);
-    return PoseCache::Apply(poseCache.Pose(at, center, degrees), p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, center, degrees), p);
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const

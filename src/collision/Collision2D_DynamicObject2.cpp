@@ -57,7 +57,7 @@ public:
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        const Math::Point2D turned = PoseCache::Apply(turn_, local);
+        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(turn_, local);
         return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
     }
 
@@ -78,7 +78,7 @@ public:
     }
     Math::Point2D operator()(const Math::Point2D& p) const
     {
-        const Math::Point2D turned = PoseCache::Apply(turn_, p);
+        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(turn_, p);
         return Math::Point2D(turned.x + shift_.x, turned.y + shift_.y);
     }
 

@@ -30,14 +30,6 @@ public:
     /// makes it.
     Math::Matrix3x3 Rotation(float degrees);
 
-    /// Matrix3x3::TransformPoint, the same sums in the same order, inline
-    /// for the inner loops of the collision step.
-    static Math::Vector2D Apply(const Math::Matrix3x3& matrix, const Math::Vector2D& p)
-    {
-        const float* a = matrix.m;
-        return Math::Vector2D(a[0] * p.x + a[1] * p.y + a[2], a[3] * p.x + a[4] * p.y + a[5]);
-    }
-
     /// Whether an angle is +0 or -0 degrees: a pose that does not turn.
     static bool IsZeroAngle(float degrees)
     {
@@ -46,8 +38,8 @@ public:
         return (bits & 0x7fffffffu) == 0;
     }
 
-    /// Apply(Pose(position, pivot, zeroDegrees), p) for an angle of +0 or
-    /// -0 degrees, bit for bit, inline.
+    /// Matrix3x3::TransformPoint(Pose(position, pivot, zeroDegrees), p)
+    /// for an angle of +0 or -0 degrees, bit for bit, inline.
     [[gnu::always_inline]] static Math::Vector2D ApplyUnturned(const Math::Vector2D& position,
                                                                const Math::Vector2D& pivot, float zeroDegrees,
                                                                const Math::Vector2D& p)
@@ -62,7 +54,7 @@ public:
         const float sumY = position.y + pivot.y;
         if (!(std::isfinite(sumX) && std::isfinite(sumY) && std::isfinite(pivot.x) && std::isfinite(pivot.y) &&
               std::isfinite(p.x) && std::isfinite(p.y)))
-            return Apply(UnturnedPose(position, pivot, zeroDegrees), p);
+            return Math::Matrix3x3::TransformPoint(UnturnedPose(position, pivot, zeroDegrees), p);
         const float placedX = (-pivot.x + 0.0f) + sumX;
         const float placedY = (-pivot.y + 0.0f) + sumY;
         return Math::Vector2D((p.x + 0.0f * p.y) + placedX, (0.0f * p.x + p.y) + placedY);

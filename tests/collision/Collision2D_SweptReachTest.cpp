@@ -88,7 +88,7 @@ TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
             turn.SetRotation(c.degrees);
             EXPECT_TRUE(SameBits(cache.Rotation(c.degrees), turn));
             const Vector2D p(3.5f, -1.25f);
-            const Vector2D applied = PoseCache::Apply(cache.Pose(c.position, c.pivot, c.degrees), p);
+            const Vector2D applied = Math::Matrix3x3::TransformPoint(cache.Pose(c.position, c.pivot, c.degrees), p);
             const Vector2D transformed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), p);
             EXPECT_TRUE(SameBits(applied, transformed));
             if (!PoseCache::IsZeroAngle(c.degrees))
