@@ -1,5 +1,6 @@
 #include "Lua_ScriptEngine.h"
 
+#include "Core_AddressTable.h"
 #include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
 #include "Lua_CheckedLoaders.h"
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Script {
@@ -26,7 +26,7 @@ std::unique_ptr<BlockPool> mainPool;
 std::vector<LuaScript*> liveScripts;
 // The entry of each live script in liveScripts. The pointer is only looked
 // up, never followed: a pointer that is not a live script finds nothing.
-std::unordered_map<const LuaScript*, size_t> liveEntries;
+Core::AddressTable<size_t> liveEntries;
 size_t emptyEntries = 0;
 bool walkingScripts = false;
 
@@ -83,7 +83,7 @@ void RemoveEmptyEntries()
     for (LuaScript* script : liveScripts) {
         if (script == nullptr)
             continue;
-        liveEntries[script] = kept;
+        liveEntries.Insert(script) = kept;
         liveScripts[kept++] = script;
     }
     liveScripts.resize(kept);
@@ -93,7 +93,7 @@ void RemoveEmptyEntries()
 // Empties the entry at index (which holds a live script).
 void EmptyEntry(size_t index)
 {
-    liveEntries.erase(liveScripts[index]);
+    liveEntries.Remove(liveScripts[index]);
     liveScripts[index] = nullptr;
     ++emptyEntries;
 }
@@ -103,7 +103,7 @@ std::vector<LuaScript*> TakeLiveScripts()
 {
     std::vector<LuaScript*> scripts;
     scripts.swap(liveScripts);
-    liveEntries.clear();
+    liveEntries = {};
     emptyEntries = 0;
     return scripts;
 }
@@ -167,7 +167,7 @@ LuaScript* CreateScript()
     ReleasePendingThreads();
     LuaScript* script = new ("Lua_ScriptEngine", __LINE__) LuaScript();
     liveScripts.push_back(script);
-    liveEntries[script] = liveScripts.size() - 1;
+    liveEntries.Insert(script) = liveScripts.size() - 1;
     return script;
 }
 
@@ -175,10 +175,10 @@ void DestroyScript(LuaScript* script)
 {
     if (script == nullptr)
         return;
-    const auto found = liveEntries.find(script);
-    if (found == liveEntries.end())
+    const size_t* found = liveEntries.Find(script);
+    if (found == nullptr)
         return;
-    EmptyEntry(found->second);
+    EmptyEntry(*found);
     if (!walkingScripts && emptyEntries * 2 > liveScripts.size())
         RemoveEmptyEntries();
     DiscardScript(script);
