@@ -82,15 +82,15 @@ const CollisionFrame* LargestFrame(const CollisionActor& actor, CountOf countOf)
 // Appends three copies (old, current, sub-step pool) of the NoFlip shape
 // of every element of elements.
 template <class Geometry, class Element>
-void AppendPools(const std::vector<Element*>& elements, std::vector<std::unique_ptr<Geometry>>& oldPool,
-                 std::vector<std::unique_ptr<Geometry>>& currentPool, std::vector<std::unique_ptr<Geometry>>& stepPool)
+void AppendPools(const std::vector<Element*>& elements, ShapePool<Geometry>& oldPool, ShapePool<Geometry>& currentPool,
+                 ShapePool<Geometry>& stepPool)
 {
     for (const Element* element : elements) {
         const Geometry* shape = element->Get(NoFlip);
         const Geometry copy = shape != nullptr ? *shape : Geometry();
-        oldPool.push_back(std::make_unique<Geometry>(copy));
-        currentPool.push_back(std::make_unique<Geometry>(copy));
-        stepPool.push_back(std::make_unique<Geometry>(copy));
+        oldPool.Append(copy);
+        currentPool.Append(copy);
+        stepPool.Append(copy);
     }
 }
 
@@ -376,17 +376,24 @@ void DynamicObject::PrefetchHeldBlocks() const
         if (!list.empty())
             __builtin_prefetch(list.data(), 0);
     };
+    // A pool's first shape lies in the object; only frames of more shapes
+    // of a kind have an array for the rest.
+    const auto rest = [](const auto& pool) __attribute__((always_inline)) {
+        if (const void* items = pool.Rest())
+            __builtin_prefetch(items, 1);
+    };
     arrays(currentLineSegments);
-    arrays(oldLineSegments);
-    arrays(currentWorldLineSegments);
-    arrays(subStepLineSegments);
     arrays(currentCircles);
-    arrays(oldCircles);
-    arrays(currentWorldCircles);
-    arrays(subStepCircles);
-    arrays(oldHotSpots);
-    arrays(currentWorldHotSpots);
-    arrays(subStepHotSpots);
+    arrays(currentHotSpots);
+    rest(oldLineSegments);
+    rest(currentWorldLineSegments);
+    rest(subStepLineSegments);
+    rest(oldCircles);
+    rest(currentWorldCircles);
+    rest(subStepCircles);
+    rest(oldHotSpots);
+    rest(currentWorldHotSpots);
+    rest(subStepHotSpots);
     const CollisionResults& results = collisionResults;
     if ((results.writtenLists & CollisionResults::ObjectList) != 0)
         __builtin_prefetch(results.objectContacts.data(), 1);
@@ -399,30 +406,13 @@ void DynamicObject::PrefetchHeldBlocks() const
 void DynamicObject::PrefetchHeldItems() const
 {
     // Inlined for the reason given in PrefetchHeldBlocks.
-    const auto first = [](const auto& list, int write) __attribute__((always_inline)) {
-        if (list.empty())
-            return;
-        const void* item = nullptr;
-        if constexpr (requires { list.front().get(); })
-            item = list.front().get();
-        else
-            item = list.front();
-        if (write != 0)
-            __builtin_prefetch(item, 1);
-        else
-            __builtin_prefetch(item, 0);
+    const auto first = [](const auto& list) __attribute__((always_inline)) {
+        if (!list.empty())
+            __builtin_prefetch(list.front(), 0);
     };
-    first(currentLineSegments, 0);
-    first(oldLineSegments, 1);
-    first(currentWorldLineSegments, 1);
-    first(subStepLineSegments, 0);
-    first(currentCircles, 0);
-    first(oldCircles, 1);
-    first(currentWorldCircles, 1);
-    first(subStepCircles, 0);
-    first(oldHotSpots, 1);
-    first(currentWorldHotSpots, 1);
-    first(subStepHotSpots, 0);
+    first(currentLineSegments);
+    first(currentCircles);
+    first(currentHotSpots);
     const CollisionResults& results = collisionResults;
     if ((results.writtenLists & CollisionResults::ObjectList) == 0 || results.objectContacts.empty())
         return;

@@ -2,6 +2,7 @@
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_PoseCache.h"
+#include "Collision2D_ShapePool.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
@@ -124,16 +125,16 @@ public:
     const std::vector<DynamicCollisionCircle*>& GetCircles() const;
     const std::vector<DynamicCollisionHotSpot*>& GetHotSpots() const;
     /// The world shapes at the start pose.
-    const std::vector<std::unique_ptr<Math::LineSegment2D>>& GetOldLineSegments() const { return oldLineSegments; }
-    const std::vector<std::unique_ptr<Math::Circle2D>>& GetOldCircles() const { return oldCircles; }
-    const std::vector<std::unique_ptr<Math::Point2D>>& GetOldHotSpots() const { return oldHotSpots; }
+    const ShapePool<Math::LineSegment2D>& GetOldLineSegments() const { return oldLineSegments; }
+    const ShapePool<Math::Circle2D>& GetOldCircles() const { return oldCircles; }
+    const ShapePool<Math::Point2D>& GetOldHotSpots() const { return oldHotSpots; }
     /// The world shapes at the end pose.
-    const std::vector<std::unique_ptr<Math::LineSegment2D>>& GetCurrentLineSegments() const
+    const ShapePool<Math::LineSegment2D>& GetCurrentLineSegments() const
     {
         return currentWorldLineSegments;
     }
-    const std::vector<std::unique_ptr<Math::Circle2D>>& GetCurrentCircles() const { return currentWorldCircles; }
-    const std::vector<std::unique_ptr<Math::Point2D>>& GetCurrentHotSpots() const { return currentWorldHotSpots; }
+    const ShapePool<Math::Circle2D>& GetCurrentCircles() const { return currentWorldCircles; }
+    const ShapePool<Math::Point2D>& GetCurrentHotSpots() const { return currentWorldHotSpots; }
 
     /// The start pose becomes the end pose and the end rectangle is placed
     /// there: the object stands still until moved again.
@@ -156,9 +157,9 @@ public:
     /// The same for what a pair test reads of this object (the leading
     /// state and its partner list).
     void PrefetchForPairTests() const;
-    /// The same for what those arrays point at: the first shape of each
-    /// list and pool, and the lists inside the geometric contact record a
-    /// reset clears first (the arrays should be loaded by then).
+    /// The same for what those arrays point at: the first frame shape of
+    /// each current list, and the lists inside the geometric contact
+    /// record a reset clears first (the arrays should be loaded by then).
     void PrefetchHeldItems() const;
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
@@ -358,15 +359,15 @@ public:
     /// World shapes at the start pose, at the end pose and of the sub-step
     /// under test; sized for the actor's largest frame, only the front is
     /// meaningful.
-    std::vector<std::unique_ptr<Math::LineSegment2D>> oldLineSegments;
-    std::vector<std::unique_ptr<Math::LineSegment2D>> currentWorldLineSegments;
-    std::vector<std::unique_ptr<Math::LineSegment2D>> subStepLineSegments;
-    std::vector<std::unique_ptr<Math::Circle2D>> oldCircles;
-    std::vector<std::unique_ptr<Math::Circle2D>> currentWorldCircles;
-    std::vector<std::unique_ptr<Math::Circle2D>> subStepCircles;
-    std::vector<std::unique_ptr<Math::Point2D>> oldHotSpots;
-    std::vector<std::unique_ptr<Math::Point2D>> currentWorldHotSpots;
-    std::vector<std::unique_ptr<Math::Point2D>> subStepHotSpots;
+    ShapePool<Math::LineSegment2D> oldLineSegments;
+    ShapePool<Math::LineSegment2D> currentWorldLineSegments;
+    ShapePool<Math::LineSegment2D> subStepLineSegments;
+    ShapePool<Math::Circle2D> oldCircles;
+    ShapePool<Math::Circle2D> currentWorldCircles;
+    ShapePool<Math::Circle2D> subStepCircles;
+    ShapePool<Math::Point2D> oldHotSpots;
+    ShapePool<Math::Point2D> currentWorldHotSpots;
+    ShapePool<Math::Point2D> subStepHotSpots;
     /// The contacts of the last collision step (its counts first).
     CollisionResults collisionResults;
     /// The rectangle-mode working rectangle.

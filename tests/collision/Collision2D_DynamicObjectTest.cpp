@@ -181,7 +181,7 @@ TEST_F(BodyFixture, CopiesGetTheirOwnPoolsAndNoContacts)
     EXPECT_TRUE(copy.horizontalFlip);
     EXPECT_EQ(copy.partners[0], 3);
     ASSERT_EQ(copy.GetOldLineSegments().size(), 3u);
-    EXPECT_NE(copy.GetOldLineSegments()[0].get(), source.GetOldLineSegments()[0].get());
+    EXPECT_NE(copy.GetOldLineSegments()[0], source.GetOldLineSegments()[0]);
     copy = copy;
     EXPECT_EQ(copy.GetOldLineSegments().size(), 3u);
     DynamicObject assigned;
