@@ -48,6 +48,31 @@ CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
     return animation != nullptr ? animation->FrameAt(f) : nullptr;
 }
 
+// Places frame points at one pose: through the pose's matrix when it
+// turns, and by ApplyUnturned's few sums (the same bits) when it does not,
+// so that an object that never turns builds no matrix.
+class PlacedPose {
+public:
+    PlacedPose(PoseCache& cache, const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
+        : position_(position), pivot_(pivot), degrees_(degrees), unturned_(PoseCache::IsZeroAngle(degrees))
+    {
+        if (!unturned_)
+            pose_ = cache.Pose(position, pivot, degrees);
+    }
+    Math::Vector2D operator()(const Math::Vector2D& p) const
+    {
+        return unturned_ ? PoseCache::ApplyUnturned(position_, pivot_, degrees_, p)
+                         : Math::Matrix3x3::TransformPoint(pose_, p);
+    }
+
+private:
+    Math::Vector2D position_;
+    Math::Vector2D pivot_;
+    float degrees_;
+    bool unturned_;
+    Math::Matrix3x3 pose_;
+};
+
 // The world bounds of a frame rectangle at a pose turning about pivot.
 ZorRect PlaceRectangle(const ZorRect& frameRectangle, const Math::Vector2D& position, const Math::Vector2D& pivot,
                        float degrees)
@@ -428,33 +453,33 @@ void DynamicObject::PlaceWorldShapes()
     const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
     if (segments == 0 && circles == 0 && hotSpots == 0)
         return;
-    const Math::Matrix3x3 atOld = poseCache.Pose(oldPosition, center, oldOrientation);
+    const PlacedPose atOld(poseCache, oldPosition, center, oldOrientation);
     if (segments != 0 || circles != 0) {
-        const Math::Matrix3x3 atEnd = poseCache.Pose(position, center, orientation);
+        const PlacedPose atEnd(poseCache, position, center, orientation);
         for (size_t k = 0; k < segments; ++k) {
             if (const Math::LineSegment2D* local = currentLineSegments[k]) {
-                oldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atOld, local->pointA);
-                oldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atOld, local->pointB);
-                currentWorldLineSegments[k]->pointA = Math::Matrix3x3::TransformPoint(atEnd, local->pointA);
-                currentWorldLineSegments[k]->pointB = Math::Matrix3x3::TransformPoint(atEnd, local->pointB);
+                oldLineSegments[k]->pointA = atOld(local->pointA);
+                oldLineSegments[k]->pointB = atOld(local->pointB);
+                currentWorldLineSegments[k]->pointA = atEnd(local->pointA);
+                currentWorldLineSegments[k]->pointB = atEnd(local->pointB);
             }
         }
         for (size_t k = 0; k < circles; ++k) {
             if (const Math::Circle2D* local = currentCircles[k]) {
-                oldCircles[k]->center = Math::Matrix3x3::TransformPoint(atOld, local->center);
+                oldCircles[k]->center = atOld(local->center);
                 oldCircles[k]->radius = local->radius;
-                currentWorldCircles[k]->center = Math::Matrix3x3::TransformPoint(atEnd, local->center);
+                currentWorldCircles[k]->center = atEnd(local->center);
                 currentWorldCircles[k]->radius = local->radius;
             }
         }
     }
     if (hotSpots == 0)
         return;
-    const Math::Matrix3x3 hotSpotsAtEnd = poseCache.Pose(oldPosition + displacement, center, oldOrientation + rotation);
+    const PlacedPose hotSpotsAtEnd(poseCache, oldPosition + displacement, center, oldOrientation + rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
-            *oldHotSpots[k] = Math::Matrix3x3::TransformPoint(atOld, *local);
-            *currentWorldHotSpots[k] = Math::Matrix3x3::TransformPoint(hotSpotsAtEnd, *local);
+            *oldHotSpots[k] = atOld(*local);
+            *currentWorldHotSpots[k] = hotSpotsAtEnd(*local);
         }
     }
 }
