@@ -721,17 +721,6 @@ void DynamicObject::PostUpdate()
     oldOrientation = orientation;
 }
 
-Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
-{
-    // oldPosition + displacement * t, written out as the vector operators
-    // work it out.
-    const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
-    const float degrees = oldOrientation + rotation * t;
-    if (PoseCache::IsZeroAngle(degrees))
-        return PoseCache::ApplyUnturned(at, center, degrees, p);
-    return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, center, degrees), p);
-}
-
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
 {
     return Math::Matrix3x3::TransformPoint(poseCache.Pose(displacement * t, Math::Vector2D(), rotation * t), p);

@@ -431,4 +431,16 @@ public:
     static const Script::MethodEntry<DynamicObject> ScriptMethods[];
 };
 
+inline Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
+{
+    // oldPosition + displacement * t, written out as the vector operators
+    // work it out. Inline: the pair tests place the frame origin of both
+    // objects at every sub-step.
+    const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
+    const float degrees = oldOrientation + rotation * t;
+    if (PoseCache::IsZeroAngle(degrees))
+        return PoseCache::ApplyUnturned(at, center, degrees, p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, center, degrees), p);
+}
+
 } // namespace Collision2D

@@ -52,18 +52,31 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 class PoseAt {
 public:
     PoseAt(const DynamicObject& o, float t)
-        : turn_(o.TurnBy(o.oldOrientation + o.rotation * t)), origin_(o.LocalToWorldAt(Math::Vector2D(), t))
+        : degrees_(o.oldOrientation + o.rotation * t), unturned_(PoseCache::IsZeroAngle(degrees_)),
+          origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
+        if (!unturned_)
+            turn_ = o.TurnBy(degrees_);
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        const Math::Point2D turned = Math::Matrix3x3::TransformPoint(turn_, local);
+        const Math::Point2D turned = unturned_ ? Unturned(local) : Math::Matrix3x3::TransformPoint(turn_, local);
         return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
     }
 
 private:
-    Math::Matrix3x3 turn_;
+    // TransformPoint by the turn of 0 or -0 degrees (a cosine of 1, a sine
+    // of the angle itself, no shift) without its products by 1, which
+    // change nothing.
+    Math::Point2D Unturned(const Math::Point2D& p) const
+    {
+        return Math::Point2D((p.x + -degrees_ * p.y) + 0.0f, (degrees_ * p.x + p.y) + 0.0f);
+    }
+
+    float degrees_;
+    bool unturned_;
     Math::Vector2D origin_;
+    Math::Matrix3x3 turn_;
 };
 
 // The object's motion over a fraction of the frame, with its rotation
