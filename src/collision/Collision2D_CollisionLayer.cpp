@@ -35,6 +35,18 @@ bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
            p.y <= cell.topEdge.pointA.y;
 }
 
+// RectanglesOverlap for the packed coordinates, its comparisons joined
+// without branches: the same truth for every value, not a number included.
+template <class Bounds>
+bool BoundsOverlap(const Bounds& a, const Bounds& b)
+{
+    const auto spansOverlap = [](float aLow, float aHigh, float bLow, float bHigh) {
+        return ((aLow <= bHigh) & (bHigh <= aHigh)) | ((aLow <= bLow) & (bLow <= aHigh)) |
+               ((bLow <= aLow) & (aHigh <= bHigh));
+    };
+    return spansOverlap(a.left, a.right, b.left, b.right) & spansOverlap(a.bottom, a.top, b.bottom, b.top);
+}
+
 bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
 {
     const int relation = segment.RelationToLineSegment(edge);
@@ -324,7 +336,8 @@ void CollisionLayer::PrepareBodies(float dt)
         body->PreUpdate();
         if (body->GetCurrentCollisionFrame() == nullptr)
             continue;
-        entry.swept = body->GetSweptBoundingRectangle();
+        const ZorRect& swept = body->GetSweptBoundingRectangle();
+        entry.swept = Bounds{swept.left, swept.right, swept.bottom, swept.top};
         entry.body = body;
         entry.z = body->GetZCollision();
         entry.moving = body->isMoving;
@@ -354,28 +367,53 @@ bool CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
 
 void CollisionLayer::CollectPartners()
 {
-    // The rectangles are compared before the can-collide tables: both
-    // tests only read, and most pairs of a cell fail the first, which
-    // needs nothing but the packed entries.
+    // First the pairs whose swept rectangles overlap, from the packed
+    // entries alone; then, in the same order, the can-collide tables and
+    // the partner lists, which lie in the bodies, so that their loads can
+    // be asked for a few pairs ahead. Both tests only read, and most pairs
+    // of a cell fail the first.
+    overlappingPairs.clear();
     for (const CollisionGridCell& cell : grid.cells) {
         const CollisionIdList& ids = cell.dynamicIds;
-        for (int32_t k = 0; k < ids.count; ++k) {
-            StepEntry& a = stepEntries[static_cast<size_t>(ids.items[static_cast<size_t>(k)])];
-            for (int32_t l = k + 1; l < ids.count; ++l) {
-                StepEntry& b = stepEntries[static_cast<size_t>(ids.items[static_cast<size_t>(l)])];
-                if (!RectanglesOverlap(a.swept, b.swept) || a.body->GetCanCollid(b.z) == 0)
-                    continue;
-                // A moving body takes the pair before one that only updates
-                // when idle; a's side is asked first each time.
-                StepEntry* owner = a.moving ? &a : b.moving ? &b : a.updateOnIdle ? &a : b.updateOnIdle ? &b : nullptr;
-                if (owner == nullptr)
-                    continue;
-                const StepEntry& partner = owner == &a ? b : a;
-                owner->body->AddPartner(partner.body->index);
-                owner->hasPartners = true;
-            }
-        }
+        if (ids.count < 2)
+            continue;
+        // The cell's rectangles are copied side by side once, so that the
+        // pairs compare neighbours instead of entries all over the step.
+        const size_t count = static_cast<size_t>(ids.count);
+        if (cellBounds.size() < count)
+            cellBounds.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            cellBounds[k] = stepEntries[static_cast<size_t>(ids.items[k])].swept;
+        for (size_t k = 0; k < count; ++k)
+            for (size_t l = k + 1; l < count; ++l)
+                if (BoundsOverlap(cellBounds[k], cellBounds[l]))
+                    overlappingPairs.push_back({ids.items[k], ids.items[l]});
     }
+    const size_t count = overlappingPairs.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + PrefetchDistance < count)
+            PrefetchForPairing(overlappingPairs[k + PrefetchDistance]);
+        StepEntry& a = stepEntries[static_cast<size_t>(overlappingPairs[k].first)];
+        StepEntry& b = stepEntries[static_cast<size_t>(overlappingPairs[k].second)];
+        if (a.body->GetCanCollid(b.z) == 0)
+            continue;
+        // A moving body takes the pair before one that only updates when
+        // idle; a's side is asked first each time.
+        StepEntry* owner = a.moving ? &a : b.moving ? &b : a.updateOnIdle ? &a : b.updateOnIdle ? &b : nullptr;
+        if (owner == nullptr)
+            continue;
+        const StepEntry& partner = owner == &a ? b : a;
+        owner->body->AddPartner(partner.body->index);
+        owner->hasPartners = true;
+    }
+}
+
+void CollisionLayer::PrefetchForPairing(const std::pair<int32_t, int32_t>& pair) const
+{
+    const StepEntry& a = stepEntries[static_cast<size_t>(pair.first)];
+    const StepEntry& b = stepEntries[static_cast<size_t>(pair.second)];
+    a.body->PrefetchForPairing(b.z);
+    b.body->PrefetchForPairing(a.z);
 }
 
 void CollisionLayer::PrefetchForPairTests(int32_t slot, int stage) const

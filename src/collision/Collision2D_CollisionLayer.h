@@ -7,6 +7,7 @@
 #include "Math_Point2D.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Core {
@@ -145,6 +146,9 @@ private:
     // The steps of Update.
     void PrepareBodies(float dt);
     void CollectPartners();
+    // Asks for what pairing the two bodies reads of them: their
+    // can-collide entries and partner lists.
+    void PrefetchForPairing(const std::pair<int32_t, int32_t>& pair) const;
     void TestPartners();
     // Asks for memory the pair tests of the body in slot read (when it has
     // partners): stage 0 the body, 1 its partners, 2 their held arrays,
@@ -185,8 +189,15 @@ private:
     // What the pairing reads of a body this step, by slot, packed so that
     // walking the cells touches little memory; body is null for a slot
     // that takes no part in the step.
+    // A rectangle's four coordinates alone, for the pairing's inner loop.
+    struct Bounds {
+        float left = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
     struct StepEntry {
-        ZorRect swept;
+        Bounds swept;
         DynamicObject* body = nullptr;
         uint8_t z = 0;
         bool moving = false;
@@ -196,6 +207,13 @@ private:
         bool cellsHoldStatics = false;
     };
     std::vector<StepEntry> stepEntries;
+    // The slots of the pairs of bodies that share a cell and whose swept
+    // rectangles overlap, in the order the cells list them (kept across
+    // steps for its storage).
+    std::vector<std::pair<int32_t, int32_t>> overlappingPairs;
+    // The swept rectangles of the bodies of the cell being paired, side
+    // by side.
+    std::vector<Bounds> cellBounds;
 };
 
 } // namespace Collision2D

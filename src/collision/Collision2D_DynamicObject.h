@@ -161,6 +161,15 @@ public:
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
     void PrefetchHeldItems() const;
+    /// The same for what pairing this object with one of z group z reads
+    /// and writes: its can-collide entry for z and its partner list.
+    void PrefetchForPairing(uint8_t z) const
+    {
+        __builtin_prefetch(&canCollid[z], 0);
+        __builtin_prefetch(&partnersNumber, 1);
+        __builtin_prefetch(&partners, 0);
+        __builtin_prefetch(&partnersCapacity, 0);
+    }
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
