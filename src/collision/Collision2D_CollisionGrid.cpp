@@ -88,25 +88,6 @@ void CollisionGrid::Build(const Math::Point2D& gridOrigin, int32_t gridWidth, in
     }
 }
 
-void CollisionGrid::ClampIndices(int32_t& column, int32_t& row) const
-{
-    if (column >= columns)
-        column = columns - 1;
-    if (row >= rows)
-        row = rows - 1;
-    if (column < 0)
-        column = 0;
-    if (row < 0)
-        row = 0;
-}
-
-void CollisionGrid::ClampToCell(float x, float y, int32_t& column, int32_t& row) const
-{
-    column = CellIndexOf(x - origin.x, cellSize);
-    row = CellIndexOf(y - origin.y, cellSize);
-    ClampIndices(column, row);
-}
-
 void CollisionGrid::ClearAllDynamicIds()
 {
     for (CollisionGridCell& cell : cells)

@@ -1,4 +1,5 @@
 #pragma once
+#include "Collision2D_Utilities.h"
 #include "Math_LineSegment2D.h"
 #include "Math_Point2D.h"
 
@@ -63,7 +64,12 @@ public:
                int32_t cell);
     /// The cell of (x, y), clamped into the grid; cell (0, 0) when the grid
     /// has no positive cell size or the point is not a number.
-    void ClampToCell(float x, float y, int32_t& column, int32_t& row) const;
+    void ClampToCell(float x, float y, int32_t& column, int32_t& row) const
+    {
+        column = CellIndexOf(x - origin.x, cellSize);
+        row = CellIndexOf(y - origin.y, cellSize);
+        ClampIndices(column, row);
+    }
 
     /// The cell at (column, row); callers pass cells inside the grid.
     CollisionGridCell& Cell(int32_t column, int32_t row)
@@ -110,7 +116,17 @@ private:
     void AddStaticId(int32_t column, int32_t row, int32_t slot, CollisionIdList CollisionGridCell::*list);
     // Clamps (column, row) into the grid: upper bounds first, then
     // negatives to 0.
-    void ClampIndices(int32_t& column, int32_t& row) const;
+    void ClampIndices(int32_t& column, int32_t& row) const
+    {
+        if (column >= columns)
+            column = columns - 1;
+        if (row >= rows)
+            row = rows - 1;
+        if (column < 0)
+            column = 0;
+        if (row < 0)
+            row = 0;
+    }
 };
 
 } // namespace Collision2D

@@ -176,20 +176,6 @@ bool CircleIntersectsRectangle(float cx, float cy, float radius, float left, flo
     return radius >= std::sqrt(dx * dx + dy * dy);
 }
 
-int32_t CellIndexOf(float offset, float cellSize)
-{
-    if (!(cellSize > 0.0f))
-        return 0;
-    const float index = std::trunc(offset / cellSize);
-    if (!(index == index))
-        return 0;
-    if (index >= 2147483647.0f)
-        return INT32_MAX;
-    if (index <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(index);
-}
-
 double DistanceToSegment(const Math::Point2D& p, const Math::Point2D& a, const Math::Point2D& b)
 {
     return PointToSegment(p.x, p.y, a.x, a.y, b.x, b.y);

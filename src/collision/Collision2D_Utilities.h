@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include "Collision2D_ZorRect.h"
 #include "Math_Point2D.h"
@@ -63,7 +64,20 @@ double SegmentsDistance(const Math::Point2D& a0, const Math::Point2D& a1, const 
 
 /// The cell of a coordinate measured from a grid's origin: trunc(offset /
 /// cellSize), saturated to the int32 range; 0 when cellSize is not
-/// positive or the offset is not a number.
-int32_t CellIndexOf(float offset, float cellSize);
+/// positive or the offset is not a number. Inline: every step places each
+/// moving body's rectangle in the grid.
+inline int32_t CellIndexOf(float offset, float cellSize)
+{
+    if (!(cellSize > 0.0f))
+        return 0;
+    const float index = std::trunc(offset / cellSize);
+    if (!(index == index))
+        return 0;
+    if (index >= 2147483647.0f)
+        return INT32_MAX;
+    if (index <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(index);
+}
 
 } // namespace Collision2D
