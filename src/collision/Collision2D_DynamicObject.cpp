@@ -377,11 +377,11 @@ void DynamicObject::PrefetchForPreUpdate() const
 
 void DynamicObject::PrefetchForPairTests() const
 {
-    // The leading state a pair test reads (pose, motion, counts, current
-    // shape lists) up to the world rectangles, and the partner list; the
-    // pools and records follow with PrefetchHeldBlocks.
+    // The leading state a pair test reads (pose, motion, current shape
+    // lists, circle pools, the result set's counts), and the partner list;
+    // the arrays and records follow with PrefetchHeldBlocks.
     const char* first = reinterpret_cast<const char*>(this);
-    const char* last = reinterpret_cast<const char*>(&sweptBoundingRectangle);
+    const char* last = reinterpret_cast<const char*>(&collisionResults.writtenLists);
     for (const char* line = first; line < last; line += 64)
         __builtin_prefetch(line, 1);
     __builtin_prefetch(last, 1);
@@ -402,23 +402,25 @@ void DynamicObject::PrefetchHeldBlocks() const
             __builtin_prefetch(list.data(), 0);
     };
     // A pool's first shape lies in the object; only frames of more shapes
-    // of a kind have an array for the rest.
+    // of a kind have an array for the rest. The segment and hot-spot pools
+    // lie past the leading lines: they are asked for when the frame has
+    // such shapes, and their arrays are loaded when first used.
     const auto rest = [](const auto& pool) __attribute__((always_inline)) {
         if (const void* items = pool.Rest())
             __builtin_prefetch(items, 1);
     };
+    const auto pools = [](const auto& current, const auto&... pool) __attribute__((always_inline)) {
+        if (!current.empty())
+            (__builtin_prefetch(&pool, 1), ...);
+    };
     arrays(currentLineSegments);
     arrays(currentCircles);
     arrays(currentHotSpots);
-    rest(oldLineSegments);
-    rest(currentWorldLineSegments);
-    rest(subStepLineSegments);
     rest(oldCircles);
     rest(currentWorldCircles);
     rest(subStepCircles);
-    rest(oldHotSpots);
-    rest(currentWorldHotSpots);
-    rest(subStepHotSpots);
+    pools(currentLineSegments, oldLineSegments, currentWorldLineSegments, subStepLineSegments);
+    pools(currentHotSpots, oldHotSpots, currentWorldHotSpots, subStepHotSpots);
     const CollisionResults& results = collisionResults;
     if ((results.writtenLists & CollisionResults::ObjectList) != 0)
         __builtin_prefetch(results.objectContacts.data(), 1);
@@ -448,9 +450,11 @@ void DynamicObject::PrefetchHeldItems() const
 
 void DynamicObject::PlaceWorldShapes()
 {
-    const size_t segments = std::min(currentLineSegments.size(), oldLineSegments.size());
+    // The pools of a kind the frame has none of are not read.
+    const size_t segments =
+        currentLineSegments.empty() ? 0 : std::min(currentLineSegments.size(), oldLineSegments.size());
     const size_t circles = std::min(currentCircles.size(), oldCircles.size());
-    const size_t hotSpots = std::min(currentHotSpots.size(), oldHotSpots.size());
+    const size_t hotSpots = currentHotSpots.empty() ? 0 : std::min(currentHotSpots.size(), oldHotSpots.size());
     if (segments == 0 && circles == 0 && hotSpots == 0)
         return;
     const PlacedPose atOld(poseCache, oldPosition, center, oldOrientation);

@@ -367,18 +367,20 @@ public:
     ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     /// World shapes at the start pose, at the end pose and of the sub-step
     /// under test; sized for the actor's largest frame, only the front is
-    /// meaningful.
-    ShapePool<Math::LineSegment2D> oldLineSegments;
-    ShapePool<Math::LineSegment2D> currentWorldLineSegments;
-    ShapePool<Math::LineSegment2D> subStepLineSegments;
+    /// meaningful. The circles lead, and the segments and hot spots follow
+    /// the result set: an object of circles alone, the commonest kind,
+    /// then loads no line of the other pools in a step.
     ShapePool<Math::Circle2D> oldCircles;
     ShapePool<Math::Circle2D> currentWorldCircles;
     ShapePool<Math::Circle2D> subStepCircles;
+    /// The contacts of the last collision step (its counts first).
+    CollisionResults collisionResults;
+    ShapePool<Math::LineSegment2D> oldLineSegments;
+    ShapePool<Math::LineSegment2D> currentWorldLineSegments;
+    ShapePool<Math::LineSegment2D> subStepLineSegments;
     ShapePool<Math::Point2D> oldHotSpots;
     ShapePool<Math::Point2D> currentWorldHotSpots;
     ShapePool<Math::Point2D> subStepHotSpots;
-    /// The contacts of the last collision step (its counts first).
-    CollisionResults collisionResults;
     /// The rectangle-mode working rectangle.
     ZorRect subStepBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     /// Layer slots of this step's partners; partnersCapacity entries of

@@ -80,10 +80,10 @@ public:
     }
 
 private:
-    Shape first_{};
+    std::unique_ptr<Shape[]> rest_;
     uint32_t count_ = 0;
     uint32_t restCapacity_ = 0;
-    std::unique_ptr<Shape[]> rest_;
+    Shape first_{};
 };
 
 } // namespace Collision2D
