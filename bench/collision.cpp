@@ -1,6 +1,7 @@
 // The collision step of one layer: 100 / 1,000 / 10,000 moving bodies,
 // spread uniformly or in clusters, with 0 or 3,000 static segments; the
-// grid's pairing against pairing every body with every other.
+// grid's pairing against pairing every body with every other. The time is
+// the collision step's alone; each frame's whole time is a counter.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
@@ -13,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,37 +96,64 @@ struct Scene {
     }
 };
 
+// Times `step` alone in each frame, while the scene's moves and the count
+// of pairs found stay outside it; the whole frame (move, step, count) is
+// reported as the "frame ms" counter, so none of it is hidden.
+template <class Step, class Count>
+void TimeSteps(benchmark::State& state, Scene& scene, Step step, Count count)
+{
+    using Clock = std::chrono::steady_clock;
+    int64_t pairs = 0;
+    double frameSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point frameStart = Clock::now();
+        scene.Move();
+        const Clock::time_point stepStart = Clock::now();
+        step();
+        const Clock::time_point stepEnd = Clock::now();
+        pairs += count();
+        const std::chrono::duration<double> stepTime = stepEnd - stepStart;
+        const std::chrono::duration<double> frameTime = Clock::now() - frameStart;
+        state.SetIterationTime(stepTime.count());
+        frameSeconds += frameTime.count();
+    }
+    state.counters["frame ms"] = benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["pairs/step"] = benchmark::Counter(double(pairs), benchmark::Counter::kAvgIterations);
+}
+
+// The layer's step.
 void LayerStep(benchmark::State& state)
 {
     Scene scene(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        scene.Move();
-        scene.layer->Update(0.016f);
-        for (DynamicObject* body : scene.bodies)
-            pairs += body->partnersNumber;
-    }
-    state.counters["pairs/step"] = benchmark::Counter(double(pairs) / double(state.iterations()));
+    TimeSteps(
+        state, scene, [&] { scene.layer->Update(0.016f); },
+        [&] {
+            int64_t partners = 0;
+            for (DynamicObject* body : scene.bodies)
+                partners += body->partnersNumber;
+            return partners;
+        });
 }
 
 // Every body against every other: the same swept-rectangle test without
-// the grid.
+// the grid, between the bodies' own preparation and completion of a step.
 void AllPairs(benchmark::State& state)
 {
     Scene scene(int(state.range(0)), state.range(1) != 0, 0);
-    int64_t pairs = 0;
-    for (auto _ : state) {
-        scene.Move();
-        for (DynamicObject* body : scene.bodies)
-            body->PreUpdate();
-        for (size_t i = 0; i < scene.bodies.size(); ++i)
-            for (size_t j = i + 1; j < scene.bodies.size(); ++j)
-                pairs += RectanglesOverlap(scene.bodies[i]->GetSweptBoundingRectangle(),
-                                           scene.bodies[j]->GetSweptBoundingRectangle());
-        for (DynamicObject* body : scene.bodies)
-            body->PostUpdate();
-    }
-    state.counters["pairs/step"] = benchmark::Counter(double(pairs) / double(state.iterations()));
+    int64_t overlaps = 0;
+    TimeSteps(
+        state, scene,
+        [&] {
+            for (DynamicObject* body : scene.bodies)
+                body->PreUpdate();
+            for (size_t i = 0; i < scene.bodies.size(); ++i)
+                for (size_t j = i + 1; j < scene.bodies.size(); ++j)
+                    overlaps += RectanglesOverlap(scene.bodies[i]->GetSweptBoundingRectangle(),
+                                                  scene.bodies[j]->GetSweptBoundingRectangle());
+            for (DynamicObject* body : scene.bodies)
+                body->PostUpdate();
+        },
+        [&] { return std::exchange(overlaps, 0); });
 }
 
 } // namespace
@@ -131,5 +161,10 @@ void AllPairs(benchmark::State& state)
 BENCHMARK(LayerStep)
     ->ArgsProduct({{100, 1000, 10000}, {0, 1}, {0, 3000}})
     ->ArgNames({"bodies", "clustered", "segments"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(AllPairs)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->ArgNames({"bodies", "clustered"})->Unit(benchmark::kMillisecond);
+BENCHMARK(AllPairs)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"bodies", "clustered"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
