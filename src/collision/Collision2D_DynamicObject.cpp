@@ -122,22 +122,21 @@ void AppendPools(const std::vector<Element*>& elements, ShapePool<Geometry>& old
 // Points the front of current at the variant's shapes of elements,
 // lengthening it first when it is shorter.
 template <class Geometry, class Element>
-void PointAtVariant(const std::vector<Element*>& elements, std::vector<Geometry*>& current, FlipVariant variant)
+void PointAtVariant(const std::vector<Element*>& elements, ShapeRefs<Geometry>& current, FlipVariant variant)
 {
-    if (current.size() < elements.size())
-        current.resize(elements.size(), nullptr);
+    current.Grow(elements.size());
     for (size_t k = 0; k < elements.size(); ++k)
         current[k] = elements[k]->Get(variant);
 }
 
 template <class Geometry>
-void WriteListLength(Core::File& file, const std::vector<Geometry*>& list)
+void WriteListLength(Core::File& file, const ShapeRefs<Geometry>& list)
 {
     Core::File::WriteInt32(file, static_cast<int32_t>(list.size()));
 }
 
 template <class Geometry>
-void ReadListLength(Core::File& file, std::vector<Geometry*>& list)
+void ReadListLength(Core::File& file, ShapeRefs<Geometry>& list)
 {
     int32_t length = 0;
     Core::File::ReadInt32(file, length);
@@ -147,7 +146,7 @@ void ReadListLength(Core::File& file, std::vector<Geometry*>& list)
         RefuseRead(file);
         return;
     }
-    list.assign(static_cast<size_t>(length), nullptr);
+    list.Reset(static_cast<size_t>(length));
 }
 
 } // namespace
@@ -398,8 +397,8 @@ void DynamicObject::PrefetchHeldBlocks() const
     // nothing but prefetches is taken for a call without effect, and every
     // call of it is dropped.
     const auto arrays = [](const auto& list) __attribute__((always_inline)) {
-        if (!list.empty())
-            __builtin_prefetch(list.data(), 0);
+        if (const void* entries = list.Rest())
+            __builtin_prefetch(entries, 0);
     };
     // A pool's first shape lies in the object; only frames of more shapes
     // of a kind have an array for the rest. The segment and hot-spot pools
@@ -435,7 +434,7 @@ void DynamicObject::PrefetchHeldItems() const
     // Inlined for the reason given in PrefetchHeldBlocks.
     const auto first = [](const auto& list) __attribute__((always_inline)) {
         if (!list.empty())
-            __builtin_prefetch(list.front(), 0);
+            __builtin_prefetch(list[0], 0);
     };
     first(currentLineSegments);
     first(currentCircles);

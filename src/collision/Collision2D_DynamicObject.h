@@ -3,6 +3,7 @@
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_PoseCache.h"
 #include "Collision2D_ShapePool.h"
+#include "Collision2D_ShapeRefs.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
@@ -355,9 +356,9 @@ public:
     bool boundingRectangleCheckingTileMap = true;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
-    std::vector<Math::LineSegment2D*> currentLineSegments;
-    std::vector<Math::Circle2D*> currentCircles;
-    std::vector<Math::Point2D*> currentHotSpots;
+    ShapeRefs<Math::LineSegment2D> currentLineSegments;
+    ShapeRefs<Math::Circle2D> currentCircles;
+    ShapeRefs<Math::Point2D> currentHotSpots;
     /// The current frame's rectangle in the chosen flip variant.
     ZorRect boundingRectangle{0.0f, 0.0f, 0.0f, 0.0f};
     /// World rectangles at the start pose, at the end pose and their union
