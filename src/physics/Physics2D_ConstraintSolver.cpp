@@ -123,12 +123,16 @@ void ConstraintSolver::ComputeRightHandSides()
 void ConstraintSolver::AddToBodies(uint32_t j, float amount)
 {
     const float* b = Row(b_, j);
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body1))
+    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body1)) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k] * amount;
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body2))
+    }
+    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body2)) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k + 3] * amount;
+    }
 }
 
 void ConstraintSolver::WarmStart()
@@ -149,9 +153,13 @@ void ConstraintSolver::ComputeDiagonals()
         float* row = Row(jacobian_, j);
         const float* b = Row(b_, j);
         float denominator = cfm_[j];
+        // The short loops over a row's entries are unrolled here and below:
+        // their bookkeeping would cost as much as the work.
+#pragma GCC unroll 6
         for (uint32_t k = 0; k < RowStride; ++k)
             denominator += b[k] * row[k];
         float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
+#pragma GCC unroll 6
         for (uint32_t k = 0; k < RowStride; ++k)
             row[k] *= d;
         rightHandSide_[j] *= d;
@@ -222,6 +230,7 @@ void ConstraintSolver::PackRows()
         SweepRow& row = sweepRows_[p];
         const float* jacobian = Row(jacobian_, j);
         const float* b = Row(b_, j);
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             row.jacobian1[k] = jacobian[k];
             row.jacobian2[k] = jacobian[k + 3];
@@ -268,9 +277,11 @@ void ConstraintSolver::PackRows()
 // The body block in padded slots, the missing body's slot last at +0.
 void ConstraintSolver::LoadSlots()
 {
-    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
             slots_[slot].value[k] = k < 3 ? accumulators_[std::size_t{slot} * 3 + k] : 0.0f;
+    }
     std::fill_n(slots_[bodyCount_].value, 4, 0.0f);
 }
 
