@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -17,7 +18,7 @@ namespace {
 
 // The three terms of a body that the velocity pass subtracts: velocity over
 // the step plus the acceleration of its external forces.
-void VelocityTerms(const RigidBody* body, float inverseStep, float terms[3])
+inline void VelocityTerms(const RigidBody* body, float inverseStep, float terms[3])
 {
     terms[0] = terms[1] = terms[2] = 0.0f;
     if (body == nullptr)
@@ -171,11 +172,14 @@ void ConstraintSolver::ComputeDiagonals()
 // body stands for a missing body and for any accumulator outside the block.
 uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
 {
-    const float* block = accumulators_.data();
-    if (accumulator == nullptr || accumulator < block || accumulator >= block + std::size_t{bodyCount_} * 3)
+    // As addresses: one unsigned comparison leaves out a null accumulator
+    // and any outside the block on either side.
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(accumulator) - reinterpret_cast<std::uintptr_t>(accumulators_.data());
+    constexpr std::uintptr_t SlotBytes = 3 * sizeof(float);
+    if (offset >= std::uintptr_t{bodyCount_} * SlotBytes || offset % SlotBytes != 0)
         return bodyCount_;
-    const auto offset = static_cast<std::size_t>(accumulator - block);
-    return offset % 3 == 0 ? static_cast<uint32_t>(offset / 3) : bodyCount_;
+    return static_cast<uint32_t>(offset / SlotBytes);
 }
 
 void ConstraintSolver::Schedule()
