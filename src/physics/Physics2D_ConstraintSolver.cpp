@@ -5,6 +5,7 @@
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -172,14 +173,18 @@ void ConstraintSolver::ComputeDiagonals()
 // body stands for a missing body and for any accumulator outside the block.
 uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
 {
-    // As addresses: one unsigned comparison leaves out a null accumulator
-    // and any outside the block on either side.
-    const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(accumulator) - reinterpret_cast<std::uintptr_t>(accumulators_.data());
-    constexpr std::uintptr_t SlotBytes = 3 * sizeof(float);
-    if (offset >= std::uintptr_t{bodyCount_} * SlotBytes || offset % SlotBytes != 0)
-        return bodyCount_;
-    return static_cast<uint32_t>(offset / SlotBytes);
+    // As addresses, divided exactly by the 12 bytes of a slot: the
+    // product with the inverse of 3 modulo 2^64, turned right by the two
+    // bits of 4, is the quotient when the offset is a multiple of 12 and
+    // above any slot count otherwise. One unsigned comparison then leaves
+    // out a null accumulator, any outside the block on either side and any
+    // not at the start of a slot.
+    static_assert(sizeof(float) == 4 && sizeof(std::uint64_t) >= sizeof(std::uintptr_t));
+    const std::uint64_t offset = static_cast<std::uint64_t>(
+        reinterpret_cast<std::uintptr_t>(accumulator) - reinterpret_cast<std::uintptr_t>(accumulators_.data()));
+    constexpr std::uint64_t InverseOf3 = 0xAAAAAAAAAAAAAAABull;
+    const std::uint64_t slot = std::rotr(offset * InverseOf3, 2);
+    return slot < bodyCount_ ? static_cast<uint32_t>(slot) : bodyCount_;
 }
 
 void ConstraintSolver::Schedule()
