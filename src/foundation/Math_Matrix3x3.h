@@ -29,10 +29,15 @@ public:
     /// first. out may be this matrix or other.
     void Multiply(const Matrix3x3& other, Matrix3x3& out) const
     {
+        // Unrolled whole: the loops' own bookkeeping would cost more than
+        // the 27 products.
         Matrix3x3 product;
+#pragma GCC unroll 3
         for (int r = 0; r < 3; ++r) {
+#pragma GCC unroll 3
             for (int c = 0; c < 3; ++c) {
                 float sum = 0.0f;
+#pragma GCC unroll 3
                 for (int k = 0; k < 3; ++k)
                     sum += m[3 * r + k] * other.m[3 * k + c];
                 product.m[3 * r + c] = sum;

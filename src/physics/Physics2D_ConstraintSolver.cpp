@@ -5,7 +5,9 @@
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -17,7 +19,7 @@ namespace {
 
 // The three terms of a body that the velocity pass subtracts: velocity over
 // the step plus the acceleration of its external forces.
-void VelocityTerms(const RigidBody* body, float inverseStep, float terms[3])
+inline void VelocityTerms(const RigidBody* body, float inverseStep, float terms[3])
 {
     terms[0] = terms[1] = terms[2] = 0.0f;
     if (body == nullptr)
@@ -123,12 +125,16 @@ void ConstraintSolver::ComputeRightHandSides()
 void ConstraintSolver::AddToBodies(uint32_t j, float amount)
 {
     const float* b = Row(b_, j);
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body1))
+    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body1)) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k] * amount;
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body2))
+    }
+    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body2)) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k + 3] * amount;
+    }
 }
 
 void ConstraintSolver::WarmStart()
@@ -149,9 +155,13 @@ void ConstraintSolver::ComputeDiagonals()
         float* row = Row(jacobian_, j);
         const float* b = Row(b_, j);
         float denominator = cfm_[j];
+        // The short loops over a row's entries are unrolled here and below:
+        // their bookkeeping would cost as much as the work.
+#pragma GCC unroll 6
         for (uint32_t k = 0; k < RowStride; ++k)
             denominator += b[k] * row[k];
         float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
+#pragma GCC unroll 6
         for (uint32_t k = 0; k < RowStride; ++k)
             row[k] *= d;
         rightHandSide_[j] *= d;
@@ -163,11 +173,18 @@ void ConstraintSolver::ComputeDiagonals()
 // body stands for a missing body and for any accumulator outside the block.
 uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
 {
-    const float* block = accumulators_.data();
-    if (accumulator == nullptr || accumulator < block || accumulator >= block + std::size_t{bodyCount_} * 3)
-        return bodyCount_;
-    const auto offset = static_cast<std::size_t>(accumulator - block);
-    return offset % 3 == 0 ? static_cast<uint32_t>(offset / 3) : bodyCount_;
+    // As addresses, divided exactly by the 12 bytes of a slot: the
+    // product with the inverse of 3 modulo 2^64, turned right by the two
+    // bits of 4, is the quotient when the offset is a multiple of 12 and
+    // above any slot count otherwise. One unsigned comparison then leaves
+    // out a null accumulator, any outside the block on either side and any
+    // not at the start of a slot.
+    static_assert(sizeof(float) == 4 && sizeof(std::uint64_t) >= sizeof(std::uintptr_t));
+    const std::uint64_t offset = static_cast<std::uint64_t>(
+        reinterpret_cast<std::uintptr_t>(accumulator) - reinterpret_cast<std::uintptr_t>(accumulators_.data()));
+    constexpr std::uint64_t InverseOf3 = 0xAAAAAAAAAAAAAAABull;
+    const std::uint64_t slot = std::rotr(offset * InverseOf3, 2);
+    return slot < bodyCount_ ? static_cast<uint32_t>(slot) : bodyCount_;
 }
 
 void ConstraintSolver::Schedule()
@@ -222,6 +239,7 @@ void ConstraintSolver::PackRows()
         SweepRow& row = sweepRows_[p];
         const float* jacobian = Row(jacobian_, j);
         const float* b = Row(b_, j);
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             row.jacobian1[k] = jacobian[k];
             row.jacobian2[k] = jacobian[k + 3];
@@ -268,9 +286,11 @@ void ConstraintSolver::PackRows()
 // The body block in padded slots, the missing body's slot last at +0.
 void ConstraintSolver::LoadSlots()
 {
-    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
             slots_[slot].value[k] = k < 3 ? accumulators_[std::size_t{slot} * 3 + k] : 0.0f;
+    }
     std::fill_n(slots_[bodyCount_].value, 4, 0.0f);
 }
 

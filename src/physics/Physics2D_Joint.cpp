@@ -9,16 +9,6 @@ namespace Physics2D {
 
 Joint::~Joint() = default;
 
-RigidBody* Joint::GetBody1() const
-{
-    return Body1.GetAs<RigidBody>();
-}
-
-RigidBody* Joint::GetBody2() const
-{
-    return Body2.GetAs<RigidBody>();
-}
-
 void Joint::SetBody1(RigidBody* body)
 {
     Body1 = body;
@@ -27,17 +17,6 @@ void Joint::SetBody1(RigidBody* body)
 void Joint::SetBody2(RigidBody* body)
 {
     Body2 = body;
-}
-
-void Joint::SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2, float y2, float angular2) const
-{
-    float* row = rows_.jacobian + k * 6;
-    row[0] = x1;
-    row[1] = y1;
-    row[2] = angular1;
-    row[3] = x2;
-    row[4] = y2;
-    row[5] = angular2;
 }
 
 Math::Vector2D Joint::Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction)

@@ -2,6 +2,7 @@
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
+#include "Physics2D_RigidBody.h"
 
 namespace Math { class Matrix3x3; }
 
@@ -10,7 +11,6 @@ namespace Math { class Matrix3x3; }
 namespace Physics2D {
 
 struct ConstraintRowLink;
-class RigidBody;
 
 /// Where a constraint writes its rows for one solve: its first row in the
 /// solver's arrays (Jacobian rows 6 floats apart).
@@ -55,8 +55,8 @@ public:
     void SetRows(const ConstraintRows& rows) { rows_ = rows; }
     void SetActive(bool active) { Active = active; }
     bool IsActive() const { return Active; }
-    RigidBody* GetBody1() const;
-    RigidBody* GetBody2() const;
+    RigidBody* GetBody1() const { return Body1.GetAs<RigidBody>(); }
+    RigidBody* GetBody2() const { return Body2.GetAs<RigidBody>(); }
     void SetBody1(RigidBody* body);
     void SetBody2(RigidBody* body);
 
@@ -92,7 +92,16 @@ protected:
     bool HasBodies() const { return Body1 && Body2; }
     /// Writes row k's Jacobian: body 1 linear (x, y) and angular, body 2
     /// linear and angular.
-    void SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2, float y2, float angular2) const;
+    void SetJacobian(uint32_t k, float x1, float y1, float angular1, float x2, float y2, float angular2) const
+    {
+        float* row = rows_.jacobian + k * 6;
+        row[0] = x1;
+        row[1] = y1;
+        row[2] = angular1;
+        row[3] = x2;
+        row[4] = y2;
+        row[5] = angular2;
+    }
 
     ConstraintRows rows_;
 };

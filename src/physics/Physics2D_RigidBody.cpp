@@ -10,6 +10,8 @@
 #include "Physics2D_ODESolverRungeKuttaN4.h"
 #include "Physics2D_PhysicsEngine.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Physics2D {
@@ -221,8 +223,12 @@ void RigidBody::Update(float dt)
     }
     ODESolver& velocityIntegrator = *VelocityIntegrator();
     ODESolver& positionIntegrator = *PositionIntegrator();
-    const StateVector velocityBefore = velocityIntegrator.GetState();
-    const StateVector positionBefore = positionIntegrator.GetState();
+    // The states as they were, kept aside without allocating: both hold
+    // StateLength entries (HasUsableIntegrators).
+    std::array<float, StateLength> velocityBefore;
+    std::array<float, StateLength> positionBefore;
+    std::copy_n(velocityIntegrator.GetState().begin(), StateLength, velocityBefore.begin());
+    std::copy_n(positionIntegrator.GetState().begin(), StateLength, positionBefore.begin());
     const Math::Vector2D velocity = velocity_;
     const float angularVelocity = angularVelocity_;
     const float epsilon = PhysicsEngine::GetEpsilon();
@@ -236,8 +242,8 @@ void RigidBody::Update(float dt)
     const StateVector& pose = positionIntegrator.GetState();
     if (!IsFinite(velocity_) || !std::isfinite(angularVelocity_) || !std::isfinite(pose[0]) ||
         !std::isfinite(pose[1]) || !std::isfinite(pose[2])) {
-        velocityIntegrator.GetState() = velocityBefore;
-        positionIntegrator.GetState() = positionBefore;
+        velocityIntegrator.GetState().assign(velocityBefore.begin(), velocityBefore.end());
+        positionIntegrator.GetState().assign(positionBefore.begin(), positionBefore.end());
         velocity_ = velocity;
         angularVelocity_ = angularVelocity;
     } else {

@@ -61,7 +61,10 @@ void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const s
 // when the rows are walked forwards (or that must follow it, walking
 // backwards): through a shared body that is not constant, or through a
 // friction coupling, whose two rows keep their order either way.
-void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, bool backwards,
+// The direction is a template argument: the walk is a long chain of
+// dependent rows with little work in each.
+template <bool Backwards>
+void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction,
                                 std::vector<uint32_t>& depths)
 {
     const auto rowCount = static_cast<uint32_t>(rows.size());
@@ -70,7 +73,7 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
     depths.assign(rowCount, 0);
     slotNextLevel_.assign(constant_.size(), 0);
     for (uint32_t k = 0; k < rowCount; ++k) {
-        const uint32_t j = backwards ? rowCount - 1 - k : k;
+        const uint32_t j = Backwards ? rowCount - 1 - k : k;
         const RowSides& row = rows[j];
         uint32_t depth = depths[j];
         if (constant_[row.slot1] == 0)
@@ -79,7 +82,7 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
             depth = std::max(depth, slotNextLevel_[row.slot2]);
         const int32_t f = friction[j];
         const bool coupled = f >= 0 && static_cast<uint32_t>(f) < rowCount && static_cast<uint32_t>(f) != j;
-        const bool walkedAlready = coupled && (static_cast<uint32_t>(f) < j) != backwards;
+        const bool walkedAlready = coupled && (static_cast<uint32_t>(f) < j) != Backwards;
         if (walkedAlready)
             depth = std::max(depth, depths[f] + 1);
         depths[j] = depth;
@@ -95,8 +98,8 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
 // over the narrow ends of the longest chain.
 void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
 {
-    ChainDepths(rows, friction, false, levels_);
-    ChainDepths(rows, friction, true, heights_);
+    ChainDepths<false>(rows, friction, levels_);
+    ChainDepths<true>(rows, friction, heights_);
     levelCount_ = 0;
     for (uint32_t level : levels_)
         levelCount_ = std::max(levelCount_, level + 1);

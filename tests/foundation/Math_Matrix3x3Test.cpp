@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 using Math::Matrix3x3;
 using Math::Vector2D;
 
@@ -73,6 +77,46 @@ TEST(MathMatrix3x3, MultiplyAppliesTheRightOperandFirst)
     // The out matrix may be an operand.
     t.Multiply(r, t);
     ExpectMatrix(t, tr, 0.0f);
+}
+
+// Each entry of a product is its three products summed from +0 in order,
+// so signed zeros and sums that lose digits come out bit for bit as that
+// sum, whichever operand the result is written over.
+TEST(MathMatrix3x3, MultiplySumsEachEntryFromZeroInTurn)
+{
+    struct Case {
+        const char* what;
+        float a[9];
+        float b[9];
+    };
+    const Case cases[] = {
+        {"negative zeros only", {-0.0f, 0.0f, -0.0f, 1, 2, 3, 0, 0, 1}, {1, 2, 3, -0.0f, 5, 6, 7, 8, 9}},
+        {"digits lost in order", {1e8f, 1, -1e8f, 0.1f, 0.2f, 0.3f, 0, 0, 1}, {1, 0, 0, 1, 1, 0, 1, 0, 1}},
+        {"a turn and a move", {0.8f, -0.6f, 3.25f, 0.6f, 0.8f, -1.5f, 0, 0, 1}, {0.28f, -0.96f, -2, 0.96f, 0.28f, 7, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Matrix3x3 a;
+        Matrix3x3 b;
+        std::copy_n(c.a, 9, a.m);
+        std::copy_n(c.b, 9, b.m);
+        Matrix3x3 expected;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                expected.m[3 * r + col] = ((0.0f + c.a[3 * r] * c.b[col]) + c.a[3 * r + 1] * c.b[3 + col]) +
+                                          c.a[3 * r + 2] * c.b[6 + col];
+        Matrix3x3 product;
+        a.Multiply(b, product);
+        Matrix3x3 overLeft = a;
+        overLeft.Multiply(b, overLeft);
+        Matrix3x3 overRight = b;
+        a.Multiply(overRight, overRight);
+        for (int i = 0; i < 9; ++i) {
+            const uint32_t bits = std::bit_cast<uint32_t>(expected.m[i]);
+            EXPECT_EQ(std::bit_cast<uint32_t>(product.m[i]), bits) << c.what << " element " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(overLeft.m[i]), bits) << c.what << " element " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(overRight.m[i]), bits) << c.what << " element " << i;
+        }
+    }
 }
 
 TEST(MathMatrix3x3, MultiplyScalarBothForms)

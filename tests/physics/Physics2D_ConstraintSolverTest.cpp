@@ -90,11 +90,14 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
     return result;
 }
 
+/// Where the bodies accumulate: in the solver's block, in an array of the
+/// test's, or in the block one entry off the starts of its slots.
+enum class Accumulators { Block, Own, BlockShifted };
+
 class Solver : public PhysicsFixture {
 protected:
-    /// The solver's answer; with own accumulators the bodies accumulate
-    /// in an array of the test's instead of the solver's block.
-    Result Solve(const Scene& scene, uint32_t iterations, bool ownAccumulators)
+    /// The solver's answer with the bodies accumulating where placement says.
+    Result Solve(const Scene& scene, uint32_t iterations, Accumulators placement)
     {
         std::vector<Core::ObjectPtr> bodies;
         for (float inverseMass : scene.inverseMasses) {
@@ -106,7 +109,9 @@ protected:
         solver_.SetPositionCorrection(true);
         solver_.SetIterations(iterations);
         const auto n = static_cast<uint32_t>(scene.rows.size());
-        solver_.Resize(n, static_cast<uint32_t>(bodies.size()));
+        // A shifted placement needs one slot more for the last body's end.
+        const std::size_t extra = placement == Accumulators::BlockShifted ? 1 : 0;
+        solver_.Resize(n, static_cast<uint32_t>(bodies.size() + extra));
         for (uint32_t r = 0; r < n; ++r) {
             const RowData& row = scene.rows[r];
             std::copy_n(row.jacobian, 6, solver_.GetJacobian() + 6 * r);
@@ -120,7 +125,9 @@ protected:
             link.FrictionCoefficient = row.coefficient;
         }
         std::vector<float> own(3 * bodies.size(), 0.0f);
-        float* accumulators = ownAccumulators ? own.data() : solver_.GetBodyAccumulators();
+        float* accumulators = placement == Accumulators::Own ? own.data() : solver_.GetBodyAccumulators() + extra;
+        if (placement == Accumulators::BlockShifted)
+            std::fill_n(accumulators, own.size(), 0.0f);
         for (std::size_t k = 0; k < bodies.size(); ++k)
             bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         solver_.Solve();
@@ -222,27 +229,30 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
         float hi0; // the first row's upper bound: with no bound its step
                    // becomes infinite and reaches the world's accumulator
         uint32_t iterations;
-        bool ownAccumulators;
+        Accumulators placement;
     };
     // One solver runs the cases in turn: a solve that follows one over the
     // same bodies and couplings may keep its order, one that follows
     // another may not.
     const float infinity = std::numeric_limits<float>::infinity();
-    for (const Case c : {Case{"stack", StackScene, Big, 1, false}, Case{"stack", StackScene, Big, 40, false},
-                         Case{"rows reversed", ReversedStack, Big, 40, false},
-                         Case{"stack after reversed", StackScene, Big, 40, false},
-                         Case{"world still", StillWorldChain, Big, 40, false},
-                         Case{"world moving", MovingWorldChain, Big, 40, false},
-                         Case{"infinite step", StackScene, infinity, 3, false},
-                         Case{"stack after infinite", StackScene, Big, 40, false},
-                         Case{"own accumulators", StackScene, Big, 40, true},
-                         Case{"own accumulators, infinite step", StackScene, infinity, 3, true}}) {
+    using enum Accumulators;
+    for (const Case c : {Case{"stack", StackScene, Big, 1, Block}, Case{"stack", StackScene, Big, 40, Block},
+                         Case{"rows reversed", ReversedStack, Big, 40, Block},
+                         Case{"stack after reversed", StackScene, Big, 40, Block},
+                         Case{"world still", StillWorldChain, Big, 40, Block},
+                         Case{"world moving", MovingWorldChain, Big, 40, Block},
+                         Case{"infinite step", StackScene, infinity, 3, Block},
+                         Case{"stack after infinite", StackScene, Big, 40, Block},
+                         Case{"own accumulators", StackScene, Big, 40, Own},
+                         Case{"own accumulators, infinite step", StackScene, infinity, 3, Own},
+                         Case{"accumulators off the block's slots", StackScene, Big, 40, BlockShifted},
+                         Case{"stack after shifted", StackScene, Big, 40, Block}}) {
         Scene scene = c.scene();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
             scene.rows[0].rhs = Big;
         const Result expected = SolveInOrder(scene, c.iterations);
-        const Result actual = Solve(scene, c.iterations, c.ownAccumulators);
+        const Result actual = Solve(scene, c.iterations, c.placement);
         SCOPED_TRACE(c.name);
         ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
         ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
