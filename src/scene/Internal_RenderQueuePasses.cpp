@@ -14,6 +14,7 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine {
 
@@ -205,11 +206,10 @@ void RenderQueue::ReserveBatch(size_t quads)
     if (batchPositions_.size() < quads * 4) {
         batchPositions_.resize(quads * 4);
         batchTexCoords_.resize(quads * 4);
-        batchColors_.resize(quads * 4);
     }
     for (size_t q = batchIndices_.size() / 6; q < quads; ++q) {
         for (uint32_t index : QuadIndices)
-            batchIndices_.push_back(static_cast<uint32_t>(q * 4) + index);
+            batchIndices_.push_back(static_cast<uint16_t>(q * 4 + index));
     }
 }
 
@@ -224,26 +224,49 @@ void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
     const Math::Float4 t0 = Math::LoadFloat4(t), t1 = Math::LoadFloat4(t + 4), t3 = Math::LoadFloat4(t + 12);
     Math::Vector3* position = &batchPositions_[quad * 4];
     TexCoord* texCoord = &batchTexCoords_[quad * 4];
-    Math::Color* color = &batchColors_[quad * 4];
     for (const QuadCorner& corner : QuadCorners) {
         const Math::Float4 placed = (w0 * corner.x + w1 * corner.y) + w3;
         const Math::Float4 mapped = (t0 * corner.u + t1 * corner.v) + t3;
         *position++ = Math::ToVector3(placed);
         *texCoord++ = TexCoord{mapped[0], mapped[1]};
-        *color++ = item.color;
     }
 }
 
+void RenderQueue::SetBatchColor(const Math::Color& color, size_t quad, size_t room)
+{
+    if (batchColors_.size() < room * 4)
+        batchColors_.resize(room * 4);
+    Math::Color* corners = &batchColors_[quad * 4];
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = color;
+}
+
+namespace {
+
+// Whether two colours are the same to the bit, so that the GL sees the same
+// numbers whichever of them it is given.
+bool SameColorBits(const Math::Color& a, const Math::Color& b)
+{
+    return std::memcmp(&a, &b, sizeof(Math::Color)) == 0;
+}
+
+} // namespace
+
 size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
 {
-    // Beyond this many quads an index would not fit the draw's count.
-    constexpr size_t MaxRun = 1u << 24;
+    // The most quads whose corners 16-bit indices can name; a longer run is
+    // drawn as several.
+    constexpr size_t MaxRun = 65536 / 4;
     const size_t count = order.size();
     const RenderItem& head = items[order[first]];
     if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
         return first;
-    ReserveBatch(std::min(count - first, MaxRun));
+    const size_t room = std::min(count - first, MaxRun);
+    ReserveBatch(room);
     AddBatchQuad(head, 0);
+    // While every quad has the head's colour, the draw takes it as the
+    // current colour and no colour array is written.
+    bool oneColor = true;
     size_t end = first + 1;
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.
@@ -252,7 +275,15 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
         const RenderItem& item = items[order[end]];
         if (!JoinsRun(item, head))
             break;
-        AddBatchQuad(item, end - first);
+        const size_t quad = end - first;
+        AddBatchQuad(item, quad);
+        if (oneColor && !SameColorBits(item.color, head.color)) {
+            oneColor = false;
+            for (size_t q = 0; q < quad; ++q)
+                SetBatchColor(head.color, q, room);
+        }
+        if (!oneColor)
+            SetBatchColor(item.color, quad, room);
         ++end;
     }
     const size_t quads = end - first;
@@ -273,13 +304,18 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     renderer.SetWorldMatrix(identity);
     renderer.SetTextureMatrix(0, identity);
     renderer.SetVertexPointer(&batchPositions_[0].x);
-    renderer.SetIndexPointer32(batchIndices_.data());
+    renderer.SetIndexPointer16(batchIndices_.data());
     renderer.SetNormalPointer(nullptr);
-    renderer.SetColorPointer(&batchColors_[0].r);
+    if (oneColor) {
+        renderer.SetColorPointer(nullptr);
+        renderer.SetCurrentColor(head.color);
+    } else {
+        renderer.SetColorPointer(&batchColors_[0].r);
+    }
     renderer.SetSecondaryColorPointer(nullptr);
     renderer.SetTexCoordPointer(0, &batchTexCoords_[0].u);
     renderer.SetPrimitiveType(RenderItem::Triangles);
-    renderer.DrawRange(0, static_cast<int32_t>(quads * 6 - 1));
+    renderer.DrawIndexedRange(0, static_cast<int32_t>(quads * 6 - 1), 0, static_cast<uint32_t>(quads * 4 - 1));
     Mesh::ClearArrays(renderer);
     if (smooth)
         renderer.SetShading(shading);

@@ -520,13 +520,32 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
         }
         return image;
     };
-    const std::vector<Pixel> oneByOne = draw(false);
-    const std::vector<Pixel> batched = draw(true);
-    size_t different = 0;
-    for (size_t i = 0; i < batched.size(); ++i)
-        different += batched[i] != oneByOne[i];
-    EXPECT_EQ(different, 0u);
-    // The scene was drawn: some pixels are neither black nor all alike.
-    EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()));
+    // The sprites first in colours of their own, then all in one colour,
+    // which a batch gives as the current colour rather than per corner.
+    const std::vector<Math::Color> ownColors = [&] {
+        std::vector<Math::Color> colors;
+        for (const Engine::RenderItem& item : items)
+            colors.push_back(item.color);
+        return colors;
+    }();
+    const struct {
+        const char* name;
+        bool oneColor;
+    } cases[] = {{"a colour for each sprite", false}, {"one colour for every sprite", true}};
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].spriteQuad)
+                items[i].color = c.oneColor ? Math::Color(1.0f, 0.7f, 0.9f, 0.8f) : ownColors[i];
+        }
+        const std::vector<Pixel> oneByOne = draw(false);
+        const std::vector<Pixel> batched = draw(true);
+        size_t different = 0;
+        for (size_t i = 0; i < batched.size(); ++i)
+            different += batched[i] != oneByOne[i];
+        EXPECT_EQ(different, 0u) << c.name;
+        // The scene was drawn: some pixels are neither black nor all alike.
+        EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()))
+            << c.name;
+    }
     std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
 }
