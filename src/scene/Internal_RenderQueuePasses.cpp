@@ -44,6 +44,30 @@ struct DrawStates {
     }
 };
 
+// Moves the open states of an effect, whose technique is still the open
+// one, to its new texture: the texture unit states are restored on the old
+// texture, then captured and applied for the new one, as closing and opening
+// the states would do; every other state would only be restored and applied
+// again to the value it holds. Answers false, doing nothing, when the
+// technique is another.
+bool SwapTexture(Renderer::IRenderer& renderer, const Core::ObjectPtr& effectRef, Renderer::Technique* openTechnique,
+                 Core::ObjectPtr& openTexture)
+{
+    const DrawStates states(effectRef);
+    if (states.technique != openTechnique)
+        return false;
+    if (openTechnique)
+        openTechnique->RestoreTexturingStates();
+    renderer.SetTexture(0, Core::ObjectPtr());
+    renderer.SetTexture(0, states.texture);
+    if (states.technique)
+        states.technique->CaptureTexturingStates();
+    if (states.pass)
+        states.pass->ApplyTexturingStates();
+    openTexture = states.texture;
+    return true;
+}
+
 // The saved matrices, viewport and scissor of a pass that draws in window
 // coordinates.
 struct SavedFrame {
@@ -111,8 +135,10 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
     // states of the first one applied: restoring the states and applying
-    // them again in between would leave OpenGL exactly as it is. Particle
-    // items change their effect's blending per item and never share.
+    // them again in between would leave OpenGL exactly as it is. When only
+    // the effect's texture changes, only the texture unit states move to the
+    // new texture. Particle items change their effect's blending per item
+    // and never share.
     bool open = false;
     const Renderer::Effect* openEffect = nullptr;
     Core::ObjectPtr openTexture;
@@ -147,8 +173,10 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
         }
         const Core::ObjectPtr& effectRef = EffectFor(item);
         const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
-        const bool shared = open && !item.particle && effect == openEffect
-                            && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
+        const bool sameEffect = open && !item.particle && effect == openEffect;
+        bool shared = sameEffect && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
+        if (sameEffect && !shared)
+            shared = SwapTexture(renderer, effectRef, openTechnique, openTexture);
         if (!shared)
             close();
         renderer.SetPrimitiveType(item.primitiveType);
