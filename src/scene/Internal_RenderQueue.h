@@ -154,15 +154,11 @@ private:
     // Whether an item continues the batch that head began: batchable, with
     // head's texture and effect.
     static bool JoinsRun(const RenderItem& item, const RenderItem& head);
-    // Room in the batch's position and texture arrays, and indices, for
-    // this many quads.
+    // Room in the batch arrays for this many quads.
     void ReserveBatch(size_t quads);
     // Writes the item's quad, transformed here, as quad number quad of the
-    // batch's position and texture arrays.
+    // batch arrays.
     void AddBatchQuad(const RenderItem& item, size_t quad);
-    // Writes the colour of quad number quad's corners, with room for quads
-    // up to room.
-    void SetBatchColor(const Math::Color& color, size_t quad, size_t room);
     // With batching on, draws the run of at least two items (in draw order)
     // that join the one at first from one set of arrays with one draw call,
     // its states already applied, leaving matrices and colour as drawing
@@ -197,7 +193,6 @@ private:
     bool batching_ = true;
     List<Math::Vector3> batchPositions_;
     List<TexCoord> batchTexCoords_;
-    // Filled only when the quads of a batch differ in colour.
     List<Math::Color> batchColors_;
     List<uint16_t> batchIndices_;
 };

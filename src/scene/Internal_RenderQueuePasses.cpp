@@ -14,7 +14,6 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Engine {
 
@@ -234,6 +233,7 @@ void RenderQueue::ReserveBatch(size_t quads)
     if (batchPositions_.size() < quads * 4) {
         batchPositions_.resize(quads * 4);
         batchTexCoords_.resize(quads * 4);
+        batchColors_.resize(quads * 4);
     }
     for (size_t q = batchIndices_.size() / 6; q < quads; ++q) {
         for (uint32_t index : QuadIndices)
@@ -252,33 +252,15 @@ void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
     const Math::Float4 t0 = Math::LoadFloat4(t), t1 = Math::LoadFloat4(t + 4), t3 = Math::LoadFloat4(t + 12);
     Math::Vector3* position = &batchPositions_[quad * 4];
     TexCoord* texCoord = &batchTexCoords_[quad * 4];
+    Math::Color* color = &batchColors_[quad * 4];
     for (const QuadCorner& corner : QuadCorners) {
         const Math::Float4 placed = (w0 * corner.x + w1 * corner.y) + w3;
         const Math::Float4 mapped = (t0 * corner.u + t1 * corner.v) + t3;
         *position++ = Math::ToVector3(placed);
         *texCoord++ = TexCoord{mapped[0], mapped[1]};
+        *color++ = item.color;
     }
 }
-
-void RenderQueue::SetBatchColor(const Math::Color& color, size_t quad, size_t room)
-{
-    if (batchColors_.size() < room * 4)
-        batchColors_.resize(room * 4);
-    Math::Color* corners = &batchColors_[quad * 4];
-    for (size_t i = 0; i < 4; ++i)
-        corners[i] = color;
-}
-
-namespace {
-
-// Whether two colours are the same to the bit, so that the GL sees the same
-// numbers whichever of them it is given.
-bool SameColorBits(const Math::Color& a, const Math::Color& b)
-{
-    return std::memcmp(&a, &b, sizeof(Math::Color)) == 0;
-}
-
-} // namespace
 
 size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
 {
@@ -289,12 +271,8 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     const RenderItem& head = items[order[first]];
     if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
         return first;
-    const size_t room = std::min(count - first, MaxRun);
-    ReserveBatch(room);
+    ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
-    // While every quad has the head's colour, the draw takes it as the
-    // current colour and no colour array is written.
-    bool oneColor = true;
     size_t end = first + 1;
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.
@@ -303,15 +281,7 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
         const RenderItem& item = items[order[end]];
         if (!JoinsRun(item, head))
             break;
-        const size_t quad = end - first;
-        AddBatchQuad(item, quad);
-        if (oneColor && !SameColorBits(item.color, head.color)) {
-            oneColor = false;
-            for (size_t q = 0; q < quad; ++q)
-                SetBatchColor(head.color, q, room);
-        }
-        if (!oneColor)
-            SetBatchColor(item.color, quad, room);
+        AddBatchQuad(item, end - first);
         ++end;
     }
     const size_t quads = end - first;
@@ -334,12 +304,7 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     renderer.SetVertexPointer(&batchPositions_[0].x);
     renderer.SetIndexPointer16(batchIndices_.data());
     renderer.SetNormalPointer(nullptr);
-    if (oneColor) {
-        renderer.SetColorPointer(nullptr);
-        renderer.SetCurrentColor(head.color);
-    } else {
-        renderer.SetColorPointer(&batchColors_[0].r);
-    }
+    renderer.SetColorPointer(&batchColors_[0].r);
     renderer.SetSecondaryColorPointer(nullptr);
     renderer.SetTexCoordPointer(0, &batchTexCoords_[0].u);
     renderer.SetPrimitiveType(RenderItem::Triangles);

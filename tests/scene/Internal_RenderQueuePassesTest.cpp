@@ -210,48 +210,27 @@ TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour
     EXPECT_EQ(renderer.GetTextureMatrix(0).m[5], 0.25f);
 }
 
-TEST_F(SceneRenderQueuePasses, ABatchOfOneColourDrawsItAsTheCurrentColour)
+TEST_F(SceneRenderQueuePasses, ARunLongerThanSixteenBitIndicesNameIsDrawnInParts)
 {
-    // A colour array only when the quads differ, from the first that does;
-    // the quads before it carry the head's colour.
-    const Math::Color red(1.0f, 0.0f, 0.0f, 0.8f);
-    const Math::Color blue(0.0f, 0.0f, 1.0f, 0.8f);
-    const std::vector<float> redCorners = {1, 0, 0, 0.8f, 1, 0, 0, 0.8f, 1, 0, 0, 0.8f, 1, 0, 0, 0.8f};
-    const std::vector<float> blueCorners = {0, 0, 1, 0.8f, 0, 0, 1, 0.8f, 0, 0, 1, 0.8f, 0, 0, 1, 0.8f};
-    auto join = [](std::initializer_list<std::vector<float>> parts) {
-        std::vector<float> all;
-        for (const auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
-        return all;
-    };
+    // 16384 quads have 65536 corners, the most 16-bit indices name; a lone
+    // quad left over is drawn from the queue's quad mesh.
     const struct {
-        std::vector<Math::Color> colors;
-        std::vector<float> corners;
+        int quads;
+        Log draws;
+        uint32_t lastIndex;
     } cases[] = {
-        {{red, red, red}, {}},
-        {{red, red, blue}, join({redCorners, redCorners, blueCorners})},
-        {{blue, red, red}, join({blueCorners, redCorners, redCorners})},
+        {16384, {"DrawRange(0,98303)"}, 65532},
+        {16386, {"DrawRange(0,98303)", "DrawRange(0,11)"}, 4},
+        {16385, {"DrawRange(0,98303)", "DrawRange(0,5)"}, 5},
     };
     for (const auto& c : cases) {
         renderer.log.clear();
-        for (size_t i = 0; i < c.colors.size(); ++i) {
-            Engine::RenderItem item = Sprite(static_cast<float>(i), static_cast<float>(i), textures[0]);
-            item.color = c.colors[i];
-            queue.Submit(item);
-        }
+        for (int i = 0; i < c.quads; ++i)
+            queue.Submit(Sprite(static_cast<float>(i % 7), 0.0f, textures[0]));
         queue.DrawAll();
         queue.Clear();
-        const Log calls = renderer.Filter({"Colour", "DrawRange"});
-        const auto draw = std::find(calls.begin(), calls.end(), "DrawRange(0,17)");
-        ASSERT_NE(draw, calls.end());
-        ASSERT_GE(draw - calls.begin(), 2);
-        // Without an array, the head's colour is the current one at the draw.
-        if (c.corners.empty())
-            EXPECT_EQ(Log(draw - 2, draw), (Log{"Colours(null)", "Colour(1,0,0,0.8)"}));
-        else
-            EXPECT_EQ(*(draw - 1), "Colours(set)");
-        EXPECT_EQ(renderer.lastDraw.colors, c.corners);
-        EXPECT_EQ(renderer.lastDraw.indices.size(), 18u);
+        EXPECT_EQ(renderer.Filter({"DrawRange"}), c.draws) << c.quads;
+        EXPECT_EQ(renderer.lastDraw.indices.back(), c.lastIndex) << c.quads;
     }
 }
 
