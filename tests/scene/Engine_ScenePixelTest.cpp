@@ -293,6 +293,29 @@ std::string WriteSolidImage(const char* name, uint8_t r, uint8_t g, uint8_t b)
     return path.string();
 }
 
+// Solid red and blue textures (their files in one fresh folder) and no
+// texture, in that order.
+struct RedBlueAndNone {
+    std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
+    std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
+    Core::ObjectPtr textures[3] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
+                                   Renderer::LoadTexture(Core::String(blueImage.c_str()), false), Core::ObjectPtr()};
+
+    ~RedBlueAndNone() { std::filesystem::remove_all(std::filesystem::path(redImage).parent_path()); }
+};
+
+// Every pixel of the window, row by row.
+std::vector<Pixel> WholeWindow(SceneTest::GLWindow& window)
+{
+    window.ReadBack();
+    std::vector<Pixel> image;
+    for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
+        for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
+            image.push_back(window.Pixel(x, y));
+    }
+    return image;
+}
+
 TEST_F(ScenePixels, BackgroundFillsTheViewportBehindTheItems)
 {
     const std::string image = WriteSolidImage("magenta.raw", 255, 0, 255);
@@ -440,11 +463,8 @@ TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
 
 TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
 {
-    const std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
-    const std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
-    const Core::ObjectPtr textures[] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
-                                        Renderer::LoadTexture(Core::String(blueImage.c_str()), false),
-                                        Core::ObjectPtr()};
+    const RedBlueAndNone images;
+    const Core::ObjectPtr* textures = images.textures;
     Engine::RenderQueue& queue = graph->GetRenderQueue();
     const Math::Vector3 line[2] = {Math::Vector3(-500, -300, 0), Math::Vector3(500, 250, 0)};
 
@@ -513,13 +533,7 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
             queue.Submit(item);
         queue.DrawAll();
         queue.Clear();
-        window.ReadBack();
-        std::vector<Pixel> image;
-        for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
-            for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
-                image.push_back(window.Pixel(x, y));
-        }
-        return image;
+        return WholeWindow(window);
     };
     // The sprites first in colours of their own, then all in one colour,
     // which a batch gives as the current colour rather than per corner.
@@ -548,7 +562,6 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
         EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()))
             << c.name;
     }
-    std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
 }
 
 TEST_F(ScenePixels, TextureChangesWithinOneEffectDrawAsAnEffectForEachSprite)
@@ -556,11 +569,8 @@ TEST_F(ScenePixels, TextureChangesWithinOneEffectDrawAsAnEffectForEachSprite)
     // Sprites of the queue's one sprite effect change only its texture from
     // one to the next; quads that each bring an effect of their own close
     // and open all of their states. The pixels are the same.
-    const std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
-    const std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
-    const Core::ObjectPtr textures[] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
-                                        Renderer::LoadTexture(Core::String(blueImage.c_str()), false),
-                                        Core::ObjectPtr()};
+    const RedBlueAndNone images;
+    const Core::ObjectPtr* textures = images.textures;
     Engine::RenderQueue& queue = graph->GetRenderQueue();
     auto draw = [&](bool ownEffects, bool batching) {
         UseOnePixelPerUnitView();
@@ -591,13 +601,7 @@ TEST_F(ScenePixels, TextureChangesWithinOneEffectDrawAsAnEffectForEachSprite)
         }
         queue.DrawAll();
         queue.Clear();
-        window.ReadBack();
-        std::vector<Pixel> image;
-        for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
-            for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
-                image.push_back(window.Pixel(x, y));
-        }
-        return image;
+        return WholeWindow(window);
     };
     const std::vector<Pixel> ownEffects = draw(true, false);
     for (bool batching : {false, true}) {
@@ -609,5 +613,4 @@ TEST_F(ScenePixels, TextureChangesWithinOneEffectDrawAsAnEffectForEachSprite)
         EXPECT_GT(std::count(shared.begin(), shared.end(), Pixel{0, 0, 0}), 0);
         EXPECT_LT(std::count(shared.begin(), shared.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(shared.size()));
     }
-    std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
 }
