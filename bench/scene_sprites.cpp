@@ -116,7 +116,8 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
     ZORVEL_COUNT(MatrixMode) ZORVEL_COUNT(LoadMatrixf) ZORVEL_COUNT(LoadIdentity) ZORVEL_COUNT(PushMatrix)
     ZORVEL_COUNT(PopMatrix) ZORVEL_COUNT(EnableClientState) ZORVEL_COUNT(DisableClientState)
     ZORVEL_COUNT(VertexPointer) ZORVEL_COUNT(NormalPointer) ZORVEL_COUNT(ColorPointer)
-    ZORVEL_COUNT(TexCoordPointer) ZORVEL_COUNT(DrawArrays) ZORVEL_COUNT(DrawElements) ZORVEL_COUNT(Rectf)
+    ZORVEL_COUNT(TexCoordPointer) ZORVEL_COUNT(DrawArrays) ZORVEL_COUNT(DrawElements) ZORVEL_COUNT(DrawRangeElements)
+    ZORVEL_COUNT(Rectf)
     ZORVEL_COUNT(ActiveTextureARB) ZORVEL_COUNT(ClientActiveTextureARB) ZORVEL_COUNT(SecondaryColorPointer)
     ZORVEL_COUNT(FogCoordPointer) ZORVEL_COUNT(SecondaryColorPointerEXT) ZORVEL_COUNT(BindBufferARB)
     ZORVEL_COUNT(BufferDataARB) ZORVEL_COUNT(BufferSubDataARB) ZORVEL_COUNT(DeleteBuffersARB)
@@ -128,7 +129,7 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
 }
 
 // Every entry above is counted: a new entry must be added to the list.
-static_assert(sizeof(Renderer::GLFunctions) == 88 * sizeof(void (*)()));
+static_assert(sizeof(Renderer::GLFunctions) == 89 * sizeof(void (*)()));
 
 // --- The scene -----------------------------------------------------------------
 

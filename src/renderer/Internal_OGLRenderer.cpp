@@ -882,14 +882,27 @@ void OGLRenderer::DrawRange(int32_t first, int32_t last)
     pendingLast_ = 0;
 }
 
+void OGLRenderer::DrawIndexedRange(int32_t first, int32_t last, uint32_t lowest, uint32_t highest)
+{
+    pendingBounded_ = indexPointer_ != nullptr && lowest <= highest;
+    pendingLowest_ = lowest;
+    pendingHighest_ = highest;
+    DrawRange(first, last);
+    pendingBounded_ = false;
+}
+
 void OGLRenderer::RunPendingDraw()
 {
     GLenum mode;
     if (!PrimitiveModeToGL(primitiveType_, mode))
         return;
     if (indexPointer_) {
-        GL().DrawElements(mode, pendingCount_, indices16_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                          AdvanceIndices(indexPointer_, pendingFirst_, indices16_));
+        const GLenum type = indices16_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+        const void* indices = AdvanceIndices(indexPointer_, pendingFirst_, indices16_);
+        if (pendingBounded_)
+            GL().DrawRangeElements(mode, pendingLowest_, pendingHighest_, pendingCount_, type, indices);
+        else
+            GL().DrawElements(mode, pendingCount_, type, indices);
     } else {
         GL().DrawArrays(mode, pendingFirst_, pendingCount_);
     }

@@ -125,6 +125,7 @@ public:
     void SetPrimitiveType(int32_t type) override;
     int32_t GetPrimitiveType() override;
     void DrawRange(int32_t first, int32_t last) override;
+    void DrawIndexedRange(int32_t first, int32_t last, uint32_t lowest, uint32_t highest) override;
     void Draw(int32_t count) override;
     void DrawPrimitives(int32_t type, int32_t start, int32_t count) override;
     void DrawIndexedPrimitives(int32_t type, int32_t startIndex, int32_t count) override;
@@ -291,6 +292,10 @@ private:
     int32_t pendingCount_ = 0;
     int32_t pendingFirst_ = 0;
     int32_t pendingLast_ = 0;
+    // The vertices the pending draw's indices name, when known.
+    bool pendingBounded_ = false;
+    uint32_t pendingLowest_ = 0;
+    uint32_t pendingHighest_ = 0;
     int32_t primitiveType_ = 4;
 
     // Queued blits, run by Present.

@@ -120,6 +120,7 @@ GLFunctions MakeDefaultTable()
     gl.TexCoordPointer = glTexCoordPointer;
     gl.DrawArrays = glDrawArrays;
     gl.DrawElements = glDrawElements;
+    gl.DrawRangeElements = glDrawRangeElements;
     gl.Rectf = glRectf;
     gl.Ortho2D = gluOrtho2D;
     gl.Project = gluProject;
@@ -343,6 +344,7 @@ GLFunctions MakeNoOpGLFunctions()
     gl.TexCoordPointer = [](GLint, GLenum, GLsizei, const void*) {};
     gl.DrawArrays = [](GLenum, GLint, GLsizei) {};
     gl.DrawElements = [](GLenum, GLsizei, GLenum, const void*) {};
+    gl.DrawRangeElements = [](GLenum, GLuint, GLuint, GLsizei, GLenum, const void*) {};
     gl.Rectf = [](GLfloat, GLfloat, GLfloat, GLfloat) {};
     gl.ActiveTextureARB = [](GLenum) {};
     gl.ClientActiveTextureARB = [](GLenum) {};

@@ -102,6 +102,7 @@ struct GLFunctions {
     void (*TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
     void (*DrawArrays)(GLenum mode, GLint first, GLsizei count);
     void (*DrawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    void (*DrawRangeElements)(GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices);
     void (*Rectf)(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2);
 
     // Extension entry points: empty until loaded from a current context

@@ -14,6 +14,11 @@ IRenderer::~IRenderer()
         currentRenderer = nullptr;
 }
 
+void IRenderer::DrawIndexedRange(int32_t first, int32_t last, uint32_t, uint32_t)
+{
+    DrawRange(first, last);
+}
+
 Core::ObjectPtr GetRenderer()
 {
     return Core::ObjectPtr(currentRenderer);

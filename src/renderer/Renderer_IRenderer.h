@@ -143,6 +143,9 @@ public:
     /// Draws the vertices (or indices) first to last inclusive with the
     /// stored type; nothing without a vertex array or when last < first.
     virtual void DrawRange(int32_t first, int32_t last) = 0;
+    /// DrawRange over indices that name only the vertices lowest to highest
+    /// inclusive, so the driver need not look through them for their bounds.
+    virtual void DrawIndexedRange(int32_t first, int32_t last, uint32_t lowest, uint32_t highest);
     /// Draws count vertices (or indices) from the start of the arrays with
     /// the stored type; nothing without a vertex array or for 0.
     virtual void Draw(int32_t count) = 0;

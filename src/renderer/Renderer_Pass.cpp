@@ -40,6 +40,17 @@ void Pass::Apply()
         state.GetAs<State>()->Apply(*renderer.GetAs<IRenderer>());
 }
 
+void Pass::ApplyTexturingStates()
+{
+    const Core::ObjectPtr renderer = GetRenderer();
+    if (!renderer)
+        return;
+    for (const Core::ObjectPtr& state : states_) {
+        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
+            texturing->Apply(*renderer.GetAs<IRenderer>());
+    }
+}
+
 Pass* Pass::Create() const
 {
     Pass* copy = CORE_NEW Pass();

@@ -27,6 +27,9 @@ public:
     /// Applies every state, in order, through the current renderer.
     void Apply();
 
+    /// Apply for the texture unit states only, in their order.
+    void ApplyTexturingStates();
+
     /// A new pass holding a copy of each state, in order.
     Pass* Create() const override;
 

@@ -24,6 +24,9 @@ public:
 
     /// Sets the fields to the reset values of the kind.
     virtual void Reset();
+
+    /// Whether the state is the settings of a texture unit.
+    virtual bool IsTextureUnit() const { return false; }
 };
 
 } // namespace Renderer

@@ -80,6 +80,28 @@ void Technique::RestoreStates()
         state.GetAs<State>()->Apply(*renderer.GetAs<IRenderer>());
 }
 
+void Technique::CaptureTexturingStates()
+{
+    const Core::ObjectPtr renderer = GetRenderer();
+    if (!renderer)
+        return;
+    for (const Core::ObjectPtr& state : savedStates_) {
+        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
+            texturing->Capture(*renderer.GetAs<IRenderer>());
+    }
+}
+
+void Technique::RestoreTexturingStates()
+{
+    const Core::ObjectPtr renderer = GetRenderer();
+    if (!renderer)
+        return;
+    for (const Core::ObjectPtr& state : savedStates_) {
+        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
+            texturing->Apply(*renderer.GetAs<IRenderer>());
+    }
+}
+
 uint32_t Technique::GetSavedStateCount() const
 {
     return static_cast<uint32_t>(savedStates_.size());

@@ -34,6 +34,12 @@ public:
     /// Applies every saved state to the current renderer.
     void RestoreStates();
 
+    /// CaptureStates for the saved texture unit states only.
+    void CaptureTexturingStates();
+
+    /// RestoreStates for the saved texture unit states only.
+    void RestoreTexturingStates();
+
     /// Number of saved states.
     uint32_t GetSavedStateCount() const;
 

@@ -31,6 +31,7 @@ public:
     /// Environment 1, filter 0, wraps 0, reserved 0, off; coordinate
     /// generation and one-dimensional are kept.
     void Reset() override;
+    bool IsTextureUnit() const override { return true; }
 };
 
 } // namespace Renderer

@@ -194,7 +194,7 @@ private:
     List<Math::Vector3> batchPositions_;
     List<TexCoord> batchTexCoords_;
     List<Math::Color> batchColors_;
-    List<uint32_t> batchIndices_;
+    List<uint16_t> batchIndices_;
 };
 
 } // namespace Engine

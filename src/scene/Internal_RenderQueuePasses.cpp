@@ -43,6 +43,30 @@ struct DrawStates {
     }
 };
 
+// Moves the open states of an effect, whose technique is still the open
+// one, to its new texture: the texture unit states are restored on the old
+// texture, then captured and applied for the new one, as closing and opening
+// the states would do; every other state would only be restored and applied
+// again to the value it holds. Answers false, doing nothing, when the
+// technique is another.
+bool SwapTexture(Renderer::IRenderer& renderer, const Core::ObjectPtr& effectRef, Renderer::Technique* openTechnique,
+                 Core::ObjectPtr& openTexture)
+{
+    const DrawStates states(effectRef);
+    if (states.technique != openTechnique)
+        return false;
+    if (openTechnique)
+        openTechnique->RestoreTexturingStates();
+    renderer.SetTexture(0, Core::ObjectPtr());
+    renderer.SetTexture(0, states.texture);
+    if (states.technique)
+        states.technique->CaptureTexturingStates();
+    if (states.pass)
+        states.pass->ApplyTexturingStates();
+    openTexture = states.texture;
+    return true;
+}
+
 // The saved matrices, viewport and scissor of a pass that draws in window
 // coordinates.
 struct SavedFrame {
@@ -110,8 +134,10 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
     // states of the first one applied: restoring the states and applying
-    // them again in between would leave OpenGL exactly as it is. Particle
-    // items change their effect's blending per item and never share.
+    // them again in between would leave OpenGL exactly as it is. When only
+    // the effect's texture changes, only the texture unit states move to the
+    // new texture. Particle items change their effect's blending per item
+    // and never share.
     bool open = false;
     const Renderer::Effect* openEffect = nullptr;
     Core::ObjectPtr openTexture;
@@ -146,8 +172,10 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
         }
         const Core::ObjectPtr& effectRef = EffectFor(item);
         const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
-        const bool shared = open && !item.particle && effect == openEffect
-                            && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
+        const bool sameEffect = open && !item.particle && effect == openEffect;
+        bool shared = sameEffect && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
+        if (sameEffect && !shared)
+            shared = SwapTexture(renderer, effectRef, openTechnique, openTexture);
         if (!shared)
             close();
         renderer.SetPrimitiveType(item.primitiveType);
@@ -209,7 +237,7 @@ void RenderQueue::ReserveBatch(size_t quads)
     }
     for (size_t q = batchIndices_.size() / 6; q < quads; ++q) {
         for (uint32_t index : QuadIndices)
-            batchIndices_.push_back(static_cast<uint32_t>(q * 4) + index);
+            batchIndices_.push_back(static_cast<uint16_t>(q * 4 + index));
     }
 }
 
@@ -236,8 +264,9 @@ void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
 
 size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
 {
-    // Beyond this many quads an index would not fit the draw's count.
-    constexpr size_t MaxRun = 1u << 24;
+    // The most quads whose corners 16-bit indices can name; a longer run is
+    // drawn as several.
+    constexpr size_t MaxRun = 65536 / 4;
     const size_t count = order.size();
     const RenderItem& head = items[order[first]];
     if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
@@ -273,13 +302,13 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     renderer.SetWorldMatrix(identity);
     renderer.SetTextureMatrix(0, identity);
     renderer.SetVertexPointer(&batchPositions_[0].x);
-    renderer.SetIndexPointer32(batchIndices_.data());
+    renderer.SetIndexPointer16(batchIndices_.data());
     renderer.SetNormalPointer(nullptr);
     renderer.SetColorPointer(&batchColors_[0].r);
     renderer.SetSecondaryColorPointer(nullptr);
     renderer.SetTexCoordPointer(0, &batchTexCoords_[0].u);
     renderer.SetPrimitiveType(RenderItem::Triangles);
-    renderer.DrawRange(0, static_cast<int32_t>(quads * 6 - 1));
+    renderer.DrawIndexedRange(0, static_cast<int32_t>(quads * 6 - 1), 0, static_cast<uint32_t>(quads * 4 - 1));
     Mesh::ClearArrays(renderer);
     if (smooth)
         renderer.SetShading(shading);

@@ -96,6 +96,7 @@ TEST_F(DrawingTest, DrawsNothingWithoutVerticesOrCountOrMode)
     EXPECT_TRUE(Record([&] { R().Draw(0); }).empty());
     EXPECT_TRUE(Record([&] { R().Draw(-3); }).empty());
     EXPECT_TRUE(Record([&] { R().DrawRange(5, 4); }).empty());
+    EXPECT_TRUE(Record([&] { R().DrawIndexedRange(5, 4, 0, 3); }).empty());
     R().SetPrimitiveType(3);
     EXPECT_TRUE(Record([&] {
                     R().Draw(6);
@@ -132,6 +133,18 @@ TEST_F(DrawingTest, DrawsUseTheTypeCountsAndIndices)
          [](DrawingTest& t) {
              return Calls{Call("glDrawElements", M{GL_LINES}, 3, E{GL_UNSIGNED_SHORT}, P{t.indices16_ + 10})};
          }},
+        {"a range of 16-bit indices with known vertex bounds names them",
+         [](DrawingTest& t) {
+             t.R().SetIndexPointer16(t.indices16_);
+             t.R().DrawIndexedRange(3, 8, 2, 9);
+         },
+         [](DrawingTest& t) {
+             return Calls{
+                 Call("glDrawRangeElements", M{GL_TRIANGLES}, 2, 9, 6, E{GL_UNSIGNED_SHORT}, P{t.indices16_ + 3})};
+         }},
+        {"known vertex bounds without indices draw arrays",
+         [](DrawingTest& t) { t.R().DrawIndexedRange(0, 2, 0, 2); },
+         [](DrawingTest&) { return Calls{Call("glDrawArrays", M{GL_TRIANGLES}, 0, 3)}; }},
         {"32-bit indices",
          [](DrawingTest& t) {
              t.R().SetPrimitiveType(5);

@@ -203,6 +203,41 @@ TEST_F(EffectTest, CaptureApplyRestoreLeavesTheRecordedStateUnchanged)
     EXPECT_EQ(std::find(calls.begin(), calls.end(), Call("glEnable", E{GL_FOG})), calls.end());
 }
 
+TEST_F(EffectTest, TextureUnitStatesAloneMoveToANewTexture)
+{
+    // The texture unit's part of a pass and of a restore: the calls the
+    // whole pass makes for it, and nothing of the other states.
+    const Core::ObjectPtr effect = Renderer::CreateSpriteEffect();
+    Renderer::Technique& technique = TechniqueOf(effect);
+    renderer_.SetTexture(0, Core::ObjectPtr(new FakeTexture(1, false)));
+    technique.CaptureStates();
+    recorder_.Clear();
+    PassOf(effect).Apply();
+    const Calls whole = recorder_.Calls();
+    recorder_.Clear();
+    PassOf(effect).ApplyTexturingStates();
+    const Calls unit = recorder_.Calls();
+    recorder_.Clear();
+    technique.RestoreTexturingStates();
+    const Calls restored = recorder_.Calls();
+
+    auto touchesOtherStates = [](const Calls& calls) {
+        return std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.find("Blend") != std::string::npos || call.find("Depth") != std::string::npos
+                   || call.find("Color4f") != std::string::npos || call.find("Alpha") != std::string::npos;
+        });
+    };
+    ASSERT_FALSE(unit.empty());
+    EXPECT_NE(std::search(whole.begin(), whole.end(), unit.begin(), unit.end()), whole.end());
+    EXPECT_FALSE(touchesOtherStates(unit));
+    ASSERT_FALSE(restored.empty());
+    EXPECT_FALSE(touchesOtherStates(restored));
+    // The pass's blending stays applied.
+    Renderer::AlphaBlendingState blending;
+    renderer_.GetAlphaBlending(blending);
+    EXPECT_TRUE(blending.enabled);
+}
+
 TEST_F(EffectTest, PassAppliesItsStatesInOrder)
 {
     const Core::ObjectPtr effect = Renderer::CreateLineEffect();

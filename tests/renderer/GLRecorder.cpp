@@ -302,6 +302,9 @@ void AddArrayCalls(Renderer::GLFunctions& gl)
     gl.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
         Record("glDrawElements", M{mode}, int(count), E{type}, P{indices});
     };
+    gl.DrawRangeElements = [](GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices) {
+        Record("glDrawRangeElements", M{mode}, int(start), int(end), int(count), E{type}, P{indices});
+    };
     gl.Rectf = [](GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
         Record("glRectf", double(x1), double(y1), double(x2), double(y2));
     };

@@ -114,3 +114,19 @@ TEST(State, CaptureAfterApplyYieldsTheAppliedValues)
     renderer.GetAlphaBlending(blending);
     EXPECT_FALSE(blending.enabled);
 }
+
+TEST(State, OnlyTextureUnitKindsSayTheyAreTextureUnits)
+{
+    const struct {
+        Core::ObjectPtr state;
+        bool textureUnit;
+    } cases[] = {
+        {Core::ObjectPtr(new Renderer::TextureUnit3State()), true},
+        {Core::ObjectPtr(new Renderer::TextureUnit6State()), true},
+        {Core::ObjectPtr(new Renderer::ScissorState()), false},
+        {Core::ObjectPtr(new Renderer::AlphaBlendingState()), false},
+        {Core::ObjectPtr(new Renderer::DepthBufferState()), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.state.GetAs<Renderer::State>()->IsTextureUnit(), c.textureUnit) << typeid(*c.state.Get()).name();
+}

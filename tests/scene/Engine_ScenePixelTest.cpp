@@ -7,6 +7,7 @@
 #include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
 #include "Internal_RenderQueue.h"
+#include "Renderer_Effect.h"
 #include "Renderer_EffectBuilders.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ScissorState.h"
@@ -292,6 +293,29 @@ std::string WriteSolidImage(const char* name, uint8_t r, uint8_t g, uint8_t b)
     return path.string();
 }
 
+// Solid red and blue textures (their files in one fresh folder) and no
+// texture, in that order.
+struct RedBlueAndNone {
+    std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
+    std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
+    Core::ObjectPtr textures[3] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
+                                   Renderer::LoadTexture(Core::String(blueImage.c_str()), false), Core::ObjectPtr()};
+
+    ~RedBlueAndNone() { std::filesystem::remove_all(std::filesystem::path(redImage).parent_path()); }
+};
+
+// Every pixel of the window, row by row.
+std::vector<Pixel> WholeWindow(SceneTest::GLWindow& window)
+{
+    window.ReadBack();
+    std::vector<Pixel> image;
+    for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
+        for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
+            image.push_back(window.Pixel(x, y));
+    }
+    return image;
+}
+
 TEST_F(ScenePixels, BackgroundFillsTheViewportBehindTheItems)
 {
     const std::string image = WriteSolidImage("magenta.raw", 255, 0, 255);
@@ -439,11 +463,8 @@ TEST_F(ScenePixels, SharingStatesBetweenItemsLeavesOpenGLAsApplyingEachItem)
 
 TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
 {
-    const std::string redImage = WriteSolidImage("red.raw", 255, 0, 0);
-    const std::string blueImage = WriteSolidImage("blue.raw", 0, 0, 255);
-    const Core::ObjectPtr textures[] = {Renderer::LoadTexture(Core::String(redImage.c_str()), false),
-                                        Renderer::LoadTexture(Core::String(blueImage.c_str()), false),
-                                        Core::ObjectPtr()};
+    const RedBlueAndNone images;
+    const Core::ObjectPtr* textures = images.textures;
     Engine::RenderQueue& queue = graph->GetRenderQueue();
     const Math::Vector3 line[2] = {Math::Vector3(-500, -300, 0), Math::Vector3(500, 250, 0)};
 
@@ -512,21 +533,84 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
             queue.Submit(item);
         queue.DrawAll();
         queue.Clear();
-        window.ReadBack();
-        std::vector<Pixel> image;
-        for (int y = 0; y < SceneTest::GLWindow::Height; ++y) {
-            for (int x = 0; x < SceneTest::GLWindow::Width; ++x)
-                image.push_back(window.Pixel(x, y));
-        }
-        return image;
+        return WholeWindow(window);
     };
-    const std::vector<Pixel> oneByOne = draw(false);
-    const std::vector<Pixel> batched = draw(true);
-    size_t different = 0;
-    for (size_t i = 0; i < batched.size(); ++i)
-        different += batched[i] != oneByOne[i];
-    EXPECT_EQ(different, 0u);
-    // The scene was drawn: some pixels are neither black nor all alike.
-    EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()));
-    std::filesystem::remove_all(std::filesystem::path(redImage).parent_path());
+    // The sprites first in colours of their own, then all in one colour,
+    // which a batch gives as the current colour rather than per corner.
+    const std::vector<Math::Color> ownColors = [&] {
+        std::vector<Math::Color> colors;
+        for (const Engine::RenderItem& item : items)
+            colors.push_back(item.color);
+        return colors;
+    }();
+    const struct {
+        const char* name;
+        bool oneColor;
+    } cases[] = {{"a colour for each sprite", false}, {"one colour for every sprite", true}};
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].spriteQuad)
+                items[i].color = c.oneColor ? Math::Color(1.0f, 0.7f, 0.9f, 0.8f) : ownColors[i];
+        }
+        const std::vector<Pixel> oneByOne = draw(false);
+        const std::vector<Pixel> batched = draw(true);
+        size_t different = 0;
+        for (size_t i = 0; i < batched.size(); ++i)
+            different += batched[i] != oneByOne[i];
+        EXPECT_EQ(different, 0u) << c.name;
+        // The scene was drawn: some pixels are neither black nor all alike.
+        EXPECT_NE(std::count(batched.begin(), batched.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(batched.size()))
+            << c.name;
+    }
+}
+
+TEST_F(ScenePixels, TextureChangesWithinOneEffectDrawAsAnEffectForEachSprite)
+{
+    // Sprites of the queue's one sprite effect change only its texture from
+    // one to the next; quads that each bring an effect of their own close
+    // and open all of their states. The pixels are the same.
+    const RedBlueAndNone images;
+    const Core::ObjectPtr* textures = images.textures;
+    Engine::RenderQueue& queue = graph->GetRenderQueue();
+    auto draw = [&](bool ownEffects, bool batching) {
+        UseOnePixelPerUnitView();
+        renderer().ClearBuffers(Math::Color(0, 0, 0, 1), 1.0f, 0);
+        queue.SetBatching(batching);
+        for (int i = 0; i < 18; ++i) {
+            Engine::RenderItem item;
+            Math::Matrix4x4 at, turn, scale, placed;
+            at.SetTranslation(static_cast<float>(i % 6) * 70.0f - 200.0f, static_cast<float>(i / 6) * 60.0f - 60.0f,
+                              0.0f);
+            turn.SetRotationZ(static_cast<float>(i) * 23.0f);
+            scale.SetScale(110.0f, 90.0f, 1.0f);
+            at.Multiply(turn, placed);
+            placed.Multiply(scale, item.worldTransform);
+            item.meshGroupIndex = 0;
+            item.color = Math::Color(1.0f, 0.8f, 0.6f, 0.7f);
+            // Runs of one texture between changes, and a change to none.
+            const Core::ObjectPtr& texture = textures[(i / 2 + i / 7) % 3];
+            if (ownEffects) {
+                item.mesh = queue.GetQuadMesh();
+                item.effect = Renderer::CreateSpriteEffect();
+                item.effect.GetAs<Renderer::Effect>()->SetTexture(1, texture);
+            } else {
+                item.spriteQuad = true;
+                item.texture = texture;
+            }
+            queue.Submit(item);
+        }
+        queue.DrawAll();
+        queue.Clear();
+        return WholeWindow(window);
+    };
+    const std::vector<Pixel> ownEffects = draw(true, false);
+    for (bool batching : {false, true}) {
+        const std::vector<Pixel> shared = draw(false, batching);
+        size_t different = 0;
+        for (size_t i = 0; i < shared.size(); ++i)
+            different += shared[i] != ownEffects[i];
+        EXPECT_EQ(different, 0u) << batching;
+        EXPECT_GT(std::count(shared.begin(), shared.end(), Pixel{0, 0, 0}), 0);
+        EXPECT_LT(std::count(shared.begin(), shared.end(), Pixel{0, 0, 0}), static_cast<ptrdiff_t>(shared.size()));
+    }
 }

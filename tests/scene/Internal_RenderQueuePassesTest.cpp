@@ -120,7 +120,7 @@ TEST_F(SceneRenderQueuePasses, OnlyTheLastViewportDrawsScreenSpace)
     EXPECT_EQ(renderer.Count("DrawRange"), 1);
 }
 
-TEST_F(SceneRenderQueuePasses, EachItemAppliesAndUndoesItsStates)
+TEST_F(SceneRenderQueuePasses, ItemsOfOneEffectApplyItsStatesOnceAndUndoThemAfterTheLast)
 {
     queue.Submit(Sprite(0, 0, textures[0]));
     queue.Submit(Sprite(0, 1, textures[1]));
@@ -128,37 +128,48 @@ TEST_F(SceneRenderQueuePasses, EachItemAppliesAndUndoesItsStates)
     renderer.log.clear();
     queue.DrawAll();
     // The sprite effect's pass also sets the current colour (white): it is
-    // applied with the pass and captured and restored with its states.
-    const Log expectedItem1{"Primitive(4)", "SetTexture(0,1)", "CaptureBlend", "Colour(1,1,1,1)", "Blend(on)",
-                            "Vertices(set)", "Indices32(set)", "Colours(null)", "TexCoords(0,set)", "Primitive(4)",
-                            "Colour(1,1,1,1)", "World(0,0,0)", "TextureMatrix(0)", "DrawRange(0,5)",
-                            "Vertices(null)", "Indices32(null)", "Colours(null)", "TexCoords(0,null)",
-                            "Colour(0,0,0,1)", "Blend(off)", "SetTexture(0,-)"};
+    // applied with the pass and captured and restored with its states. The
+    // second item changes only the texture.
+    auto item = [](const char* world) {
+        return Log{"Vertices(set)",    "Indices32(set)", "Colours(null)",   "TexCoords(0,set)",
+                   "Primitive(4)",     "Colour(1,1,1,1)", world,            "TextureMatrix(0)",
+                   "DrawRange(0,5)",   "Vertices(null)", "Indices32(null)", "Colours(null)",
+                   "TexCoords(0,null)"};
+    };
+    Log expected{"Primitive(4)", "SetTexture(0,1)", "CaptureBlend", "Colour(1,1,1,1)", "Blend(on)"};
+    for (const std::string& call : item("World(0,0,0)"))
+        expected.push_back(call);
+    for (const char* call : {"SetTexture(0,-)", "SetTexture(0,2)", "Primitive(4)"})
+        expected.push_back(call);
+    for (const std::string& call : item("World(0,0,1)"))
+        expected.push_back(call);
+    for (const char* call : {"Colour(0,0,0,1)", "Blend(off)", "SetTexture(0,-)"})
+        expected.push_back(call);
     const Log items = renderer.Filter({"Primitive", "SetTexture", "CaptureBlend", "Blend", "Vertices", "Indices32",
                                        "Colours", "TexCoords", "Colour(", "World", "TextureMatrix", "DrawRange"});
     // The background pass ends with the texture matrix; the items follow.
-    ASSERT_GE(items.size(), 2 * expectedItem1.size());
-    const Log first(items.end() - 2 * expectedItem1.size(), items.end() - expectedItem1.size());
-    EXPECT_EQ(first, expectedItem1);
-    EXPECT_EQ(renderer.Count("CaptureBlend"), 2);
-    EXPECT_EQ(renderer.Count("Blend(on)"), 2);
-    EXPECT_EQ(renderer.Count("Blend(off)"), 2);
+    ASSERT_GE(items.size(), expected.size());
+    EXPECT_EQ(Log(items.end() - static_cast<ptrdiff_t>(expected.size()), items.end()), expected);
+    EXPECT_EQ(renderer.Count("CaptureBlend"), 1);
+    EXPECT_EQ(renderer.Count("Blend(on)"), 1);
+    EXPECT_EQ(renderer.Count("Blend(off)"), 1);
 }
 
 TEST_F(SceneRenderQueuePasses, ConsecutiveItemsWithOneEffectAndTextureShareTheirStates)
 {
     // Batched, the run of three is one draw; unbatched, three draws under
-    // one application of the states.
+    // one application of the states. The change of texture within the
+    // effect keeps the other states (blending) as they are.
     const struct {
         bool batching;
         Log calls;
     } cases[] = {
         {true,
-         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,17)", "Blend(off)", "SetTexture(0,-)", "SetTexture(0,2)",
-          "Blend(on)", "DrawRange(0,5)", "Blend(off)", "SetTexture(0,-)"}},
+         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,17)", "SetTexture(0,-)", "SetTexture(0,2)", "DrawRange(0,5)",
+          "Blend(off)", "SetTexture(0,-)"}},
         {false,
-         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)", "Blend(off)",
-          "SetTexture(0,-)", "SetTexture(0,2)", "Blend(on)", "DrawRange(0,5)", "Blend(off)", "SetTexture(0,-)"}},
+         {"SetTexture(0,1)", "Blend(on)", "DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)", "SetTexture(0,-)",
+          "SetTexture(0,2)", "DrawRange(0,5)", "Blend(off)", "SetTexture(0,-)"}},
     };
     for (const auto& c : cases) {
         queue.SetBatching(c.batching);
@@ -168,7 +179,7 @@ TEST_F(SceneRenderQueuePasses, ConsecutiveItemsWithOneEffectAndTextureShareTheir
         queue.Submit(Sprite(0, 3, textures[1]));
         queue.DrawAll();
         queue.Clear();
-        EXPECT_EQ(renderer.Count("CaptureBlend"), 2) << c.batching;
+        EXPECT_EQ(renderer.Count("CaptureBlend"), 1) << c.batching;
         EXPECT_EQ(renderer.Filter({"SetTexture", "Blend", "DrawRange"}), c.calls) << c.batching;
     }
 }
@@ -197,6 +208,30 @@ TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour
     // What drawing the last item alone would leave.
     EXPECT_EQ(renderer.GetWorldMatrix().m[0], 4.0f);
     EXPECT_EQ(renderer.GetTextureMatrix(0).m[5], 0.25f);
+}
+
+TEST_F(SceneRenderQueuePasses, ARunLongerThanSixteenBitIndicesNameIsDrawnInParts)
+{
+    // 16384 quads have 65536 corners, the most 16-bit indices name; a lone
+    // quad left over is drawn from the queue's quad mesh.
+    const struct {
+        int quads;
+        Log draws;
+        uint32_t lastIndex;
+    } cases[] = {
+        {16384, {"DrawRange(0,98303)"}, 65532},
+        {16386, {"DrawRange(0,98303)", "DrawRange(0,11)"}, 4},
+        {16385, {"DrawRange(0,98303)", "DrawRange(0,5)"}, 5},
+    };
+    for (const auto& c : cases) {
+        renderer.log.clear();
+        for (int i = 0; i < c.quads; ++i)
+            queue.Submit(Sprite(static_cast<float>(i % 7), 0.0f, textures[0]));
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Filter({"DrawRange"}), c.draws) << c.quads;
+        EXPECT_EQ(renderer.lastDraw.indices.back(), c.lastIndex) << c.quads;
+    }
 }
 
 TEST_F(SceneRenderQueuePasses, ProjectiveParticleAndLoneItemsAreNotBatched)

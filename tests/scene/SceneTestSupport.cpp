@@ -100,6 +100,7 @@ void RecordingRenderer::SetIndexPointer32(const uint32_t* indices)
 {
     log.push_back("Indices32(" + Pointer(indices) + ")");
     indices32_ = indices;
+    indices16_ = nullptr;
     OGLRenderer::SetIndexPointer32(indices);
 }
 
@@ -107,6 +108,7 @@ void RecordingRenderer::SetIndexPointer16(const uint16_t* indices)
 {
     log.push_back("Indices16(" + Pointer(indices) + ")");
     indices32_ = nullptr;
+    indices16_ = indices;
     OGLRenderer::SetIndexPointer16(indices);
 }
 
@@ -119,8 +121,11 @@ void RecordingRenderer::SetPrimitiveType(int32_t type)
 void RecordingRenderer::DrawRange(int32_t first, int32_t last)
 {
     log.push_back("DrawRange(" + std::to_string(first) + "," + std::to_string(last) + ")");
-    if (indices32_ && positions_ && first >= 0 && last >= first) {
-        lastDraw.indices.assign(indices32_ + first, indices32_ + last + 1);
+    if ((indices32_ || indices16_) && positions_ && first >= 0 && last >= first) {
+        if (indices32_)
+            lastDraw.indices.assign(indices32_ + first, indices32_ + last + 1);
+        else
+            lastDraw.indices.assign(indices16_ + first, indices16_ + last + 1);
         const size_t vertices = *std::max_element(lastDraw.indices.begin(), lastDraw.indices.end()) + size_t{1};
         auto copy = [vertices](const float* from, size_t size) {
             return from ? std::vector<float>(from, from + vertices * size) : std::vector<float>();

@@ -39,7 +39,7 @@ public:
 
     std::vector<std::string> log;
 
-    /// The arrays of the last draw through 32-bit indices: the indices it
+    /// The arrays of the last draw through indices: the indices it
     /// drew and, for the vertices up to the highest of them, the positions,
     /// texture coordinates and colours that were set (empty when not).
     struct DrawArrays {
@@ -82,6 +82,7 @@ private:
     const float* texCoords_ = nullptr;
     const float* colors_ = nullptr;
     const uint32_t* indices32_ = nullptr;
+    const uint16_t* indices16_ = nullptr;
 };
 
 /// Makes a recording renderer, held by the returned reference, the
