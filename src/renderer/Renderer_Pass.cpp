@@ -1,6 +1,5 @@
 #include "Renderer_Pass.h"
 
-#include "Renderer_IRenderer.h"
 #include "Renderer_State.h"
 
 #include <typeinfo>
@@ -33,22 +32,12 @@ Core::ObjectPtr Pass::GetState(uint32_t index) const
 
 void Pass::Apply()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : states_)
-        state.GetAs<State>()->Apply(*renderer.GetAs<IRenderer>());
+    State::ForEach(states_, &State::Apply);
 }
 
 void Pass::ApplyTexturingStates()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : states_) {
-        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
-            texturing->Apply(*renderer.GetAs<IRenderer>());
-    }
+    State::ForEach(states_, &State::Apply, true);
 }
 
 Pass* Pass::Create() const

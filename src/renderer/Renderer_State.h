@@ -1,5 +1,8 @@
 #pragma once
 #include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+
+#include <vector>
 
 namespace Renderer {
 
@@ -27,6 +30,12 @@ public:
 
     /// Whether the state is the settings of a texture unit.
     virtual bool IsTextureUnit() const { return false; }
+
+    /// Calls op (Apply or Capture) on each of states, in order, through the
+    /// current renderer; on the texture unit states only when
+    /// textureUnitsOnly is set. Does nothing without a renderer.
+    static void ForEach(const std::vector<Core::ObjectPtr>& states, void (State::*op)(IRenderer&),
+                        bool textureUnitsOnly = false);
 };
 
 } // namespace Renderer

@@ -1,6 +1,5 @@
 #include "Renderer_Technique.h"
 
-#include "Renderer_IRenderer.h"
 #include "Renderer_Pass.h"
 #include "Renderer_State.h"
 
@@ -64,42 +63,22 @@ void Technique::BuildSavedStates()
 
 void Technique::CaptureStates()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : savedStates_)
-        state.GetAs<State>()->Capture(*renderer.GetAs<IRenderer>());
+    State::ForEach(savedStates_, &State::Capture);
 }
 
 void Technique::RestoreStates()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : savedStates_)
-        state.GetAs<State>()->Apply(*renderer.GetAs<IRenderer>());
+    State::ForEach(savedStates_, &State::Apply);
 }
 
 void Technique::CaptureTexturingStates()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : savedStates_) {
-        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
-            texturing->Capture(*renderer.GetAs<IRenderer>());
-    }
+    State::ForEach(savedStates_, &State::Capture, true);
 }
 
 void Technique::RestoreTexturingStates()
 {
-    const Core::ObjectPtr renderer = GetRenderer();
-    if (!renderer)
-        return;
-    for (const Core::ObjectPtr& state : savedStates_) {
-        if (State* texturing = state.GetAs<State>(); texturing->IsTextureUnit())
-            texturing->Apply(*renderer.GetAs<IRenderer>());
-    }
+    State::ForEach(savedStates_, &State::Apply, true);
 }
 
 uint32_t Technique::GetSavedStateCount() const
