@@ -330,6 +330,8 @@ void CollisionLayer::PrepareBodies(float dt)
         StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
         entry.body = nullptr;
         entry.hasPartners = false;
+        entry.firstFound = -1;
+        entry.lastFound = -1;
         DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
         if (body == nullptr)
             continue;
@@ -368,11 +370,13 @@ bool CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
 void CollisionLayer::CollectPartners()
 {
     // First the pairs whose swept rectangles overlap, from the packed
-    // entries alone; then, in the same order, the can-collide tables and
-    // the partner lists, which lie in the bodies, so that their loads can
-    // be asked for a few pairs ahead. Both tests only read, and most pairs
-    // of a cell fail the first.
+    // entries alone; then, in the same order, the can-collide tables, which
+    // lie in the bodies, so that their loads can be asked for a few pairs
+    // ahead. Both tests only read, and most pairs of a cell fail the first.
+    // A pair that passes is noted for the body that takes it; the pair
+    // tests hand the body its partners.
     overlappingPairs.clear();
+    foundPartners.clear();
     for (const CollisionGridCell& cell : grid.cells) {
         const CollisionIdList& ids = cell.dynamicIds;
         if (ids.count < 2)
@@ -393,18 +397,33 @@ void CollisionLayer::CollectPartners()
     for (size_t k = 0; k < count; ++k) {
         if (k + PrefetchDistance < count)
             PrefetchForPairing(overlappingPairs[k + PrefetchDistance]);
-        StepEntry& a = stepEntries[static_cast<size_t>(overlappingPairs[k].first)];
-        StepEntry& b = stepEntries[static_cast<size_t>(overlappingPairs[k].second)];
-        if (a.body->GetCanCollid(b.z) == 0)
-            continue;
+        const int32_t aSlot = overlappingPairs[k].first;
+        const int32_t bSlot = overlappingPairs[k].second;
+        StepEntry& a = stepEntries[static_cast<size_t>(aSlot)];
+        StepEntry& b = stepEntries[static_cast<size_t>(bSlot)];
         // A moving body takes the pair before one that only updates when
         // idle; a's side is asked first each time.
         StepEntry* owner = a.moving ? &a : b.moving ? &b : a.updateOnIdle ? &a : b.updateOnIdle ? &b : nullptr;
-        if (owner == nullptr)
+        if (owner == nullptr || a.body->GetCanCollid(b.z) == 0)
             continue;
-        const StepEntry& partner = owner == &a ? b : a;
-        owner->body->AddPartner(partner.body->index);
+        const int32_t found = static_cast<int32_t>(foundPartners.size());
+        foundPartners.push_back({owner == &a ? bSlot : aSlot, -1});
+        if (owner->lastFound < 0)
+            owner->firstFound = found;
+        else
+            foundPartners[static_cast<size_t>(owner->lastFound)].next = found;
+        owner->lastFound = found;
         owner->hasPartners = true;
+    }
+}
+
+void CollisionLayer::AddFoundPartners(int32_t slot)
+{
+    DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+    for (int32_t found = stepEntries[static_cast<size_t>(slot)].firstFound; found >= 0;
+         found = foundPartners[static_cast<size_t>(found)].next) {
+        const StepEntry& partner = stepEntries[static_cast<size_t>(foundPartners[static_cast<size_t>(found)].slot)];
+        body->AddPartner(partner.body->index);
     }
 }
 
@@ -413,28 +432,25 @@ void CollisionLayer::PrefetchForPairing(const std::pair<int32_t, int32_t>& pair)
     const StepEntry& a = stepEntries[static_cast<size_t>(pair.first)];
     const StepEntry& b = stepEntries[static_cast<size_t>(pair.second)];
     a.body->PrefetchForPairing(b.z);
-    b.body->PrefetchForPairing(a.z);
 }
 
 void CollisionLayer::PrefetchForPairTests(int32_t slot, int stage) const
 {
     if (slot >= dynamicObjects.count || !stepEntries[static_cast<size_t>(slot)].hasPartners)
         return;
-    const DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+    const StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
     if (stage == 0) {
-        body->PrefetchForPairTests();
+        entry.body->PrefetchForPairTests();
         return;
     }
-    for (int32_t k = 0; k < body->partnersNumber; ++k) {
-        if (const DynamicObject* partner =
-                DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]))) {
-            if (stage == 1)
-                partner->PrefetchForPairTests();
-            else if (stage == 2)
-                partner->PrefetchHeldBlocks();
-            else
-                partner->PrefetchHeldItems();
-        }
+    for (int32_t found = entry.firstFound; found >= 0; found = foundPartners[static_cast<size_t>(found)].next) {
+        const DynamicObject* partner = stepEntries[static_cast<size_t>(foundPartners[static_cast<size_t>(found)].slot)].body;
+        if (stage == 1)
+            partner->PrefetchForPairTests();
+        else if (stage == 2)
+            partner->PrefetchHeldBlocks();
+        else
+            partner->PrefetchHeldItems();
     }
 }
 
@@ -451,6 +467,7 @@ void CollisionLayer::TestPartners()
         PrefetchForPairTests(slot + PrefetchDistance / 4, 3);
         if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
             continue;
+        AddFoundPartners(slot);
         DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
         for (int32_t k = 0; k < body->partnersNumber; ++k) {
             DynamicObject* partner = DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]));

@@ -146,10 +146,13 @@ private:
     // The steps of Update.
     void PrepareBodies(float dt);
     void CollectPartners();
-    // Asks for what pairing the two bodies reads of them: their
-    // can-collide entries and partner lists.
+    // Asks for what pairing the two bodies reads of them: the first one's
+    // can-collide entry for the second's z group.
     void PrefetchForPairing(const std::pair<int32_t, int32_t>& pair) const;
     void TestPartners();
+    // Hands the body in slot the partners the pairing found for it, in
+    // the order it found them.
+    void AddFoundPartners(int32_t slot);
     // Asks for memory the pair tests of the body in slot read (when it has
     // partners): stage 0 the body, 1 its partners, 2 their held arrays,
     // 3 what those arrays point at.
@@ -205,8 +208,21 @@ private:
         bool hasPartners = false;
         // Whether a cell under the body lists a static shape.
         bool cellsHoldStatics = false;
+        // The first and last of the partners found for the body, in
+        // foundPartners; -1 when none.
+        int32_t firstFound = -1;
+        int32_t lastFound = -1;
     };
     std::vector<StepEntry> stepEntries;
+    // The partners the pairing found, each with the next one found for the
+    // same body (-1 after the last): the pair tests hand them to a body
+    // just before they test it, so the pairing writes nothing into the
+    // bodies (kept across steps for its storage).
+    struct FoundPartner {
+        int32_t slot = 0;
+        int32_t next = -1;
+    };
+    std::vector<FoundPartner> foundPartners;
     // The slots of the pairs of bodies that share a cell and whose swept
     // rectangles overlap, in the order the cells list them (kept across
     // steps for its storage).

@@ -22,20 +22,19 @@ namespace Collision2D {
 /// only grow, so a steady scene allocates nothing.
 class CollisionResults {
 public:
-    int32_t rectangleContactsHeld = 0;
-    int32_t objectContactsHeld = 0;
-    int32_t staticCircleContactsHeld = 0;
-    int32_t staticLineSegmentContactsHeld = 0;
-    int32_t tileMapContactsHeld = 0;
+    // The order of the fields is that of their use: what every step reads
+    // (the used counts, the written lists) and what recording a contact
+    // with a moving object reads lead, so that they lie near an object's
+    // other hot state; the other lists and counts follow.
+
     int32_t rectangleContactsUsed = 0;
     int32_t objectContactsUsed = 0;
     int32_t staticCircleContactsUsed = 0;
     int32_t staticLineSegmentContactsUsed = 0;
     int32_t tileMapContactsUsed = 0;
+    int32_t objectContactsHeld = 0;
     /// Records added to a list when it runs full.
     int32_t growthStep = 5;
-    /// Records the tile-map list starts with.
-    int32_t tileMapContactsInitial = 20;
     /// The lists of which a record may differ from the state Reset leaves
     /// it in, one bit each (RectangleList ... TileMapList): set by the Open
     /// and Next calls and by Load, cleared by Reset. Not saved.
@@ -46,13 +45,18 @@ public:
     static constexpr uint8_t StaticLineSegmentList = 8;
     static constexpr uint8_t TileMapList = 16;
     static constexpr uint8_t AllLists = 31;
-    /// The records (after the counts, which every step reads, so that the
-    /// counts of an object lie near its other hot state).
-    RecordList<BRECT_C> rectangleContacts;
+    /// The records.
     RecordList<DGEO_C> objectContacts;
+    RecordList<BRECT_C> rectangleContacts;
     RecordList<CIR_C> staticCircleContacts;
     RecordList<LNS_C> staticLineSegmentContacts;
     RecordList<TMAP_C> tileMapContacts;
+    int32_t rectangleContactsHeld = 0;
+    int32_t staticCircleContactsHeld = 0;
+    int32_t staticLineSegmentContactsHeld = 0;
+    int32_t tileMapContactsHeld = 0;
+    /// Records the tile-map list starts with.
+    int32_t tileMapContactsInitial = 20;
 
     /// Five new records in each of the first four lists, twenty tile-map
     /// records, nothing used.

@@ -365,10 +365,11 @@ void DynamicObject::PreUpdate()
 void DynamicObject::PrefetchForPreUpdate() const
 {
     // The state every step uses leads the object, up to the result set's
-    // counts; the rest (the can-collide table, the pose cache, the record
+    // counts and where its geometric contacts lie (a reset reads that);
+    // the rest (the can-collide table, the pose cache, the other record
     // lists) is loaded when a pair or a turn needs it.
     const char* first = reinterpret_cast<const char*>(this);
-    const char* last = reinterpret_cast<const char*>(&collisionResults.writtenLists);
+    const char* last = LeadingStateEnd();
     for (const char* line = first; line < last; line += 64)
         __builtin_prefetch(line, 1);
     __builtin_prefetch(last, 1);
@@ -380,7 +381,7 @@ void DynamicObject::PrefetchForPairTests() const
     // lists, circle pools, the result set's counts), and the partner list;
     // the arrays and records follow with PrefetchHeldBlocks.
     const char* first = reinterpret_cast<const char*>(this);
-    const char* last = reinterpret_cast<const char*>(&collisionResults.writtenLists);
+    const char* last = LeadingStateEnd();
     for (const char* line = first; line < last; line += 64)
         __builtin_prefetch(line, 1);
     __builtin_prefetch(last, 1);

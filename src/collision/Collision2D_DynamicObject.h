@@ -162,15 +162,9 @@ public:
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
     void PrefetchHeldItems() const;
-    /// The same for what pairing this object with one of z group z reads
-    /// and writes: its can-collide entry for z and its partner list.
-    void PrefetchForPairing(uint8_t z) const
-    {
-        __builtin_prefetch(&canCollid[z], 0);
-        __builtin_prefetch(&partnersNumber, 1);
-        __builtin_prefetch(&partners, 0);
-        __builtin_prefetch(&partnersCapacity, 0);
-    }
+    /// The same for what pairing this object with one of z group z reads:
+    /// its can-collide entry for z.
+    void PrefetchForPairing(uint8_t z) const { __builtin_prefetch(&canCollid[z], 0); }
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
@@ -431,6 +425,13 @@ private:
     // Whether a static shape whose corners span the box from low to high
     // lies wholly outside reach (false when a value is not a number).
     static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
+
+    // The last byte of the leading state: the result set's counts and the
+    // place of its geometric contacts.
+    const char* LeadingStateEnd() const
+    {
+        return reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) - 1;
+    }
 
     // The poses this object placed its shapes at lately; neither copied
     // nor saved.

@@ -31,13 +31,16 @@ public:
     explicit ZorRect(lua_State* L);
     ZorRect(const ZorRect&) = default;
     ZorRect& operator=(const ZorRect&) = default;
-    virtual ~ZorRect() = default;
+
+    // The script glue below is found by the class binding at compile time;
+    // nothing calls it through a base, so a rectangle holds its four
+    // coordinates alone (16 bytes).
 
     /// No script is attached to a rectangle: always null.
-    virtual LuaScript* GetScript();
+    LuaScript* GetScript();
     /// Pushes a handle to this rectangle (not a copy) with the "ZorRect"
     /// metatable; returns 1.
-    virtual int PushToScript(lua_State* L);
+    int PushToScript(lua_State* L);
 
     /// Writes top, left, right, bottom as four floats.
     void Save(Core::File& file) const;

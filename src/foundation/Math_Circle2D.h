@@ -25,11 +25,14 @@ public:
     /// point table) and the radius; otherwise the default circle.
     explicit Circle2D(lua_State* L);
 
+    // The script glue below is found by the class binding at compile time;
+    // nothing calls it through a base, so a circle holds its fields alone.
+
     /// No script is attached to a shape: always null.
-    virtual LuaScript* GetScript();
+    LuaScript* GetScript();
     /// Pushes a handle to this circle (not a copy) with the "Circle2D"
     /// metatable; returns the number of values pushed.
-    virtual int PushToScript(lua_State* L);
+    int PushToScript(lua_State* L);
 
     /// Relation to another circle: 26 other inside this, 3 this inside the
     /// other, 19 the same circle, 27 touching inside, 2 apart, 28 touching

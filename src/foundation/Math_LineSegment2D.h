@@ -27,11 +27,14 @@ public:
     /// (point tables); otherwise the default segment.
     explicit LineSegment2D(lua_State* L);
 
+    // The script glue below is found by the class binding at compile time;
+    // nothing calls it through a base, so a segment holds its fields alone.
+
     /// No script is attached to a shape: always null.
-    virtual LuaScript* GetScript();
+    LuaScript* GetScript();
     /// Pushes a handle to this segment (not a copy) with the "LineSegment2D"
     /// metatable; returns the number of values pushed.
-    virtual int PushToScript(lua_State* L);
+    int PushToScript(lua_State* L);
 
     /// 0 crossing (point written), 1 no crossing, 19 on one line and
     /// overlapping (the shared piece written as segment), 20 parallel,
