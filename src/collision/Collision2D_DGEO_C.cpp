@@ -9,7 +9,7 @@
 
 namespace Collision2D {
 
-DGEO_C::DGEO_C() : lineSegments(5, RecordMemory()), circles(5, RecordMemory()) {}
+DGEO_C::DGEO_C() : circles(5, RecordMemory()), lineSegments(5, RecordMemory()) {}
 
 void DGEO_C::NextLineSegment()
 {
@@ -45,7 +45,10 @@ namespace {
 template <class Record>
 void ClearOwnShapeIds(RecordList<Record>& list, int32_t written)
 {
-    const size_t count = std::min(list.size(), static_cast<size_t>(std::max(written, 0)));
+    // A list nothing was written to is not read.
+    if (written <= 0)
+        return;
+    const size_t count = std::min(list.size(), static_cast<size_t>(written));
     for (Record& record : std::span(list.data(), count)) {
         record.myCircleUserId[0] = NoUserId;
         record.myLineSegmentUserId[0] = NoUserId;
@@ -56,8 +59,8 @@ void ClearOwnShapeIds(RecordList<Record>& list, int32_t written)
 
 void DGEO_C::ResetInnerRecords()
 {
-    ClearOwnShapeIds(lineSegments, lineSegmentsWritten);
     ClearOwnShapeIds(circles, circlesWritten);
+    ClearOwnShapeIds(lineSegments, lineSegmentsWritten);
     lineSegmentsWritten = 0;
     circlesWritten = 0;
     currentCirclesNumber = 0;

@@ -12,22 +12,25 @@ namespace Collision2D {
 /// currentCirclesNumber circle records are in use; each list holds at
 /// least one record more.
 struct DGEO_C : COLLISION_C {
-    /// buffer_LineSegments records, 5 new ones in a new record.
-    RecordList<LNS_C> lineSegments;
-    /// buffer_Circles records, 5 new ones in a new record.
-    RecordList<CIR_C> circles;
-    int32_t currentLineSegmentsNumber = 0;
-    int32_t currentCirclesNumber = 0;
-    /// Growth step of both lists.
-    int32_t deltaBuffer = 5;
-    int32_t buffer_LineSegments = 5;
-    int32_t buffer_Circles = 5;
+    // What a reset reads and writes leads, the circles (the commoner kind)
+    // first: a reset of a record of circles alone reads one list.
+
     /// How many leading inner records of each list may hold own-shape ids
     /// that ResetInnerRecords clears: every record past them is as a
     /// reset leaves it. Set by the Open calls, MarkAllWritten and Load;
     /// not saved.
     int32_t lineSegmentsWritten = 0;
     int32_t circlesWritten = 0;
+    int32_t currentLineSegmentsNumber = 0;
+    int32_t currentCirclesNumber = 0;
+    /// buffer_Circles records, 5 new ones in a new record.
+    RecordList<CIR_C> circles;
+    /// buffer_LineSegments records, 5 new ones in a new record.
+    RecordList<LNS_C> lineSegments;
+    /// Growth step of both lists.
+    int32_t deltaBuffer = 5;
+    int32_t buffer_LineSegments = 5;
+    int32_t buffer_Circles = 5;
 
     /// Five new records in each list, nothing in use.
     DGEO_C();

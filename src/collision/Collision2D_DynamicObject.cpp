@@ -444,8 +444,10 @@ void DynamicObject::PrefetchHeldItems() const
     if ((results.writtenLists & CollisionResults::ObjectList) == 0 || results.objectContacts.empty())
         return;
     const DGEO_C& record = results.objectContacts.front();
-    __builtin_prefetch(record.circles.data(), 1);
-    __builtin_prefetch(record.lineSegments.data(), 1);
+    if (record.circlesWritten > 0)
+        __builtin_prefetch(record.circles.data(), 1);
+    if (record.lineSegmentsWritten > 0)
+        __builtin_prefetch(record.lineSegments.data(), 1);
 }
 
 void DynamicObject::PlaceWorldShapes()
