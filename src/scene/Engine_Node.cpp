@@ -57,15 +57,20 @@ Node::~Node()
     }
 }
 
-void Node::PrefetchHot(const Node* node, bool withVolume)
+void Node::PrefetchHot(const Node* node, bool withTransform, bool withVolume)
 {
     // The first members of a derived class that a frame reads: a group's
     // list of children and a transformation group's local transform, or a
     // sprite's animation state.
     constexpr size_t DerivedHotBytes = 96;
     const char* begin = reinterpret_cast<const char*>(node);
+    const char* transform = reinterpret_cast<const char*>(&node->worldTransform_);
     const char* volume = reinterpret_cast<const char*>(&node->boundingVolume_);
-    PrefetchRange(begin, withVolume ? volume + BoundingVolume::HotBytes : volume);
+    PrefetchRange(begin, transform);
+    if (withTransform)
+        PrefetchRange(transform, transform + sizeof(Math::Matrix4x4));
+    if (withVolume)
+        PrefetchRange(volume, volume + BoundingVolume::HotBytes);
     PrefetchRange(begin + sizeof(Node), begin + sizeof(Node) + DerivedHotBytes);
 }
 

@@ -126,9 +126,10 @@ public:
     /// The stored world transform.
     const Math::Matrix4x4& GetWorldTransform() const { return worldTransform_; }
     /// Asks for the memory a frame's update and cull read from the node:
-    /// its leading members, with the hot head of its bounding volume when
-    /// withVolume says so, and the first bytes of its class's own members.
-    static void PrefetchHot(const Node* node, bool withVolume);
+    /// its leading members, its transform and the hot head of its bounding
+    /// volume when asked for, and the first bytes of its class's own
+    /// members.
+    static void PrefetchHot(const Node* node, bool withTransform, bool withVolume);
 
     /// The group holding the node, or null.
     Group* GetParent() const { return parent_; }
@@ -149,15 +150,15 @@ protected:
 
 private:
     // What every frame's update and cull touch leads, so that a walk over
-    // many nodes reads a few cache lines of each. The callback, the flags,
+    // many nodes reads a few cache lines of each (a node starts on a line:
+    // the memory pool places large blocks so). The callback, the flags,
     // the link and the updaters (a list of their own, made by the first
     // one: most nodes have none) share the first cache line with the
-    // object's header and the start of the transform: the update of a leaf
-    // reads no other line of the node, and a leaf's draw finds its parent's
-    // transform in the line the walk has just read for the parent's own
-    // draw and the next one. The hot head of the bounding volume follows
-    // and ends with the fourth line. The name and the volume's rarely read
-    // tail come last.
+    // object's header: the update of a leaf reads no other line of the
+    // node. The transform takes the second line whole: a leaf's draw reads
+    // its parent's from there and not its own. The hot head of the bounding
+    // volume takes the third and fourth. The name and the volume's rarely
+    // read tail come last.
     UpdateCallback updateCallback_ = &NoUpdateCallback;
     bool reserved_ = true;
     bool contributesToParent_ = true;
@@ -168,7 +169,7 @@ private:
     std::unique_ptr<std::vector<Core::ObjectPtr>> updaters_;
 
 protected:
-    Math::Matrix4x4 worldTransform_;
+    alignas(16) Math::Matrix4x4 worldTransform_;
 
 private:
     BoundingVolume boundingVolume_;
