@@ -26,6 +26,10 @@
 //   beside it in the same minutes and compare the ratio.
 //   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
 //   table: the engine's CPU cost per sprite and its GL calls per sprite.
+//   BM_SceneSpritesReferenceNoOpGLEvicted: the same, with the memory a
+//   software renderer's frame touches (third argument, in MB) written
+//   between frames, outside the measured time: the engine's CPU cost when
+//   each frame finds the scene out of the caches, as under a real renderer.
 //
 // The third argument is the number of textures the sprites draw with: with
 // one, consecutive items share their states; with four, chosen at random,
@@ -396,11 +400,24 @@ void Report(benchmark::State& state, int64_t calls, int count)
                              benchmark::Counter::kIs1000);
 }
 
-// Frames of the scene that make builds on the renderer, into the counting
-// no-op table: the engine's CPU cost and its GL calls.
-template <class Make>
-void MeasureNoOpGL(benchmark::State& state, int count, Make make)
+// Writes every cache line of the buffer: between two frames, as much memory
+// as a software renderer's work touches, which pushes the scene out of the
+// caches.
+void EvictCaches(std::vector<char>& buffer)
 {
+    constexpr size_t LineBytes = 64;
+    for (size_t i = 0; i < buffer.size(); i += LineBytes)
+        buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// Frames of the scene that make builds on the renderer, into the counting
+// no-op table: the engine's CPU cost and its GL calls. With evictBytes, that
+// much memory is written between frames, outside the measured time.
+template <class Make>
+void MeasureNoOpGL(benchmark::State& state, int count, Make make, size_t evictBytes = 0)
+{
+    std::vector<char> evict(evictBytes);
     InstallCountingTable(Renderer::MakeNoOpGLFunctions());
     {
         Renderer::RendererSettings settings;
@@ -411,8 +428,14 @@ void MeasureNoOpGL(benchmark::State& state, int count, Make make)
         const std::unique_ptr<PixelCameraScene> scene = make(*holder.GetAs<Renderer::IRenderer>());
         scene->Frame(0.016f);
         g_glCalls = 0;
-        for (auto _ : state)
+        for (auto _ : state) {
+            if (evictBytes != 0) {
+                state.PauseTiming();
+                EvictCaches(evict);
+                state.ResumeTiming();
+            }
             scene->Frame(0.016f);
+        }
         Report(state, g_glCalls, count);
     }
     Renderer::RestoreDefaultGLFunctions();
@@ -532,5 +555,18 @@ void BM_SceneSpritesReferenceNoOpGL(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SceneSpritesReferenceNoOpGL)->ArgsProduct({{1000, 20000}, {64}})->Unit(benchmark::kMillisecond);
+
+void BM_SceneSpritesReferenceNoOpGLEvicted(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const size_t evictBytes = static_cast<size_t>(state.range(2)) << 20;
+    MeasureNoOpGL(
+        state, count,
+        [&](Renderer::IRenderer& renderer) {
+            return std::make_unique<ReferenceScene>(renderer, count, static_cast<int>(state.range(1)));
+        },
+        evictBytes);
+}
+BENCHMARK(BM_SceneSpritesReferenceNoOpGLEvicted)->Args({20000, 64, 64})->Unit(benchmark::kMillisecond);
 
 } // namespace

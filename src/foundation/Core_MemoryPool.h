@@ -8,8 +8,10 @@ namespace Core {
 /// Small-object pool with one size class per exact byte size below 4096.
 /// Each class hands out fixed blocks carved from chunks of 256 blocks and
 /// keeps released blocks on a last-in, first-out free list; blocks are never
-/// returned to the heap before the pool is destroyed. Requests of 4096 bytes
-/// or more go straight to the heap.
+/// returned to the heap before the pool is destroyed. Chunks start on a
+/// cache line, and blocks of 512 bytes or more take whole cache lines, so
+/// each starts on one. Requests of 4096 bytes or more go straight to the
+/// heap.
 ///
 /// The pool takes no lock: callers serialise it (see Core_Allocation.h,
 /// whose helpers hold the allocator mutex around every pool call).

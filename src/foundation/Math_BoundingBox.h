@@ -14,8 +14,10 @@ namespace Math {
 /// Planes: the faces +y, -y, +z, -z, +x, -x. All zero by default.
 class BoundingBox {
 public:
-    Vector3 center;
+    // The corners lead: culling a box against a frustum reads them and
+    // nothing else.
     Vector3 corners[8];
+    Vector3 center;
     Plane planes[6];
 
     /// The box around every corner of every box of a non-empty list, grown by

@@ -175,7 +175,7 @@ void BoundingVolume::SetLocalBox(const Math::BoundingBox& box)
 
 void BoundingVolume::SetLocalCorners()
 {
-    static_assert(offsetof(BoundingVolume, worldBox_) + offsetof(Math::BoundingBox, planes) == HotBytes);
+    static_assert(offsetof(BoundingVolume, worldBox_) + offsetof(Math::BoundingBox, center) == HotBytes);
     const Math::Vector3* c = localBox_.corners;
     localXs_[0] = c[0].x;
     localXs_[1] = c[1].x;

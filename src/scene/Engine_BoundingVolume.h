@@ -61,8 +61,8 @@ public:
 
     /// Bytes from the start of a volume that a frame's update and cull
     /// touch: the flags, the local box's coordinates and the world box's
-    /// centre and corners.
-    static constexpr size_t HotBytes = 4 + sizeof(float) * 6 + sizeof(Math::Vector3) * 9;
+    /// corners (two cache lines).
+    static constexpr size_t HotBytes = 4 + sizeof(float) * 6 + sizeof(Math::Vector3) * 8;
 
     /// The box with x from -hx to hx, y from -hy to hy and z from zNear
     /// down to zFar, corners in the order above; centre and planes zero.
@@ -81,11 +81,12 @@ private:
     // Makes the debug mesh if it is not there yet.
     Mesh& DebugMesh() const;
 
-    // What a frame's update and cull read and write comes first, in a few
+    // What a frame's update and cull read and write comes first, in two
     // cache lines: the flags, the local box's coordinates, then the world
-    // box, whose centre and corners lead and whose planes are read far more
-    // rarely. The full local box and the debug mesh are read only when
-    // asked for (the local box also for corners in another order).
+    // box, whose corners lead; its centre (written when a group takes in its
+    // children's boxes) and planes are read far more rarely. The full local
+    // box and the debug mesh are read only when asked for (the local box
+    // also for corners in another order).
     mutable bool planesStale_ = false;
     // While there is no debug mesh: whether its vertices would be the local
     // corners (the world box was last shown right after the local box was

@@ -17,9 +17,10 @@ const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 // step before asked for: twelve children ahead the parts of a child that a
 // frame reads, eight ahead the list of a child that is a group, and four
 // ahead the same parts of the first children in that list (a framework
-// object's group holds its leaves). Bounding volumes are asked for only
-// where the walk reads them. The wait for memory hides behind the work on
-// the current child.
+// object's group holds its leaves). Transforms are asked for only of the
+// children (a group writes its own, a leaf reads its parent's) and bounding
+// volumes only where the walk reads them. The wait for memory hides behind
+// the work on the current child.
 constexpr size_t BodyDistance = 12;
 constexpr size_t ListDistance = 8;
 constexpr size_t GrandchildDistance = 4;
@@ -31,7 +32,7 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
 {
     const size_t count = children.size();
     if (i + BodyDistance < count)
-        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), walk == Walk::Update);
+        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), true, walk == Walk::Update);
     if (i + ListDistance < count) {
         const Node* child = children[i + ListDistance].GetAs<Node>();
         if (!child->IsLeaf())
@@ -42,7 +43,7 @@ void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i
         if (!child->IsLeaf()) {
             const auto& grandchildren = static_cast<const Group*>(child)->children_;
             for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
-                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), walk == Walk::Render);
+                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), false, walk == Walk::Render);
         }
     }
 }

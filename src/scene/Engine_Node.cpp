@@ -33,39 +33,44 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Core::Object(other)
-    , worldTransform_(other.worldTransform_)
-    , parent_(other.parent_)
     , updateCallback_(other.updateCallback_)
     , reserved_(other.reserved_)
     , contributesToParent_(other.contributesToParent_)
     , showBoundingBox_(other.showBoundingBox_)
     , visible_(other.visible_)
     , hudObject_(other.hudObject_)
+    , parent_(other.parent_)
+    , worldTransform_(other.worldTransform_)
     , boundingVolume_(other.boundingVolume_)
     , name_(other.name_)
 {
-    for (const Core::ObjectPtr& updater : other.updaters_)
-        AttachUpdater(updater.GetAs<Updater>()->Create());
+    for (size_t i = 0; i < other.GetUpdaterCount(); ++i)
+        AttachUpdater((*other.updaters_)[i].GetAs<Updater>()->Create());
 }
 
 Node::~Node()
 {
-    for (const Core::ObjectPtr& entry : updaters_) {
-        Updater* updater = entry.GetAs<Updater>();
+    for (size_t i = 0; i < GetUpdaterCount(); ++i) {
+        Updater* updater = (*updaters_)[i].GetAs<Updater>();
         updater->SetNode(nullptr);
         updater->OnNodeChanged(nullptr);
     }
 }
 
-void Node::PrefetchHot(const Node* node, bool withVolume)
+void Node::PrefetchHot(const Node* node, bool withTransform, bool withVolume)
 {
     // The first members of a derived class that a frame reads: a group's
     // list of children and a transformation group's local transform, or a
     // sprite's animation state.
-    constexpr size_t DerivedHotBytes = 128;
+    constexpr size_t DerivedHotBytes = 96;
     const char* begin = reinterpret_cast<const char*>(node);
+    const char* transform = reinterpret_cast<const char*>(&node->worldTransform_);
     const char* volume = reinterpret_cast<const char*>(&node->boundingVolume_);
-    PrefetchRange(begin, withVolume ? volume + BoundingVolume::HotBytes : volume);
+    PrefetchRange(begin, transform);
+    if (withTransform)
+        PrefetchRange(transform, transform + sizeof(Math::Matrix4x4));
+    if (withVolume)
+        PrefetchRange(volume, volume + BoundingVolume::HotBytes);
     PrefetchRange(begin + sizeof(Node), begin + sizeof(Node) + DerivedHotBytes);
 }
 
@@ -147,8 +152,8 @@ void Node::ApplyShowBoundingBox(bool show) { showBoundingBox_ = show; }
 
 void Node::UpdateUpdaters(float dt)
 {
-    for (size_t i = 0; i < updaters_.size(); ++i)
-        updaters_[i].GetAs<Updater>()->Update(dt);
+    for (size_t i = 0; i < GetUpdaterCount(); ++i)
+        (*updaters_)[i].GetAs<Updater>()->Update(dt);
 }
 
 void Node::SetVisible(bool visible, bool recursive)
@@ -188,11 +193,13 @@ void Node::AttachUpdater(Updater* updater)
 {
     if (!updater)
         return;
-    for (const Core::ObjectPtr& entry : updaters_) {
+    if (!updaters_)
+        updaters_ = std::make_unique<std::vector<Core::ObjectPtr>>();
+    for (const Core::ObjectPtr& entry : *updaters_) {
         if (entry.Get() == updater)
             return;
     }
-    updaters_.emplace_back(updater);
+    updaters_->emplace_back(updater);
     updater->SetNode(this);
     updater->OnNodeChanged(this);
 }

@@ -7,6 +7,7 @@
 #include "Math_Frustum.h"
 #include "Math_Matrix4x4.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -119,15 +120,16 @@ public:
 
     /// Appends the updater (once) and tells it its node.
     void AttachUpdater(Updater* updater);
-    size_t GetUpdaterCount() const { return updaters_.size(); }
-    Core::ObjectPtr GetUpdater(size_t index) const { return updaters_[index]; }
+    size_t GetUpdaterCount() const { return updaters_ ? updaters_->size() : 0; }
+    Core::ObjectPtr GetUpdater(size_t index) const { return (*updaters_)[index]; }
 
     /// The stored world transform.
     const Math::Matrix4x4& GetWorldTransform() const { return worldTransform_; }
     /// Asks for the memory a frame's update and cull read from the node:
-    /// its leading members, with the hot head of its bounding volume when
-    /// withVolume says so, and the first bytes of its class's own members.
-    static void PrefetchHot(const Node* node, bool withVolume);
+    /// its leading members, its transform and the hot head of its bounding
+    /// volume when asked for, and the first bytes of its class's own
+    /// members.
+    static void PrefetchHot(const Node* node, bool withTransform, bool withVolume);
 
     /// The group holding the node, or null.
     Group* GetParent() const { return parent_; }
@@ -146,21 +148,30 @@ protected:
     /// Submits the debug box of the world box with the given effect.
     void SubmitBoundingBoxItem(const Core::ObjectPtr& effect);
 
-    Math::Matrix4x4 worldTransform_;
-
 private:
     // What every frame's update and cull touch leads, so that a walk over
-    // many nodes reads a few cache lines of each: the transform, the links,
-    // the flags, then the hot head of the bounding volume. The name and the
-    // volume's rarely read tail come last.
-    Group* parent_ = nullptr;
+    // many nodes reads a few cache lines of each (a node starts on a line:
+    // the memory pool places large blocks so). The callback, the flags,
+    // the link and the updaters (a list of their own, made by the first
+    // one: most nodes have none) share the first cache line with the
+    // object's header: the update of a leaf reads no other line of the
+    // node. The transform takes the second line whole: a leaf's draw reads
+    // its parent's from there and not its own. The hot head of the bounding
+    // volume takes the third and fourth. The name and the volume's rarely
+    // read tail come last.
     UpdateCallback updateCallback_ = &NoUpdateCallback;
     bool reserved_ = true;
     bool contributesToParent_ = true;
     bool showBoundingBox_ = false;
     bool visible_ = true;
     bool hudObject_ = false;
-    std::vector<Core::ObjectPtr> updaters_;
+    Group* parent_ = nullptr;
+    std::unique_ptr<std::vector<Core::ObjectPtr>> updaters_;
+
+protected:
+    alignas(16) Math::Matrix4x4 worldTransform_;
+
+private:
     BoundingVolume boundingVolume_;
     Core::String name_;
 };

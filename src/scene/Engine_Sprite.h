@@ -151,21 +151,23 @@ private:
     void RefreshCurrentAnimation();
 
     // What a frame's update and draw read comes first, so that the walk over
-    // many sprites finds it beside the node's own hot members: the current
-    // animation (held by the list), the colour and the animation state.
+    // many sprites finds it in one cache line: the current animation (held
+    // by the list), the colour, the frame, the flags a stopped sprite reads;
+    // then the rest of the animation state, which only a playing sprite
+    // reads.
     const SpriteAnimation* currentAnimationPtr_ = nullptr;
     Math::Color modulationColor_{0.0f, 0.0f, 0.0f, 1.0f};
     float opacity_ = 1.0f;
-    float frameTimer_ = 0.0f;
-    float animationSpeed_ = 1.0f;
     uint32_t currentFrame_ = 0;
-    uint32_t currentAnimation_ = 0;
-    bool endOfAnimation_ = false;
-    bool loop_ = true;
     bool playing_ = false;
-    bool paused_ = false;
     bool flipHorizontal_ = false;
     bool flipVertical_ = false;
+    bool endOfAnimation_ = false;
+    bool loop_ = true;
+    bool paused_ = false;
+    float frameTimer_ = 0.0f;
+    float animationSpeed_ = 1.0f;
+    uint32_t currentAnimation_ = 0;
     AnimationList animations_;
 };
 

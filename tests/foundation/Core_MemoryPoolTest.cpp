@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -33,6 +34,33 @@ TEST(CoreMemoryPool, ChunksOf256BlocksAndLifoReuse)
     pool.Free(blocks[20], 100);
     EXPECT_EQ(pool.Allocate(100), blocks[20]);
     EXPECT_EQ(pool.Allocate(100), blocks[10]);
+}
+
+TEST(CoreMemoryPool, LargeBlocksTakeWholeCacheLines)
+{
+    // Chunks start on a cache line; below 512 bytes blocks lie one size
+    // apart, from 512 on one size rounded up to whole lines apart, so that
+    // every such block starts on a line.
+    struct Case {
+        size_t size;
+        ptrdiff_t spacing;
+        bool lineAligned;
+    };
+    const Case cases[] = {{8, 8, false}, {100, 100, false}, {511, 511, false}, {512, 512, true},
+                          {513, 576, true}, {1000, 1024, true}, {1152, 1152, true}, {4095, 4096, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto owned = std::make_unique<Core::MemoryPool>();
+        Core::MemoryPool& pool = *owned;
+        char* first = static_cast<char*>(pool.Allocate(c.size));
+        char* second = static_cast<char*>(pool.Allocate(c.size));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 64, 0u);
+        EXPECT_EQ(second - first, c.spacing);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 64 == 0, c.lineAligned);
+        std::memset(second, 0x5A, c.size);
+        pool.Free(first, c.size);
+        pool.Free(second, c.size);
+    }
 }
 
 TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)

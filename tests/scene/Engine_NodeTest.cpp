@@ -494,6 +494,26 @@ TEST_F(SceneNode, UpdatersAreAttachedOnceCopiedAndDetachedAtTheEnd)
     EXPECT_EQ(log, (std::vector<std::string>{"node", "update 0.500000", "node", "no node", "no node"}));
 }
 
+TEST_F(SceneNode, NodeWithoutUpdatersUpdatesAndCopiesWithNone)
+{
+    std::vector<std::string> log;
+    Core::ObjectPtr updater(CORE_NEW LogUpdater(&log));
+    Core::ObjectPtr node(CORE_NEW Engine::Node());
+    auto* n = node.GetAs<Engine::Node>();
+    EXPECT_EQ(n->GetUpdaterCount(), 0u);
+    n->UpdateUpdaters(0.5f);
+    n->Update(0.5f);
+    Core::ObjectPtr copy(n->Create());
+    EXPECT_EQ(copy.GetAs<Engine::Node>()->GetUpdaterCount(), 0u);
+
+    // The first updater attached to the copy is its only one.
+    copy.GetAs<Engine::Node>()->AttachUpdater(updater.GetAs<Engine::Updater>());
+    EXPECT_EQ(copy.GetAs<Engine::Node>()->GetUpdaterCount(), 1u);
+    EXPECT_EQ(n->GetUpdaterCount(), 0u);
+    copy.GetAs<Engine::Node>()->UpdateUpdaters(0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"node", "update 0.250000"}));
+}
+
 int callbackCalls = 0;
 float callbackStep = 0.0f;
 const Engine::Node* callbackNode = nullptr;
