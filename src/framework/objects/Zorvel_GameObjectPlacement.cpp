@@ -68,6 +68,7 @@ void GameObject::MoveTo(const Math::Point2D& position)
 {
     const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
     position_ = position;
+    PoseWritten();
     HandPositionOn(position);
     CarryMounts(offset, 0.0f);
     RebuildTransform();
@@ -77,6 +78,7 @@ void GameObject::MoveToOld(const Math::Point2D& position)
 {
     const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
     position_ = position;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldPosition(collisionId_, position);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
@@ -88,6 +90,7 @@ void GameObject::MoveToOld(const Math::Point2D& position)
 void GameObject::ChangeCenter(const Math::Point2D& center)
 {
     center_ = center;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectCenter(collisionId_, center);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0) {
@@ -104,6 +107,7 @@ void GameObject::ChangeRotation(float degrees)
 {
     const float delta = degrees - rotation_;
     rotation_ = degrees;
+    PoseWritten();
     HandRotationOn(degrees);
     CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);
     RebuildTransform();
@@ -113,6 +117,7 @@ void GameObject::ChangeRotationOld(float degrees)
 {
     const float delta = degrees - rotation_;
     rotation_ = degrees;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldOrientation(collisionId_, degrees);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
@@ -150,18 +155,21 @@ void GameObject::ChangeScale(float x, float y)
 {
     scaleX_ = x;
     scaleY_ = y;
+    PoseWritten();
     RebuildTransform();
 }
 
 void GameObject::ChangeScaleX(float x)
 {
     scaleX_ = x;
+    PoseWritten();
     RebuildTransform();
 }
 
 void GameObject::ChangeScaleY(float y)
 {
     scaleY_ = y;
+    PoseWritten();
     RebuildTransform();
 }
 
@@ -172,12 +180,13 @@ GameObject::PlacedPose GameObject::CurrentPose() const
 
 void GameObject::RebuildTransform()
 {
-    if (!automaticTransform_)
+    if (!automaticTransform_ || transformCurrent_)
         return;
     // The same pose gives the same matrix, so a node that still holds the
     // transform built from it is left alone; a move that keeps the turn
     // reuses its cosine and sine.
     const PlacedPose pose = CurrentPose();
+    transformCurrent_ = true;
     if (transformBuilt_ && std::memcmp(&pose, &builtPose_, sizeof pose) == 0)
         return;
     if (std::memcmp(&pose.values[4], &builtPose_.values[4], sizeof(float)) != 0)
@@ -265,6 +274,7 @@ void GameObject::CarryMount(GameObject* object, const Math::Point2D& pivot, cons
 {
     if (depth > MaxMountDepth)
         return;
+    object->PoseWritten();
     if (angle != 0.0f) {
         object->position_ = TurnAbout(object->position_, pivot, angle);
         object->rotation_ += angle;

@@ -208,6 +208,17 @@ TEST(GameObjectPlacement, EveryRebuildLeavesTheNodeWithThePoseOfThatMoment)
              elsewhere.SetTranslation(99.0f, 99.0f, 99.0f);
              o.SceneNode()->SetLocalTransform(elsewhere);
          }},
+        {"read back from a saved body", [](GameObject& o, GameObject&) {
+             GameObject source;
+             source.MoveToXY(-2.0f, 7.0f);
+             source.ChangeRotation(10.0f);
+             source.ChangeScale(1.5f, 2.5f);
+             source.ChangeZOrder(6.0f);
+             Core::MemoryFile saved;
+             source.Save(&saved);
+             Core::MemoryFile in(saved.GetData(), saved.GetLength());
+             o.Load(&in);
+         }},
     };
     GameObject object;
     GameObject support;
