@@ -371,6 +371,7 @@ void GameObject::Load(Core::File* file)
     ForgetMounts();
     ReadObjectList(in, mounts_);
     std::erase(mounts_, nullptr);
+    NoteMounts();
     for (GameObject* mount : mounts_) {
         if (mount != nullptr)
             mount->carriers_.push_back(this);

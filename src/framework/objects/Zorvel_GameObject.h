@@ -476,6 +476,8 @@ private:
         float values[8];
     };
     PlacedPose CurrentPose() const;
+    /// Every change of mounts_ calls this.
+    void NoteMounts() { carriesMounts_ = !mounts_.empty(); }
     /// Every write of a pose field calls this, so that the next rebuild
     /// compares the pose with the one the node was built from.
     void PoseWritten() { transformCurrent_ = false; }
@@ -495,6 +497,9 @@ private:
     // Whether, besides, no pose field was written since the last rebuild:
     // a rebuild then has nothing to do and reads no further line.
     mutable bool transformCurrent_ = false;
+    // Whether mounts_ holds any object, so that a move without mounts reads
+    // no further line.
+    bool carriesMounts_ = false;
     uint32_t collisionId_ = 0;
     uint32_t physicsId_ = 0;
     Math::Point2D position_;

@@ -60,6 +60,8 @@ void GameObject::HandRotationOn(float degrees)
 
 void GameObject::CarryMounts(const Math::Vector2D& offset, float angle)
 {
+    if (!carriesMounts_)
+        return;
     for (GameObject* mount : mounts_)
         CarryMount(mount, position_, offset, angle, 0);
 }
@@ -217,6 +219,7 @@ void GameObject::Mount(GameObject* object)
     if (object == nullptr || object == this || object->Carries(this, 0))
         return;
     mounts_.push_back(object);
+    NoteMounts();
     object->mountSupport_ = this;
     object->carriers_.push_back(this);
 }
@@ -239,12 +242,15 @@ void GameObject::ForgetMounts()
         mount->DropCarrier(this);
     }
     mounts_.clear();
+    NoteMounts();
 }
 
 void GameObject::LeaveCarriers()
 {
-    for (GameObject* carrier : carriers_)
+    for (GameObject* carrier : carriers_) {
         std::erase(carrier->mounts_, this);
+        carrier->NoteMounts();
+    }
     carriers_.clear();
 }
 
@@ -255,6 +261,7 @@ void GameObject::UnMount(GameObject* object)
     for (auto it = mounts_.begin(); it != mounts_.end(); ++it) {
         if (*it == object) {
             mounts_.erase(it);
+            NoteMounts();
             object->mountSupport_ = nullptr;
             object->DropCarrier(this);
             return;
