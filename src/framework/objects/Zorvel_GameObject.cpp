@@ -40,11 +40,12 @@ Physics2D::PhysicsEngine* Physics()
 
 // Calls the function that PushEventCall left below nargs arguments on the
 // thread, protected; errors and missing functions are ignored and the
-// thread's stack is put back.
+// thread's stack is put back (a call that succeeds for no results leaves it
+// at height already; a failure leaves its message).
 void CallPushedEvent(lua_State* thread, int height, int nargs)
 {
-    lua_pcall(thread, nargs, 0, 0);
-    lua_settop(thread, height);
+    if (lua_pcall(thread, nargs, 0, 0) != 0)
+        lua_settop(thread, height);
 }
 
 
