@@ -1,12 +1,29 @@
 #include "Lua_BlockPool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace Script {
 
+namespace {
+
+// Bytes from address up to the next multiple of alignment.
+size_t GapToBoundary(const void* address, size_t alignment)
+{
+    const size_t offset = reinterpret_cast<std::uintptr_t>(address) % alignment;
+    return offset == 0 ? 0 : alignment - offset;
+}
+
+} // namespace
+
 BlockPool::~BlockPool() = default;
+
+void BlockPool::SlabDeleter::operator()(char* slab) const
+{
+    ::operator delete[](slab, std::align_val_t(LineSize));
+}
 
 void* BlockPool::Allocate(void* pool, void* block, size_t oldSize, size_t newSize)
 {
@@ -26,10 +43,6 @@ void* BlockPool::Allocate(void* pool, void* block, size_t oldSize, size_t newSiz
     // the old one is kept and later freed under the class of its new size,
     // which it more than fills.
     const bool shrinks = newSize <= oldSize;
-    if (!oldSmall && !newSmall) {
-        void* resized = std::realloc(block, newSize);
-        return resized == nullptr && shrinks ? block : resized;
-    }
     void* moved = self->Take(newSize);
     if (moved == nullptr)
         return shrinks ? block : nullptr;
@@ -41,8 +54,15 @@ void* BlockPool::Allocate(void* pool, void* block, size_t oldSize, size_t newSiz
 void* BlockPool::Take(size_t size)
 {
     if (size > ClassCount * Granule)
-        return std::malloc(size);
+        return TakeLarge(size);
     return TakeSmall(ClassOf(size));
+}
+
+void* BlockPool::TakeLarge(size_t size)
+{
+    // Large blocks are whole lines on a line: a thread's stack, for one,
+    // then starts its first slots at the start of a line.
+    return std::aligned_alloc(LineSize, (size + LineSize - 1) / LineSize * LineSize);
 }
 
 void* BlockPool::TakeSmall(size_t sizeClass)
@@ -52,24 +72,37 @@ void* BlockPool::TakeSmall(size_t sizeClass)
         return block;
     }
     const size_t bytes = (sizeClass + 1) * Granule;
-    if (static_cast<size_t>(carveEnd_ - carve_) < bytes) {
-        // What is left of the old slab goes to the free lists it fits.
-        while (carveEnd_ - carve_ >= static_cast<std::ptrdiff_t>(Granule)) {
-            const size_t granules = static_cast<size_t>(carveEnd_ - carve_) / Granule;
-            const size_t restBytes = (granules < ClassCount ? granules : ClassCount) * Granule;
-            Give(carve_, restBytes);
-            carve_ += restBytes;
-        }
-        char* slab = new (std::nothrow) char[SlabSize];
+    const size_t gap = bytes >= LineSize ? GapToBoundary(carve_, LineSize) : 0;
+    if (static_cast<size_t>(carveEnd_ - carve_) < gap + bytes) {
+        GiveRest();
+        char* slab = new (std::align_val_t(LineSize), std::nothrow) char[SlabSize];
         if (slab == nullptr)
             return nullptr;
         slabs_.emplace_back(slab);
         carve_ = slab;
         carveEnd_ = slab + SlabSize;
+    } else if (gap != 0) {
+        // The bytes skipped to reach the line (less than a line) serve
+        // smaller blocks later.
+        Give(carve_, gap);
+        carve_ += gap;
     }
     void* block = carve_;
     carve_ += bytes;
     return block;
+}
+
+void BlockPool::GiveRest()
+{
+    while (carveEnd_ - carve_ >= static_cast<std::ptrdiff_t>(Granule)) {
+        const size_t rest = static_cast<size_t>(carveEnd_ - carve_);
+        const size_t gap = GapToBoundary(carve_, LineSize);
+        size_t piece = gap != 0 ? gap : ClassCount * Granule;
+        if (piece > rest)
+            piece = rest;
+        Give(carve_, piece);
+        carve_ += piece;
+    }
 }
 
 void BlockPool::Give(void* block, size_t size)

@@ -107,12 +107,13 @@ private:
     /// Drops this script's reference to the maker of its chunk's closures.
     void ReleaseChunkMaker();
 
+    // What every event call reads first: the thread and whether it waits.
     lua_State* thread_ = nullptr;
+    int32_t state_ = NotStarted;
     int threadReference_ = LUA_NOREF;
     float clock_ = 0.0f;
     float wakeTime_ = 0.0f;
     int32_t framesLeft_ = 0;
-    int32_t state_ = NotStarted;
     bool dead_ = false;
     Bytecode bytecode_;
     /// Registry reference to the function that makes closures of the chunk

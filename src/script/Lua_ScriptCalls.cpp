@@ -1,6 +1,7 @@
 #include "Lua_ScriptCalls.h"
 
 #include "Lua_Script.h"
+#include "Lua_ScriptEngine.h"
 #include "Lua_ScriptValues.h"
 
 namespace Script {
@@ -119,16 +120,15 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
 
 void PushEventCall(lua_State* L, const EventName& event)
 {
-    void* key = const_cast<EventName*>(&event);
-    lua_pushlightuserdata(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_isnil(L, -1))
+    const uint32_t generation = EngineGeneration();
+    if (event.generation == generation && generation != 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
         return;
-    lua_pop(L, 1);
+    }
     PushGlobalCall(L, event.name, 0);
-    lua_pushlightuserdata(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    event.reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    event.generation = generation;
 }
 
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)

@@ -1,6 +1,8 @@
 #pragma once
 #include <lua.hpp>
 
+#include <cstdint>
+
 class LuaScript;
 
 /// Calls into the global functions of a script's own thread on behalf of
@@ -20,18 +22,24 @@ namespace Script {
 void PushGlobalCall(lua_State* L, const char* name, int nresults);
 
 /// A script event: the name of a global function that the engine calls for
-/// no results. Each event is declared once, with static storage: its address
-/// is the key under which its call is kept.
+/// no results. Each event is declared once, with static storage, and keeps
+/// the registry reference of its call in the engine's main state.
 struct EventName {
     /// The global function's name.
     const char* name;
+    /// The registry reference of the kept call; valid while generation is
+    /// the engine's current one.
+    mutable int reference = LUA_NOREF;
+    /// The Script::EngineGeneration the reference was made in; 0 for none.
+    mutable uint32_t generation = 0;
 };
 
-/// Pushes onto L the call that PushGlobalCall(L, event.name, 0) pushes. The
-/// call, with its interned name, is made on first use and kept in the
-/// registry under event's address, so that an event call looks up that key
-/// alone; the function itself is still looked up on every call, so a script
-/// that redefines it gets the new one called. Needs four free slots on L.
+/// Pushes onto L, a thread of the engine's main state, the call that
+/// PushGlobalCall(L, event.name, 0) pushes. The call, with its interned name,
+/// is made on first use in each main state and kept in the registry, so that
+/// an event call reads one array slot of it; the function itself is still
+/// looked up on every call, so a script that redefines it gets the new one
+/// called. Needs four free slots on L.
 void PushEventCall(lua_State* L, const EventName& event);
 
 /// The forwarder's call: calls the global name of thread's globals with all

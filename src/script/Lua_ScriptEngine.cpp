@@ -18,6 +18,7 @@ namespace {
 lua_State* mainState = nullptr;
 // The main state's memory; it outlives the state.
 std::unique_ptr<BlockPool> mainPool;
+uint32_t generation = 0;
 
 // Live scripts in creation order. A destroyed script's entry is set to null;
 // empty entries are removed after a walk of UpdateScripts, and outside walks
@@ -114,6 +115,7 @@ void InitEngine()
 {
     if (mainState != nullptr)
         ShutdownEngine();
+    ++generation;
 #ifdef __SANITIZE_ADDRESS__
     // Sanitizer builds give every script block its own heap allocation, so
     // overruns and stale reads inside the interpreter's data are still caught.
@@ -139,6 +141,7 @@ void InitEngine()
 
 void ShutdownEngine()
 {
+    ++generation;
     if (mainState != nullptr) {
         lua_close(mainState);
         mainState = nullptr;
@@ -158,6 +161,11 @@ void ShutdownEngine()
 lua_State* MainState()
 {
     return mainState;
+}
+
+uint32_t EngineGeneration()
+{
+    return generation;
 }
 
 LuaScript* CreateScript()

@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+
 class LuaScript;
 
 /// The script engine: one main Lua state for the whole process, whose globals
@@ -19,6 +21,11 @@ void ShutdownEngine();
 
 /// The main state; null before InitEngine and after ShutdownEngine.
 lua_State* MainState();
+
+/// A number that changes with every InitEngine and ShutdownEngine, so that
+/// what was kept for one main state is known stale afterwards; 0 only before
+/// the first InitEngine.
+uint32_t EngineGeneration();
 
 /// A new script (with its thread in the main state), appended to the live
 /// list; null when the engine is not running.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,6 +38,39 @@ TEST(BlockPool, BlocksOfOneSizeMadeInTurnLieSideBySideAndFreedOnesAreReused)
     EXPECT_EQ(Take(pool, 41), second);
     for (void* block : {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(third)})
         Give(pool, block, 48);
+}
+
+TEST(BlockPool, BlocksOfALineOrMoreStartOnALine)
+{
+    // Sizes of the interpreter's objects, small and large, in a mixed order
+    // so that the carving point is anywhere within a line before each take.
+    const size_t sizes[] = {40, 64, 24, 184, 16, 320, 96, 48, 72, 160, 720, 33, 512, 2400, 65, 8};
+    BlockPool pool;
+    std::vector<std::pair<void*, size_t>> taken;
+    for (int round = 0; round < 50; ++round) {
+        for (size_t size : sizes) {
+            void* block = Take(pool, size);
+            ASSERT_NE(block, nullptr);
+            const auto address = reinterpret_cast<std::uintptr_t>(block);
+            if (size > 48)
+                EXPECT_EQ(address % 64, 0u) << "size " << size;
+            else
+                EXPECT_EQ(address % 16, 0u) << "size " << size;
+            std::memset(block, 0x5a, size);
+            taken.emplace_back(block, size);
+        }
+        // Freed blocks come back for later takes of their class.
+        if (round % 3 == 0) {
+            for (size_t i = taken.size() - std::size(sizes); i < taken.size(); i += 2)
+                Give(pool, taken[i].first, taken[i].second);
+            for (size_t i = taken.size() - std::size(sizes); i < taken.size(); i += 2)
+                taken[i].first = nullptr;
+        }
+    }
+    for (const auto& [block, size] : taken) {
+        if (block != nullptr)
+            Give(pool, block, size);
+    }
 }
 
 struct ResizeCase {

@@ -40,11 +40,12 @@ Physics2D::PhysicsEngine* Physics()
 
 // Calls the function that PushEventCall left below nargs arguments on the
 // thread, protected; errors and missing functions are ignored and the
-// thread's stack is put back.
+// thread's stack is put back (a call that succeeds for no results leaves it
+// at height already; a failure leaves its message).
 void CallPushedEvent(lua_State* thread, int height, int nargs)
 {
-    lua_pcall(thread, nargs, 0, 0);
-    lua_settop(thread, height);
+    if (lua_pcall(thread, nargs, 0, 0) != 0)
+        lua_settop(thread, height);
 }
 
 
@@ -63,10 +64,10 @@ GameObject::GameObject(lua_State* L) : GameObject()
 }
 
 GameObject::GameObject(const GameObject& other)
-    : Core::Object(other), sceneNode_(new Engine::TransformationGroup()), position_(other.position_),
+    : Core::Object(other), sceneNode_(new Engine::TransformationGroup()), lifeTime_(other.lifeTime_),
+      age_(other.age_), automaticTransform_(other.automaticTransform_), position_(other.position_),
       center_(other.center_), rotation_(other.rotation_), zOrder_(other.zOrder_), scaleX_(other.scaleX_),
-      scaleY_(other.scaleY_), lifeTime_(other.lifeTime_), age_(other.age_),
-      automaticTransform_(other.automaticTransform_), name_(other.name_), opacity_(other.opacity_),
+      scaleY_(other.scaleY_), name_(other.name_), opacity_(other.opacity_),
       color_(other.color_), id_(idCounter_++), released_(other.released_),
       destroyRequested_(other.destroyRequested_), releaseDone_(other.releaseDone_)
 {
@@ -133,6 +134,7 @@ int GameObject::GetSize() const
 Engine::TransformationGroup* GameObject::SceneNode() const
 {
     transformBuilt_ = false;
+    transformCurrent_ = false;
     return Node();
 }
 
@@ -363,12 +365,14 @@ void GameObject::SaveManagedObjects(Core::File* file)
 void GameObject::Load(Core::File* file)
 {
     Core::File& in = *file;
+    PoseWritten();
     Core::File::ReadVector2D(in, position_);
     Core::File::ReadVector2D(in, center_);
     Core::File::ReadInt32(in, rotation_);
     ForgetMounts();
     ReadObjectList(in, mounts_);
     std::erase(mounts_, nullptr);
+    NoteMounts();
     for (GameObject* mount : mounts_) {
         if (mount != nullptr)
             mount->carriers_.push_back(this);

@@ -244,7 +244,11 @@ public:
     float ScaleX() const { return scaleX_; }
     float ScaleY() const { return scaleY_; }
     /// Stored only; the node follows at the next rebuild.
-    void ChangeZOrder(float z) { zOrder_ = z; }
+    void ChangeZOrder(float z)
+    {
+        zOrder_ = z;
+        PoseWritten();
+    }
     float ZOrder() const { return zOrder_; }
     /// Sets the node's transform from the pose while automatic transform is
     /// on: T(position, z) Rz(rotation) T(-centre) S(scale). A pose equal bit
@@ -472,11 +476,32 @@ private:
         float values[8];
     };
     PlacedPose CurrentPose() const;
+    /// Every change of mounts_ calls this.
+    void NoteMounts() { carriesMounts_ = !mounts_.empty(); }
+    /// Every write of a pose field calls this, so that the next rebuild
+    /// compares the pose with the one the node was built from.
+    void PoseWritten() { transformCurrent_ = false; }
 
-    // What every frame's tick, script move and transform rebuild read or
-    // write, kept together at the front of the object.
+    // What every frame's tick and transform rebuild read, kept together at
+    // the front of the object; the pose and the pose the node was built from
+    // follow, for the moves that write it.
     LuaScript* script_ = nullptr;
     Core::ObjectPtr sceneNode_;
+    float lifeTime_ = 0.0f;
+    float age_ = 0.0f;
+    bool scripted_ = false;
+    bool automaticTransform_ = true;
+    // Whether the node's local transform was built from builtPose_ and the
+    // node has not been handed out since.
+    mutable bool transformBuilt_ = false;
+    // Whether, besides, no pose field was written since the last rebuild:
+    // a rebuild then has nothing to do and reads no further line.
+    mutable bool transformCurrent_ = false;
+    // Whether mounts_ holds any object, so that a move without mounts reads
+    // no further line.
+    bool carriesMounts_ = false;
+    uint32_t collisionId_ = 0;
+    uint32_t physicsId_ = 0;
     Math::Point2D position_;
     Math::Point2D center_;
     float rotation_ = 0.0f;
@@ -487,15 +512,6 @@ private:
     // of its rotation.
     PlacedPose builtPose_{};
     Math::Matrix4x4::PlaneTurn builtTurn_ = Math::Matrix4x4::TurnOf(0.0f);
-    float lifeTime_ = 0.0f;
-    float age_ = 0.0f;
-    uint32_t collisionId_ = 0;
-    uint32_t physicsId_ = 0;
-    bool scripted_ = false;
-    bool automaticTransform_ = true;
-    // Whether the node's local transform was built from builtPose_ and the
-    // node has not been handed out since.
-    mutable bool transformBuilt_ = false;
     std::vector<GameObject*> mounts_;
 
     std::vector<Core::Object*> managed_;

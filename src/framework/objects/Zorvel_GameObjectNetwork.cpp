@@ -141,6 +141,7 @@ void GameObject::NetworkLoad(Core::File* file)
     if (file->HasReadFailed())
         return;
     name_ = fields.name;
+    PoseWritten();
     position_ = fields.position;
     center_ = fields.center;
     rotation_ = fields.rotation;
@@ -217,6 +218,7 @@ void GameObject::NetworkSyncReceive(Core::File* file)
         return;
     name_ = name;
     syncedPosition_ = synced;
+    PoseWritten();
     center_ = center;
     syncedRotation_ = rotation;
     if (firstSyncPending_) {
@@ -262,6 +264,7 @@ void GameObject::TickReplica(float dt)
 {
     const float dx = syncedPosition_.x - position_.x;
     const float dy = syncedPosition_.y - position_.y;
+    PoseWritten();
     if (std::sqrt(dx * dx + dy * dy) > 0.0f) {
         position_.x += dx * 0.5f;
         position_.y += dy * 0.5f;

@@ -60,6 +60,8 @@ void GameObject::HandRotationOn(float degrees)
 
 void GameObject::CarryMounts(const Math::Vector2D& offset, float angle)
 {
+    if (!carriesMounts_)
+        return;
     for (GameObject* mount : mounts_)
         CarryMount(mount, position_, offset, angle, 0);
 }
@@ -68,6 +70,7 @@ void GameObject::MoveTo(const Math::Point2D& position)
 {
     const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
     position_ = position;
+    PoseWritten();
     HandPositionOn(position);
     CarryMounts(offset, 0.0f);
     RebuildTransform();
@@ -77,6 +80,7 @@ void GameObject::MoveToOld(const Math::Point2D& position)
 {
     const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
     position_ = position;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldPosition(collisionId_, position);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
@@ -88,6 +92,7 @@ void GameObject::MoveToOld(const Math::Point2D& position)
 void GameObject::ChangeCenter(const Math::Point2D& center)
 {
     center_ = center;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectCenter(collisionId_, center);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0) {
@@ -104,6 +109,7 @@ void GameObject::ChangeRotation(float degrees)
 {
     const float delta = degrees - rotation_;
     rotation_ = degrees;
+    PoseWritten();
     HandRotationOn(degrees);
     CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);
     RebuildTransform();
@@ -113,6 +119,7 @@ void GameObject::ChangeRotationOld(float degrees)
 {
     const float delta = degrees - rotation_;
     rotation_ = degrees;
+    PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldOrientation(collisionId_, degrees);
     if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
@@ -150,18 +157,21 @@ void GameObject::ChangeScale(float x, float y)
 {
     scaleX_ = x;
     scaleY_ = y;
+    PoseWritten();
     RebuildTransform();
 }
 
 void GameObject::ChangeScaleX(float x)
 {
     scaleX_ = x;
+    PoseWritten();
     RebuildTransform();
 }
 
 void GameObject::ChangeScaleY(float y)
 {
     scaleY_ = y;
+    PoseWritten();
     RebuildTransform();
 }
 
@@ -172,12 +182,13 @@ GameObject::PlacedPose GameObject::CurrentPose() const
 
 void GameObject::RebuildTransform()
 {
-    if (!automaticTransform_)
+    if (!automaticTransform_ || transformCurrent_)
         return;
     // The same pose gives the same matrix, so a node that still holds the
     // transform built from it is left alone; a move that keeps the turn
     // reuses its cosine and sine.
     const PlacedPose pose = CurrentPose();
+    transformCurrent_ = true;
     if (transformBuilt_ && std::memcmp(&pose, &builtPose_, sizeof pose) == 0)
         return;
     if (std::memcmp(&pose.values[4], &builtPose_.values[4], sizeof(float)) != 0)
@@ -208,6 +219,7 @@ void GameObject::Mount(GameObject* object)
     if (object == nullptr || object == this || object->Carries(this, 0))
         return;
     mounts_.push_back(object);
+    NoteMounts();
     object->mountSupport_ = this;
     object->carriers_.push_back(this);
 }
@@ -230,12 +242,15 @@ void GameObject::ForgetMounts()
         mount->DropCarrier(this);
     }
     mounts_.clear();
+    NoteMounts();
 }
 
 void GameObject::LeaveCarriers()
 {
-    for (GameObject* carrier : carriers_)
+    for (GameObject* carrier : carriers_) {
         std::erase(carrier->mounts_, this);
+        carrier->NoteMounts();
+    }
     carriers_.clear();
 }
 
@@ -246,6 +261,7 @@ void GameObject::UnMount(GameObject* object)
     for (auto it = mounts_.begin(); it != mounts_.end(); ++it) {
         if (*it == object) {
             mounts_.erase(it);
+            NoteMounts();
             object->mountSupport_ = nullptr;
             object->DropCarrier(this);
             return;
@@ -265,6 +281,7 @@ void GameObject::CarryMount(GameObject* object, const Math::Point2D& pivot, cons
 {
     if (depth > MaxMountDepth)
         return;
+    object->PoseWritten();
     if (angle != 0.0f) {
         object->position_ = TurnAbout(object->position_, pivot, angle);
         object->rotation_ += angle;

@@ -96,6 +96,57 @@ TEST(GameObjectPlacement, MountsTurnAndMoveWithTheirSupport)
     EXPECT_NEAR(mount.PositionY(), 15.0f, 1e-5f);
 }
 
+TEST(GameObjectPlacement, AMoveCarriesTheObjectsMountedAtThatMoment)
+{
+    struct Step {
+        const char* name;
+        void (*apply)(GameObject& support, GameObject& first, std::unique_ptr<GameObject>& second);
+        bool firstCarried;
+        bool secondCarried;
+    };
+    const Step steps[] = {
+        {"nothing mounted", [](GameObject&, GameObject&, std::unique_ptr<GameObject>&) {}, false, false},
+        {"one mounted", [](GameObject& s, GameObject& f, std::unique_ptr<GameObject>&) { s.Mount(&f); }, true,
+         false},
+        {"both mounted", [](GameObject& s, GameObject&, std::unique_ptr<GameObject>& o) { s.Mount(o.get()); },
+         true, true},
+        {"first unmounted", [](GameObject& s, GameObject& f, std::unique_ptr<GameObject>&) { s.UnMount(&f); },
+         false, true},
+        {"second deleted", [](GameObject&, GameObject&, std::unique_ptr<GameObject>& o) { o.reset(); }, false,
+         false},
+        {"first mounted again", [](GameObject& s, GameObject& f, std::unique_ptr<GameObject>&) { s.Mount(&f); },
+         true, false},
+        {"support read back from a body without mounts",
+         [](GameObject& s, GameObject&, std::unique_ptr<GameObject>&) {
+             GameObject bare;
+             Core::MemoryFile saved;
+             bare.Save(&saved);
+             Core::MemoryFile in(saved.GetData(), saved.GetLength());
+             s.Load(&in);
+         },
+         false, false},
+        {"first mounted after the read", [](GameObject& s, GameObject& f, std::unique_ptr<GameObject>&) {
+             s.Mount(&f);
+         },
+         true, false},
+        {"support released", [](GameObject& s, GameObject&, std::unique_ptr<GameObject>&) { s.Release(); },
+         false, false},
+    };
+    GameObject support;
+    GameObject first;
+    auto second = std::make_unique<GameObject>();
+    for (const Step& step : steps) {
+        step.apply(support, first, second);
+        const float firstBefore = first.PositionX();
+        const float secondBefore = second ? second->PositionX() : 0.0f;
+        support.MoveToX(support.PositionX() + 1.0f);
+        EXPECT_EQ(first.PositionX(), firstBefore + (step.firstCarried ? 1.0f : 0.0f)) << step.name;
+        if (second) {
+            EXPECT_EQ(second->PositionX(), secondBefore + (step.secondCarried ? 1.0f : 0.0f)) << step.name;
+        }
+    }
+}
+
 TEST(GameObjectPlacement, ChainsTurnAboutTheTopSupport)
 {
     GameObject a;
@@ -207,6 +258,17 @@ TEST(GameObjectPlacement, EveryRebuildLeavesTheNodeWithThePoseOfThatMoment)
              Math::Matrix4x4 elsewhere;
              elsewhere.SetTranslation(99.0f, 99.0f, 99.0f);
              o.SceneNode()->SetLocalTransform(elsewhere);
+         }},
+        {"read back from a saved body", [](GameObject& o, GameObject&) {
+             GameObject source;
+             source.MoveToXY(-2.0f, 7.0f);
+             source.ChangeRotation(10.0f);
+             source.ChangeScale(1.5f, 2.5f);
+             source.ChangeZOrder(6.0f);
+             Core::MemoryFile saved;
+             source.Save(&saved);
+             Core::MemoryFile in(saved.GetData(), saved.GetLength());
+             o.Load(&in);
          }},
     };
     GameObject object;
