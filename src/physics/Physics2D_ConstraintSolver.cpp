@@ -96,6 +96,24 @@ float* ConstraintSolver::Row(std::vector<float>& block, uint32_t j)
     return &block[std::size_t{j} * RowStride];
 }
 
+inline void ConstraintSolver::ComputeDiagonal(uint32_t j)
+{
+    float* row = Row(jacobian_, j);
+    const float* b = Row(b_, j);
+    float denominator = cfm_[j];
+    // The short loops over a row's entries are unrolled here and below:
+    // their bookkeeping would cost as much as the work.
+#pragma GCC unroll 6
+    for (uint32_t k = 0; k < RowStride; ++k)
+        denominator += b[k] * row[k];
+    float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
+#pragma GCC unroll 6
+    for (uint32_t k = 0; k < RowStride; ++k)
+        row[k] *= d;
+    rightHandSide_[j] *= d;
+    diagonal_[j] = d * cfm_[j];
+}
+
 void ConstraintSolver::ComputeRightHandSides()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
@@ -120,6 +138,9 @@ void ConstraintSolver::ComputeRightHandSides()
         b[3] = inverseMass2 * row[3];
         b[4] = inverseMass2 * row[4];
         b[5] = inverseInertia2 * row[5];
+        // The warm start reads none of what the diagonal changes, so the
+        // row is finished while it is at hand.
+        ComputeDiagonal(j);
     }
 }
 
@@ -147,26 +168,6 @@ void ConstraintSolver::WarmStart()
         } else {
             multipliers_[j] = 0.0f;
         }
-    }
-}
-
-void ConstraintSolver::ComputeDiagonals()
-{
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        float* row = Row(jacobian_, j);
-        const float* b = Row(b_, j);
-        float denominator = cfm_[j];
-        // The short loops over a row's entries are unrolled here and below:
-        // their bookkeeping would cost as much as the work.
-#pragma GCC unroll 6
-        for (uint32_t k = 0; k < RowStride; ++k)
-            denominator += b[k] * row[k];
-        float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
-#pragma GCC unroll 6
-        for (uint32_t k = 0; k < RowStride; ++k)
-            row[k] *= d;
-        rightHandSide_[j] *= d;
-        diagonal_[j] = d * cfm_[j];
     }
 }
 
@@ -459,7 +460,6 @@ void ConstraintSolver::Solve()
         return;
     ComputeRightHandSides();
     WarmStart();
-    ComputeDiagonals();
     Schedule();
     const bool constantBodies = schedule_.HasConstantBodies();
     if (constantBodies)
