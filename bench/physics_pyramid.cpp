@@ -11,7 +11,6 @@
 // reference library always warm-starts.
 #include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
-#include "Physics2D_Contact.h"
 #include "Physics2D_GravityForce.h"
 #include "Physics2D_MassProperties.h"
 #include "Physics2D_PhysicsEngine.h"
@@ -221,9 +220,8 @@ private:
                 const Math::Vector2D corner = Corner(box, sx, sy);
                 if (corner.y > 0.0f)
                     continue;
-                engine.AddContact(ids_[k], 0,
-                                  new Physics2D::Contact(corner, Math::Vector2D(0.0f, 1.0f), box.centre,
-                                                         Math::Vector2D(), -corner.y, 0.0f, Friction, 1));
+                engine.AddContact(ids_[k], 0, corner, Math::Vector2D(0.0f, 1.0f), box.centre, Math::Vector2D(),
+                                  -corner.y, 0.0f, Friction, 1);
             }
     }
 
@@ -258,9 +256,8 @@ private:
         // Normal from body 2 (b) towards body 1 (a).
         const Math::Vector2D normal = aIsReference ? n * -1.0f : n;
         for (int p = 0; p < count; ++p)
-            engine.AddContact(ids_[ka], ids_[kb],
-                              new Physics2D::Contact(points[p].point, normal, a.centre, b.centre, points[p].depth,
-                                                     0.0f, Friction, 1));
+            engine.AddContact(ids_[ka], ids_[kb], points[p].point, normal, a.centre, b.centre, points[p].depth, 0.0f,
+                              Friction, 1);
     }
 
     Physics2D::PhysicsEngine engine_;

@@ -28,7 +28,9 @@ struct LiveTable {
     AddressTable<LiveRecord*> records;
     std::vector<std::unique_ptr<LiveRecord[]>> blocks;
     LiveRecord* free = nullptr;
-    uint64_t lastSerial = 0;
+    /// Taken under the lock when registering; RenewLiveObject takes one
+    /// without it.
+    std::atomic<uint64_t> lastSerial{0};
 
     LiveRecord* TakeRecord()
     {
@@ -89,6 +91,35 @@ void UnregisterLiveObject(const void* object)
     record->object.store(nullptr, std::memory_order_release);
     record->nextFree = table.free;
     table.free = record;
+}
+
+namespace {
+
+// Sets the serial of the record the object keeps. A live object's record
+// stays its own until the object is deleted, so its owner needs no lock
+// here; the fresh serial comes from the same count as those that
+// registering gives. The table hands out its records as const; they are
+// its own to change.
+bool SetOwnSerial(Object* object, bool fresh)
+{
+    const LiveRecord* record = object != nullptr ? object->GetLiveRecord() : nullptr;
+    if (record == nullptr || record->object.load(std::memory_order_acquire) != object)
+        return false;
+    const uint64_t serial = fresh ? GetLiveTable().lastSerial.fetch_add(1) + 1 : 0;
+    const_cast<LiveRecord*>(record)->serial.store(serial, std::memory_order_release);
+    return true;
+}
+
+} // namespace
+
+bool RetireLiveObject(Object* object)
+{
+    return SetOwnSerial(object, false);
+}
+
+bool RenewLiveObject(Object* object)
+{
+    return SetOwnSerial(object, true);
 }
 
 uint64_t GetLiveSerial(const void* object)

@@ -42,6 +42,17 @@ const LiveRecord* RegisterLiveRecord(const void* object);
 /// valid, on every thread.
 void UnregisterLiveObject(const void* object);
 
+/// Ends every handle made so far for an engine object that its owner sets
+/// aside to use again instead of deleting it: the object reads as not live
+/// (serial 0) but keeps its record. False when the object holds no record
+/// of its own.
+bool RetireLiveObject(Object* object);
+
+/// Makes a retired engine object live again under a fresh serial, which no
+/// handle made before holds. False when the object holds no record of its
+/// own.
+bool RenewLiveObject(Object* object);
+
 /// The serial of a live object, or 0 when nothing live is at that address.
 uint64_t GetLiveSerial(const void* object);
 

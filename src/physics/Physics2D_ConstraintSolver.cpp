@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -95,6 +96,24 @@ float* ConstraintSolver::Row(std::vector<float>& block, uint32_t j)
     return &block[std::size_t{j} * RowStride];
 }
 
+inline void ConstraintSolver::ComputeDiagonal(uint32_t j)
+{
+    float* row = Row(jacobian_, j);
+    const float* b = Row(b_, j);
+    float denominator = cfm_[j];
+    // The short loops over a row's entries are unrolled here and below:
+    // their bookkeeping would cost as much as the work.
+#pragma GCC unroll 6
+    for (uint32_t k = 0; k < RowStride; ++k)
+        denominator += b[k] * row[k];
+    float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
+#pragma GCC unroll 6
+    for (uint32_t k = 0; k < RowStride; ++k)
+        row[k] *= d;
+    rightHandSide_[j] *= d;
+    diagonal_[j] = d * cfm_[j];
+}
+
 void ConstraintSolver::ComputeRightHandSides()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
@@ -119,6 +138,9 @@ void ConstraintSolver::ComputeRightHandSides()
         b[3] = inverseMass2 * row[3];
         b[4] = inverseMass2 * row[4];
         b[5] = inverseInertia2 * row[5];
+        // The warm start reads none of what the diagonal changes, so the
+        // row is finished while it is at hand.
+        ComputeDiagonal(j);
     }
 }
 
@@ -146,26 +168,6 @@ void ConstraintSolver::WarmStart()
         } else {
             multipliers_[j] = 0.0f;
         }
-    }
-}
-
-void ConstraintSolver::ComputeDiagonals()
-{
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        float* row = Row(jacobian_, j);
-        const float* b = Row(b_, j);
-        float denominator = cfm_[j];
-        // The short loops over a row's entries are unrolled here and below:
-        // their bookkeeping would cost as much as the work.
-#pragma GCC unroll 6
-        for (uint32_t k = 0; k < RowStride; ++k)
-            denominator += b[k] * row[k];
-        float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
-#pragma GCC unroll 6
-        for (uint32_t k = 0; k < RowStride; ++k)
-            row[k] *= d;
-        rightHandSide_[j] *= d;
-        diagonal_[j] = d * cfm_[j];
     }
 }
 
@@ -227,53 +229,94 @@ void ConstraintSolver::Schedule()
     schedule_.Build(rowSides_, friction.data(), slotStartsAtZero_);
 }
 
+namespace {
+
+// Copies a row's six entries (body 1's three, then body 2's) into the two
+// padded groups of four, the fourth of each +0.
+inline void SplitRow(const float* entries, float* first, float* second)
+{
+#if defined(__SSE2__)
+    // Lanes 0-3 hold entries 0-3 and lanes 0-3 of the second load entries
+    // 2-5: one load ends where the row ends.
+    const __m128 low = _mm_loadu_ps(entries);
+    const __m128 high = _mm_loadu_ps(entries + 2);
+    const __m128 firstThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    _mm_store_ps(first, _mm_and_ps(low, firstThree));
+    _mm_store_ps(second, _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(high), 4)));
+#else
+    for (int k = 0; k < 3; ++k) {
+        first[k] = entries[k];
+        second[k] = entries[k + 3];
+    }
+    first[3] = second[3] = 0.0f;
+#endif
+}
+
+} // namespace
+
 void ConstraintSolver::PackRows()
 {
     noAccumulator_[0] = noAccumulator_[1] = noAccumulator_[2] = 0.0f;
     if (slotted_)
         slots_.resize(std::size_t{bodyCount_} + 1);
-    const std::vector<uint32_t>& order = schedule_.GetOrder();
-    const std::vector<uint32_t>& positions = schedule_.GetPositions();
-    for (uint32_t p = 0; p < rowCount_; ++p) {
+    // The arrays' addresses held apart: the rows' address fields could
+    // otherwise be taken for the vectors' own pointers.
+    const uint32_t* const order = schedule_.GetOrder().data();
+    const uint32_t* const positions = schedule_.GetPositions().data();
+    const float* const jacobians = jacobian_.data();
+    const float* const bs = b_.data();
+    const float* const rightHandSides = rightHandSide_.data();
+    const float* const diagonals = diagonal_.data();
+    const float* const los = lo_.data();
+    const float* const his = hi_.data();
+    const float* const multipliers = multipliers_.data();
+    const ConstraintRowLink* const links = rowLinks_.data();
+    const SweepSchedule::RowSides* const rowSides = rowSides_.data();
+    BodySlot* const slots = slots_.data();
+    SweepRow* const rows = sweepRows_.data();
+    const uint32_t rowCount = rowCount_;
+    const uint32_t bodyCount = bodyCount_;
+    const bool slotted = slotted_;
+    for (uint32_t p = 0; p < rowCount; ++p) {
         const uint32_t j = order[p];
-        SweepRow& row = sweepRows_[p];
-        const float* jacobian = Row(jacobian_, j);
-        const float* b = Row(b_, j);
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            row.jacobian1[k] = jacobian[k];
-            row.jacobian2[k] = jacobian[k + 3];
-            row.b1[k] = b[k];
-            row.b2[k] = b[k + 3];
-        }
-        row.jacobian1[3] = row.jacobian2[3] = row.b1[3] = row.b2[3] = 0.0f;
-        row.rightHandSide = rightHandSide_[j];
-        row.diagonal = diagonal_[j];
-        row.lo = lo_[j];
-        row.hi = hi_[j];
-        row.multiplier = multipliers_[j];
-        const ConstraintRowLink& link = rowLinks_[j];
-        const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount_;
+        SweepRow& row = rows[p];
+        SplitRow(jacobians + std::size_t{j} * RowStride, row.jacobian1, row.jacobian2);
+        SplitRow(bs + std::size_t{j} * RowStride, row.b1, row.b2);
+        row.rightHandSide = rightHandSides[j];
+        row.diagonal = diagonals[j];
+        row.lo = los[j];
+        row.hi = his[j];
+        row.multiplier = multipliers[j];
+        const ConstraintRowLink& link = links[j];
+        const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount;
         row.frictionIndex = coupled ? static_cast<int32_t>(positions[link.FrictionIndex]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
-        const SweepSchedule::RowSides& sides = rowSides_[j];
-        float* const own1 = AccumulatorOf(link.Body1);
-        float* const own2 = AccumulatorOf(link.Body2);
-        row.accumulator1 = slotted_ ? slots_[sides.slot1].value : own1;
-        row.accumulator2 = slotted_ ? slots_[sides.slot2].value : own2;
-        // A side without a body adds nothing; in place it needs an
-        // accumulator of zeros to read.
-        if (own1 == nullptr) {
+        const SweepSchedule::RowSides& sides = rowSides[j];
+        // Slotted, every side with an accumulator has a body slot and the
+        // slot past the last body is the missing body's.
+        bool missing1 = sides.slot1 == bodyCount;
+        bool missing2 = sides.slot2 == bodyCount;
+        if (slotted) {
+            row.accumulator1 = slots[sides.slot1].value;
+            row.accumulator2 = slots[sides.slot2].value;
+        } else {
+            float* const own1 = AccumulatorOf(link.Body1);
+            float* const own2 = AccumulatorOf(link.Body2);
+            missing1 = own1 == nullptr;
+            missing2 = own2 == nullptr;
+            // In place a side without a body needs an accumulator of zeros
+            // to read.
+            row.accumulator1 = missing1 ? noAccumulator_ : own1;
+            row.accumulator2 = missing2 ? noAccumulator_ : own2;
+        }
+        // A side without a body adds nothing.
+        if (missing1) {
             std::fill_n(row.jacobian1, 3, 0.0f);
             std::fill_n(row.b1, 3, 0.0f);
-            if (!slotted_)
-                row.accumulator1 = noAccumulator_;
         }
-        if (own2 == nullptr) {
+        if (missing2) {
             std::fill_n(row.jacobian2, 3, 0.0f);
             std::fill_n(row.b2, 3, 0.0f);
-            if (!slotted_)
-                row.accumulator2 = noAccumulator_;
         }
         std::fill_n(row.constantSide, 4, 0.0f);
         if (schedule_.IsConstant(sides.slot1))
@@ -417,7 +460,6 @@ void ConstraintSolver::Solve()
         return;
     ComputeRightHandSides();
     WarmStart();
-    ComputeDiagonals();
     Schedule();
     const bool constantBodies = schedule_.HasConstantBodies();
     if (constantBodies)

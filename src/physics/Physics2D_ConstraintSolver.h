@@ -89,9 +89,11 @@ private:
         float value[4];
     };
 
+    /// Each row's right-hand side, its body terms and its diagonal.
     void ComputeRightHandSides();
     void WarmStart();
-    void ComputeDiagonals();
+    /// Scales row j by its relaxed inverse diagonal.
+    void ComputeDiagonal(uint32_t j);
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
     void PackRows();

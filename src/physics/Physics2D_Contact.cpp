@@ -36,6 +36,39 @@ Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, cons
     tangent_ = Math::Vector2D(-normal_.y, normal_.x);
 }
 
+void Contact::Remake(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
+                     const Math::Vector2D& reference2, float penetration, float restitution, float friction,
+                     uint8_t flag)
+{
+    // The joint's part as a new contact has it.
+    RowCount = 0;
+    Active = true;
+    ErrorReduction = 0.0f;
+    Body2.Reset();
+    Body1.Reset();
+    rows_ = ConstraintRows();
+    // Every field of the contact's own, in declaration order.
+    point_ = point;
+    normal_ = normal;
+    tangent_ = reference1_ = reference2_ = offset1_ = offset2_ = Math::Vector2D();
+    anchorGap_ = separation_ = reservedVector_ = Math::Vector2D();
+    reserved1_ = reserved2_ = 0.0f;
+    localPoint1_ = localPoint2_ = contactPoint1_ = contactPoint2_ = Math::Vector2D();
+    currentPoint1_ = currentPoint2_ = lever1_ = lever2_ = Math::Vector2D();
+    reference1_ = reference1;
+    reference2_ = reference2;
+    penetration_ = penetration;
+    restitution_ = restitution;
+    friction_ = friction;
+    flag_ = flag;
+    // What the constructor's body does.
+    Type = ContactKind;
+    BaseRowCount = 2;
+    FromCollision = true;
+    normal_.Normalize();
+    tangent_ = Math::Vector2D(-normal_.y, normal_.x);
+}
+
 Contact::Contact(lua_State*)
 {
 }

@@ -12,7 +12,7 @@ namespace Physics2D {
 /// rub: a normal row that only pushes and a friction row along the tangent
 /// whose bound follows the normal row's multiplier. Built each frame from
 /// the collision contacts.
-class Contact : public Joint {
+class Contact final : public Joint {
 public:
     /// An empty contact (no kind, no rows): the class registry's factory.
     Contact() = default;
@@ -22,6 +22,12 @@ public:
     Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
             const Math::Vector2D& reference2, float penetration, float restitution, float friction, uint8_t flag);
     /// Contact(...): arguments are ignored; an empty contact.
+    /// Makes this object what the constructor above makes of the same
+    /// values, with no bodies and no rows: the engine's way to use a
+    /// dropped contact again. The object keeps its count and its record.
+    void Remake(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
+                const Math::Vector2D& reference2, float penetration, float restitution, float friction,
+                uint8_t flag);
     explicit Contact(lua_State* L);
 
     /// Offsets from the reference points to the bodies' positions.

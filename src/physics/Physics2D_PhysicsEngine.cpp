@@ -268,6 +268,24 @@ Contact* PhysicsEngine::AddContact(uint32_t id1, uint32_t id2, Contact* contact)
     return contact;
 }
 
+Contact* PhysicsEngine::AddContact(uint32_t id1, uint32_t id2, const Math::Vector2D& point,
+                                   const Math::Vector2D& normal, const Math::Vector2D& reference1,
+                                   const Math::Vector2D& reference2, float penetration, float restitution,
+                                   float friction, uint8_t flag)
+{
+    if (spareContacts_.empty())
+        return AddContact(id1, id2,
+                          new Contact(point, normal, reference1, reference2, penetration, restitution, friction, flag));
+    // Held here until added: a contact that cannot be added goes as a new
+    // one would.
+    const Core::ObjectPtr hold = spareContacts_.back();
+    spareContacts_.pop_back();
+    Contact* contact = hold.GetAs<Contact>();
+    Core::RenewLiveObject(contact);
+    contact->Remake(point, normal, reference1, reference2, penetration, restitution, friction, flag);
+    return AddContact(id1, id2, contact);
+}
+
 void PhysicsEngine::RemoveContact(Contact* contact)
 {
     std::erase(contacts_, contact);
@@ -608,6 +626,24 @@ void PhysicsEngine::CarryOverContacts()
     }
 }
 
+void PhysicsEngine::KeepDroppedContacts()
+{
+    // The last velocity pass's constraints are gone by now, so a count of
+    // one is this list's own reference.
+    for (Core::ObjectPtr& entry : previousContacts_) {
+        Contact* contact = entry.GetAs<Contact>();
+        if (contact->GetReferenceCount() != 1 || spareContacts_.size() >= contacts_.size())
+            continue;
+        // The bodies are let go where deleting the contact would let them
+        // go, in the same order.
+        contact->Body2.Reset();
+        contact->Body1.Reset();
+        Core::RetireLiveObject(contact);
+        spareContacts_.push_back(entry);
+    }
+    previousContacts_.clear();
+}
+
 void PhysicsEngine::PostCollisionUpdate(float dt)
 {
     SetSimulationStep(dt);
@@ -620,8 +656,8 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     carriedContacts_.clear();
     CarryOverContacts();
     contacts_.insert(contacts_.end(), carriedContacts_.begin(), carriedContacts_.end());
-    previousContacts_.clear();
     CollectContactConstraints();
+    KeepDroppedContacts();
     CollectActiveBodies();
     AssembleAndSolve(false);
     const float q = simulationStep_ * simulationStep_;
@@ -653,6 +689,7 @@ void PhysicsEngine::Reset()
     touchedBodies_.clear();
     carriedContacts_.clear();
     previousContacts_.clear();
+    spareContacts_.clear();
     activeConstraints_.clear();
 }
 

@@ -71,6 +71,13 @@ public:
     /// As AddJoint for this frame's contact list; a side bound to the static
     /// body gets the reference point (0, 0).
     Contact* AddContact(uint32_t id1, uint32_t id2, Contact* contact);
+    /// As AddContact(id1, id2, new Contact(point, normal, ...)), where the
+    /// contact may be one the engine dropped earlier and made again: such a
+    /// contact was held by nothing else and every handle made for it before
+    /// reads as deleted. The callback's way to add the frame's contacts.
+    Contact* AddContact(uint32_t id1, uint32_t id2, const Math::Vector2D& point, const Math::Vector2D& normal,
+                        const Math::Vector2D& reference1, const Math::Vector2D& reference2, float penetration,
+                        float restitution, float friction, uint8_t flag);
     /// Removes every entry of the contact.
     void RemoveContact(Contact* contact);
     const std::vector<Core::ObjectPtr>& GetJoints() const { return joints_; }
@@ -233,6 +240,9 @@ private:
     static void GroupByNumber(ContactsByBody& index, uint32_t numberCount);
     std::span<const uint32_t> EntriesOf(const ContactsByBody& index, const RigidBody* body) const;
     void CarryOverContacts();
+    /// Sets aside the previous contacts that nothing else holds any more,
+    /// as deleted to their handles, and drops the previous list.
+    void KeepDroppedContacts();
     void ClearAccumulators();
     void Publish();
 
@@ -248,6 +258,9 @@ private:
     std::vector<Core::ObjectPtr> activeConstraints_;
     std::vector<RigidBody*> touchedBodies_;
     std::vector<Core::ObjectPtr> carriedContacts_;
+    /// Dropped contacts that AddContact makes again, the last first; never
+    /// more than the contacts of the last frame.
+    std::vector<Core::ObjectPtr> spareContacts_;
     /// Per previous contact: 1 once carried over this pass.
     std::vector<unsigned char> carried_;
     /// The previous contacts by Body1 and by Body2, for the carry-over.

@@ -178,6 +178,38 @@ TEST(CoreScriptHandle, ObjectsMakeHandlesFromTheirOwnRecord)
     EXPECT_EQ(Core::MakeScriptHandle(static_cast<Core::Object*>(nullptr)).serial, 0u);
 }
 
+// An object set aside for reuse reads as deleted to every handle made
+// before; made live again it gets a serial none of them holds, and its
+// record is the same, so it is deleted like any other object.
+TEST(CoreScriptHandle, ARetiredObjectReadsAsDeletedUntilRenewedUnderAFreshSerial)
+{
+    int deletions = 0;
+    Core::ObjectPtr holder(new Probe(&deletions));
+    Core::Object* object = holder.Get();
+    const Core::ScriptHandle before = Core::MakeScriptHandle(object);
+    ASSERT_TRUE(Core::IsHandleLive(before));
+
+    ASSERT_TRUE(Core::RetireLiveObject(object));
+    EXPECT_FALSE(Core::IsHandleLive(before));
+    EXPECT_EQ(Core::GetLiveSerial(object), 0u);
+    EXPECT_FALSE(Core::IsHandleLive(Core::MakeScriptHandle(object)));
+
+    ASSERT_TRUE(Core::RenewLiveObject(object));
+    const Core::ScriptHandle after = Core::MakeScriptHandle(object);
+    EXPECT_TRUE(Core::IsHandleLive(after));
+    EXPECT_EQ(after.record, before.record);
+    EXPECT_NE(after.serial, before.serial);
+    EXPECT_EQ(after.serial, Core::GetLiveSerial(object));
+    EXPECT_FALSE(Core::IsHandleLive(before));
+
+    Core::RetireLiveObject(object);
+    holder.Reset();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_FALSE(Core::IsHandleLive(after));
+    EXPECT_FALSE(Core::RetireLiveObject(nullptr));
+    EXPECT_FALSE(Core::RenewLiveObject(nullptr));
+}
+
 TEST(CoreScriptHandle, UnknownClassNamePushesAHandleWithoutMetatable)
 {
     lua_State* L = luaL_newstate();

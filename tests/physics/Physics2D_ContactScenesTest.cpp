@@ -91,6 +91,8 @@ protected:
     }
 
     std::vector<uint32_t> boxes_;
+    /// Contacts through the engine's AddContact that makes them.
+    bool engineMadeContacts_ = false;
 
 private:
     // The corners of a box's bottom face, in the world.
@@ -107,6 +109,19 @@ private:
         return Math::Vector2D(-std::sin(a), std::cos(a));
     }
 
+    // One contact, made here or by the engine, which may use a dropped one
+    // again.
+    void Add(Physics2D::PhysicsEngine& physics, uint32_t id1, uint32_t id2, const Math::Vector2D& point,
+             const Math::Vector2D& normal, const Math::Vector2D& reference1, const Math::Vector2D& reference2,
+             float depth) const
+    {
+        if (engineMadeContacts_)
+            physics.AddContact(id1, id2, point, normal, reference1, reference2, depth, 0.0f, friction_, 1);
+        else
+            physics.AddContact(id1, id2,
+                               new Physics2D::Contact(point, normal, reference1, reference2, depth, 0.0f, friction_, 1));
+    }
+
     static void MakeContacts(Physics2D::PhysicsEngine* physics, void* data)
     {
         auto& scene = *static_cast<BoxScene*>(data);
@@ -120,18 +135,16 @@ private:
                 if (k == 0) {
                     const float depth = -corner.Dot(scene.groundNormal_);
                     if (depth >= 0.0f)
-                        physics->AddContact(scene.boxes_[k], 0,
-                                            new Physics2D::Contact(corner, scene.groundNormal_, box.GetPosition(),
-                                                                   Math::Vector2D(), depth, 0.0f, scene.friction_, 1));
+                        scene.Add(*physics, scene.boxes_[k], 0, corner, scene.groundNormal_, box.GetPosition(),
+                                  Math::Vector2D(), depth);
                     continue;
                 }
                 Physics2D::RigidBody& below = *physics->GetRigidBody(scene.boxes_[k - 1]);
                 const Math::Vector2D up = Up(below);
                 const float depth = (below.GetPosition() + up * Half - corner).Dot(up);
                 if (depth >= 0.0f)
-                    physics->AddContact(scene.boxes_[k], scene.boxes_[k - 1],
-                                        new Physics2D::Contact(corner, up, box.GetPosition(), below.GetPosition(),
-                                                               depth, 0.0f, scene.friction_, 1));
+                    scene.Add(*physics, scene.boxes_[k], scene.boxes_[k - 1], corner, up, box.GetPosition(),
+                              below.GetPosition(), depth);
             }
         }
     }
@@ -211,16 +224,20 @@ TEST_F(BoxScene, AStackOfFiveBoxesComesToRestAndStays)
 // and stick, friction rows at their bounds, joint rows among contact rows,
 // with the solver's warm start off and on. The state after a fixed number of
 // frames is pinned to the bit, so that faster forms of the solver must do
-// exactly the same arithmetic.
+// exactly the same arithmetic; contacts that the engine makes, from the ones
+// it dropped, give the same bits as new ones.
 TEST_F(BoxScene, ALeaningNailedStackEndsInTheSameStateToTheBit)
 {
     struct Case {
         bool warmStart;
+        bool engineMade;
         uint64_t hash;
     };
-    for (const Case c : {Case{false, 0xa01504515d9b0bd2ull}, Case{true, 0xc8fc13391b0a7b72ull}}) {
+    for (const Case c : {Case{false, false, 0xa01504515d9b0bd2ull}, Case{true, false, 0xc8fc13391b0a7b72ull},
+                         Case{false, true, 0xa01504515d9b0bd2ull}, Case{true, true, 0xc8fc13391b0a7b72ull}}) {
         engine.Reset();
         boxes_.clear();
+        engineMadeContacts_ = c.engineMade;
         engine.SetAccuracy(20);
         engine.GetSolver().SetWarmStart(c.warmStart);
         SetGround(5.0f, 0.4f);
@@ -231,7 +248,7 @@ TEST_F(BoxScene, ALeaningNailedStackEndsInTheSameStateToTheBit)
                                   new Physics2D::JointNail(Math::Vector2D(0.75f, 6.0f), 0.2f)),
                   nullptr);
         Frames(90);
-        EXPECT_EQ(StateHash(), c.hash) << "warm start " << c.warmStart;
+        EXPECT_EQ(StateHash(), c.hash) << "warm start " << c.warmStart << ", engine-made " << c.engineMade;
     }
 }
 

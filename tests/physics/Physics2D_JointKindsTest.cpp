@@ -162,6 +162,46 @@ TEST_F(JointKinds, ContactRowsPushOnlyAndCoupleTheirFriction)
     }
 }
 
+// A contact that was bound, filled and measured, then made again, saves
+// the bytes of a new contact of the same values: nothing of its earlier
+// life is left, whatever it was made from before.
+TEST_F(JointKinds, AContactMadeAgainIsANewContactOfItsValues)
+{
+    struct Values {
+        Math::Vector2D point, normal, reference1, reference2;
+        float penetration, restitution, friction;
+        uint8_t flag;
+    };
+    const Values cases[] = {
+        {{0.0f, 0.0f}, {0.0f, 2.0f}, {0.0f, 0.5f}, {}, 0.1f, 0.3f, 0.5f, 1},
+        {{1.5f, -2.0f}, {3.0f, 4.0f}, {1.0f, 1.0f}, {2.0f, -1.0f}, 0.0f, 0.0f, -0.25f, 0},
+    };
+    for (const Values& v : cases) {
+        engine.Reset();
+        const uint32_t ball = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 0.5f));
+        const uint32_t other = AddBody(2.0f, 1.0f, Math::Vector2D(1.0f, 0.25f));
+        Body(ball).SetVelocity(Math::Vector2D(0.5f, -4.0f));
+        auto* used = new Physics2D::Contact(Math::Vector2D(0.25f, 0.0f), Math::Vector2D(1.0f, 1.0f),
+                                            Math::Vector2D(0.0f, 0.5f), Math::Vector2D(1.0f, 0.0f), 0.2f, 0.7f, 0.9f,
+                                            1);
+        const Core::ObjectPtr hold(used);
+        ASSERT_NE(engine.AddContact(ball, other, used), nullptr);
+        used->SetActive(false);
+        used->ErrorReduction = 0.5f;
+        Fill(*used, 0.02f);
+        used->SetPenetration(used->ComputePenetration() + 1.0f);
+
+        const int32_t references = used->GetReferenceCount();
+        used->Remake(v.point, v.normal, v.reference1, v.reference2, v.penetration, v.restitution, v.friction, v.flag);
+        const Core::ObjectPtr fresh(new Physics2D::Contact(v.point, v.normal, v.reference1, v.reference2,
+                                                           v.penetration, v.restitution, v.friction, v.flag));
+        EXPECT_EQ(physicstest::SavedBytes(used), physicstest::SavedBytes(fresh.Get()));
+        EXPECT_EQ(used->GetBody1(), nullptr);
+        EXPECT_EQ(used->RowCount, 0u);
+        EXPECT_EQ(used->GetReferenceCount(), references);
+    }
+}
+
 // A ball of radius 0.5 over a floor at y = 0: each frame a contact for the
 // floor when it is reached, as the collision step would report it.
 class Floor : public JointKinds {

@@ -104,4 +104,29 @@ TEST_F(EngineScript, JointsForcesAndStepsFromAScript)
     EXPECT_TRUE(engine.GetRigidBodies().empty());
 }
 
+// A script's contact that the engine dropped and then made again into a
+// contact of its own is, to the script, a deleted object: using the old
+// handle raises the script error and leaves the engine's contact alone.
+TEST_F(EngineScript, AHandleToADroppedContactStaysDeadWhenTheEngineMakesItAgain)
+{
+    DoMain("c = physics:AddContact(1, 2, Contact())");
+    ASSERT_EQ(engine.GetContacts().size(), 1u);
+    const Core::Object* scripted = engine.GetContacts()[0].Get();
+    engine.MaximumCarriedContacts = 0;
+    engine.SetContactListUpdate([](Physics2D::PhysicsEngine* physics, void*) {
+        physics->AddContact(1, 2, Math::Vector2D(1.0f, 0.0f), Math::Vector2D(1.0f, 0.0f), Math::Vector2D(),
+                            Math::Vector2D(3.0f, 0.0f), 0.1f, 0.0f, 0.5f, 1);
+    });
+    engine.PostCollisionUpdate(0.01f);
+    engine.PostCollisionUpdate(0.01f);
+    ASSERT_EQ(engine.GetContacts().size(), 1u);
+    ASSERT_EQ(engine.GetContacts()[0].Get(), scripted) << "the dropped contact is made again";
+    DoMain("ok, message = pcall(function() physics:RemoveContact(c) end)\n"
+           "raised = (not ok) or nil\n"
+           "named = (not ok and string.find(message, 'deleted') ~= nil) or nil");
+    EXPECT_FALSE(IsNil(main_, "raised"));
+    EXPECT_FALSE(IsNil(main_, "named")) << "the error names a deleted object";
+    EXPECT_EQ(engine.GetContacts().size(), 1u);
+}
+
 } // namespace

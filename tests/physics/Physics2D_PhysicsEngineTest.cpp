@@ -2,6 +2,7 @@
 // the two passes' constraint sets, contact carry-over and saved engines.
 #include "PhysicsTestSupport.h"
 
+#include "Core_ScriptHandle.h"
 #include "Physics2D_ConstantForce.h"
 #include "Physics2D_Contact.h"
 #include "Physics2D_DragForce.h"
@@ -10,6 +11,7 @@
 #include "Physics2D_JointNail.h"
 #include "Physics2D_JointSpring.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,6 +220,56 @@ TEST_F(Engine, PreviousContactsAreCarriedOverWithinTheirLimits)
         EXPECT_NE(entry.Get(), worldOnly);
         EXPECT_NE(entry.Get(), crossed);
     }
+}
+
+// A contact the engine dropped is made again by its AddContact when nothing
+// else holds it: handles made for it before read as deleted from the moment
+// it is dropped, as for a deleted contact, and it comes back with the values
+// it is given and the bodies named. A contact held elsewhere is left alone.
+TEST_F(Engine, DroppedContactsAreMadeAgainOnlyWhenNothingElseHoldsThem)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 1.0f));
+    engine.MaximumCarriedContacts = 0;
+    static uint32_t ids[2];
+    ids[0] = a;
+    ids[1] = b;
+    engine.SetContactListUpdate([](PhysicsEngine* physics, void*) {
+        for (float depth : {0.25f, 0.5f})
+            physics->AddContact(ids[0], ids[1], Math::Vector2D(depth, 1.0f), Math::Vector2D(0.0f, 3.0f),
+                                Math::Vector2D(0.0f, 0.5f), Math::Vector2D(0.0f, 1.5f), depth, 0.3f, 0.6f, 1);
+    });
+    engine.PostCollisionUpdate(0.01f);
+    ASSERT_EQ(engine.GetContacts().size(), 2u);
+    const Core::ObjectPtr kept = engine.GetContacts()[0];
+    auto* held = kept.GetAs<Physics2D::Contact>();
+    Core::Object* dropped = engine.GetContacts()[1].Get();
+    const Core::ScriptHandle heldHandle = Core::MakeScriptHandle(kept.Get());
+    const Core::ScriptHandle droppedHandle = Core::MakeScriptHandle(dropped);
+
+    engine.PostCollisionUpdate(0.01f);
+    EXPECT_TRUE(Core::IsHandleLive(heldHandle));
+    EXPECT_FALSE(Core::IsHandleLive(droppedHandle));
+    EXPECT_EQ(held->GetBody1(), &Body(a)) << "a contact held elsewhere keeps its bodies";
+    for (const Core::ObjectPtr& entry : engine.GetContacts())
+        EXPECT_NE(entry.Get(), dropped) << "dropped contacts come back only in a later frame";
+
+    engine.PostCollisionUpdate(0.01f);
+    const std::vector<Core::ObjectPtr>& contacts = engine.GetContacts();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_NE(contacts[0].Get(), held);
+    EXPECT_NE(contacts[1].Get(), held);
+    const auto made = std::find(contacts.begin(), contacts.end(), dropped);
+    ASSERT_NE(made, contacts.end()) << "the dropped contact is made again";
+    EXPECT_FALSE(Core::IsHandleLive(droppedHandle));
+    EXPECT_TRUE(Core::IsHandleLive(Core::MakeScriptHandle(dropped)));
+    auto* contact = made->GetAs<Physics2D::Contact>();
+    EXPECT_EQ(contact->GetBody1(), &Body(a));
+    EXPECT_EQ(contact->GetBody2(), &Body(b));
+    EXPECT_EQ(contact->GetNormal(), Math::Vector2D(0.0f, 1.0f));
+    EXPECT_EQ(contact->GetPoint().y, 1.0f);
+    EXPECT_EQ(contact->GetRestitution(), 0.3f);
+    EXPECT_EQ(contact->GetFriction(), 0.6f);
 }
 
 // A small world with every kind of saved part: bodies of all kinds with

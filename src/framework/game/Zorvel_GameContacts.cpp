@@ -6,7 +6,6 @@
 
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_DynamicObject.h"
-#include "Physics2D_Contact.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_GameObject.h"
@@ -122,11 +121,10 @@ void Game::AddPairPoints(Physics2D::PhysicsEngine& engine, GameObject& a, GameOb
         Game* game = Instance();
         if (game == nullptr || !game->FilterContact(&a, b, restitution, friction))
             continue;
-        auto* contact = new Physics2D::Contact(points[l], normals[l], referenceA, referenceB, penetration, restitution,
-                                               friction, 1);
         // A one-way contact lets only A respond, as against a fixed obstacle.
         const uint32_t bodyB = (oneWayContact_ == 0 && b != nullptr) ? b->PhysicsId() : 0;
-        engine.AddContact(a.PhysicsId(), bodyB, contact);
+        engine.AddContact(a.PhysicsId(), bodyB, points[l], normals[l], referenceA, referenceB, penetration,
+                          restitution, friction, 1);
     }
 }
 
@@ -141,9 +139,8 @@ void Game::AddStaticContacts(Physics2D::PhysicsEngine& engine, GameObject& a, co
         Game* game = Instance();
         if (game == nullptr || !game->FilterContact(&a, nullptr, restitution, friction))
             continue;
-        auto* contact = new Physics2D::Contact(points[l], normals[l], position, Math::Point2D(), penetration,
-                                               restitution, friction, 0);
-        engine.AddContact(a.PhysicsId(), 0, contact);
+        engine.AddContact(a.PhysicsId(), 0, points[l], normals[l], position, Math::Point2D(), penetration,
+                          restitution, friction, 0);
     }
 }
 
