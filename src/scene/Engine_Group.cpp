@@ -12,9 +12,9 @@ Core::Object* NewGroup() { return CORE_NEW Group(); }
 const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 
 // Children live wherever they were allocated, and a child group's list of
-// children is an allocation of its own. The walks ask for their memory
-// early, one link of the chain per step, so that every load finds what the
-// step before asked for: twelve children ahead the parts of a child that a
+// more than one child is an allocation of its own (a single one is kept in
+// the group). The walks ask for their memory early, one link of the chain
+// per step, so that every load finds what the step before asked for: twelve children ahead the parts of a child that a
 // frame reads, eight ahead the list of a child that is a group, and four
 // ahead the same parts of the first children in that list (a framework
 // object's group holds its leaves). Transforms are asked for only of the
@@ -28,7 +28,7 @@ constexpr size_t GrandchildrenAhead = 2;
 
 } // namespace
 
-void Group::PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i, Walk walk)
+void Group::PrefetchAhead(const ChildList& children, size_t i, Walk walk)
 {
     const size_t count = children.size();
     if (i + BodyDistance < count)
@@ -56,7 +56,7 @@ Group::Group(const Group& other) : Node(other)
     for (const Core::ObjectPtr& child : other.children_) {
         Node* copy = child.GetAs<Node>()->Create();
         copy->SetParent(this);
-        children_.emplace_back(copy);
+        children_.push_back(copy);
     }
 }
 
@@ -84,7 +84,7 @@ void Group::Load(Core::File* file)
     for (uint32_t i = 0; i < count; ++i) {
         Node* child = file->ReadObjectAs<Node>();
         if (child && !WouldLoop(child))
-            children_.emplace_back(child);
+            children_.push_back(child);
     }
     loadingChildren_ = false;
 }
@@ -164,9 +164,9 @@ void Group::AddChild(const Core::ObjectPtr& child)
 
 void Group::RemoveChild(const Core::ObjectPtr& child)
 {
-    for (auto entry = children_.begin(); entry != children_.end(); ++entry) {
-        if (entry->Get() == child.Get()) {
-            children_.erase(entry);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].Get() == child.Get()) {
+            children_.erase(i);
             return;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
+#include "Engine_ChildList.h"
 #include "Engine_Node.h"
 
 #include <unordered_set>
-#include <vector>
 
 namespace Engine {
 
@@ -72,7 +72,7 @@ private:
     enum class Walk { Update, Render };
     // Asks for the memory of the children the walk over children reaches
     // after child i.
-    static void PrefetchAhead(const std::vector<Core::ObjectPtr>& children, size_t i, Walk walk);
+    static void PrefetchAhead(const ChildList& children, size_t i, Walk walk);
     // True when target can be reached from this group through child lists.
     bool Reaches(const Node* target, std::unordered_set<const Node*>& visited) const;
     // True when adopting the child would make the tree loop back to this
@@ -81,7 +81,7 @@ private:
     // child read meanwhile.
     bool WouldLoop(const Node* child) const;
 
-    std::vector<Core::ObjectPtr> children_;
+    ChildList children_;
     bool loadingChildren_ = false;
 };
 
