@@ -123,10 +123,12 @@ private:
     /// What a method closure keeps in its first upvalue (a full userdata):
     /// the entry it calls and the address of the class metatable, which the
     /// closure's second upvalue keeps alive, so that the check of argument 1
-    /// compares addresses without reading a second upvalue.
+    /// compares addresses without reading a second upvalue; and whether that
+    /// check may read argument 1's metatable from its userdata header.
     struct MethodBinding {
         const MethodEntry<T>* entry;
         const void* metatable;
+        bool headerReadable;
     };
     static T* CheckSelf(lua_State* L, const MethodBinding& binding);
     static int IndexWithoutProperties(lua_State* L);
@@ -276,6 +278,7 @@ void ClassBinding<T>::RegisterEntries(lua_State* L, int table, int metatable, co
         MethodBinding* binding = static_cast<MethodBinding*>(lua_newuserdata(L, sizeof(MethodBinding)));
         binding->entry = entry;
         binding->metatable = lua_topointer(L, metatable);
+        binding->headerReadable = UserdataHeaderReadable(L);
         lua_pushvalue(L, metatable);
         lua_pushcclosure(L, CallMethod, 2);
         lua_setfield(L, table, entry->name);
@@ -386,10 +389,15 @@ template <class T>
 T* ClassBinding<T>::CheckSelf(lua_State* L, const MethodBinding& binding)
 {
     // Argument 1 of a method closure: the same check as CheckObject, with the
-    // metatable the closure keeps instead of the registry's.
+    // metatable the closure keeps instead of the registry's. A light userdata
+    // has size 0, so only a full userdata large enough for a handle gets its
+    // header read.
     void* block = lua_touserdata(L, 1);
     bool exactClass = false;
-    if (block != nullptr && lua_getmetatable(L, 1)) {
+    if (binding.headerReadable) {
+        exactClass = block != nullptr && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle)
+                     && UserdataMetatable(block) == binding.metatable;
+    } else if (block != nullptr && lua_getmetatable(L, 1)) {
         exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle);
         lua_pop(L, 1);
     }

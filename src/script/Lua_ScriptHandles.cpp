@@ -12,7 +12,33 @@ namespace {
 // cannot make this value, so they never reach the entry.
 const char bindingInfoKey = 0;
 
+// Makes full userdata of two sizes, each with a metatable of its own, and
+// compares what the API says of them with what UserdataHeader reads.
+bool ProbeUserdataHeader(lua_State* L)
+{
+    if (!lua_checkstack(L, 2))
+        return false;
+    bool matches = true;
+    for (const size_t size : {size_t{1}, size_t{77}}) {
+        const void* block = lua_newuserdata(L, size);
+        lua_newtable(L);
+        const void* metatable = lua_topointer(L, -1);
+        lua_setmetatable(L, -2);
+        matches = matches && UserdataMetatable(block) == metatable
+                  && (static_cast<const UserdataHeader*>(block) - 1)->size == lua_objlen(L, -1)
+                  && lua_objlen(L, -1) == size;
+        lua_pop(L, 1);
+    }
+    return matches;
+}
+
 } // namespace
+
+bool UserdataHeaderReadable(lua_State* L)
+{
+    static const bool readable = ProbeUserdataHeader(L);
+    return readable;
+}
 
 void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info)
 {

@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 namespace Core { class Object; }
 
 namespace Script {
@@ -29,6 +31,31 @@ struct OwningHandle {
     /// True when the binding, not the object itself, registered it as live.
     bool registeredHere;
 };
+
+/// What the Lua library keeps in front of the block of every full userdata:
+/// its collector header, its metatable, its environment and its size. Read
+/// it only where UserdataHeaderReadable said yes, and only for a value known
+/// to be a full userdata.
+struct UserdataHeader {
+    void* next;
+    unsigned char type;
+    unsigned char marked;
+    const void* metatable;
+    const void* environment;
+    size_t size;
+};
+
+/// True when the header in front of a full userdata's block has the layout
+/// of UserdataHeader in the Lua library this program runs with: decided once
+/// per process, on the first call, from userdata made for the purpose in L.
+bool UserdataHeaderReadable(lua_State* L);
+
+/// The address of the metatable of the full userdata whose block is at
+/// block, the value lua_topointer gives for that metatable (null for none).
+inline const void* UserdataMetatable(const void* block)
+{
+    return (static_cast<const UserdataHeader*>(block) - 1)->metatable;
+}
 
 /// Stores info in the metatable at metatableIndex under the private key.
 void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info);

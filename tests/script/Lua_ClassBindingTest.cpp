@@ -243,11 +243,23 @@ TEST_F(BindingTest, MethodsAcceptOnlyTheirExactClass)
                            "actorValue = TestActor.GetValue(actor)\n");
     EXPECT_EQ(Number(L, "heroValue"), 2);
     EXPECT_EQ(Number(L, "actorValue"), 1);
+    // A light userdata (pointing at enough bytes for a handle) to give the
+    // class's metatable to.
+    static char lightBytes[64];
+    lua_pushlightuserdata(L, lightBytes);
+    lua_setglobal(L, "light");
     for (const char* call : {"TestActor.GetValue(hero)", "TestHero.GetValue(actor)", "actor.GetValue()",
                              "TestActor.GetValue(rect)", "TestActor.GetValue(nil)", "TestActor.GetValue(TestActor)",
+                             "TestActor.GetValue(string.rep('x', 64))",
                              // A userdata too small for a handle, given the class's own metatable.
                              "local p = newproxy(); debug.setmetatable(p, debug.getmetatable(actor)); "
-                             "TestActor.GetValue(p)"}) {
+                             "TestActor.GetValue(p)",
+                             // Values that are no full userdata, carrying the class's metatable.
+                             "local t = setmetatable({}, debug.getmetatable(actor)); "
+                             "for i = 1, 64 do t[i] = i end; TestActor.GetValue(t)",
+                             "debug.setmetatable(light, debug.getmetatable(actor)); "
+                             "local ok, message = pcall(TestActor.GetValue, light); "
+                             "debug.setmetatable(light, nil); error(message)"}) {
         const std::string message = ErrorOf(L, call);
         EXPECT_NE(message.find("expected"), std::string::npos) << call << ": " << message;
     }
