@@ -72,6 +72,7 @@ void CollisionGrid::Build(const Math::Point2D& gridOrigin, int32_t gridWidth, in
     columns = std::max(gridColumns, 1);
     cellSize = static_cast<float>(cell);
     cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), CollisionGridCell());
+    staticsHeld.assign(cells.size(), 0);
     const float s = cellSize;
     for (int32_t i = 0; i < columns; ++i) {
         for (int32_t j = 0; j < rows; ++j) {
@@ -102,6 +103,7 @@ void CollisionGrid::AddStaticId(int32_t column, int32_t row, int32_t slot, Colli
     CollisionIdList& ids = Cell(column, row).*list;
     if (!ids.Contains(slot))
         ids.Append(slot);
+    staticsHeld[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)] = 1;
 }
 
 void CollisionGrid::AddStaticCircleId(int32_t column, int32_t row, int32_t slot)
@@ -136,6 +138,7 @@ void CollisionGrid::Save(Core::File& file) const
 bool CollisionGrid::Load(Core::File& file)
 {
     cells.clear();
+    staticsHeld.clear();
     Core::File::ReadVector2D(file, origin);
     Core::File::ReadInt32(file, width);
     Core::File::ReadInt32(file, height);
@@ -162,6 +165,9 @@ bool CollisionGrid::Load(Core::File& file)
         LoadEdge(file, cell.rightEdge);
         LoadEdge(file, cell.bottomEdge);
     }
+    staticsHeld.reserve(cells.size());
+    for (const CollisionGridCell& cell : cells)
+        staticsHeld.push_back(cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0 ? 1 : 0);
     return !file.HasReadFailed();
 }
 

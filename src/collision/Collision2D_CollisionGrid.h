@@ -92,6 +92,13 @@ public:
     void AddStaticCircleId(int32_t column, int32_t row, int32_t slot);
     /// The same for a static segment.
     void AddStaticLineSegmentId(int32_t column, int32_t row, int32_t slot);
+    /// Whether the cell at (column, row), inside the grid, lists a static
+    /// circle or segment (read from one byte per cell, packed apart from
+    /// the cells).
+    bool HoldsStatics(int32_t column, int32_t row) const
+    {
+        return staticsHeld[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)] != 0;
+    }
 
     /// origin, width, height, rows, columns, cell size, then every cell
     /// column by column: its three lists (capacity, count, entries) and
@@ -112,6 +119,9 @@ public:
     std::vector<CollisionGridCell> cells;
 
 private:
+    // One byte per cell, in the order of cells: 1 when either static list
+    // of the cell has an entry.
+    std::vector<uint8_t> staticsHeld;
     // Enters slot into a static list of the clamped cell, once.
     void AddStaticId(int32_t column, int32_t row, int32_t slot, CollisionIdList CollisionGridCell::*list);
     // Clamps (column, row) into the grid: upper bounds first, then

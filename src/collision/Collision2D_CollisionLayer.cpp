@@ -359,9 +359,8 @@ bool CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
     bool statics = false;
     for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
         for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
-            CollisionGridCell& cell = grid.Cell(column, row);
-            cell.dynamicIds.Append(slot);
-            statics = statics || cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0;
+            grid.AddDynamicId(column, row, slot);
+            statics = statics || grid.HoldsStatics(column, row);
         }
     }
     return statics;

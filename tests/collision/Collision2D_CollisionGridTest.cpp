@@ -11,6 +11,7 @@
 namespace {
 
 using Collision2D::CollisionGrid;
+using Collision2D::CollisionGridCell;
 
 CollisionGrid DefaultGrid()
 {
@@ -106,6 +107,45 @@ TEST(CollisionGrid, SavedGridReadsBackWholeAndEveryCutFails)
         EXPECT_FALSE(partial.Load(cut)) << length;
         EXPECT_TRUE(cut.HasReadFailed()) << length;
     }
+}
+
+// Whether HoldsStatics agrees with the static lists in every cell.
+void ExpectHeldStaticsMatchLists(const CollisionGrid& grid, int32_t expectedHolding)
+{
+    int32_t holding = 0;
+    for (int32_t column = 0; column < grid.columns; ++column) {
+        for (int32_t row = 0; row < grid.rows; ++row) {
+            const CollisionGridCell& cell = grid.Cell(column, row);
+            const bool listed = cell.staticCircleIds.count > 0 || cell.staticLineSegmentIds.count > 0;
+            EXPECT_EQ(grid.HoldsStatics(column, row), listed) << column << "," << row;
+            holding += listed;
+        }
+    }
+    EXPECT_EQ(holding, expectedHolding);
+}
+
+TEST(CollisionGrid, CellsHoldingStaticsAreKnownAfterAddingLoadingAndRebuilding)
+{
+    CollisionGrid grid = DefaultGrid();
+    ExpectHeldStaticsMatchLists(grid, 0);
+    grid.AddDynamicId(1, 1, 3);
+    grid.AddStaticCircleId(9, -2, 4); // clamped to a corner cell
+    grid.AddStaticCircleId(2, 2, 5);
+    grid.AddStaticLineSegmentId(2, 2, 6);
+    grid.AddStaticLineSegmentId(-1, 7, 2);
+    EXPECT_TRUE(grid.HoldsStatics(2, 2));
+    EXPECT_FALSE(grid.HoldsStatics(1, 1));
+    ExpectHeldStaticsMatchLists(grid, 3);
+
+    Core::MemoryFile saved;
+    grid.Save(saved);
+    Core::MemoryFile reading(saved.GetData(), saved.GetLength());
+    CollisionGrid loaded;
+    ASSERT_TRUE(loaded.Load(reading));
+    ExpectHeldStaticsMatchLists(loaded, 3);
+
+    loaded.Build(Math::Point2D(), 640, 480, loaded.rows, loaded.columns, static_cast<int32_t>(loaded.cellSize));
+    ExpectHeldStaticsMatchLists(loaded, 0);
 }
 
 TEST(CollisionGrid, HugeSavedSizesAreRefused)

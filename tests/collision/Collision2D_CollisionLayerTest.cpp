@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <set>
@@ -209,6 +210,54 @@ TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
     layer->Update(0.016f);
     EXPECT_EQ(idle->collisionResults.rectangleContactsUsed, 1);
     EXPECT_EQ(idlePartner->collisionResults.rectangleContactsUsed, 1);
+}
+
+TEST_F(LayerFixture, EveryBodyEndsTheStepAtItsEndPose)
+{
+    // The resting body comes first and is paired by the mover after it, so
+    // its start pose is read after its own turn in the step has passed;
+    // its start differs from its end only in the sign of a zero.
+    struct Case {
+        bool statics;
+        bool tileMap;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SetUp(); // a fresh layer
+        if (c.statics) {
+            auto* segment = CORE_NEW StaticCollisionLineSegment();
+            segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(300, 300), Math::Point2D(500, 300)));
+            layer->AddObject(segment, Math::Point2D());
+        }
+        if (c.tileMap) {
+            auto* map = CORE_NEW TileMap();
+            ASSERT_TRUE(map->ReadInformationText("C: 4\nR: 4\nSize:32\nNumberTiles:1\n\ntile\nAnim:1\nDurations: 1\n"
+                                                 "Images:      3\nIds:7\n\nPlacedCells:1\n(2,0,0)\n"));
+            map->SetBoundingRectangle(128, 0, 128, 0);
+            layer->AddObject(map, Math::Point2D(0, 0));
+        }
+        DynamicObject* resting = AddBody(Math::Point2D(-0.0f, 100), Math::Point2D(0, 100), 10);
+        DynamicObject* mover = AddBody(Math::Point2D(-55, 100), Math::Point2D(-15, 100), 10);
+        DynamicObject* alone = AddBody(Math::Point2D(600, 400), Math::Point2D(610, 420), 10);
+        DynamicObject* overSegment = AddBody(Math::Point2D(400, 330), Math::Point2D(400, 305), 10);
+        DynamicObject* idleOverSegment = AddBody(Math::Point2D(350, 305), Math::Point2D(350, 305), 10);
+        DynamicObject* overMap = AddBody(Math::Point2D(60, 16), Math::Point2D(70, 16), 4);
+        idleOverSegment->SetUpdateOnIdle(true);
+        const std::vector<DynamicObject*> bodies{resting, mover, alone, overSegment, idleOverSegment, overMap};
+        layer->Update(0.016f);
+        EXPECT_EQ(mover->partnersNumber, 1);
+        EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 1);
+        EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 1);
+        EXPECT_EQ(overMap->collisionResults.tileMapContactsUsed, c.tileMap ? 1 : 0);
+        EXPECT_FALSE(std::signbit(resting->oldPosition.x));
+        for (DynamicObject* body : bodies) {
+            EXPECT_EQ(body->oldPosition, body->position) << body->index;
+            EXPECT_EQ(body->oldOrientation, body->orientation) << body->index;
+        }
+        // Nothing was moved since: the next step finds every body at rest.
+        layer->Update(0.016f);
+        for (DynamicObject* body : bodies)
+            EXPECT_FALSE(body->isMoving) << body->index;
+    }
 }
 
 TEST_F(LayerFixture, TileMapsTestTheBodiesThatOverlapThem)
