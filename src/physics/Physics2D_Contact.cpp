@@ -29,6 +29,11 @@ Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, cons
     : point_(point), normal_(normal), reference1_(reference1), reference2_(reference2), penetration_(penetration),
       restitution_(restitution), friction_(friction), flag_(flag)
 {
+    SetUpFromCollision();
+}
+
+void Contact::SetUpFromCollision()
+{
     Type = ContactKind;
     BaseRowCount = 2;
     FromCollision = true;
@@ -61,12 +66,7 @@ void Contact::Remake(const Math::Vector2D& point, const Math::Vector2D& normal, 
     restitution_ = restitution;
     friction_ = friction;
     flag_ = flag;
-    // What the constructor's body does.
-    Type = ContactKind;
-    BaseRowCount = 2;
-    FromCollision = true;
-    normal_.Normalize();
-    tangent_ = Math::Vector2D(-normal_.y, normal_.x);
+    SetUpFromCollision();
 }
 
 Contact::Contact(lua_State*)

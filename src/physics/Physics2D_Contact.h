@@ -66,6 +66,11 @@ protected:
     bool HasValidKind() const override;
 
 private:
+    /// What both the collision constructor and Remake do once the fields
+    /// are set: the joint's kind and rows, and the normal made unit with its
+    /// tangent.
+    void SetUpFromCollision();
+
     Math::Vector2D point_;
     Math::Vector2D normal_;
     Math::Vector2D tangent_;
