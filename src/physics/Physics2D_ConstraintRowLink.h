@@ -17,6 +17,11 @@ struct ConstraintRowLink {
     int32_t FrictionIndex = -1;
     /// The bound is this times the coupled row's multiplier.
     float FrictionCoefficient = 0.0f;
+    /// The body slots of the two sides, read when the solver was given its
+    /// bodies by slot (ConstraintSolver::BindBodies); a slot past the last
+    /// body stands for no body.
+    uint32_t Slot1 = 0;
+    uint32_t Slot2 = 0;
 };
 
 } // namespace Physics2D

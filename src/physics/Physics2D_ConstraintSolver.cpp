@@ -18,26 +18,11 @@ namespace Physics2D {
 
 namespace {
 
-// The three terms of a body that the velocity pass subtracts: velocity over
-// the step plus the acceleration of its external forces.
-inline void VelocityTerms(const RigidBody* body, float inverseStep, float terms[3])
+// a != 0 || b != 0 || c != 0 by the bits: only +0 and -0 have none but
+// the sign's.
+inline bool AnyNonZero(float a, float b, float c)
 {
-    terms[0] = terms[1] = terms[2] = 0.0f;
-    if (body == nullptr)
-        return;
-    const MassProperties& mass = body->GetMassProperties();
-    terms[0] = body->GetVelocity().x * inverseStep + mass.GetInverseMass() * body->GetForce().x;
-    terms[1] = body->GetVelocity().y * inverseStep + mass.GetInverseMass() * body->GetForce().y;
-    terms[2] = body->GetAngularVelocityRadians() * inverseStep + mass.GetInverseInertia() * body->GetTorque();
-}
-
-void InverseMasses(const Core::ObjectPtr& body, float& inverseMass, float& inverseInertia)
-{
-    inverseMass = inverseInertia = 0.0f;
-    if (const RigidBody* rigid = body.GetAs<RigidBody>()) {
-        inverseMass = rigid->GetMassProperties().GetInverseMass();
-        inverseInertia = rigid->GetMassProperties().GetInverseInertia();
-    }
+    return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b) | std::bit_cast<uint32_t>(c)) & 0x7fffffffu) != 0;
 }
 
 float Dot3(const float* a, const float* b)
@@ -77,6 +62,19 @@ void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
     }
     if (bodyCount != 0)
         std::fill(accumulators_.begin(), accumulators_.end(), 0.0f);
+    bound_ = false;
+}
+
+void ConstraintSolver::BindBodies(const Core::ObjectPtr* bodies)
+{
+    slotBodies_.resize(bodyCount_);
+    float* const accumulators = accumulators_.data();
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+        RigidBody* body = bodies[slot].GetAs<RigidBody>();
+        body->SetConstraintAccumulator(accumulators + std::size_t{slot} * 3);
+        slotBodies_[slot] = body;
+    }
+    bound_ = true;
 }
 
 void ConstraintSolver::SetPositionCorrection(bool on)
@@ -96,51 +94,118 @@ float* ConstraintSolver::Row(std::vector<float>& block, uint32_t j)
     return &block[std::size_t{j} * RowStride];
 }
 
-inline void ConstraintSolver::ComputeDiagonal(uint32_t j)
+// The three velocity terms are what the velocity pass subtracts: velocity
+// over the step plus the acceleration of the body's external forces.
+void ConstraintSolver::FillBodyTerms(const RigidBody* body, float inverseStep, BodyTerms& terms) const
 {
-    float* row = Row(jacobian_, j);
-    const float* b = Row(b_, j);
-    float denominator = cfm_[j];
-    // The short loops over a row's entries are unrolled here and below:
-    // their bookkeeping would cost as much as the work.
-#pragma GCC unroll 6
-    for (uint32_t k = 0; k < RowStride; ++k)
-        denominator += b[k] * row[k];
-    float d = denominator == 0.0f ? 0.0f : relaxation_ / denominator;
-#pragma GCC unroll 6
-    for (uint32_t k = 0; k < RowStride; ++k)
-        row[k] *= d;
-    rightHandSide_[j] *= d;
-    diagonal_[j] = d * cfm_[j];
+    terms = BodyTerms();
+    if (body == nullptr)
+        return;
+    const MassProperties& mass = body->GetMassProperties();
+    terms.inverseMass = mass.GetInverseMass();
+    terms.inverseInertia = mass.GetInverseInertia();
+    if (positionCorrection_)
+        return;
+    terms.velocity[0] = body->GetVelocity().x * inverseStep + terms.inverseMass * body->GetForce().x;
+    terms.velocity[1] = body->GetVelocity().y * inverseStep + terms.inverseMass * body->GetForce().y;
+    terms.velocity[2] = body->GetAngularVelocityRadians() * inverseStep + terms.inverseInertia * body->GetTorque();
 }
 
-void ConstraintSolver::ComputeRightHandSides()
+// Each row's right-hand side, body terms (b) and diagonal, and the row
+// scaled by its relaxed inverse diagonal; bound, also the row's sides as
+// the schedule reads them and the warm start.
+template <bool Bound>
+void ConstraintSolver::FinishRows()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        const float* row = Row(jacobian_, j);
-        rightHandSide_[j] = rhs_[j] * inverseStep;
-        if (!positionCorrection_) {
-            float terms1[3];
-            float terms2[3];
-            VelocityTerms(rowLinks_[j].Body1.GetAs<RigidBody>(), inverseStep, terms1);
-            VelocityTerms(rowLinks_[j].Body2.GetAs<RigidBody>(), inverseStep, terms2);
-            rightHandSide_[j] -= Dot3(row, terms1) + Dot3(row + 3, terms2);
+    if constexpr (Bound) {
+        // Each body's terms are read once, into its slot.
+        bodyTerms_.resize(std::size_t{bodyCount_} + 1);
+        for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+            FillBodyTerms(slotBodies_[slot], inverseStep, bodyTerms_[slot]);
+        bodyTerms_[bodyCount_] = BodyTerms();
+        rowSides_.resize(rowCount_);
+    }
+    // The arrays' addresses held apart, as in PackRows.
+    const ConstraintRowLink* const links = rowLinks_.data();
+    const BodyTerms* const terms = bodyTerms_.data();
+    SweepSchedule::RowSides* const allSides = rowSides_.data();
+    float* const jacobians = jacobian_.data();
+    float* const bs = b_.data();
+    const float* const rhss = rhs_.data();
+    float* const cfms = cfm_.data();
+    float* const rightHandSides = rightHandSide_.data();
+    float* const diagonals = diagonal_.data();
+    const float relaxation = relaxation_;
+    const bool velocityTerms = !positionCorrection_;
+    const uint32_t rowCount = rowCount_;
+    const uint32_t bodyCount = bodyCount_;
+    const bool warmStart = warmStart_;
+    float* const multipliers = multipliers_.data();
+    float* const accumulators = accumulators_.data();
+    for (uint32_t j = 0; j < rowCount; ++j) {
+        BodyTerms own1;
+        BodyTerms own2;
+        uint32_t slot1 = bodyCount;
+        uint32_t slot2 = bodyCount;
+        if constexpr (Bound) {
+            slot1 = std::min(links[j].Slot1, bodyCount);
+            slot2 = std::min(links[j].Slot2, bodyCount);
+        } else {
+            FillBodyTerms(links[j].Body1.GetAs<RigidBody>(), inverseStep, own1);
+            FillBodyTerms(links[j].Body2.GetAs<RigidBody>(), inverseStep, own2);
         }
-        cfm_[j] *= inverseStep;
-        float inverseMass1, inverseInertia1, inverseMass2, inverseInertia2;
-        InverseMasses(rowLinks_[j].Body1, inverseMass1, inverseInertia1);
-        InverseMasses(rowLinks_[j].Body2, inverseMass2, inverseInertia2);
-        float* b = Row(b_, j);
-        b[0] = inverseMass1 * row[0];
-        b[1] = inverseMass1 * row[1];
-        b[2] = inverseInertia1 * row[2];
-        b[3] = inverseMass2 * row[3];
-        b[4] = inverseMass2 * row[4];
-        b[5] = inverseInertia2 * row[5];
-        // The warm start reads none of what the diagonal changes, so the
+        const BodyTerms& terms1 = Bound ? terms[slot1] : own1;
+        const BodyTerms& terms2 = Bound ? terms[slot2] : own2;
+        float* const row = jacobians + std::size_t{j} * RowStride;
+        float rightHandSide = rhss[j] * inverseStep;
+        if (velocityTerms)
+            rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
+        const float cfm = cfms[j] * inverseStep;
+        cfms[j] = cfm;
+        const float b[RowStride] = {terms1.inverseMass * row[0],    terms1.inverseMass * row[1],
+                                    terms1.inverseInertia * row[2], terms2.inverseMass * row[3],
+                                    terms2.inverseMass * row[4],    terms2.inverseInertia * row[5]};
+        float denominator = cfm;
+        // The short loops over a row's entries are unrolled: their
+        // bookkeeping would cost as much as the work.
+#pragma GCC unroll 6
+        for (uint32_t k = 0; k < RowStride; ++k) {
+            bs[std::size_t{j} * RowStride + k] = b[k];
+            denominator += b[k] * row[k];
+        }
+        // The warm start reads none of what the scaling changes, so the
         // row is finished while it is at hand.
-        ComputeDiagonal(j);
+        const float d = denominator == 0.0f ? 0.0f : relaxation / denominator;
+#pragma GCC unroll 6
+        for (uint32_t k = 0; k < RowStride; ++k)
+            row[k] *= d;
+        rightHandSides[j] = rightHandSide * d;
+        diagonals[j] = d * cfm;
+        if constexpr (Bound) {
+            SweepSchedule::RowSides& sides = allSides[j];
+            sides.slot1 = slot1;
+            sides.slot2 = slot2;
+            sides.moves1 = slot1 != bodyCount && AnyNonZero(b[0], b[1], b[2]);
+            sides.moves2 = slot2 != bodyCount && AnyNonZero(b[3], b[4], b[5]);
+            // The warm start as WarmStart does it, row by row: nothing
+            // above reads the accumulators.
+            float multiplier = 0.0f;
+            if (warmStart) {
+                multiplier = multipliers[j] * 0.9f;
+                if (slot1 != bodyCount) {
+#pragma GCC unroll 3
+                    for (int k = 0; k < 3; ++k)
+                        accumulators[std::size_t{slot1} * 3 + k] += b[k] * multiplier;
+                }
+                if (slot2 != bodyCount) {
+#pragma GCC unroll 3
+                    for (int k = 0; k < 3; ++k)
+                        accumulators[std::size_t{slot2} * 3 + k] += b[k + 3] * multiplier;
+                }
+            }
+            multipliers[j] = multiplier;
+        }
     }
 }
 
@@ -189,7 +254,9 @@ uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
     return slot < bodyCount_ ? static_cast<uint32_t>(slot) : bodyCount_;
 }
 
-void ConstraintSolver::Schedule()
+// The rows' sides from their bodies' accumulators; true when one of them
+// lies outside the body block.
+bool ConstraintSolver::FindRowSides()
 {
     rowSides_.resize(rowCount_);
     bool outside = false;
@@ -205,6 +272,13 @@ void ConstraintSolver::Schedule()
         sides.moves1 = accumulator1 != nullptr && (b[0] != 0.0f || b[1] != 0.0f || b[2] != 0.0f);
         sides.moves2 = accumulator2 != nullptr && (b[3] != 0.0f || b[4] != 0.0f || b[5] != 0.0f);
     }
+    return outside;
+}
+
+void ConstraintSolver::Schedule()
+{
+    // Bound, the rows' sides are known and every body is in the block.
+    const bool outside = !bound_ && FindRowSides();
     // Accumulators the block does not hold are shared with no one the
     // schedule knows of: such solves keep the given order and work on the
     // accumulators in place.
@@ -458,8 +532,12 @@ void ConstraintSolver::Solve()
 {
     if (rowCount_ == 0)
         return;
-    ComputeRightHandSides();
-    WarmStart();
+    if (bound_) {
+        FinishRows<true>();
+    } else {
+        FinishRows<false>();
+        WarmStart();
+    }
     Schedule();
     const bool constantBodies = schedule_.HasConstantBodies();
     if (constantBodies)

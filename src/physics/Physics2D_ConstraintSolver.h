@@ -9,6 +9,8 @@ namespace Core { class File; }
 
 namespace Physics2D {
 
+class RigidBody;
+
 /// Solves the constraint rows of one step by projected Gauss-Seidel with
 /// successive over-relaxation: a fixed number of sweeps over the rows in
 /// order, each multiplier clamped to its bounds, friction rows bounded by a
@@ -32,6 +34,13 @@ public:
     /// arrays when needed (multipliers restart from 0 only then), zeroes the
     /// rows in use, their links' coupling and every body accumulator.
     void Resize(uint32_t rowCount, uint32_t bodyCount);
+    /// Gives body slot i to bodies[i] for the coming solve (bodyCount of
+    /// them, set by Resize, which also forgets them): each body accumulates
+    /// in its slot, the solve reads the bodies' terms once per slot and
+    /// takes each row side's slot from its link (Slot1, Slot2) rather than
+    /// from the body. A body given twice accumulates in its last slot,
+    /// which is the one its rows must name.
+    void BindBodies(const Core::ObjectPtr* bodies);
     /// Runs the sweeps over the rows in use.
     void Solve();
 
@@ -84,16 +93,28 @@ private:
         float frictionCoefficient;
     };
 
+    /// What the right-hand sides and the scaled rows read of a body: its
+    /// velocity terms (zero in the position pass) and inverse masses.
+    struct alignas(32) BodyTerms {
+        float velocity[3];
+        float inverseMass;
+        float inverseInertia;
+    };
+
     /// A body's accumulator during the sweeps, padded to four floats.
     struct alignas(16) BodySlot {
         float value[4];
     };
 
-    /// Each row's right-hand side, its body terms and its diagonal.
-    void ComputeRightHandSides();
+    /// The terms of body (none: zeros) at the given inverse step.
+    void FillBodyTerms(const RigidBody* body, float inverseStep, BodyTerms& terms) const;
+    /// Each row's right-hand side, its body terms and its diagonal; Bound:
+    /// the bodies' terms by slot, the rows' sides for the schedule and the
+    /// warm start.
+    template <bool Bound>
+    void FinishRows();
     void WarmStart();
-    /// Scales row j by its relaxed inverse diagonal.
-    void ComputeDiagonal(uint32_t j);
+    bool FindRowSides();
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
@@ -125,6 +146,12 @@ private:
     std::vector<float> hi_;
     std::vector<float> multipliers_;
     std::vector<float> accumulators_;
+    /// The bodies of the slots when BindBodies gave them, else empty.
+    std::vector<const RigidBody*> slotBodies_;
+    bool bound_ = false;
+    /// Per slot while a bound solve computes its rows, the missing body's
+    /// zeros last.
+    std::vector<BodyTerms> bodyTerms_;
     std::vector<SweepRow> sweepRows_;
     /// The bodies' accumulators while the sweeps run, then the missing
     /// body's; used whenever every accumulator lies in the body block.

@@ -69,8 +69,9 @@ void WriteReferences(Core::File& file, const std::vector<Core::ObjectPtr>& list)
 }
 
 // Appends the constraint's bodies that stamp has not marked yet, marking
-// them. Both are tested before either is appended, so a constraint that
-// names one body on both sides lists it twice.
+// them and numbering them by their place in the list. Both are tested
+// before either is appended, so a constraint that names one body on both
+// sides lists it twice and it keeps the later number.
 template <class List>
 void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
 {
@@ -80,12 +81,21 @@ void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
     const bool add2 = body2 != nullptr && !body2->IsMarkedFor(stamp);
     if (add1) {
         body1->MarkFor(stamp);
+        body1->SetSetNumber(static_cast<uint32_t>(list.size()));
         list.push_back(body1);
     }
     if (add2) {
         body2->MarkFor(stamp);
+        body2->SetSetNumber(static_cast<uint32_t>(list.size()));
         list.push_back(body2);
     }
+}
+
+// The number of a body in the list AppendUnmarkedBodies built; past any
+// list for no body.
+uint32_t NumberIn(const RigidBody* body)
+{
+    return body != nullptr ? body->GetSetNumber() : UINT32_MAX;
 }
 
 } // namespace
@@ -472,13 +482,18 @@ void PhysicsEngine::AssembleAndSolve(bool velocityPass)
     }
     solver_.Resize(total, static_cast<uint32_t>(activeBodies_.size()));
     ConstraintRowLink* links = solver_.GetRowLinks();
+    // The active bodies' numbers are their slots.
     uint32_t r = 0;
     for (const Core::ObjectPtr& entry : activeConstraints_) {
         const Joint* constraint = AsJoint(entry);
+        const uint32_t slot1 = NumberIn(constraint->GetBody1());
+        const uint32_t slot2 = NumberIn(constraint->GetBody2());
         for (uint32_t k = 0; k < constraint->RowCount; ++k, ++r) {
             links[r].Body1 = constraint->Body1;
             links[r].Body2 = constraint->Body2;
             links[r].FrictionIndex = -1;
+            links[r].Slot1 = slot1;
+            links[r].Slot2 = slot2;
         }
     }
     const float h = simulationStep_;
@@ -506,9 +521,7 @@ void PhysicsEngine::AssembleAndSolve(bool velocityPass)
         }
         r += rows;
     }
-    float* accumulators = solver_.GetBodyAccumulators();
-    for (std::size_t i = 0; i < activeBodies_.size(); ++i)
-        activeBodies_[i].GetAs<RigidBody>()->SetConstraintAccumulator(accumulators + 3 * i);
+    solver_.BindBodies(activeBodies_.data());
     solver_.Solve();
 }
 

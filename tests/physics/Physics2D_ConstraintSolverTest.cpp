@@ -91,48 +91,71 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
 }
 
 /// Where the bodies accumulate: in the solver's block, in an array of the
-/// test's, or in the block one entry off the starts of its slots.
-enum class Accumulators { Block, Own, BlockShifted };
+/// test's, in the block one entry off the starts of its slots, or in the
+/// block with the bodies bound to their slots and the rows naming slots.
+enum class Accumulators { Block, Own, BlockShifted, Bound };
+
+/// How a solve runs: the velocity pass (bodies moving, with forces) or the
+/// position pass, with the warm start or without.
+struct Pass {
+    bool velocity = false;
+    bool warmStart = false;
+};
 
 class Solver : public PhysicsFixture {
 protected:
     /// The solver's answer with the bodies accumulating where placement says.
-    Result Solve(const Scene& scene, uint32_t iterations, Accumulators placement)
+    static Result Solve(Physics2D::ConstraintSolver& solver, const Scene& scene, uint32_t iterations,
+                        Accumulators placement, Pass pass = Pass())
     {
         std::vector<Core::ObjectPtr> bodies;
         for (float inverseMass : scene.inverseMasses) {
             const float mass = inverseMass == 0.0f ? 0.0f : 1.0f / inverseMass;
-            bodies.emplace_back(new Physics2D::RigidBody(Physics2D::MassProperties(mass, mass, Math::Vector2D()),
-                                                         Physics2D::EulerIntegrator, nullptr, nullptr, nullptr));
+            auto* body = new Physics2D::RigidBody(Physics2D::MassProperties(mass, mass, Math::Vector2D()),
+                                                  Physics2D::EulerIntegrator, nullptr, nullptr, nullptr);
+            if (pass.velocity) {
+                const auto k = static_cast<float>(bodies.size());
+                body->SetVelocity(Math::Vector2D(0.75f - 0.5f * k, 0.25f * k - 1.0f));
+                body->SetAngularVelocity(30.0f * k - 45.0f);
+                body->SetForceAndTorque(Math::Vector2D(0.5f * k, -9.75f), 1.5f - k);
+            }
+            bodies.emplace_back(body);
         }
         Physics2D::PhysicsEngine::SetSimulationStep(H);
-        solver_.SetPositionCorrection(true);
-        solver_.SetIterations(iterations);
+        solver.SetPositionCorrection(!pass.velocity);
+        solver.SetWarmStart(pass.warmStart);
+        solver.SetIterations(iterations);
         const auto n = static_cast<uint32_t>(scene.rows.size());
         // A shifted placement needs one slot more for the last body's end.
         const std::size_t extra = placement == Accumulators::BlockShifted ? 1 : 0;
-        solver_.Resize(n, static_cast<uint32_t>(bodies.size() + extra));
+        solver.Resize(n, static_cast<uint32_t>(bodies.size() + extra));
         for (uint32_t r = 0; r < n; ++r) {
             const RowData& row = scene.rows[r];
-            std::copy_n(row.jacobian, 6, solver_.GetJacobian() + 6 * r);
-            solver_.GetRhs()[r] = row.rhs;
-            solver_.GetLo()[r] = row.lo;
-            solver_.GetHi()[r] = row.hi;
-            Physics2D::ConstraintRowLink& link = solver_.GetRowLinks()[r];
+            std::copy_n(row.jacobian, 6, solver.GetJacobian() + 6 * r);
+            solver.GetRhs()[r] = row.rhs;
+            solver.GetLo()[r] = row.lo;
+            solver.GetHi()[r] = row.hi;
+            Physics2D::ConstraintRowLink& link = solver.GetRowLinks()[r];
             link.Body1 = bodies[row.body1];
             link.Body2 = bodies[row.body2];
             link.FrictionIndex = row.friction;
             link.FrictionCoefficient = row.coefficient;
+            link.Slot1 = row.body1;
+            link.Slot2 = row.body2;
         }
         std::vector<float> own(3 * bodies.size(), 0.0f);
-        float* accumulators = placement == Accumulators::Own ? own.data() : solver_.GetBodyAccumulators() + extra;
+        float* accumulators = placement == Accumulators::Own ? own.data() : solver.GetBodyAccumulators() + extra;
         if (placement == Accumulators::BlockShifted)
             std::fill_n(accumulators, own.size(), 0.0f);
-        for (std::size_t k = 0; k < bodies.size(); ++k)
-            bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
-        solver_.Solve();
-        solver_.SetPositionCorrection(false);
-        Result result{std::vector<float>(solver_.GetMultipliers(), solver_.GetMultipliers() + n),
+        if (placement == Accumulators::Bound) {
+            solver.BindBodies(bodies.data());
+        } else {
+            for (std::size_t k = 0; k < bodies.size(); ++k)
+                bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
+        }
+        solver.Solve();
+        solver.SetPositionCorrection(false);
+        Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
                       std::vector<float>(accumulators, accumulators + 3 * bodies.size())};
         for (Core::ObjectPtr& body : bodies)
             body.GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(nullptr);
@@ -246,16 +269,50 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                          Case{"own accumulators", StackScene, Big, 40, Own},
                          Case{"own accumulators, infinite step", StackScene, infinity, 3, Own},
                          Case{"accumulators off the block's slots", StackScene, Big, 40, BlockShifted},
-                         Case{"stack after shifted", StackScene, Big, 40, Block}}) {
+                         Case{"stack after shifted", StackScene, Big, 40, Block},
+                         Case{"bound bodies", StackScene, Big, 40, Bound},
+                         Case{"bound bodies, rows reversed", ReversedStack, Big, 40, Bound},
+                         Case{"bound bodies, world moving", MovingWorldChain, Big, 40, Bound},
+                         Case{"bound bodies, infinite step", StackScene, infinity, 3, Bound}}) {
         Scene scene = c.scene();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
             scene.rows[0].rhs = Big;
         const Result expected = SolveInOrder(scene, c.iterations);
-        const Result actual = Solve(scene, c.iterations, c.placement);
+        const Result actual = Solve(solver_, scene, c.iterations, c.placement);
         SCOPED_TRACE(c.name);
         ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
         ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
+    }
+}
+
+// Bodies bound to their slots read their velocities, forces and masses
+// once per slot and the rows' sides from the links, and warm-start row by
+// row: each solve of a run of three, from the multipliers the one before
+// left, gives the bits of the solve that reads them from the bodies row by
+// row.
+TEST_F(Solver, BoundBodiesGiveTheSameBitsAsBodiesReadPerRow)
+{
+    struct Case {
+        const char* name;
+        Scene (*scene)();
+        Pass pass;
+    };
+    for (const Case c : {Case{"velocity pass", StackScene, Pass{true, false}},
+                         Case{"velocity pass, warm start", StackScene, Pass{true, true}},
+                         Case{"velocity pass, warm start, world moving", MovingWorldChain, Pass{true, true}},
+                         Case{"position pass, warm start", ReversedStack, Pass{false, true}}}) {
+        SCOPED_TRACE(c.name);
+        const Scene scene = c.scene();
+        // Two solvers, each through the same run of solves.
+        Physics2D::ConstraintSolver perRow;
+        Physics2D::ConstraintSolver bound;
+        for (int k = 0; k < 3; ++k) {
+            const Result expected = Solve(perRow, scene, 10, Accumulators::Block, c.pass);
+            const Result actual = Solve(bound, scene, 10, Accumulators::Bound, c.pass);
+            ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
+            ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
+        }
     }
 }
 
