@@ -102,34 +102,24 @@ void ConstraintSolver::FillBodyTerms(const RigidBody* body, float inverseStep, B
     if (body == nullptr)
         return;
     const MassProperties& mass = body->GetMassProperties();
-    terms.inverseMass = mass.GetInverseMass();
-    terms.inverseInertia = mass.GetInverseInertia();
+    const float inverseMass = mass.GetInverseMass();
+    const float inverseInertia = mass.GetInverseInertia();
+    terms.inverseMasses[0] = terms.inverseMasses[1] = inverseMass;
+    terms.inverseMasses[2] = inverseInertia;
     if (positionCorrection_)
         return;
-    terms.velocity[0] = body->GetVelocity().x * inverseStep + terms.inverseMass * body->GetForce().x;
-    terms.velocity[1] = body->GetVelocity().y * inverseStep + terms.inverseMass * body->GetForce().y;
-    terms.velocity[2] = body->GetAngularVelocityRadians() * inverseStep + terms.inverseInertia * body->GetTorque();
+    terms.velocity[0] = body->GetVelocity().x * inverseStep + inverseMass * body->GetForce().x;
+    terms.velocity[1] = body->GetVelocity().y * inverseStep + inverseMass * body->GetForce().y;
+    terms.velocity[2] = body->GetAngularVelocityRadians() * inverseStep + inverseInertia * body->GetTorque();
 }
 
 // Each row's right-hand side, body terms (b) and diagonal, and the row
-// scaled by its relaxed inverse diagonal; bound, also the row's sides as
-// the schedule reads them and the warm start.
-template <bool Bound>
+// scaled by its relaxed inverse diagonal.
 void ConstraintSolver::FinishRows()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
-    if constexpr (Bound) {
-        // Each body's terms are read once, into its slot.
-        bodyTerms_.resize(std::size_t{bodyCount_} + 1);
-        for (uint32_t slot = 0; slot < bodyCount_; ++slot)
-            FillBodyTerms(slotBodies_[slot], inverseStep, bodyTerms_[slot]);
-        bodyTerms_[bodyCount_] = BodyTerms();
-        rowSides_.resize(rowCount_);
-    }
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
-    const BodyTerms* const terms = bodyTerms_.data();
-    SweepSchedule::RowSides* const allSides = rowSides_.data();
     float* const jacobians = jacobian_.data();
     float* const bs = b_.data();
     const float* const rhss = rhs_.data();
@@ -139,41 +129,29 @@ void ConstraintSolver::FinishRows()
     const float relaxation = relaxation_;
     const bool velocityTerms = !positionCorrection_;
     const uint32_t rowCount = rowCount_;
-    const uint32_t bodyCount = bodyCount_;
-    const bool warmStart = warmStart_;
-    float* const multipliers = multipliers_.data();
-    float* const accumulators = accumulators_.data();
     for (uint32_t j = 0; j < rowCount; ++j) {
-        BodyTerms own1;
-        BodyTerms own2;
-        uint32_t slot1 = bodyCount;
-        uint32_t slot2 = bodyCount;
-        if constexpr (Bound) {
-            slot1 = std::min(links[j].Slot1, bodyCount);
-            slot2 = std::min(links[j].Slot2, bodyCount);
-        } else {
-            FillBodyTerms(links[j].Body1.GetAs<RigidBody>(), inverseStep, own1);
-            FillBodyTerms(links[j].Body2.GetAs<RigidBody>(), inverseStep, own2);
-        }
-        const BodyTerms& terms1 = Bound ? terms[slot1] : own1;
-        const BodyTerms& terms2 = Bound ? terms[slot2] : own2;
+        BodyTerms terms1;
+        BodyTerms terms2;
+        FillBodyTerms(links[j].Body1.GetAs<RigidBody>(), inverseStep, terms1);
+        FillBodyTerms(links[j].Body2.GetAs<RigidBody>(), inverseStep, terms2);
         float* const row = jacobians + std::size_t{j} * RowStride;
         float rightHandSide = rhss[j] * inverseStep;
         if (velocityTerms)
             rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
         const float cfm = cfms[j] * inverseStep;
         cfms[j] = cfm;
-        const float b[RowStride] = {terms1.inverseMass * row[0],    terms1.inverseMass * row[1],
-                                    terms1.inverseInertia * row[2], terms2.inverseMass * row[3],
-                                    terms2.inverseMass * row[4],    terms2.inverseInertia * row[5]};
+        float* const b = bs + std::size_t{j} * RowStride;
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            b[k] = terms1.inverseMasses[k] * row[k];
+            b[k + 3] = terms2.inverseMasses[k] * row[k + 3];
+        }
         float denominator = cfm;
         // The short loops over a row's entries are unrolled: their
         // bookkeeping would cost as much as the work.
 #pragma GCC unroll 6
-        for (uint32_t k = 0; k < RowStride; ++k) {
-            bs[std::size_t{j} * RowStride + k] = b[k];
+        for (uint32_t k = 0; k < RowStride; ++k)
             denominator += b[k] * row[k];
-        }
         // The warm start reads none of what the scaling changes, so the
         // row is finished while it is at hand.
         const float d = denominator == 0.0f ? 0.0f : relaxation / denominator;
@@ -182,30 +160,133 @@ void ConstraintSolver::FinishRows()
             row[k] *= d;
         rightHandSides[j] = rightHandSide * d;
         diagonals[j] = d * cfm;
-        if constexpr (Bound) {
-            SweepSchedule::RowSides& sides = allSides[j];
-            sides.slot1 = slot1;
-            sides.slot2 = slot2;
-            sides.moves1 = slot1 != bodyCount && AnyNonZero(b[0], b[1], b[2]);
-            sides.moves2 = slot2 != bodyCount && AnyNonZero(b[3], b[4], b[5]);
-            // The warm start as WarmStart does it, row by row: nothing
-            // above reads the accumulators.
-            float multiplier = 0.0f;
-            if (warmStart) {
-                multiplier = multipliers[j] * 0.9f;
-                if (slot1 != bodyCount) {
-#pragma GCC unroll 3
-                    for (int k = 0; k < 3; ++k)
-                        accumulators[std::size_t{slot1} * 3 + k] += b[k] * multiplier;
-                }
-                if (slot2 != bodyCount) {
-#pragma GCC unroll 3
-                    for (int k = 0; k < 3; ++k)
-                        accumulators[std::size_t{slot2} * 3 + k] += b[k + 3] * multiplier;
-                }
-            }
-            multipliers[j] = multiplier;
+    }
+}
+
+// What FinishRows, WarmStart and the first half of PackRows do, for bodies
+// bound to their slots and in one pass: each body's terms are read once,
+// into its slot, and each row is finished straight into its record for the
+// sweeps, with its sides as the schedule reads them.
+void ConstraintSolver::FinishBoundRows()
+{
+    const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
+    bodyTerms_.resize(std::size_t{bodyCount_} + 1);
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
+        FillBodyTerms(slotBodies_[slot], inverseStep, bodyTerms_[slot]);
+    bodyTerms_[bodyCount_] = BodyTerms();
+    rowSides_.resize(rowCount_);
+    rowRecords_.resize(rowCapacity_);
+    // The arrays' addresses held apart, as in PackRows.
+    const ConstraintRowLink* const links = rowLinks_.data();
+    const BodyTerms* const terms = bodyTerms_.data();
+    SweepSchedule::RowSides* const allSides = rowSides_.data();
+    SweepRow* const records = rowRecords_.data();
+    const float* const jacobians = jacobian_.data();
+    const float* const rhss = rhs_.data();
+    const float* const cfms = cfm_.data();
+    const float* const los = lo_.data();
+    const float* const his = hi_.data();
+    const float* const multipliers = multipliers_.data();
+    float* const accumulators = accumulators_.data();
+    const float relaxation = relaxation_;
+    const bool velocityTerms = !positionCorrection_;
+    const bool warmStart = warmStart_;
+    const uint32_t rowCount = rowCount_;
+    const uint32_t bodyCount = bodyCount_;
+    for (uint32_t j = 0; j < rowCount; ++j) {
+        const ConstraintRowLink& link = links[j];
+        const uint32_t slot1 = std::min(link.Slot1, bodyCount);
+        const uint32_t slot2 = std::min(link.Slot2, bodyCount);
+        const BodyTerms& terms1 = terms[slot1];
+        const BodyTerms& terms2 = terms[slot2];
+        const float* const row = jacobians + std::size_t{j} * RowStride;
+        SweepRow& record = records[j];
+        float rightHandSide = rhss[j] * inverseStep;
+        if (velocityTerms)
+            rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
+        const float cfm = cfms[j] * inverseStep;
+        // A side without a body adds nothing.
+        const bool has1 = slot1 != bodyCount;
+        const bool has2 = slot2 != bodyCount;
+        bool moves1;
+        bool moves2;
+        float d;
+#if defined(__SSE2__)
+        // Four lanes at a time, each lane by the scalar operations: a
+        // side's entries, then +0. The sum stays in the scalar order.
+        const __m128 firstThree = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 entries1 = _mm_and_ps(_mm_loadu_ps(row), firstThree);
+        const __m128 entries2 = _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(row + 2)), 4));
+        const __m128 b1 = _mm_mul_ps(entries1, _mm_load_ps(terms1.inverseMasses));
+        const __m128 b2 = _mm_mul_ps(entries2, _mm_load_ps(terms2.inverseMasses));
+        alignas(16) float products[8];
+        _mm_store_ps(products, _mm_mul_ps(b1, entries1));
+        _mm_store_ps(products + 4, _mm_mul_ps(b2, entries2));
+        const float denominator =
+            cfm + products[0] + products[1] + products[2] + products[4] + products[5] + products[6];
+        d = denominator == 0.0f ? 0.0f : relaxation / denominator;
+        const __m128 keep1 = has1 ? firstThree : _mm_setzero_ps();
+        const __m128 keep2 = has2 ? firstThree : _mm_setzero_ps();
+        const __m128 scale = _mm_set1_ps(d);
+        const __m128 kept1 = _mm_and_ps(b1, keep1);
+        const __m128 kept2 = _mm_and_ps(b2, keep2);
+        _mm_store_ps(record.jacobian1, _mm_and_ps(_mm_mul_ps(entries1, scale), keep1));
+        _mm_store_ps(record.jacobian2, _mm_and_ps(_mm_mul_ps(entries2, scale), keep2));
+        _mm_store_ps(record.b1, kept1);
+        _mm_store_ps(record.b2, kept2);
+        moves1 = _mm_movemask_ps(_mm_cmpneq_ps(kept1, _mm_setzero_ps())) != 0;
+        moves2 = _mm_movemask_ps(_mm_cmpneq_ps(kept2, _mm_setzero_ps())) != 0;
+#else
+        float b[RowStride];
+        float denominator = cfm;
+        for (int k = 0; k < 3; ++k) {
+            b[k] = terms1.inverseMasses[k] * row[k];
+            b[k + 3] = terms2.inverseMasses[k] * row[k + 3];
         }
+        for (uint32_t k = 0; k < RowStride; ++k)
+            denominator += b[k] * row[k];
+        d = denominator == 0.0f ? 0.0f : relaxation / denominator;
+        for (int k = 0; k < 3; ++k) {
+            record.jacobian1[k] = has1 ? row[k] * d : 0.0f;
+            record.jacobian2[k] = has2 ? row[k + 3] * d : 0.0f;
+            record.b1[k] = has1 ? b[k] : 0.0f;
+            record.b2[k] = has2 ? b[k + 3] : 0.0f;
+        }
+        record.jacobian1[3] = record.jacobian2[3] = record.b1[3] = record.b2[3] = 0.0f;
+        moves1 = has1 && AnyNonZero(b[0], b[1], b[2]);
+        moves2 = has2 && AnyNonZero(b[3], b[4], b[5]);
+#endif
+        std::fill_n(record.constantSide, 4, 0.0f);
+        record.accumulator1 = record.accumulator2 = nullptr;
+        record.rightHandSide = rightHandSide * d;
+        record.diagonal = d * cfm;
+        record.lo = los[j];
+        record.hi = his[j];
+        const int32_t f = link.FrictionIndex;
+        record.frictionIndex = f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+        record.frictionCoefficient = link.FrictionCoefficient;
+        SweepSchedule::RowSides& sides = allSides[j];
+        sides.slot1 = slot1;
+        sides.slot2 = slot2;
+        sides.moves1 = moves1;
+        sides.moves2 = moves2;
+        // The warm start as WarmStart does it, row by row: nothing above
+        // reads the accumulators.
+        float multiplier = 0.0f;
+        if (warmStart) {
+            multiplier = multipliers[j] * 0.9f;
+            if (has1) {
+#pragma GCC unroll 3
+                for (int k = 0; k < 3; ++k)
+                    accumulators[std::size_t{slot1} * 3 + k] += record.b1[k] * multiplier;
+            }
+            if (has2) {
+#pragma GCC unroll 3
+                for (int k = 0; k < 3; ++k)
+                    accumulators[std::size_t{slot2} * 3 + k] += record.b2[k] * multiplier;
+            }
+        }
+        record.multiplier = multiplier;
     }
 }
 
@@ -333,6 +414,10 @@ void ConstraintSolver::PackRows()
     noAccumulator_[0] = noAccumulator_[1] = noAccumulator_[2] = 0.0f;
     if (slotted_)
         slots_.resize(std::size_t{bodyCount_} + 1);
+    if (bound_) {
+        PackRecords();
+        return;
+    }
     // The arrays' addresses held apart: the rows' address fields could
     // otherwise be taken for the vectors' own pointers.
     const uint32_t* const order = schedule_.GetOrder().data();
@@ -397,6 +482,29 @@ void ConstraintSolver::PackRows()
             row.accumulator1 = row.constantSide;
         if (schedule_.IsConstant(sides.slot2))
             row.accumulator2 = row.constantSide;
+    }
+}
+
+// The rows' records in the schedule's order, with the addresses and the
+// coupled rows' places that the order gives: bound bodies are slotted.
+void ConstraintSolver::PackRecords()
+{
+    const uint32_t* const order = schedule_.GetOrder().data();
+    const uint32_t* const positions = schedule_.GetPositions().data();
+    const SweepRow* const records = rowRecords_.data();
+    const SweepSchedule::RowSides* const rowSides = rowSides_.data();
+    BodySlot* const slots = slots_.data();
+    SweepRow* const rows = sweepRows_.data();
+    const uint32_t rowCount = rowCount_;
+    for (uint32_t p = 0; p < rowCount; ++p) {
+        const uint32_t j = order[p];
+        SweepRow& row = rows[p];
+        row = records[j];
+        if (row.frictionIndex >= 0)
+            row.frictionIndex = static_cast<int32_t>(positions[row.frictionIndex]);
+        const SweepSchedule::RowSides& sides = rowSides[j];
+        row.accumulator1 = schedule_.IsConstant(sides.slot1) ? row.constantSide : slots[sides.slot1].value;
+        row.accumulator2 = schedule_.IsConstant(sides.slot2) ? row.constantSide : slots[sides.slot2].value;
     }
 }
 
@@ -533,9 +641,9 @@ void ConstraintSolver::Solve()
     if (rowCount_ == 0)
         return;
     if (bound_) {
-        FinishRows<true>();
+        FinishBoundRows();
     } else {
-        FinishRows<false>();
+        FinishRows();
         WarmStart();
     }
     Schedule();

@@ -94,11 +94,11 @@ private:
     };
 
     /// What the right-hand sides and the scaled rows read of a body: its
-    /// velocity terms (zero in the position pass) and inverse masses.
+    /// inverse masses as a row side's entries take them (mass, mass,
+    /// inertia, then +0) and its velocity terms (zero in the position pass).
     struct alignas(32) BodyTerms {
+        float inverseMasses[4];
         float velocity[3];
-        float inverseMass;
-        float inverseInertia;
     };
 
     /// A body's accumulator during the sweeps, padded to four floats.
@@ -108,16 +108,15 @@ private:
 
     /// The terms of body (none: zeros) at the given inverse step.
     void FillBodyTerms(const RigidBody* body, float inverseStep, BodyTerms& terms) const;
-    /// Each row's right-hand side, its body terms and its diagonal; Bound:
-    /// the bodies' terms by slot, the rows' sides for the schedule and the
-    /// warm start.
-    template <bool Bound>
+    /// Each row's right-hand side, its body terms and its diagonal.
     void FinishRows();
+    void FinishBoundRows();
     void WarmStart();
     bool FindRowSides();
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
+    void PackRecords();
     void LoadSlots();
     void StoreSlots();
     static float Relax(SweepRow& row, const SweepRow* rows, float dots);
@@ -152,6 +151,8 @@ private:
     /// Per slot while a bound solve computes its rows, the missing body's
     /// zeros last.
     std::vector<BodyTerms> bodyTerms_;
+    /// Bound, the rows as FinishBoundRows leaves them, in the given order.
+    std::vector<SweepRow> rowRecords_;
     std::vector<SweepRow> sweepRows_;
     /// The bodies' accumulators while the sweeps run, then the missing
     /// body's; used whenever every accumulator lies in the body block.
