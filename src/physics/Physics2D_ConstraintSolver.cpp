@@ -175,12 +175,14 @@ void ConstraintSolver::FinishBoundRows()
         FillBodyTerms(slotBodies_[slot], inverseStep, bodyTerms_[slot]);
     bodyTerms_[bodyCount_] = BodyTerms();
     rowSides_.resize(rowCount_);
+    frictionIndices_.resize(rowCount_);
     rowRecords_.resize(rowCapacity_);
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
     const BodyTerms* const terms = bodyTerms_.data();
     SweepSchedule::RowSides* const allSides = rowSides_.data();
     SweepRow* const records = rowRecords_.data();
+    int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
     const float* const rhss = rhs_.data();
     const float* const cfms = cfm_.data();
@@ -264,6 +266,7 @@ void ConstraintSolver::FinishBoundRows()
         record.hi = his[j];
         const int32_t f = link.FrictionIndex;
         record.frictionIndex = f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+        friction[j] = record.frictionIndex;
         record.frictionCoefficient = link.FrictionCoefficient;
         SweepSchedule::RowSides& sides = allSides[j];
         sides.slot1 = slot1;
@@ -335,13 +338,16 @@ uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
     return slot < bodyCount_ ? static_cast<uint32_t>(slot) : bodyCount_;
 }
 
-// The rows' sides from their bodies' accumulators; true when one of them
-// lies outside the body block.
+// The rows' sides from their bodies' accumulators, and their couplings;
+// true when an accumulator lies outside the body block.
 bool ConstraintSolver::FindRowSides()
 {
     rowSides_.resize(rowCount_);
+    frictionIndices_.resize(rowCount_);
     bool outside = false;
     for (uint32_t j = 0; j < rowCount_; ++j) {
+        const int32_t f = rowLinks_[j].FrictionIndex;
+        frictionIndices_[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount_ ? f : -1;
         const float* accumulator1 = AccumulatorOf(rowLinks_[j].Body1);
         const float* accumulator2 = AccumulatorOf(rowLinks_[j].Body2);
         SweepSchedule::RowSides& sides = rowSides_[j];
@@ -358,7 +364,8 @@ bool ConstraintSolver::FindRowSides()
 
 void ConstraintSolver::Schedule()
 {
-    // Bound, the rows' sides are known and every body is in the block.
+    // Bound, the rows' sides and couplings are known and every body is in
+    // the block.
     const bool outside = !bound_ && FindRowSides();
     // Accumulators the block does not hold are shared with no one the
     // schedule knows of: such solves keep the given order and work on the
@@ -375,13 +382,7 @@ void ConstraintSolver::Schedule()
         slotStartsAtZero_[slot] = positiveZero(block[3 * slot]) && positiveZero(block[3 * slot + 1]) &&
                                   positiveZero(block[3 * slot + 2]);
     slotStartsAtZero_[bodyCount_] = 1;
-    std::vector<int32_t>& friction = frictionIndices_;
-    friction.resize(rowCount_);
-    for (uint32_t j = 0; j < rowCount_; ++j) {
-        const int32_t f = rowLinks_[j].FrictionIndex;
-        friction[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount_ ? f : -1;
-    }
-    schedule_.Build(rowSides_, friction.data(), slotStartsAtZero_);
+    schedule_.Build(rowSides_, frictionIndices_.data(), slotStartsAtZero_);
 }
 
 namespace {
