@@ -17,8 +17,11 @@ using physicstest::PhysicsFixture;
 
 constexpr float H = 0.02f;
 
+// A row side without a body.
+constexpr uint32_t NoBody = UINT32_MAX;
+
 struct RowData {
-    uint32_t body1, body2; // indexes into the scene's bodies
+    uint32_t body1, body2; // indexes into the scene's bodies, or NoBody
     float jacobian[6];
     float rhs, lo, hi;
     int32_t friction; // row of the same solve, -1: none
@@ -136,8 +139,8 @@ protected:
             solver.GetLo()[r] = row.lo;
             solver.GetHi()[r] = row.hi;
             Physics2D::ConstraintRowLink& link = solver.GetRowLinks()[r];
-            link.Body1 = bodies[row.body1];
-            link.Body2 = bodies[row.body2];
+            link.Body1 = row.body1 == NoBody ? Core::ObjectPtr() : bodies[row.body1];
+            link.Body2 = row.body2 == NoBody ? Core::ObjectPtr() : bodies[row.body2];
             link.FrictionIndex = row.friction;
             link.FrictionCoefficient = row.coefficient;
             link.Slot1 = row.body1;
@@ -239,6 +242,17 @@ Scene WorldChain(float worldInverseMass)
     return scene;
 }
 
+// The stack with some rows' second side, and one row's first, left without
+// a body.
+Scene StackWithMissingSides()
+{
+    Scene scene = Stack();
+    for (std::size_t r = 2; r < scene.rows.size(); r += 5)
+        scene.rows[r].body2 = NoBody;
+    scene.rows[3].body1 = NoBody;
+    return scene;
+}
+
 Scene StackScene() { return Stack(); }
 Scene ReversedStack() { return Reversed(Stack()); }
 Scene StillWorldChain() { return WorldChain(0.0f); }
@@ -301,7 +315,8 @@ TEST_F(Solver, BoundBodiesGiveTheSameBitsAsBodiesReadPerRow)
     for (const Case c : {Case{"velocity pass", StackScene, Pass{true, false}},
                          Case{"velocity pass, warm start", StackScene, Pass{true, true}},
                          Case{"velocity pass, warm start, world moving", MovingWorldChain, Pass{true, true}},
-                         Case{"position pass, warm start", ReversedStack, Pass{false, true}}}) {
+                         Case{"position pass, warm start", ReversedStack, Pass{false, true}},
+                         Case{"sides without a body, warm start", StackWithMissingSides, Pass{true, true}}}) {
         SCOPED_TRACE(c.name);
         const Scene scene = c.scene();
         // Two solvers, each through the same run of solves.
