@@ -1,5 +1,6 @@
 #include "Core_MemoryPool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,6 +69,22 @@ size_t BlockSize(size_t size)
 
 } // namespace
 
+// Whole regions for at least bytes, starting on a region boundary and
+// offered as huge pages; released with std::free.
+unsigned char* MemoryPool::AllocateRegions(size_t bytes)
+{
+    const size_t regions = bytes / RegionBytes + (bytes % RegionBytes != 0 ? 1 : 0);
+    if (regions > SIZE_MAX / RegionBytes)
+        return nullptr;
+    auto* memory = static_cast<unsigned char*>(std::aligned_alloc(RegionBytes, regions * RegionBytes));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only advice: without huge pages the memory is used all the same.
+    if (memory)
+        madvise(memory, regions * RegionBytes, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
 // The next bytes (whole cache lines) of the current region, or of a new one
 // when they do not fit; what the old region has left stays unused. Pool
 // chunks are at most ObjectsPerChunk blocks of 4096 bytes, well under a
@@ -79,15 +96,11 @@ unsigned char* MemoryPool::CarveChunkMemory(size_t bytes)
         Region* region = static_cast<Region*>(std::malloc(sizeof(Region)));
         if (!region)
             return nullptr;
-        region->memory = static_cast<unsigned char*>(std::aligned_alloc(RegionBytes, RegionBytes));
+        region->memory = AllocateRegions(RegionBytes);
         if (!region->memory) {
             std::free(region);
             return nullptr;
         }
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        // Only advice: without huge pages the region is used all the same.
-        madvise(region->memory, RegionBytes, MADV_HUGEPAGE);
-#endif
         region->next = regions_;
         regions_ = region;
         regionNext_ = region->memory;

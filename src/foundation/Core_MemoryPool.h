@@ -13,7 +13,8 @@ namespace Core {
 /// each starts on one. Chunks are carved in turn from regions of 2 MB that
 /// start on a 2 MB boundary and are offered to the system as huge pages, so
 /// a walk over many pooled objects needs few address translations.
-/// Requests of 4096 bytes or more go straight to the heap.
+/// Requests of 4096 bytes or more go straight to the heap; from HugeSize on
+/// they take whole regions of their own, also offered as huge pages.
 ///
 /// The pool takes no lock: callers serialise it (see Core_Allocation.h,
 /// whose helpers hold the allocator mutex around every pool call).
@@ -25,6 +26,8 @@ public:
     static constexpr size_t ObjectsPerChunk = 256;
     /// Bytes of a region that chunks are carved from, and its alignment.
     static constexpr size_t RegionBytes = size_t{2} << 20;
+    /// Heap requests of this size or more take whole regions.
+    static constexpr size_t HugeSize = RegionBytes / 2;
 
     MemoryPool();
     ~MemoryPool();
@@ -39,7 +42,7 @@ public:
     void* Allocate(size_t size)
     {
         if (size >= LargeSize)
-            return std::malloc(size);
+            return size >= HugeSize ? AllocateRegions(size) : std::malloc(size);
         SizeClass& sizeClass = classes_[size];
         void* block = sizeClass.freeList;
         if (!block)
@@ -94,6 +97,7 @@ private:
 
     static MemoryPool* CreateInstance();
     void* AllocateFromNewChunk(size_t size);
+    static unsigned char* AllocateRegions(size_t bytes);
     unsigned char* CarveChunkMemory(size_t bytes);
 
     SizeClass classes_[LargeSize];

@@ -92,6 +92,24 @@ TEST(CoreMemoryPool, ChunksAreCarvedInTurnFromAlignedRegions)
     }
 }
 
+TEST(CoreMemoryPool, HugeRequestsTakeWholeAlignedRegions)
+{
+    const size_t sizes[] = {Core::MemoryPool::HugeSize, Core::MemoryPool::RegionBytes,
+                            3 * Core::MemoryPool::RegionBytes + 1};
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        char* block = static_cast<char*>(pool.Allocate(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % Core::MemoryPool::RegionBytes, 0u);
+        block[0] = 1;
+        block[size - 1] = 2;
+        pool.Free(block, size);
+    }
+    EXPECT_EQ(pool.GetRegionCount(), 0u); // chunk regions only
+}
+
 TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)
 {
     auto owned = std::make_unique<Core::MemoryPool>();
