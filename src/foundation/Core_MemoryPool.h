@@ -10,8 +10,11 @@ namespace Core {
 /// keeps released blocks on a last-in, first-out free list; blocks are never
 /// returned to the heap before the pool is destroyed. Chunks start on a
 /// cache line, and blocks of 512 bytes or more take whole cache lines, so
-/// each starts on one. Requests of 4096 bytes or more go straight to the
-/// heap.
+/// each starts on one. Chunks are carved in turn from regions of 2 MB that
+/// start on a 2 MB boundary and are offered to the system as huge pages, so
+/// a walk over many pooled objects needs few address translations.
+/// Requests of 4096 bytes or more go straight to the heap; from HugeSize on
+/// they take whole regions of their own, also offered as huge pages.
 ///
 /// The pool takes no lock: callers serialise it (see Core_Allocation.h,
 /// whose helpers hold the allocator mutex around every pool call).
@@ -21,6 +24,10 @@ public:
     static constexpr size_t LargeSize = 4096;
     /// Blocks per chunk of a size class.
     static constexpr size_t ObjectsPerChunk = 256;
+    /// Bytes of a region that chunks are carved from, and its alignment.
+    static constexpr size_t RegionBytes = size_t{2} << 20;
+    /// Heap requests of this size or more take whole regions.
+    static constexpr size_t HugeSize = RegionBytes / 2;
 
     MemoryPool();
     ~MemoryPool();
@@ -35,7 +42,7 @@ public:
     void* Allocate(size_t size)
     {
         if (size >= LargeSize)
-            return std::malloc(size);
+            return size >= HugeSize ? AllocateRegions(size) : std::malloc(size);
         SizeClass& sizeClass = classes_[size];
         void* block = sizeClass.freeList;
         if (!block)
@@ -65,8 +72,12 @@ public:
     /// class never used or for sizes served by the heap).
     size_t GetChunkCount(size_t size) const;
 
+    /// Number of regions the chunks were carved from.
+    size_t GetRegionCount() const;
+
 private:
     struct Chunk;
+    struct Region;
     // A size class exists once its block size is set (at its first request).
     struct SizeClass {
         void* freeList;
@@ -86,8 +97,14 @@ private:
 
     static MemoryPool* CreateInstance();
     void* AllocateFromNewChunk(size_t size);
+    static unsigned char* AllocateRegions(size_t bytes);
+    unsigned char* CarveChunkMemory(size_t bytes);
 
     SizeClass classes_[LargeSize];
+    // Regions, the newest first; chunks are carved from [regionNext_, regionEnd_).
+    Region* regions_;
+    unsigned char* regionNext_;
+    unsigned char* regionEnd_;
 
     // The process-wide pool lives until the process ends: statics destroyed
     // at exit may still release pool blocks or walk pool-backed containers,

@@ -44,7 +44,9 @@ public:
     Core::ObjectPtr GetNodeEffect() const;
 
 private:
-    Math::Matrix4x4 localTransform_;
+    // A line of its own: a frame's move writes it, and the update reads it,
+    // as one cache line.
+    alignas(64) Math::Matrix4x4 localTransform_;
     Math::Matrix4x4 reserved1_;
     Math::Matrix4x4 reserved2_;
     mutable Core::ObjectPtr nodeEffect_;

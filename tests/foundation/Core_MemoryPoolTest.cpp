@@ -63,6 +63,53 @@ TEST(CoreMemoryPool, LargeBlocksTakeWholeCacheLines)
     }
 }
 
+TEST(CoreMemoryPool, ChunksAreCarvedInTurnFromAlignedRegions)
+{
+    // Each request below opens a new chunk; a chunk that no longer fits the
+    // current region starts a new one on a region boundary.
+    struct Case {
+        size_t size;
+        ptrdiff_t offsetInRegion;
+        size_t regions;
+    };
+    const Case cases[] = {{8, 0, 1},                          // 256 x 8 bytes
+                          {4095, 2048, 1},                    // 256 x 4096 bytes
+                          {4000, 2048 + 1048576, 1},          // 256 x 4032 bytes, ends 14,336 bytes short
+                          {3000, 0, 2},                       // 256 x 3008 bytes do not fit what is left
+                          {100, 256 * 3008, 2}};
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
+    EXPECT_EQ(pool.GetRegionCount(), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        char* block = static_cast<char*>(pool.Allocate(c.size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % Core::MemoryPool::RegionBytes,
+                  static_cast<uintptr_t>(c.offsetInRegion));
+        EXPECT_EQ(pool.GetRegionCount(), c.regions);
+        std::memset(block, 0x5A, c.size);
+        pool.Free(block, c.size);
+    }
+}
+
+TEST(CoreMemoryPool, HugeRequestsTakeWholeAlignedRegions)
+{
+    const size_t sizes[] = {Core::MemoryPool::HugeSize, Core::MemoryPool::RegionBytes,
+                            3 * Core::MemoryPool::RegionBytes + 1};
+    auto owned = std::make_unique<Core::MemoryPool>();
+    Core::MemoryPool& pool = *owned;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        char* block = static_cast<char*>(pool.Allocate(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % Core::MemoryPool::RegionBytes, 0u);
+        block[0] = 1;
+        block[size - 1] = 2;
+        pool.Free(block, size);
+    }
+    EXPECT_EQ(pool.GetRegionCount(), 0u); // chunk regions only
+}
+
 TEST(CoreMemoryPool, EachExactSizeHasItsOwnClass)
 {
     auto owned = std::make_unique<Core::MemoryPool>();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,6 +219,22 @@ TEST_F(SceneNode, TransformationGroupGetTransformUsesTheParentsStoredWorld)
     EXPECT_EQ(now[0], 5.0f);
     EXPECT_EQ(now[1], 7.0f);
     EXPECT_EQ(TranslationOf(c->GetWorldTransform())[1], 3.0f);
+}
+
+TEST_F(SceneNode, TransformationGroupsMadeAndCopiedKeepTheirLocalTransformOnOneLine)
+{
+    // The class's own allocation knows no alignment: its pool blocks must
+    // give what the local transform asks for.
+    std::vector<Core::ObjectPtr> groups;
+    for (int i = 0; i < 300; ++i) {
+        groups.emplace_back(MakeGroupAt(static_cast<float>(i), 0, 0));
+        groups.emplace_back(groups.back().GetAs<Engine::TransformationGroup>()->Create());
+    }
+    for (const Core::ObjectPtr& group : groups) {
+        const auto* g = group.GetAs<Engine::TransformationGroup>();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&g->GetLocalTransform()) % 64, 0u);
+    }
+    EXPECT_EQ(TranslationOf(groups[598].GetAs<Engine::TransformationGroup>()->GetLocalTransform())[0], 299.0f);
 }
 
 TEST_F(SceneNode, GroupBoxesTakeInContributingChildrenOnly)
