@@ -390,6 +390,18 @@ void DynamicObject::PrefetchForPairTests() const
         __builtin_prefetch(partners.data(), 0);
 }
 
+void DynamicObject::PrefetchForPassingClear() const
+{
+    // From the pose to the current circle list, and the sub-step circle
+    // pool's first circle (its radius).
+    const char* first = reinterpret_cast<const char*>(this);
+    const char* last = reinterpret_cast<const char*>(&currentCircles + 1) - 1;
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line, 1);
+    __builtin_prefetch(last, 1);
+    __builtin_prefetch(&subStepCircles, 0);
+}
+
 void DynamicObject::PrefetchHeldBlocks() const
 {
     // Only the arrays, whose places the object holds: their items' places

@@ -158,6 +158,10 @@ public:
     /// The same for what a pair test reads of this object (the leading
     /// state and its partner list).
     void PrefetchForPairTests() const;
+    /// The same for what PassesClearOf reads of this object as the
+    /// partner of another (its pose, motion, reach and circles' radii),
+    /// and the sub-step origin it writes when the pair passes clear.
+    void PrefetchForPassingClear() const;
     /// The same for what those arrays point at: the first frame shape of
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
