@@ -224,6 +224,26 @@ protected:
     {
         EXPECT_EQ(passed.subStepOrigin, tested.subStepOrigin);
     }
+
+    // Whether the first body of the first world passes clear of the second;
+    // when it does, the same pair of the second world runs the sub-step
+    // tests, which must record nothing and leave the same sub-step origins.
+    static bool PassesClearAsTheTestsFind(World& first, World& second, int trial)
+    {
+        DynamicObject& a1 = *first.bodies[0];
+        DynamicObject& b1 = *first.bodies[1];
+        DynamicObject& a2 = *second.bodies[0];
+        DynamicObject& b2 = *second.bodies[1];
+        if (!a1.PassesClearOf(b1))
+            return false;
+        const uint8_t layer = 1;
+        a2.CollideWithDynamicObject(&b2, &layer);
+        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        ExpectSameOrigin(a1, a2);
+        ExpectSameOrigin(b1, b2);
+        return true;
+    }
 };
 
 TEST_F(PassedClear, PairsPassedClearRecordNothingInTheSubStepTests)
@@ -242,19 +262,7 @@ TEST_F(PassedClear, PairsPassedClearRecordNothingInTheSubStepTests)
             AddBody(second, randomB, true);
             AddBody(second, randomB, otherMoves);
         }
-        DynamicObject& a1 = *first.bodies[0];
-        DynamicObject& b1 = *first.bodies[1];
-        DynamicObject& a2 = *second.bodies[0];
-        DynamicObject& b2 = *second.bodies[1];
-        if (!a1.PassesClearOf(b1))
-            continue;
-        ++passed;
-        const uint8_t layer = 1;
-        a2.CollideWithDynamicObject(&b2, &layer);
-        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        ExpectSameOrigin(a1, a2);
-        ExpectSameOrigin(b1, b2);
+        passed += PassesClearAsTheTestsFind(first, second, trial) ? 1 : 0;
     }
     EXPECT_GT(passed, 400);
 }
@@ -299,19 +307,7 @@ TEST_F(PassedClear, TranslatedCirclePairsPassedClearRecordNothingInTheSubStepTes
         const bool otherMoves = trial % 3 != 0;
         addPair(first, randomA, otherMoves);
         addPair(second, randomB, otherMoves);
-        DynamicObject& a1 = *first.bodies[0];
-        DynamicObject& b1 = *first.bodies[1];
-        DynamicObject& a2 = *second.bodies[0];
-        DynamicObject& b2 = *second.bodies[1];
-        if (!a1.PassesClearOf(b1))
-            continue;
-        ++passed;
-        const uint8_t layer = 1;
-        a2.CollideWithDynamicObject(&b2, &layer);
-        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        ExpectSameOrigin(a1, a2);
-        ExpectSameOrigin(b1, b2);
+        passed += PassesClearAsTheTestsFind(first, second, trial) ? 1 : 0;
     }
     // Most pairs start within a sub-step's travel of touching, where only
     // the tests' own legs tell them apart.
