@@ -433,23 +433,18 @@ void CollisionLayer::PrefetchForPairing(const std::pair<int32_t, int32_t>& pair)
     a.body->PrefetchForPairing(b.z);
 }
 
-void CollisionLayer::PrefetchForPairTests(int32_t slot, int stage) const
+void CollisionLayer::PrefetchForPairTests(int32_t slot, bool partners) const
 {
     if (slot >= dynamicObjects.count || !stepEntries[static_cast<size_t>(slot)].hasPartners)
         return;
     const StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
-    if (stage == 0) {
+    if (!partners) {
         entry.body->PrefetchForPairTests();
         return;
     }
     for (int32_t found = entry.firstFound; found >= 0; found = foundPartners[static_cast<size_t>(found)].next) {
         const DynamicObject* partner = stepEntries[static_cast<size_t>(foundPartners[static_cast<size_t>(found)].slot)].body;
-        if (stage == 1)
-            partner->PrefetchForPairTests();
-        else if (stage == 2)
-            partner->PrefetchHeldBlocks();
-        else
-            partner->PrefetchHeldItems();
+        partner->PrefetchForPassingClear();
     }
 }
 
@@ -457,13 +452,10 @@ void CollisionLayer::TestPartners()
 {
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The partners lie anywhere in memory: the bodies a few slots
-        // ahead, then their partners, then the partners' arrays, then what
-        // those point at are asked for, each stage reading only what the
-        // one before loaded.
-        PrefetchForPairTests(slot + 3 * PrefetchDistance / 2, 0);
-        PrefetchForPairTests(slot + PrefetchDistance, 1);
-        PrefetchForPairTests(slot + PrefetchDistance / 2, 2);
-        PrefetchForPairTests(slot + PrefetchDistance / 4, 3);
+        // ahead, then their partners are asked for, the second reading
+        // only what the first loaded.
+        PrefetchForPairTests(slot + 3 * PrefetchDistance / 2, false);
+        PrefetchForPairTests(slot + PrefetchDistance, true);
         if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
             continue;
         AddFoundPartners(slot);

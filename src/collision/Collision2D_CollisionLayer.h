@@ -154,9 +154,10 @@ private:
     // the order it found them.
     void AddFoundPartners(int32_t slot);
     // Asks for memory the pair tests of the body in slot read (when it has
-    // partners): stage 0 the body, 1 its partners, 2 their held arrays,
-    // 3 what those arrays point at.
-    void PrefetchForPairTests(int32_t slot, int stage) const;
+    // partners): the body's leading state, or what passing clear reads of
+    // its partners (most pairs pass clear; the others load the rest as
+    // they test).
+    void PrefetchForPairTests(int32_t slot, bool partners) const;
     void FinishBodies();
     // Enters a prepared body into the grid cells under its swept
     // rectangle; whether any of them lists a static shape.

@@ -390,6 +390,18 @@ void DynamicObject::PrefetchForPairTests() const
         __builtin_prefetch(partners.data(), 0);
 }
 
+void DynamicObject::PrefetchForPassingClear() const
+{
+    // From the pose to the current circle list, and the sub-step circle
+    // pool's first circle (its radius).
+    const char* first = reinterpret_cast<const char*>(this);
+    const char* last = reinterpret_cast<const char*>(&currentCircles + 1) - 1;
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line, 1);
+    __builtin_prefetch(last, 1);
+    __builtin_prefetch(&subStepCircles, 0);
+}
+
 void DynamicObject::PrefetchHeldBlocks() const
 {
     // Only the arrays, whose places the object holds: their items' places
@@ -595,12 +607,98 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
                            otherSag + thickness;
     const double magnitude = Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement});
     if (!StaysClear(distance, bridged, magnitude) &&
+        !TranslatedCirclesStayClear(other, n, start, thickness, magnitude) &&
         !OverlapsTooDeepToRecord(other, n, std::max(Length(start.x, start.y), Length(end.x, end.y)), thickness,
                                  magnitude))
         return false;
     EndSubStepsClear(n);
     if (other.isMoving)
         other.EndSubStepsClear(n);
+    return true;
+}
+
+namespace {
+
+// What a circle test of a sub-step can meet along one leg of the offset
+// between two pivots that do not turn: the leg starts at (x, y) and runs
+// by (dx, dy) in a straight line.
+struct OffsetLeg {
+    double x, y, dx, dy;
+};
+
+// Bounds on the circles of two objects about their pivots, for the legs'
+// tests: what no test can bridge (far), the start distance below which
+// every start overlaps deeper than any contact is kept (deep), the two
+// largest centre offsets added up, and the room for rounding.
+struct CircleLegBounds {
+    double far, deep, offsets, margin;
+};
+
+// Whether a circle test along the leg records nothing: the leg heads away
+// from the other side from its start, starts so deep in it that the
+// overlap is never kept, or stays clear of it throughout.
+bool LegRecordsNothing(const OffsetLeg& leg, double legLength, const CircleLegBounds& bounds)
+{
+    const double startDistance = Length(leg.x, leg.y);
+    const double headingAway = leg.x * leg.dx + leg.y * leg.dy;
+    const double slack = (bounds.offsets + bounds.margin) * legLength +
+                         (startDistance + bounds.offsets + bounds.margin) * bounds.margin;
+    if (headingAway > slack || startDistance + bounds.margin < bounds.deep)
+        return true;
+    // The leg's point nearest the other side, compared squared.
+    const double lengthSquared = legLength * legLength;
+    const double along = lengthSquared > 0.0 ? std::clamp(-headingAway / lengthSquared, 0.0, 1.0) : 0.0;
+    const double nearestX = leg.x + along * leg.dx, nearestY = leg.y + along * leg.dy;
+    const double clear = bounds.far + bounds.margin;
+    return nearestX * nearestX + nearestY * nearestY > clear * clear;
+}
+
+} // namespace
+
+DynamicObject::CircleSpread DynamicObject::SpreadOfCircles() const
+{
+    CircleSpread spread;
+    const size_t circles = currentCollisionFrame->Circles().size();
+    for (size_t k = 0; k < circles; ++k) {
+        const Math::Circle2D& local = *currentCircles[k];
+        spread.offset = std::max(spread.offset, Length(double(local.center.x) - center.x, double(local.center.y) - center.y));
+        // Written so that a value that is not a number gives no radius.
+        const double smaller = std::min(double(local.radius), double(subStepCircles[k]->radius));
+        spread.radius = smaller >= 0.0 ? std::min(spread.radius, smaller) : -std::numeric_limits<double>::infinity();
+    }
+    return spread;
+}
+
+bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32_t subStepCount,
+                                               const Math::Point2D& start, double thickness, double magnitude) const
+{
+    const bool otherTurns = other.isMoving && other.rotation != 0.0f;
+    if (rotation != 0.0f || otherTurns || !currentCollisionFrame->LineSegments().empty() ||
+        !other.currentCollisionFrame->LineSegments().empty())
+        return false;
+    // Neither side turns, so every circle keeps its offset from its pivot,
+    // and the pivots' offset at the start of sub-step k is start plus k
+    // times the difference of the two sub-step moves. The first circle
+    // test of a sub-step moves this object's circles against the other's
+    // held at the start, the second the other's against this object's
+    // held at the end: the offset runs along this object's move, then
+    // along the other's move taken back.
+    const double n = double(subStepCount);
+    const double ux = double(displacement.x) / n, uy = double(displacement.y) / n;
+    const double vx = other.isMoving ? -double(other.displacement.x) / n : 0.0;
+    const double vy = other.isMoving ? -double(other.displacement.y) / n : 0.0;
+    const CircleSpread own = SpreadOfCircles(), theirs = other.SpreadOfCircles();
+    const double far = shapeReach + other.shapeReach + thickness;
+    CircleLegBounds bounds{far, 0.0, own.offset + theirs.offset, 0.01 + 1e-3 * far + 1e-4 * magnitude};
+    bounds.deep = own.radius + theirs.radius - bounds.offsets - thickness;
+    const double ownLeg = Length(ux, uy), otherLeg = Length(vx, vy);
+    for (int32_t k = 0; k < subStepCount; ++k) {
+        const double x = double(start.x) + double(k) * (ux + vx), y = double(start.y) + double(k) * (uy + vy);
+        if (!LegRecordsNothing({x, y, ux, uy}, ownLeg, bounds))
+            return false;
+        if (other.isMoving && !LegRecordsNothing({x + ux, y + uy, vx, vy}, otherLeg, bounds))
+            return false;
+    }
     return true;
 }
 

@@ -158,6 +158,10 @@ public:
     /// The same for what a pair test reads of this object (the leading
     /// state and its partner list).
     void PrefetchForPairTests() const;
+    /// The same for what PassesClearOf reads of this object as the
+    /// partner of another (its pose, motion, reach and circles' radii),
+    /// and the sub-step origin it writes when the pair passes clear.
+    void PrefetchForPassingClear() const;
     /// The same for what those arrays point at: the first frame shape of
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
@@ -412,6 +416,21 @@ private:
     bool HasFiniteMotion() const;
     // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
     void EndSubStepsClear(int32_t subStepCount);
+    // The largest distance of a circle's centre from center, and the
+    // smallest radius the pair tests give a circle (minus infinity when
+    // one is negative or not a number).
+    struct CircleSpread {
+        double offset = 0.0;
+        double radius = std::numeric_limits<double>::infinity();
+    };
+    CircleSpread SpreadOfCircles() const;
+    // Whether, for two objects of circles only that do not turn, every
+    // circle test of every sub-step records nothing: each leg of the
+    // pivots' offset that a test sweeps heads away, starts deeper than a
+    // contact is kept, or stays clear of both shape reaches and the
+    // thickness. start is the offset at the start of the frame.
+    bool TranslatedCirclesStayClear(const DynamicObject& other, int32_t subStepCount, const Math::Point2D& start,
+                                    double thickness, double magnitude) const;
     // Whether, for two objects of circles only, every circle of this one
     // overlaps every circle of other at the start of every sub-step deeper
     // than the collision thickness lets an overlap count, so that the

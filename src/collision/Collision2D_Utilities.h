@@ -70,14 +70,17 @@ inline int32_t CellIndexOf(float offset, float cellSize)
 {
     if (!(cellSize > 0.0f))
         return 0;
-    const float index = std::trunc(offset / cellSize);
-    if (!(index == index))
+    const float quotient = offset / cellSize;
+    if (!(quotient == quotient))
         return 0;
-    if (index >= 2147483647.0f)
+    // 2147483647.0f is 2^31: at or beyond it, or at or below -2^31, the
+    // truncated quotient does not fit. Inside, the conversion truncates
+    // toward zero as std::trunc does.
+    if (quotient >= 2147483647.0f)
         return INT32_MAX;
-    if (index <= -2147483648.0f)
+    if (quotient <= -2147483648.0f)
         return INT32_MIN;
-    return static_cast<int32_t>(index);
+    return static_cast<int32_t>(quotient);
 }
 
 } // namespace Collision2D

@@ -1,12 +1,14 @@
 // The broad-phase grid: clamping points into cells, the slot lists and the
 // saved form.
 #include "Collision2D_CollisionGrid.h"
+#include "Collision2D_Utilities.h"
 #include "Core_MemoryFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -44,6 +46,26 @@ TEST(CollisionGrid, PointsClampIntoTheGrid)
     EXPECT_EQ(column, 0);
     shifted.ClampToCell(150, 100, column, row);
     EXPECT_EQ(column, 1);
+}
+
+TEST(CollisionGrid, CellIndicesTruncateTowardZeroAndSaturate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float offset, cellSize;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {0, 50, 0},          {49.99f, 50, 0},       {50, 50, 1},           {-0.5f, 50, 0},
+        {-50, 50, -1},       {-149.9f, 50, -2},     {-0.0f, 50, 0},        {7, 0.5f, 14},
+        {3e9f, 1, INT32_MAX}, {2147483647.0f, 1, INT32_MAX}, {2147483520.0f, 1, 2147483520},
+        {-2147483648.0f, 1, INT32_MIN}, {-2147483520.0f, 1, -2147483520}, {-3e9f, 1, INT32_MIN},
+        {infinity, 1, INT32_MAX}, {-infinity, 1, INT32_MIN}, {nan, 50, 0},  {10, 0, 0},
+        {10, -5, 0},         {10, nan, 0},          {infinity, infinity, 0}, {1e-30f, 1e-30f, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Collision2D::CellIndexOf(c.offset, c.cellSize), c.index) << c.offset << " / " << c.cellSize;
 }
 
 TEST(CollisionGrid, SizesThatNameNoCellStillGiveOneCellAndNoDivision)

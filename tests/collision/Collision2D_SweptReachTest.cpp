@@ -224,6 +224,26 @@ protected:
     {
         EXPECT_EQ(passed.subStepOrigin, tested.subStepOrigin);
     }
+
+    // Whether the first body of the first world passes clear of the second;
+    // when it does, the same pair of the second world runs the sub-step
+    // tests, which must record nothing and leave the same sub-step origins.
+    static bool PassesClearAsTheTestsFind(World& first, World& second, int trial)
+    {
+        DynamicObject& a1 = *first.bodies[0];
+        DynamicObject& b1 = *first.bodies[1];
+        DynamicObject& a2 = *second.bodies[0];
+        DynamicObject& b2 = *second.bodies[1];
+        if (!a1.PassesClearOf(b1))
+            return false;
+        const uint8_t layer = 1;
+        a2.CollideWithDynamicObject(&b2, &layer);
+        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
+        ExpectSameOrigin(a1, a2);
+        ExpectSameOrigin(b1, b2);
+        return true;
+    }
 };
 
 TEST_F(PassedClear, PairsPassedClearRecordNothingInTheSubStepTests)
@@ -242,21 +262,89 @@ TEST_F(PassedClear, PairsPassedClearRecordNothingInTheSubStepTests)
             AddBody(second, randomB, true);
             AddBody(second, randomB, otherMoves);
         }
-        DynamicObject& a1 = *first.bodies[0];
-        DynamicObject& b1 = *first.bodies[1];
-        DynamicObject& a2 = *second.bodies[0];
-        DynamicObject& b2 = *second.bodies[1];
-        if (!a1.PassesClearOf(b1))
-            continue;
-        ++passed;
-        const uint8_t layer = 1;
-        a2.CollideWithDynamicObject(&b2, &layer);
-        EXPECT_EQ(a2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        EXPECT_EQ(b2.collisionResults.objectContactsUsed, 0) << "trial " << trial;
-        ExpectSameOrigin(a1, a2);
-        ExpectSameOrigin(b1, b2);
+        passed += PassesClearAsTheTestsFind(first, second, trial) ? 1 : 0;
     }
     EXPECT_GT(passed, 400);
+}
+
+// Bodies of circles alone that do not turn: one to three circles about
+// the pivot (the pivot itself moved now and then), a fixed angle, often a
+// thickness; the second body starts near, touching or inside the first
+// and moves a little or rests, sometimes far from the world's origin.
+TEST_F(PassedClear, TranslatedCirclePairsPassedClearRecordNothingInTheSubStepTests)
+{
+    const auto addBody = [](World& world, std::mt19937& random, Vector2D from, Vector2D step, float angle) -> DynamicObject& {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f), offset(-1.5f, 1.5f), size(1.0f, 4.0f);
+        auto* frame = new CollisionFrame();
+        const bool apart = unit(random) < 0.3f;
+        for (int k = 0, n = int(unit(random) * 3); k <= n; ++k)
+            frame->AddCircle(apart ? Vector2D(offset(random), offset(random)) : Vector2D(0, 0), size(random), 40 + k, false);
+        DynamicObject& o = AddBodyOf(world, frame);
+        if (unit(random) < 0.3f)
+            o.SetCenter(Vector2D(offset(random), offset(random)));
+        o.SetCollisionThickness(unit(random) < 0.5f ? 0.0f : 1.5f * unit(random));
+        o.SetOldPosition(from);
+        o.SetPosition(from + step);
+        o.SetOldOrientation(angle);
+        o.SetOrientation(angle);
+        o.PreUpdate();
+        return o;
+    };
+    const auto addPair = [&](World& world, std::mt19937& random, bool otherMoves) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f), step(-6.0f, 6.0f);
+        const Vector2D origin = unit(random) < 0.3f ? Vector2D(1500.0f, -900.0f) : Vector2D(0, 0);
+        const float turn = 6.2831853f * unit(random), apart = 12.0f * unit(random);
+        const float angle = unit(random) < 0.5f ? 0.0f : 360.0f * unit(random);
+        addBody(world, random, origin, Vector2D(step(random), step(random)), angle);
+        const Vector2D from = origin + Vector2D(std::cos(turn), std::sin(turn)) * apart;
+        const Vector2D move = otherMoves ? Vector2D(step(random), step(random)) : Vector2D(0, 0);
+        addBody(world, random, from, move, unit(random) < 0.5f ? 0.0f : 360.0f * unit(random));
+    };
+    int passed = 0;
+    for (int trial = 0; trial < 6000; ++trial) {
+        World first, second;
+        std::mt19937 randomA(trial), randomB(trial);
+        const bool otherMoves = trial % 3 != 0;
+        addPair(first, randomA, otherMoves);
+        addPair(second, randomB, otherMoves);
+        passed += PassesClearAsTheTestsFind(first, second, trial) ? 1 : 0;
+    }
+    // Most pairs start within a sub-step's travel of touching, where only
+    // the tests' own legs tell them apart.
+    EXPECT_GT(passed, 2500);
+}
+
+// Two bodies of one circle of radius 4 about the pivot that do not turn:
+// which pairs pass clear, and that the sub-step tests agree.
+TEST_F(PassedClear, TranslatedCirclePairsPassClearWhenEveryLegIsClearDeepOrHeadingAway)
+{
+    struct Case {
+        const char* name;
+        Vector2D from, to, otherFrom, otherTo;
+        float thickness;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"side by side, 8.6 apart, moving together", {0, 0}, {3, 0}, {0, 8.6f}, {3, 8.6f}, 0.0f, true},
+        {"overlapping and parting", {0, 0}, {3, 0}, {-5, 0}, {-8, 0}, 0.0f, true},
+        {"overlapping, one chasing the other", {0, 0}, {3, 0}, {5, 0}, {8, 0}, 0.0f, true},
+        {"overlapping less than the thickness, one chasing the other", {0, 0}, {3, 0}, {7.8f, 0}, {10.8f, 0}, 0.5f, false},
+        {"meeting head on", {0, 0}, {3, 0}, {12, 0}, {9, 0}, 0.0f, false},
+        {"running into one at rest", {0, 0}, {3, 0}, {10, 0}, {10, 0}, 0.0f, false},
+        {"grazing one at rest", {0, 0}, {3, 0}, {1.5f, 7.9f}, {1.5f, 7.9f}, 0.0f, false},
+        {"passing one at rest just clear", {0, 0}, {3, 0}, {1.5f, 8.2f}, {1.5f, 8.2f}, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        World first, second;
+        for (World* world : {&first, &second}) {
+            AddCircleBody(*world, 4.0f, c.from, c.to).SetCollisionThickness(c.thickness);
+            AddCircleBody(*world, 4.0f, c.otherFrom, c.otherTo).SetCollisionThickness(c.thickness);
+        }
+        EXPECT_EQ(first.bodies[0]->PassesClearOf(*first.bodies[1]), c.clear) << c.name;
+        const uint8_t layer = 1;
+        second.bodies[0]->CollideWithDynamicObject(second.bodies[1].get(), &layer);
+        EXPECT_EQ(second.bodies[0]->collisionResults.objectContactsUsed, c.clear ? 0 : 1) << c.name;
+    }
 }
 
 TEST_F(PassedClear, StaticShapesPassedClearRecordNothingInTheSweeps)
