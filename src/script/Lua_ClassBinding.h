@@ -10,6 +10,7 @@
 #include "Script_MethodEntry.h"
 #include "Script_PropertyEntry.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -131,12 +132,22 @@ private:
         bool headerReadable;
     };
     static T* CheckSelf(lua_State* L, const MethodBinding& binding);
+    /// Makes the metatable at index the one CheckObject recognises from a
+    /// handle's header, when headers are readable, for as long as it lives.
+    static void KeepMetatableKnown(lua_State* L, int metatable);
+    /// The finaliser of the guard KeepMetatableKnown leaves in the
+    /// registry: forgets the metatable's address once the guard is collected
+    /// (its state closed, or the class given another metatable).
+    static int ForgetMetatable(lua_State* L);
     static int IndexWithoutProperties(lua_State* L);
     /// The property entry that upvalue 1 holds for the string key at index
     /// 2, or null; leaves the stack as it was.
     static const PropertyEntry* FindProperty(lua_State* L);
 
     static const BindingInfo info_;
+    /// The class metatable of a live state that CheckObject recognises from
+    /// a handle's header; null when none is known.
+    static inline std::atomic<const void*> knownMetatable_{nullptr};
 };
 
 template <class T>
@@ -223,6 +234,7 @@ void ClassBinding<T>::Register(lua_State* L)
     lua_setfield(L, metatable, "__metatable");
     RegisterEntries(L, metatable, metatable, Metamethods());
     SetBindingInfo(L, metatable, &info_);
+    KeepMetatableKnown(L, metatable);
 
     RegisterProperties(L, metatable);
     lua_pushliteral(L, "__index");
@@ -332,11 +344,62 @@ int ClassBinding<T>::PushAgain(lua_State* L, void* key)
 }
 
 template <class T>
+void ClassBinding<T>::KeepMetatableKnown(lua_State* L, int metatable)
+{
+    if (!UserdataHeaderReadable(L))
+        return;
+    const void* address = lua_topointer(L, metatable);
+    // The guard lives in the registry, out of the way of every lookup in the
+    // metatable, until its state closes or the class gets another metatable.
+    void* guardKey = &knownMetatable_;
+    lua_pushlightuserdata(L, guardKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool guarded = lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(const void*)
+                         && *static_cast<const void* const*>(lua_touserdata(L, -1)) == address;
+    lua_pop(L, 1);
+    if (!guarded) {
+        // The guard keeps the metatable as its environment, so that the
+        // metatable outlasts the guard's finaliser: no other table can take
+        // its address while CheckObject may still compare with it.
+        *static_cast<const void**>(lua_newuserdata(L, sizeof(const void*))) = address;
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, ForgetMetatable);
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, metatable);
+        lua_setfenv(L, -2);
+        lua_pushlightuserdata(L, guardKey);
+        lua_insert(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    knownMetatable_.store(address, std::memory_order_release);
+}
+
+template <class T>
+int ClassBinding<T>::ForgetMetatable(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(const void*))
+        return 0;
+    const void* address = *static_cast<const void* const*>(lua_touserdata(L, 1));
+    knownMetatable_.compare_exchange_strong(address, nullptr);
+    return 0;
+}
+
+template <class T>
 T* ClassBinding<T>::CheckObject(lua_State* L, int index)
 {
-    void* block = luaL_checkudata(L, index, Name());
-    if (lua_objlen(L, index) < sizeof(Core::ScriptHandle))
-        luaL_typerror(L, index, Name());
+    // A handle whose header names the known class metatable needs no more;
+    // anything else takes the check by the registry's metatable, which also
+    // raises the errors. A light userdata has size 0, so only a full
+    // userdata large enough for a handle gets its header read.
+    void* block = lua_touserdata(L, index);
+    const void* known = knownMetatable_.load(std::memory_order_acquire);
+    if (known == nullptr || block == nullptr || lua_objlen(L, index) < sizeof(Core::ScriptHandle)
+        || UserdataMetatable(block) != known) {
+        block = luaL_checkudata(L, index, Name());
+        if (lua_objlen(L, index) < sizeof(Core::ScriptHandle))
+            luaL_typerror(L, index, Name());
+    }
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     if (!IsLive(*handle))
         RaiseDeadHandle(L, index, Name());
