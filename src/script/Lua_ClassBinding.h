@@ -113,8 +113,8 @@ private:
     static LuaScript* ScriptOf(T* object);
     static int PushOwned(lua_State* L, std::unique_ptr<T> object);
     static int PushAgain(lua_State* L, void* key);
-    static int CollectHandle(lua_State* L);
-    static int IgnoreCollection(lua_State* L);
+    /// Deletes an object that an owning handle of this class held.
+    static void DeleteOwned(void* object);
     static int CallEntry(lua_State* L, T* object, int (T::*function)(lua_State*));
     static int ReadScriptGlobal(lua_State* L, T* object);
     static int WriteScriptGlobal(lua_State* L, T* object);
@@ -257,7 +257,7 @@ void ClassBinding<T>::Register(lua_State* L)
 
     lua_pushcfunction(L, ToString);
     lua_setfield(L, metatable, "__tostring");
-    lua_pushcfunction(L, IsCoreObject ? IgnoreCollection : CollectHandle);
+    lua_pushcfunction(L, CollectOwningHandle);
     lua_setfield(L, metatable, "__gc");
 
     lua_newtable(L);
@@ -312,6 +312,7 @@ int ClassBinding<T>::PushOwned(lua_State* L, std::unique_ptr<T> object)
     void* key = KeyOf(object.get());
     OwningHandle* handle = static_cast<OwningHandle*>(lua_newuserdata(L, sizeof(OwningHandle)));
     handle->handle = Core::MakeScriptHandle(key);
+    handle->destroy = DeleteOwned;
     handle->registeredHere = handle->handle.serial == 0;
     if (handle->registeredHere) {
         Core::RegisterLiveObject(key);
@@ -319,6 +320,7 @@ int ClassBinding<T>::PushOwned(lua_State* L, std::unique_ptr<T> object)
     }
     object.release();
     luaL_getmetatable(L, Name());
+    handle->handle.metatable = lua_topointer(L, -1);
     lua_setmetatable(L, -2);
     return 1;
 }
@@ -388,16 +390,18 @@ int ClassBinding<T>::ForgetMetatable(lua_State* L)
 template <class T>
 T* ClassBinding<T>::CheckObject(lua_State* L, int index)
 {
-    // A handle whose header names the known class metatable needs no more;
-    // anything else takes the check by the registry's metatable, which also
-    // raises the errors. A light userdata has size 0, so only a full
-    // userdata large enough for a handle gets its header read.
+    // A handle whose header and recorded metatable both name the known class
+    // metatable needs no more; anything else takes the check by the
+    // registry's metatable, which also raises the errors. A light userdata
+    // has size 0, so only a full userdata large enough for a handle gets its
+    // header read.
     void* block = lua_touserdata(L, index);
     const void* known = knownMetatable_.load(std::memory_order_acquire);
     if (known == nullptr || block == nullptr || lua_objlen(L, index) < sizeof(Core::ScriptHandle)
-        || UserdataMetatable(block) != known) {
+        || UserdataMetatable(block) != known
+        || static_cast<const Core::ScriptHandle*>(block)->metatable != known) {
         block = luaL_checkudata(L, index, Name());
-        if (lua_objlen(L, index) < sizeof(Core::ScriptHandle))
+        if (lua_objlen(L, index) < sizeof(Core::ScriptHandle) || !MadeWithItsMetatable(L, index))
             luaL_typerror(L, index, Name());
     }
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
@@ -452,21 +456,23 @@ template <class T>
 T* ClassBinding<T>::CheckSelf(lua_State* L, const MethodBinding& binding)
 {
     // Argument 1 of a method closure: the same check as CheckObject, with the
-    // metatable the closure keeps instead of the registry's. A light userdata
-    // has size 0, so only a full userdata large enough for a handle gets its
-    // header read.
+    // metatable the closure keeps instead of the registry's: the handle's
+    // header and the metatable it recorded when pushed must both be it. A
+    // light userdata has size 0, so only a full userdata large enough for a
+    // handle gets its header read.
     void* block = lua_touserdata(L, 1);
+    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     bool exactClass = false;
     if (binding.headerReadable) {
         exactClass = block != nullptr && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle)
-                     && UserdataMetatable(block) == binding.metatable;
+                     && UserdataMetatable(block) == binding.metatable && handle->metatable == binding.metatable;
     } else if (block != nullptr && lua_getmetatable(L, 1)) {
-        exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle);
+        exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle)
+                     && handle->metatable == binding.metatable;
         lua_pop(L, 1);
     }
     if (!exactClass)
         luaL_typerror(L, 1, Name());
-    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     if (!IsLive(*handle))
         RaiseDeadHandle(L, 1, Name());
     return FromKey(handle->object);
@@ -628,25 +634,9 @@ int ClassBinding<T>::CallScriptFunction(lua_State* L)
 }
 
 template <class T>
-int ClassBinding<T>::CollectHandle(lua_State* L)
+void ClassBinding<T>::DeleteOwned(void* object)
 {
-    if (!IsOwningHandle(L, 1))
-        return 0;
-    OwningHandle* handle = static_cast<OwningHandle*>(lua_touserdata(L, 1));
-    if (!IsLive(handle->handle))
-        return 0;
-    T* object = FromKey(handle->handle.object);
-    if (handle->registeredHere)
-        Core::UnregisterLiveObject(handle->handle.object);
-    handle->handle.object = nullptr;
-    delete object;
-    return 0;
-}
-
-template <class T>
-int ClassBinding<T>::IgnoreCollection(lua_State*)
-{
-    return 0;
+    delete FromKey(object);
 }
 
 } // namespace Script

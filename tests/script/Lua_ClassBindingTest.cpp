@@ -138,6 +138,14 @@ const Script::PropertyEntry TestRect::ScriptProperties[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
+// A second value type, with nothing but its name.
+class TestMark {
+public:
+    explicit TestMark(lua_State*) {}
+    static const char* const ScriptClassName;
+};
+const char* const TestMark::ScriptClassName = "TestMark";
+
 class BindingTest : public ScriptTest::EngineTest {
 protected:
     void SetUp() override
@@ -148,6 +156,7 @@ protected:
         Script::ClassBinding<TestHero>::Register(main_);
         Script::ClassBinding<TestEmpty>::Register(main_);
         Script::ClassBinding<TestRect>::Register(main_);
+        Script::ClassBinding<TestMark>::Register(main_);
         TestRect::alive = 0;
     }
 
@@ -282,6 +291,42 @@ TEST_F(BindingTest, MethodsAcceptOnlyTheirExactClass)
                   .find("TestActor expected"),
               std::string::npos);
     EXPECT_NE(ErrorOf(L, "hero:SetValue(1)").find("nil value"), std::string::npos);
+}
+
+TEST_F(BindingTest, AHandleGivenAnotherClassMetatableIsRefused)
+{
+    // Handles of other classes, and a method's own binding record, given the
+    // actor's metatable: every use as an actor is a wrong-class error.
+    lua_State* L = RunCode("actor = TestActor(1); hero = TestHero(2); empty = TestEmpty(); rect = TestRect(3)\n"
+                           "binding = debug.getupvalue(TestActor.GetValue, 1)\n"
+                           "actorMeta = debug.getmetatable(actor)\n");
+    for (const char* value : {"hero", "empty", "rect", "binding"}) {
+        for (const char* use : {"TestActor.GetValue(v)", "v:SetValue(4)", "actor:CopyValueFrom(v)", "v.speed = 5",
+                                "return v.speed", "v:RegisterFunction('f')"}) {
+            // The value gets its own metatable back, so that it is collected
+            // as its class's.
+            const std::string message =
+                ErrorOf(L, std::string("local v = ") + value + "; local own = debug.getmetatable(v)\n"
+                               "debug.setmetatable(v, actorMeta)\n"
+                               "local ok, message = pcall(function() " + use + " end)\n"
+                               "debug.setmetatable(v, own); error(ok and 'accepted' or message)");
+            EXPECT_NE(message.find("TestActor expected"), std::string::npos) << value << ": " << use << ": " << message;
+        }
+    }
+    EXPECT_EQ(ErrorOf(L, "assert(actor:GetValue() == 1 and actor.speed == 0 and hero:GetValue() == 2 "
+                         "and rect.top == 3)"),
+              "(no error)");
+}
+
+TEST_F(BindingTest, AValueHandleGivenAnotherClassMetatableStillDeletesItsObject)
+{
+    RunCode("for _, class in ipairs({TestMark, TestActor}) do\n"
+            "  local rect = TestRect(1)\n"
+            "  debug.setmetatable(rect, debug.getmetatable(class()))\n"
+            "  assert(not pcall(TestRect.GetTop, rect))\n"
+            "end\n"
+            "collectgarbage()\n");
+    EXPECT_EQ(TestRect::alive, 0);
 }
 
 TEST_F(BindingTest, ObjectArgumentsStayCheckedOnceAnotherStateOfTheClassIsClosed)
