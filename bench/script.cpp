@@ -23,6 +23,13 @@ public:
         return 0;
     }
 
+    // Adds another counter's total: an object argument after the first.
+    int AddCounter(lua_State* L)
+    {
+        total_ += Script::ClassBinding<Counter>::CheckObject(L, 1)->total_;
+        return 0;
+    }
+
     static const char* const ScriptClassName;
     static const Script::MethodEntry<Counter> ScriptMethods[];
 
@@ -33,6 +40,7 @@ private:
 const char* const Counter::ScriptClassName = "Counter";
 const Script::MethodEntry<Counter> Counter::ScriptMethods[] = {
     {"Add", &Counter::Add},
+    {"AddCounter", &Counter::AddCounter},
     {nullptr, nullptr},
 };
 
@@ -141,6 +149,15 @@ void BoundMemberCall(benchmark::State& state)
                        "function step(i) object:Add(i) end");
 }
 BENCHMARK(BoundMemberCall);
+
+// A bound call whose argument is another bound object, checked as the
+// first one is.
+void BoundMemberCallWithObjectArgument(benchmark::State& state)
+{
+    RunCallLoop(state, "local object, other = Counter(), Counter()\n"
+                       "function step(i) object:AddCounter(other) end");
+}
+BENCHMARK(BoundMemberCallWithObjectArgument);
 
 // The same call on an object whose class can carry a script.
 void BoundMemberCallOnScriptableClass(benchmark::State& state)

@@ -133,8 +133,8 @@ ScriptHandle MakeScriptHandle(void* object)
     std::lock_guard<std::mutex> lock(table.mutex);
     LiveRecord* const* found = table.records.Find(object);
     if (found == nullptr)
-        return ScriptHandle{object, 0, nullptr};
-    return ScriptHandle{object, (*found)->serial.load(std::memory_order_relaxed), *found};
+        return ScriptHandle{object, 0, nullptr, nullptr};
+    return ScriptHandle{object, (*found)->serial.load(std::memory_order_relaxed), *found, nullptr};
 }
 
 ScriptHandle MakeScriptHandle(Object* object)
@@ -145,7 +145,7 @@ ScriptHandle MakeScriptHandle(Object* object)
         // Read again: a record given back and taken by another object
         // between the two reads is not taken for this object's.
         if (serial != 0 && record->object.load(std::memory_order_acquire) == object)
-            return ScriptHandle{object, serial, record};
+            return ScriptHandle{object, serial, record, nullptr};
     }
     return MakeScriptHandle(static_cast<void*>(object));
 }
@@ -154,9 +154,9 @@ namespace {
 
 int PushHandle(lua_State* L, const ScriptHandle& handle, const char* className)
 {
-    void* memory = lua_newuserdata(L, sizeof(ScriptHandle));
-    new (memory) ScriptHandle(handle);
+    ScriptHandle* pushed = new (lua_newuserdata(L, sizeof(ScriptHandle))) ScriptHandle(handle);
     luaL_getmetatable(L, className);
+    pushed->metatable = lua_topointer(L, -1);
     lua_setmetatable(L, -2);
     return 1;
 }

@@ -24,10 +24,16 @@ class Object;
 /// record. The handle is valid only while the record still holds that
 /// serial, so a handle to a deleted object (or to a new object at a reused
 /// address) is recognised without a lock or a lookup.
+///
+/// The handle also keeps the address of the class metatable it was given
+/// when pushed (null for none). Scripts can give the userdata another
+/// metatable, but not change its bytes: a check that finds the class's
+/// metatable in both places knows the object is of that class.
 struct ScriptHandle {
     void* object;
     uint64_t serial;
     const LiveRecord* record;
+    const void* metatable;
 };
 
 /// Marks object as live and returns its fresh serial (never 0).
@@ -57,7 +63,7 @@ bool RenewLiveObject(Object* object);
 uint64_t GetLiveSerial(const void* object);
 
 /// A handle for object: its serial and record when it is live, serial 0 and
-/// no record otherwise.
+/// no record otherwise; no metatable yet (its pusher records one).
 ScriptHandle MakeScriptHandle(void* object);
 
 /// The same for an engine object, read from the liveness record the object

@@ -72,7 +72,10 @@ void* BlockPool::TakeSmall(size_t sizeClass)
         return block;
     }
     const size_t bytes = (sizeClass + 1) * Granule;
-    const size_t gap = bytes >= LineSize ? GapToBoundary(carve_, LineSize) : 0;
+    // A block of a line or more starts on a line, and a smaller one never
+    // crosses a line: either way it touches only the lines its size needs.
+    const size_t toLine = GapToBoundary(carve_, LineSize);
+    const size_t gap = toLine < bytes ? toLine : 0;
     if (static_cast<size_t>(carveEnd_ - carve_) < gap + bytes) {
         GiveRest();
         char* slab = new (std::align_val_t(LineSize), std::nothrow) char[SlabSize];
@@ -82,8 +85,8 @@ void* BlockPool::TakeSmall(size_t sizeClass)
         carve_ = slab;
         carveEnd_ = slab + SlabSize;
     } else if (gap != 0) {
-        // The bytes skipped to reach the line (less than a line) serve
-        // smaller blocks later.
+        // The bytes skipped to reach the line (less than a line, and less
+        // than this block) serve smaller blocks later.
         Give(carve_, gap);
         carve_ += gap;
     }

@@ -10,6 +10,7 @@
 #include "Script_MethodEntry.h"
 #include "Script_PropertyEntry.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -112,8 +113,8 @@ private:
     static LuaScript* ScriptOf(T* object);
     static int PushOwned(lua_State* L, std::unique_ptr<T> object);
     static int PushAgain(lua_State* L, void* key);
-    static int CollectHandle(lua_State* L);
-    static int IgnoreCollection(lua_State* L);
+    /// Deletes an object that an owning handle of this class held.
+    static void DeleteOwned(void* object);
     static int CallEntry(lua_State* L, T* object, int (T::*function)(lua_State*));
     static int ReadScriptGlobal(lua_State* L, T* object);
     static int WriteScriptGlobal(lua_State* L, T* object);
@@ -131,12 +132,22 @@ private:
         bool headerReadable;
     };
     static T* CheckSelf(lua_State* L, const MethodBinding& binding);
+    /// Makes the metatable at index the one CheckObject recognises from a
+    /// handle's header, when headers are readable, for as long as it lives.
+    static void KeepMetatableKnown(lua_State* L, int metatable);
+    /// The finaliser of the guard KeepMetatableKnown leaves in the
+    /// registry: forgets the metatable's address once the guard is collected
+    /// (its state closed, or the class given another metatable).
+    static int ForgetMetatable(lua_State* L);
     static int IndexWithoutProperties(lua_State* L);
     /// The property entry that upvalue 1 holds for the string key at index
     /// 2, or null; leaves the stack as it was.
     static const PropertyEntry* FindProperty(lua_State* L);
 
     static const BindingInfo info_;
+    /// The class metatable of a live state that CheckObject recognises from
+    /// a handle's header; null when none is known.
+    static inline std::atomic<const void*> knownMetatable_{nullptr};
 };
 
 template <class T>
@@ -223,6 +234,7 @@ void ClassBinding<T>::Register(lua_State* L)
     lua_setfield(L, metatable, "__metatable");
     RegisterEntries(L, metatable, metatable, Metamethods());
     SetBindingInfo(L, metatable, &info_);
+    KeepMetatableKnown(L, metatable);
 
     RegisterProperties(L, metatable);
     lua_pushliteral(L, "__index");
@@ -245,7 +257,7 @@ void ClassBinding<T>::Register(lua_State* L)
 
     lua_pushcfunction(L, ToString);
     lua_setfield(L, metatable, "__tostring");
-    lua_pushcfunction(L, IsCoreObject ? IgnoreCollection : CollectHandle);
+    lua_pushcfunction(L, CollectOwningHandle);
     lua_setfield(L, metatable, "__gc");
 
     lua_newtable(L);
@@ -300,6 +312,7 @@ int ClassBinding<T>::PushOwned(lua_State* L, std::unique_ptr<T> object)
     void* key = KeyOf(object.get());
     OwningHandle* handle = static_cast<OwningHandle*>(lua_newuserdata(L, sizeof(OwningHandle)));
     handle->handle = Core::MakeScriptHandle(key);
+    handle->destroy = DeleteOwned;
     handle->registeredHere = handle->handle.serial == 0;
     if (handle->registeredHere) {
         Core::RegisterLiveObject(key);
@@ -307,6 +320,7 @@ int ClassBinding<T>::PushOwned(lua_State* L, std::unique_ptr<T> object)
     }
     object.release();
     luaL_getmetatable(L, Name());
+    handle->handle.metatable = lua_topointer(L, -1);
     lua_setmetatable(L, -2);
     return 1;
 }
@@ -332,11 +346,64 @@ int ClassBinding<T>::PushAgain(lua_State* L, void* key)
 }
 
 template <class T>
+void ClassBinding<T>::KeepMetatableKnown(lua_State* L, int metatable)
+{
+    if (!UserdataHeaderReadable(L))
+        return;
+    const void* address = lua_topointer(L, metatable);
+    // The guard lives in the registry, out of the way of every lookup in the
+    // metatable, until its state closes or the class gets another metatable.
+    void* guardKey = &knownMetatable_;
+    lua_pushlightuserdata(L, guardKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool guarded = lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(const void*)
+                         && *static_cast<const void* const*>(lua_touserdata(L, -1)) == address;
+    lua_pop(L, 1);
+    if (!guarded) {
+        // The guard keeps the metatable as its environment, so that the
+        // metatable outlasts the guard's finaliser: no other table can take
+        // its address while CheckObject may still compare with it.
+        *static_cast<const void**>(lua_newuserdata(L, sizeof(const void*))) = address;
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, ForgetMetatable);
+        lua_setfield(L, -2, "__gc");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, metatable);
+        lua_setfenv(L, -2);
+        lua_pushlightuserdata(L, guardKey);
+        lua_insert(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    knownMetatable_.store(address, std::memory_order_release);
+}
+
+template <class T>
+int ClassBinding<T>::ForgetMetatable(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) != sizeof(const void*))
+        return 0;
+    const void* address = *static_cast<const void* const*>(lua_touserdata(L, 1));
+    knownMetatable_.compare_exchange_strong(address, nullptr);
+    return 0;
+}
+
+template <class T>
 T* ClassBinding<T>::CheckObject(lua_State* L, int index)
 {
-    void* block = luaL_checkudata(L, index, Name());
-    if (lua_objlen(L, index) < sizeof(Core::ScriptHandle))
-        luaL_typerror(L, index, Name());
+    // A handle whose header and recorded metatable both name the known class
+    // metatable needs no more; anything else takes the check by the
+    // registry's metatable, which also raises the errors. A light userdata
+    // has size 0, so only a full userdata large enough for a handle gets its
+    // header read.
+    void* block = lua_touserdata(L, index);
+    const void* known = knownMetatable_.load(std::memory_order_acquire);
+    if (known == nullptr || block == nullptr || lua_objlen(L, index) < sizeof(Core::ScriptHandle)
+        || UserdataMetatable(block) != known
+        || static_cast<const Core::ScriptHandle*>(block)->metatable != known) {
+        block = luaL_checkudata(L, index, Name());
+        if (lua_objlen(L, index) < sizeof(Core::ScriptHandle) || !MadeWithItsMetatable(L, index))
+            luaL_typerror(L, index, Name());
+    }
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     if (!IsLive(*handle))
         RaiseDeadHandle(L, index, Name());
@@ -389,21 +456,23 @@ template <class T>
 T* ClassBinding<T>::CheckSelf(lua_State* L, const MethodBinding& binding)
 {
     // Argument 1 of a method closure: the same check as CheckObject, with the
-    // metatable the closure keeps instead of the registry's. A light userdata
-    // has size 0, so only a full userdata large enough for a handle gets its
-    // header read.
+    // metatable the closure keeps instead of the registry's: the handle's
+    // header and the metatable it recorded when pushed must both be it. A
+    // light userdata has size 0, so only a full userdata large enough for a
+    // handle gets its header read.
     void* block = lua_touserdata(L, 1);
+    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     bool exactClass = false;
     if (binding.headerReadable) {
         exactClass = block != nullptr && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle)
-                     && UserdataMetatable(block) == binding.metatable;
+                     && UserdataMetatable(block) == binding.metatable && handle->metatable == binding.metatable;
     } else if (block != nullptr && lua_getmetatable(L, 1)) {
-        exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle);
+        exactClass = lua_topointer(L, -1) == binding.metatable && lua_objlen(L, 1) >= sizeof(Core::ScriptHandle)
+                     && handle->metatable == binding.metatable;
         lua_pop(L, 1);
     }
     if (!exactClass)
         luaL_typerror(L, 1, Name());
-    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
     if (!IsLive(*handle))
         RaiseDeadHandle(L, 1, Name());
     return FromKey(handle->object);
@@ -565,25 +634,9 @@ int ClassBinding<T>::CallScriptFunction(lua_State* L)
 }
 
 template <class T>
-int ClassBinding<T>::CollectHandle(lua_State* L)
+void ClassBinding<T>::DeleteOwned(void* object)
 {
-    if (!IsOwningHandle(L, 1))
-        return 0;
-    OwningHandle* handle = static_cast<OwningHandle*>(lua_touserdata(L, 1));
-    if (!IsLive(handle->handle))
-        return 0;
-    T* object = FromKey(handle->handle.object);
-    if (handle->registeredHere)
-        Core::UnregisterLiveObject(handle->handle.object);
-    handle->handle.object = nullptr;
-    delete object;
-    return 0;
-}
-
-template <class T>
-int ClassBinding<T>::IgnoreCollection(lua_State*)
-{
-    return 0;
+    delete FromKey(object);
 }
 
 } // namespace Script

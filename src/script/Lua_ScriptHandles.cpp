@@ -52,8 +52,13 @@ const BindingInfo* GetBindingInfo(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(Core::ScriptHandle))
         return nullptr;
+    const void* recorded = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, index))->metatable;
     if (!lua_checkstack(L, 2) || !lua_getmetatable(L, index))
         return nullptr;
+    if (lua_topointer(L, -1) != recorded) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
     lua_pushlightuserdata(L, const_cast<char*>(&bindingInfoKey));
     lua_rawget(L, -2);
     const BindingInfo* info = static_cast<const BindingInfo*>(lua_touserdata(L, -1));
@@ -61,9 +66,34 @@ const BindingInfo* GetBindingInfo(lua_State* L, int index)
     return info;
 }
 
+bool MadeWithItsMetatable(lua_State* L, int index)
+{
+    const void* recorded = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, index))->metatable;
+    if (!lua_checkstack(L, 1) || !lua_getmetatable(L, index))
+        return false;
+    const bool same = lua_topointer(L, -1) == recorded;
+    lua_pop(L, 1);
+    return same;
+}
+
 bool IsOwningHandle(lua_State* L, int index)
 {
     return lua_type(L, index) == LUA_TUSERDATA && lua_objlen(L, index) == sizeof(OwningHandle);
+}
+
+int CollectOwningHandle(lua_State* L)
+{
+    if (!IsOwningHandle(L, 1))
+        return 0;
+    OwningHandle* handle = static_cast<OwningHandle*>(lua_touserdata(L, 1));
+    if (!IsLive(handle->handle))
+        return 0;
+    void* object = handle->handle.object;
+    if (handle->registeredHere)
+        Core::UnregisterLiveObject(object);
+    handle->handle.object = nullptr;
+    handle->destroy(object);
+    return 0;
 }
 
 void RaiseDeadHandle(lua_State* L, int index, const char* className)

@@ -28,6 +28,9 @@ struct BindingInfo {
 /// part is an ordinary Core::ScriptHandle.
 struct OwningHandle {
     Core::ScriptHandle handle;
+    /// Deletes the object as one of its own class, whatever metatable a
+    /// script gives the handle later.
+    void (*destroy)(void* object);
     /// True when the binding, not the object itself, registered it as live.
     bool registeredHere;
 };
@@ -61,8 +64,9 @@ inline const void* UserdataMetatable(const void* block)
 void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info);
 
 /// The binding record of the full userdata at index, or null when the value
-/// is not a handle made by a class binding (any other userdata, or no
-/// userdata at all). Runs no script code and raises nothing.
+/// is not a handle made by a class binding (any other userdata, no userdata
+/// at all, or a handle given another metatable than the one it was pushed
+/// with). Runs no script code and raises nothing.
 const BindingInfo* GetBindingInfo(lua_State* L, int index);
 
 /// True while the handle's object is alive: the object's live serial is still
@@ -72,8 +76,18 @@ inline bool IsLive(const Core::ScriptHandle& handle)
     return handle.object != nullptr && Core::IsHandleLive(handle);
 }
 
+/// True when the full userdata at index, at least a Core::ScriptHandle in
+/// size, carries the metatable its handle recorded when pushed: a handle
+/// given another class's metatable afterwards is no object of that class.
+bool MadeWithItsMetatable(lua_State* L, int index);
+
 /// True when the handle at index is an owning handle.
 bool IsOwningHandle(lua_State* L, int index);
+
+/// The finaliser of every handle metatable: deletes the live object of the
+/// owning handle at index 1 (unregistering it where the binding registered
+/// it); does nothing for any other value. Returns 0.
+int CollectOwningHandle(lua_State* L);
 
 /// Raises the script error for a handle whose object has been deleted.
 [[noreturn]] void RaiseDeadHandle(lua_State* L, int index, const char* className);

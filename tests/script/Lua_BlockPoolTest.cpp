@@ -26,21 +26,41 @@ void Give(BlockPool& pool, void* block, size_t size)
     EXPECT_EQ(BlockPool::Allocate(&pool, block, size, 0), nullptr);
 }
 
-TEST(BlockPool, BlocksOfOneSizeMadeInTurnLieSideBySideAndFreedOnesAreReused)
+struct RunCase {
+    size_t sizes[3]; // three takes of one class, in turn, from a fresh pool
+    size_t step;     // how far apart they lie
+};
+
+class BlockPoolRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(BlockPoolRun, BlocksOfOneClassMadeInTurnLieSideBySideWithinLinesAndFreedOnesAreReused)
 {
+    const RunCase c = GetParam();
     BlockPool pool;
-    char* first = static_cast<char*>(Take(pool, 40));
-    char* second = static_cast<char*>(Take(pool, 48));
-    char* third = static_cast<char*>(Take(pool, 33));
-    EXPECT_EQ(second, first + 48);
-    EXPECT_EQ(third, second + 48);
-    Give(pool, second, 48);
-    EXPECT_EQ(Take(pool, 41), second);
+    char* first = static_cast<char*>(Take(pool, c.sizes[0]));
+    char* second = static_cast<char*>(Take(pool, c.sizes[1]));
+    char* third = static_cast<char*>(Take(pool, c.sizes[2]));
+    EXPECT_EQ(second, first + c.step);
+    EXPECT_EQ(third, second + c.step);
+    const size_t used = std::max({c.sizes[0], c.sizes[1], c.sizes[2]});
+    // What a block smaller than a line leaves of its line serves a smaller
+    // block.
+    if (c.step == 64 && used < 64) {
+        const size_t rest = 64 - (used + 15) / 16 * 16;
+        EXPECT_EQ(Take(pool, rest), third - rest);
+    }
+    Give(pool, second, c.sizes[1]);
+    EXPECT_EQ(Take(pool, c.sizes[1]), second);
     for (void* block : {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(third)})
-        Give(pool, block, 48);
+        Give(pool, block, used);
 }
 
-TEST(BlockPool, BlocksOfALineOrMoreStartOnALine)
+INSTANTIATE_TEST_SUITE_P(Classes, BlockPoolRun,
+                         ::testing::Values(RunCase{{16, 9, 1}, 16}, RunCase{{17, 32, 30}, 32},
+                                           RunCase{{40, 48, 33}, 64}, RunCase{{50, 64, 60}, 64},
+                                           RunCase{{65, 80, 70}, 128}, RunCase{{200, 208, 193}, 256}));
+
+TEST(BlockPool, BlocksOfALineOrMoreStartOnALineAndSmallerOnesCrossNone)
 {
     // Sizes of the interpreter's objects, small and large, in a mixed order
     // so that the carving point is anywhere within a line before each take.
@@ -56,6 +76,8 @@ TEST(BlockPool, BlocksOfALineOrMoreStartOnALine)
                 EXPECT_EQ(address % 64, 0u) << "size " << size;
             else
                 EXPECT_EQ(address % 16, 0u) << "size " << size;
+            if (size <= 64)
+                EXPECT_LE(address % 64 + size, 64u) << "size " << size << " crosses a line";
             std::memset(block, 0x5a, size);
             taken.emplace_back(block, size);
         }

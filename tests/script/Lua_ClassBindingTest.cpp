@@ -1,3 +1,4 @@
+#include "Lua_BlockPool.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptValues.h"
 #include "ScriptCodeRunner.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -136,6 +138,14 @@ const Script::PropertyEntry TestRect::ScriptProperties[] = {
     {nullptr, nullptr, nullptr, 0},
 };
 
+// A second value type, with nothing but its name.
+class TestMark {
+public:
+    explicit TestMark(lua_State*) {}
+    static const char* const ScriptClassName;
+};
+const char* const TestMark::ScriptClassName = "TestMark";
+
 class BindingTest : public ScriptTest::EngineTest {
 protected:
     void SetUp() override
@@ -146,6 +156,7 @@ protected:
         Script::ClassBinding<TestHero>::Register(main_);
         Script::ClassBinding<TestEmpty>::Register(main_);
         Script::ClassBinding<TestRect>::Register(main_);
+        Script::ClassBinding<TestMark>::Register(main_);
         TestRect::alive = 0;
     }
 
@@ -266,11 +277,95 @@ TEST_F(BindingTest, MethodsAcceptOnlyTheirExactClass)
     EXPECT_NE(ErrorOf(L, "TestActor.GetValue(hero)").find("TestActor expected"), std::string::npos);
     // Object arguments are checked the same way.
     EXPECT_EQ(ErrorOf(L, "actor:CopyValueFrom(TestActor(9)); assert(actor:GetValue() == 9)"), "(no error)");
-    for (const char* argument : {"hero", "rect", "nil", "{}"}) {
+    for (const char* argument : {"hero", "rect", "nil", "{}", "TestActor", "string.rep('x', 64)",
+                                 "(function() local p = newproxy(); "
+                                 "debug.setmetatable(p, debug.getmetatable(actor)); return p end)()",
+                                 "(function() local t = setmetatable({}, debug.getmetatable(actor)); "
+                                 "for i = 1, 64 do t[i] = i end; return t end)()"}) {
         const std::string message = ErrorOf(L, std::string("actor:CopyValueFrom(") + argument + ")");
         EXPECT_NE(message.find("TestActor expected"), std::string::npos) << argument << ": " << message;
     }
+    EXPECT_NE(ErrorOf(L, "debug.setmetatable(light, debug.getmetatable(actor)); "
+                         "local ok, message = pcall(actor.CopyValueFrom, actor, light); "
+                         "debug.setmetatable(light, nil); error(message)")
+                  .find("TestActor expected"),
+              std::string::npos);
     EXPECT_NE(ErrorOf(L, "hero:SetValue(1)").find("nil value"), std::string::npos);
+}
+
+TEST_F(BindingTest, AHandleGivenAnotherClassMetatableIsRefused)
+{
+    // Handles of other classes, and a method's own binding record, given the
+    // actor's metatable: every use as an actor is a wrong-class error.
+    lua_State* L = RunCode("actor = TestActor(1); hero = TestHero(2); empty = TestEmpty(); rect = TestRect(3)\n"
+                           "binding = debug.getupvalue(TestActor.GetValue, 1)\n"
+                           "actorMeta = debug.getmetatable(actor)\n");
+    for (const char* value : {"hero", "empty", "rect", "binding"}) {
+        for (const char* use : {"TestActor.GetValue(v)", "v:SetValue(4)", "actor:CopyValueFrom(v)", "v.speed = 5",
+                                "return v.speed", "v:RegisterFunction('f')"}) {
+            // The value gets its own metatable back, so that it is collected
+            // as its class's.
+            const std::string message =
+                ErrorOf(L, std::string("local v = ") + value + "; local own = debug.getmetatable(v)\n"
+                               "debug.setmetatable(v, actorMeta)\n"
+                               "local ok, message = pcall(function() " + use + " end)\n"
+                               "debug.setmetatable(v, own); error(ok and 'accepted' or message)");
+            EXPECT_NE(message.find("TestActor expected"), std::string::npos) << value << ": " << use << ": " << message;
+        }
+    }
+    EXPECT_EQ(ErrorOf(L, "assert(actor:GetValue() == 1 and actor.speed == 0 and hero:GetValue() == 2 "
+                         "and rect.top == 3)"),
+              "(no error)");
+}
+
+TEST_F(BindingTest, AValueHandleGivenAnotherClassMetatableStillDeletesItsObject)
+{
+    RunCode("for _, class in ipairs({TestMark, TestActor}) do\n"
+            "  local rect = TestRect(1)\n"
+            "  debug.setmetatable(rect, debug.getmetatable(class()))\n"
+            "  assert(not pcall(TestRect.GetTop, rect))\n"
+            "end\n"
+            "collectgarbage()\n");
+    EXPECT_EQ(TestRect::alive, 0);
+}
+
+TEST_F(BindingTest, ObjectArgumentsStayCheckedOnceAnotherStateOfTheClassIsClosed)
+{
+    // A second state registers the class last and is closed; its memory then
+    // serves a third state, whose tables take the freed blocks. None of them
+    // passes for the class's metatable.
+    Script::BlockPool pool;
+    lua_State* second = lua_newstate(&Script::BlockPool::Allocate, &pool);
+    ASSERT_NE(second, nullptr);
+    Script::ClassBinding<TestActor>::Register(second);
+    lua_close(second);
+    lua_State* third = lua_newstate(&Script::BlockPool::Allocate, &pool);
+    ASSERT_NE(third, nullptr);
+    for (int i = 1; i <= 2000; ++i) {
+        lua_pushcfunction(third, [](lua_State* state) {
+            Script::ClassBinding<TestActor>::CheckObject(state, 1);
+            return 0;
+        });
+        // Each table is made first and kept, so that it takes the next freed
+        // block of its size.
+        lua_newtable(third);
+        lua_pushvalue(third, -1);
+        luaL_ref(third, LUA_REGISTRYINDEX);
+        void* block = lua_newuserdata(third, sizeof(Core::ScriptHandle));
+        std::memset(block, 0, sizeof(Core::ScriptHandle));
+        lua_insert(third, -2);
+        lua_setmetatable(third, -2);
+        ASSERT_NE(lua_pcall(third, 1, 0, 0), 0);
+        const std::string message = lua_tostring(third, -1);
+        ASSERT_NE(message.find("TestActor expected"), std::string::npos) << i << ": " << message;
+        lua_pop(third, 1);
+    }
+    lua_close(third);
+
+    // The engine's state still checks its own handles.
+    lua_State* L = RunCode("actor = TestActor(1); actor:CopyValueFrom(TestActor(9)); value = actor:GetValue()");
+    EXPECT_EQ(Number(L, "value"), 9);
+    EXPECT_NE(ErrorOf(L, "actor:CopyValueFrom(TestHero(2))").find("TestActor expected"), std::string::npos);
 }
 
 TEST_F(BindingTest, MethodsGetTheirArgumentsFromIndexOneAndReturnTheirResults)
