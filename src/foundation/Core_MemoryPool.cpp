@@ -1,5 +1,7 @@
 #include "Core_MemoryPool.h"
 
+#include "Core_CacheLine.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +52,8 @@ MemoryPool* MemoryPool::CreateInstance()
 
 namespace {
 
-constexpr size_t CacheLineBytes = 64;
 // From this size on, a block takes whole cache lines.
 constexpr size_t LineRoundedSize = 512;
-
-size_t RoundUpToLine(size_t bytes) { return (bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes; }
 
 // The block size of a size class: room for the free-list link, and whole
 // cache lines for large blocks, so that each of them starts on a line of
@@ -64,7 +63,7 @@ size_t BlockSize(size_t size)
 {
     if (size < sizeof(void*))
         return sizeof(void*);
-    return size < LineRoundedSize ? size : RoundUpToLine(size);
+    return size < LineRoundedSize ? size : RoundUpToCacheLine(size);
 }
 
 } // namespace
@@ -91,7 +90,7 @@ unsigned char* MemoryPool::AllocateRegions(size_t bytes)
 // region.
 unsigned char* MemoryPool::CarveChunkMemory(size_t bytes)
 {
-    bytes = RoundUpToLine(bytes);
+    bytes = RoundUpToCacheLine(bytes);
     if (static_cast<size_t>(regionEnd_ - regionNext_) < bytes) {
         Region* region = static_cast<Region*>(std::malloc(sizeof(Region)));
         if (!region)

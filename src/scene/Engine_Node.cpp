@@ -1,5 +1,6 @@
 #include "Engine_Node.h"
 
+#include "Core_CacheLine.h"
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Engine_Group.h"
@@ -19,8 +20,7 @@ const Core::ClassRegistration g_nodeRegistration("Engine::Node", &NewNode);
 // Asks for every cache line that holds a byte of [begin, end).
 void PrefetchRange(const char* begin, const char* end)
 {
-    constexpr ptrdiff_t LineBytes = 64;
-    for (const char* line = begin; line < end; line += LineBytes)
+    for (const char* line = begin; line < end; line += Core::CacheLineBytes)
         __builtin_prefetch(line);
     __builtin_prefetch(end - 1);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_CacheLine.h"
 #include "Engine_Group.h"
 
 namespace Engine {
@@ -46,7 +47,7 @@ public:
 private:
     // A line of its own: a frame's move writes it, and the update reads it,
     // as one cache line.
-    alignas(64) Math::Matrix4x4 localTransform_;
+    alignas(Core::CacheLineBytes) Math::Matrix4x4 localTransform_;
     Math::Matrix4x4 reserved1_;
     Math::Matrix4x4 reserved2_;
     mutable Core::ObjectPtr nodeEffect_;

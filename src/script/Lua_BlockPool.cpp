@@ -62,7 +62,7 @@ void* BlockPool::TakeLarge(size_t size)
 {
     // Large blocks are whole lines on a line: a thread's stack, for one,
     // then starts its first slots at the start of a line.
-    return std::aligned_alloc(LineSize, (size + LineSize - 1) / LineSize * LineSize);
+    return std::aligned_alloc(LineSize, Core::RoundUpToCacheLine(size));
 }
 
 void* BlockPool::TakeSmall(size_t sizeClass)

@@ -1,4 +1,6 @@
 #pragma once
+#include "Core_CacheLine.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -31,7 +33,7 @@ private:
     static constexpr size_t Granule = 16;
     static constexpr size_t ClassCount = 32; // blocks up to 512 bytes
     static constexpr size_t SlabSize = 64 * 1024;
-    static constexpr size_t LineSize = 64;
+    static constexpr size_t LineSize = Core::CacheLineBytes;
 
     static size_t ClassOf(size_t size) { return (size + Granule - 1) / Granule - 1; }
 

@@ -72,12 +72,14 @@ TEST(BlockPool, BlocksOfALineOrMoreStartOnALineAndSmallerOnesCrossNone)
             void* block = Take(pool, size);
             ASSERT_NE(block, nullptr);
             const auto address = reinterpret_cast<std::uintptr_t>(block);
-            if (size > 48)
+            if (size > 48) {
                 EXPECT_EQ(address % 64, 0u) << "size " << size;
-            else
+            } else {
                 EXPECT_EQ(address % 16, 0u) << "size " << size;
-            if (size <= 64)
+            }
+            if (size <= 64) {
                 EXPECT_LE(address % 64 + size, 64u) << "size " << size << " crosses a line";
+            }
             std::memset(block, 0x5a, size);
             taken.emplace_back(block, size);
         }
