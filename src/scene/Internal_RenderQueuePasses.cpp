@@ -3,6 +3,7 @@
 // it found them.
 #include "Internal_RenderQueue.h"
 
+#include "Core_CacheLine.h"
 #include "Engine_Mesh.h"
 #include "Math_Float4.h"
 #include "Renderer_Effect.h"
@@ -14,6 +15,7 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Engine {
 
@@ -105,6 +107,16 @@ void SaveMatrices(Renderer::IRenderer& renderer, SavedFrame& saved)
     saved.projection = renderer.GetProjectionMatrix();
 }
 
+// Asks for every cache line the item spans: an item is several lines long
+// and does not start on a line boundary.
+void PrefetchItem(const RenderItem& item)
+{
+    const uintptr_t first = reinterpret_cast<uintptr_t>(&item) & ~uintptr_t{Core::CacheLineBytes - 1};
+    const uintptr_t last = reinterpret_cast<uintptr_t>(&item + 1) - 1;
+    for (uintptr_t line = first; line <= last; line += Core::CacheLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
 } // namespace
 
 void RenderQueue::DrawAll()
@@ -159,11 +171,8 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
     for (size_t k = 0; k < count; ++k) {
         // Items are visited in sorted order, all over the list: ask for the
         // ones a few steps ahead early.
-        if (k + 4 < count) {
-            const char* ahead = reinterpret_cast<const char*>(&items[order[k + 4]]);
-            for (size_t offset = 0; offset < sizeof(RenderItem); offset += 64)
-                __builtin_prefetch(ahead + offset);
-        }
+        if (k + 4 < count)
+            PrefetchItem(items[order[k + 4]]);
         const RenderItem& item = items[order[k]];
         if (item.spriteQuad || item.particle) {
             Renderer::Effect* own = item.effect.GetAs<Renderer::Effect>();
@@ -277,7 +286,7 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.
         if (end + 8 < count)
-            __builtin_prefetch(&items[order[end + 8]]);
+            PrefetchItem(items[order[end + 8]]);
         const RenderItem& item = items[order[end]];
         if (!JoinsRun(item, head))
             break;
