@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace Core {
 
@@ -11,6 +12,16 @@ inline constexpr std::size_t CacheLineBytes = 64;
 constexpr std::size_t RoundUpToCacheLine(std::size_t bytes)
 {
     return (bytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes;
+}
+
+/// Asks the processor to fetch every cache line that holds a byte of
+/// [begin, begin + bytes) ahead of its use; a hint that changes no result.
+inline void PrefetchLines(const void* begin, std::size_t bytes)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t last = start + bytes - 1;
+    for (std::uintptr_t line = start & ~std::uintptr_t{CacheLineBytes - 1}; line <= last; line += CacheLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 } // namespace Core

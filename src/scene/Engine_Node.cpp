@@ -17,14 +17,6 @@ Core::Object* NewNode() { return CORE_NEW Node(); }
 
 const Core::ClassRegistration g_nodeRegistration("Engine::Node", &NewNode);
 
-// Asks for every cache line that holds a byte of [begin, end).
-void PrefetchRange(const char* begin, const char* end)
-{
-    for (const char* line = begin; line < end; line += Core::CacheLineBytes)
-        __builtin_prefetch(line);
-    __builtin_prefetch(end - 1);
-}
-
 } // namespace
 
 void Node::NoUpdateCallback(const Core::ObjectPtr&, float) {}
@@ -66,12 +58,12 @@ void Node::PrefetchHot(const Node* node, bool withTransform, bool withVolume)
     const char* begin = reinterpret_cast<const char*>(node);
     const char* transform = reinterpret_cast<const char*>(&node->worldTransform_);
     const char* volume = reinterpret_cast<const char*>(&node->boundingVolume_);
-    PrefetchRange(begin, transform);
+    Core::PrefetchLines(begin, static_cast<size_t>(transform - begin));
     if (withTransform)
-        PrefetchRange(transform, transform + sizeof(Math::Matrix4x4));
+        Core::PrefetchLines(transform, sizeof(Math::Matrix4x4));
     if (withVolume)
-        PrefetchRange(volume, volume + BoundingVolume::HotBytes);
-    PrefetchRange(begin + sizeof(Node), begin + sizeof(Node) + DerivedHotBytes);
+        Core::PrefetchLines(volume, BoundingVolume::HotBytes);
+    Core::PrefetchLines(begin + sizeof(Node), DerivedHotBytes);
 }
 
 Node* Node::Create() const { return CORE_NEW Node(*this); }

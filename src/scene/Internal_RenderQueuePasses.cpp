@@ -15,7 +15,6 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace Engine {
 
@@ -107,16 +106,6 @@ void SaveMatrices(Renderer::IRenderer& renderer, SavedFrame& saved)
     saved.projection = renderer.GetProjectionMatrix();
 }
 
-// Asks for every cache line the item spans: an item is several lines long
-// and does not start on a line boundary.
-void PrefetchItem(const RenderItem& item)
-{
-    const uintptr_t first = reinterpret_cast<uintptr_t>(&item) & ~uintptr_t{Core::CacheLineBytes - 1};
-    const uintptr_t last = reinterpret_cast<uintptr_t>(&item + 1) - 1;
-    for (uintptr_t line = first; line <= last; line += Core::CacheLineBytes)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
 } // namespace
 
 void RenderQueue::DrawAll()
@@ -172,7 +161,7 @@ void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order
         // Items are visited in sorted order, all over the list: ask for the
         // ones a few steps ahead early.
         if (k + 4 < count)
-            PrefetchItem(items[order[k + 4]]);
+            Core::PrefetchLines(&items[order[k + 4]], sizeof(RenderItem));
         const RenderItem& item = items[order[k]];
         if (item.spriteQuad || item.particle) {
             Renderer::Effect* own = item.effect.GetAs<Renderer::Effect>();
@@ -286,7 +275,7 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.
         if (end + 8 < count)
-            PrefetchItem(items[order[end + 8]]);
+            Core::PrefetchLines(&items[order[end + 8]], sizeof(RenderItem));
         const RenderItem& item = items[order[end]];
         if (!JoinsRun(item, head))
             break;
