@@ -163,11 +163,11 @@ void ConstraintSolver::FinishRows()
     }
 }
 
-// What FinishRows, WarmStart and the first half of PackRows do, for bodies
-// bound to their slots and in one pass: each body's terms are read once,
-// into its slot, and each row is finished straight into its record for the
-// sweeps, with its sides as the schedule reads them.
-void ConstraintSolver::FinishBoundRows()
+// What FindRowSides and WarmStart do, for bodies bound to their slots and
+// in one pass: each body's terms are read once, into its slot, and each
+// row gives its sides and coupling as the schedule reads them and its warm
+// start. PackBoundRows finishes the rows once the order is known.
+void ConstraintSolver::FindBoundRowSides()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
     bodyTerms_.resize(std::size_t{bodyCount_} + 1);
@@ -176,22 +176,14 @@ void ConstraintSolver::FinishBoundRows()
     bodyTerms_[bodyCount_] = BodyTerms();
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
-    rowRecords_.resize(rowCapacity_);
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
     const BodyTerms* const terms = bodyTerms_.data();
     SweepSchedule::RowSides* const allSides = rowSides_.data();
-    SweepRow* const records = rowRecords_.data();
     int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
-    const float* const rhss = rhs_.data();
-    const float* const cfms = cfm_.data();
-    const float* const los = lo_.data();
-    const float* const his = hi_.data();
     const float* const multipliers = multipliers_.data();
     float* const accumulators = accumulators_.data();
-    const float relaxation = relaxation_;
-    const bool velocityTerms = !positionCorrection_;
     const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
@@ -199,19 +191,96 @@ void ConstraintSolver::FinishBoundRows()
         const ConstraintRowLink& link = links[j];
         const uint32_t slot1 = std::min(link.Slot1, bodyCount);
         const uint32_t slot2 = std::min(link.Slot2, bodyCount);
+        const float* const row = jacobians + std::size_t{j} * RowStride;
+        // A side without a body adds nothing.
+        const bool has1 = slot1 != bodyCount;
+        const bool has2 = slot2 != bodyCount;
+        // Each side's entries times its inverse masses, as PackBoundRows
+        // takes them.
+        alignas(16) float b[8];
+#if defined(__SSE2__)
+        const __m128 entries1 = _mm_loadu_ps(row);
+        const __m128 entries2 = _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(row + 2)), 4));
+        const __m128 b1 = _mm_mul_ps(entries1, _mm_load_ps(terms[slot1].inverseMasses));
+        const __m128 b2 = _mm_mul_ps(entries2, _mm_load_ps(terms[slot2].inverseMasses));
+        _mm_store_ps(b, b1);
+        _mm_store_ps(b + 4, b2);
+        // Not +0 nor -0 in one of the first three lanes.
+        const int nonZero1 = _mm_movemask_ps(_mm_cmpneq_ps(b1, _mm_setzero_ps())) & 7;
+        const int nonZero2 = _mm_movemask_ps(_mm_cmpneq_ps(b2, _mm_setzero_ps())) & 7;
+        const bool moves1 = has1 && nonZero1 != 0;
+        const bool moves2 = has2 && nonZero2 != 0;
+#else
+        for (int k = 0; k < 3; ++k) {
+            b[k] = terms[slot1].inverseMasses[k] * row[k];
+            b[k + 4] = terms[slot2].inverseMasses[k] * row[k + 3];
+        }
+        const bool moves1 = has1 && AnyNonZero(b[0], b[1], b[2]);
+        const bool moves2 = has2 && AnyNonZero(b[4], b[5], b[6]);
+#endif
+        const int32_t f = link.FrictionIndex;
+        friction[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+        SweepSchedule::RowSides& sides = allSides[j];
+        sides.slot1 = slot1;
+        sides.slot2 = slot2;
+        sides.moves1 = moves1;
+        sides.moves2 = moves2;
+        if (!warmStart)
+            continue;
+        const float multiplier = multipliers[j] * 0.9f;
+        if (has1) {
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; ++k)
+                accumulators[std::size_t{slot1} * 3 + k] += b[k] * multiplier;
+        }
+        if (has2) {
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; ++k)
+                accumulators[std::size_t{slot2} * 3 + k] += b[k + 4] * multiplier;
+        }
+    }
+}
+
+// What FinishRows and PackRows do, for bound bodies: each row's
+// right-hand side, body terms and diagonal, the row scaled by its relaxed
+// inverse diagonal, written straight to its place in the schedule's order
+// with the addresses and the coupled row's place that the order gives.
+void ConstraintSolver::PackBoundRows()
+{
+    const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
+    // The arrays' addresses held apart, as in PackRows.
+    const uint32_t* const positions = schedule_.GetPositions().data();
+    const ConstraintRowLink* const links = rowLinks_.data();
+    const BodyTerms* const terms = bodyTerms_.data();
+    const SweepSchedule::RowSides* const allSides = rowSides_.data();
+    const int32_t* const friction = frictionIndices_.data();
+    const float* const jacobians = jacobian_.data();
+    const float* const rhss = rhs_.data();
+    const float* const cfms = cfm_.data();
+    const float* const los = lo_.data();
+    const float* const his = hi_.data();
+    const float* const multipliers = multipliers_.data();
+    BodySlot* const slots = slots_.data();
+    SweepRow* const records = sweepRows_.data();
+    const float relaxation = relaxation_;
+    const bool velocityTerms = !positionCorrection_;
+    const bool warmStart = warmStart_;
+    const uint32_t rowCount = rowCount_;
+    const uint32_t bodyCount = bodyCount_;
+    for (uint32_t j = 0; j < rowCount; ++j) {
+        const SweepSchedule::RowSides& sides = allSides[j];
+        const uint32_t slot1 = sides.slot1;
+        const uint32_t slot2 = sides.slot2;
         const BodyTerms& terms1 = terms[slot1];
         const BodyTerms& terms2 = terms[slot2];
         const float* const row = jacobians + std::size_t{j} * RowStride;
-        SweepRow& record = records[j];
+        SweepRow& record = records[positions[j]];
         float rightHandSide = rhss[j] * inverseStep;
         if (velocityTerms)
             rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
         const float cfm = cfms[j] * inverseStep;
-        // A side without a body adds nothing.
         const bool has1 = slot1 != bodyCount;
         const bool has2 = slot2 != bodyCount;
-        bool moves1;
-        bool moves2;
         float d;
 #if defined(__SSE2__)
         // Four lanes at a time, each lane by the scalar operations: a
@@ -230,14 +299,10 @@ void ConstraintSolver::FinishBoundRows()
         const __m128 keep1 = has1 ? firstThree : _mm_setzero_ps();
         const __m128 keep2 = has2 ? firstThree : _mm_setzero_ps();
         const __m128 scale = _mm_set1_ps(d);
-        const __m128 kept1 = _mm_and_ps(b1, keep1);
-        const __m128 kept2 = _mm_and_ps(b2, keep2);
         _mm_store_ps(record.jacobian1, _mm_and_ps(_mm_mul_ps(entries1, scale), keep1));
         _mm_store_ps(record.jacobian2, _mm_and_ps(_mm_mul_ps(entries2, scale), keep2));
-        _mm_store_ps(record.b1, kept1);
-        _mm_store_ps(record.b2, kept2);
-        moves1 = _mm_movemask_ps(_mm_cmpneq_ps(kept1, _mm_setzero_ps())) != 0;
-        moves2 = _mm_movemask_ps(_mm_cmpneq_ps(kept2, _mm_setzero_ps())) != 0;
+        _mm_store_ps(record.b1, _mm_and_ps(b1, keep1));
+        _mm_store_ps(record.b2, _mm_and_ps(b2, keep2));
 #else
         float b[RowStride];
         float denominator = cfm;
@@ -255,41 +320,18 @@ void ConstraintSolver::FinishBoundRows()
             record.b2[k] = has2 ? b[k + 3] : 0.0f;
         }
         record.jacobian1[3] = record.jacobian2[3] = record.b1[3] = record.b2[3] = 0.0f;
-        moves1 = has1 && AnyNonZero(b[0], b[1], b[2]);
-        moves2 = has2 && AnyNonZero(b[3], b[4], b[5]);
 #endif
         std::fill_n(record.constantSide, 4, 0.0f);
-        record.accumulator1 = record.accumulator2 = nullptr;
+        record.accumulator1 = schedule_.IsConstant(slot1) ? record.constantSide : slots[slot1].value;
+        record.accumulator2 = schedule_.IsConstant(slot2) ? record.constantSide : slots[slot2].value;
         record.rightHandSide = rightHandSide * d;
         record.diagonal = d * cfm;
         record.lo = los[j];
         record.hi = his[j];
-        const int32_t f = link.FrictionIndex;
-        record.frictionIndex = f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
-        friction[j] = record.frictionIndex;
-        record.frictionCoefficient = link.FrictionCoefficient;
-        SweepSchedule::RowSides& sides = allSides[j];
-        sides.slot1 = slot1;
-        sides.slot2 = slot2;
-        sides.moves1 = moves1;
-        sides.moves2 = moves2;
-        // The warm start as WarmStart does it, row by row: nothing above
-        // reads the accumulators.
-        float multiplier = 0.0f;
-        if (warmStart) {
-            multiplier = multipliers[j] * 0.9f;
-            if (has1) {
-#pragma GCC unroll 3
-                for (int k = 0; k < 3; ++k)
-                    accumulators[std::size_t{slot1} * 3 + k] += record.b1[k] * multiplier;
-            }
-            if (has2) {
-#pragma GCC unroll 3
-                for (int k = 0; k < 3; ++k)
-                    accumulators[std::size_t{slot2} * 3 + k] += record.b2[k] * multiplier;
-            }
-        }
-        record.multiplier = multiplier;
+        record.multiplier = warmStart ? multipliers[j] * 0.9f : 0.0f;
+        const int32_t f = friction[j];
+        record.frictionIndex = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;
+        record.frictionCoefficient = links[j].FrictionCoefficient;
     }
 }
 
@@ -416,7 +458,7 @@ void ConstraintSolver::PackRows()
     if (slotted_)
         slots_.resize(std::size_t{bodyCount_} + 1);
     if (bound_) {
-        PackRecords();
+        PackBoundRows();
         return;
     }
     // The arrays' addresses held apart: the rows' address fields could
@@ -483,29 +525,6 @@ void ConstraintSolver::PackRows()
             row.accumulator1 = row.constantSide;
         if (schedule_.IsConstant(sides.slot2))
             row.accumulator2 = row.constantSide;
-    }
-}
-
-// The rows' records in the schedule's order, with the addresses and the
-// coupled rows' places that the order gives: bound bodies are slotted.
-void ConstraintSolver::PackRecords()
-{
-    const uint32_t* const order = schedule_.GetOrder().data();
-    const uint32_t* const positions = schedule_.GetPositions().data();
-    const SweepRow* const records = rowRecords_.data();
-    const SweepSchedule::RowSides* const rowSides = rowSides_.data();
-    BodySlot* const slots = slots_.data();
-    SweepRow* const rows = sweepRows_.data();
-    const uint32_t rowCount = rowCount_;
-    for (uint32_t p = 0; p < rowCount; ++p) {
-        const uint32_t j = order[p];
-        SweepRow& row = rows[p];
-        row = records[j];
-        if (row.frictionIndex >= 0)
-            row.frictionIndex = static_cast<int32_t>(positions[row.frictionIndex]);
-        const SweepSchedule::RowSides& sides = rowSides[j];
-        row.accumulator1 = schedule_.IsConstant(sides.slot1) ? row.constantSide : slots[sides.slot1].value;
-        row.accumulator2 = schedule_.IsConstant(sides.slot2) ? row.constantSide : slots[sides.slot2].value;
     }
 }
 
@@ -642,7 +661,7 @@ void ConstraintSolver::Solve()
     if (rowCount_ == 0)
         return;
     if (bound_) {
-        FinishBoundRows();
+        FindBoundRowSides();
     } else {
         FinishRows();
         WarmStart();

@@ -110,13 +110,13 @@ private:
     void FillBodyTerms(const RigidBody* body, float inverseStep, BodyTerms& terms) const;
     /// Each row's right-hand side, its body terms and its diagonal.
     void FinishRows();
-    void FinishBoundRows();
+    void FindBoundRowSides();
     void WarmStart();
     bool FindRowSides();
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
     void PackRows();
-    void PackRecords();
+    void PackBoundRows();
     void LoadSlots();
     void StoreSlots();
     static float Relax(SweepRow& row, const SweepRow* rows, float dots);
@@ -151,8 +151,6 @@ private:
     /// Per slot while a bound solve computes its rows, the missing body's
     /// zeros last.
     std::vector<BodyTerms> bodyTerms_;
-    /// Bound, the rows as FinishBoundRows leaves them, in the given order.
-    std::vector<SweepRow> rowRecords_;
     std::vector<SweepRow> sweepRows_;
     /// The bodies' accumulators while the sweeps run, then the missing
     /// body's; used whenever every accumulator lies in the body block.

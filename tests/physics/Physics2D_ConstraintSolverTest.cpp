@@ -253,6 +253,16 @@ Scene StackWithMissingSides()
     return scene;
 }
 
+// The stack with the first row unbounded above and driven hard: its step
+// becomes infinite and reaches the world's accumulator.
+Scene StackWithInfiniteStep()
+{
+    Scene scene = Stack();
+    scene.rows[0].hi = std::numeric_limits<float>::infinity();
+    scene.rows[0].rhs = Big;
+    return scene;
+}
+
 Scene StackScene() { return Stack(); }
 Scene ReversedStack() { return Reversed(Stack()); }
 Scene StillWorldChain() { return WorldChain(0.0f); }
@@ -316,7 +326,8 @@ TEST_F(Solver, BoundBodiesGiveTheSameBitsAsBodiesReadPerRow)
                          Case{"velocity pass, warm start", StackScene, Pass{true, true}},
                          Case{"velocity pass, warm start, world moving", MovingWorldChain, Pass{true, true}},
                          Case{"position pass, warm start", ReversedStack, Pass{false, true}},
-                         Case{"sides without a body, warm start", StackWithMissingSides, Pass{true, true}}}) {
+                         Case{"sides without a body, warm start", StackWithMissingSides, Pass{true, true}},
+                         Case{"infinite step, warm start", StackWithInfiniteStep, Pass{true, true}}}) {
         SCOPED_TRACE(c.name);
         const Scene scene = c.scene();
         // Two solvers, each through the same run of solves.
