@@ -48,6 +48,10 @@ struct LiveTable {
     }
 };
 
+// The record of handles made for an object that was not live: never
+// registered, so its serial stays 0.
+const LiveRecord noObjectRecord;
+
 LiveTable& GetLiveTable()
 {
     static LiveTable* table = new LiveTable();
@@ -63,7 +67,9 @@ std::pair<const LiveRecord*, uint64_t> Register(const void* object)
     LiveRecord*& record = table.records.Insert(object);
     if (!record)
         record = table.TakeRecord();
-    record->object.store(object, std::memory_order_relaxed);
+    // Released: a handle that reads the object from a record taken again
+    // then sees the serial the record was given back with, or a later one.
+    record->object.store(object, std::memory_order_release);
     record->serial.store(serial, std::memory_order_release);
     return {record, serial};
 }
@@ -129,12 +135,14 @@ uint64_t GetLiveSerial(const void* object)
 
 ScriptHandle MakeScriptHandle(void* object)
 {
+    if (object == nullptr)
+        return ScriptHandle{nullptr, 0, nullptr};
     LiveTable& table = GetLiveTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     LiveRecord* const* found = table.records.Find(object);
     if (found == nullptr)
-        return ScriptHandle{object, 0, nullptr, nullptr};
-    return ScriptHandle{object, (*found)->serial.load(std::memory_order_relaxed), *found, nullptr};
+        return ScriptHandle{&noObjectRecord, 0, nullptr};
+    return ScriptHandle{*found, (*found)->serial.load(std::memory_order_relaxed), nullptr};
 }
 
 ScriptHandle MakeScriptHandle(Object* object)
@@ -145,7 +153,7 @@ ScriptHandle MakeScriptHandle(Object* object)
         // Read again: a record given back and taken by another object
         // between the two reads is not taken for this object's.
         if (serial != 0 && record->object.load(std::memory_order_acquire) == object)
-            return ScriptHandle{object, serial, record, nullptr};
+            return ScriptHandle{record, serial, nullptr};
     }
     return MakeScriptHandle(static_cast<void*>(object));
 }

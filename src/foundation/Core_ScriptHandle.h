@@ -10,7 +10,9 @@ namespace Core {
 /// current serial, 0 while nothing live uses the record. Records are never
 /// freed, so a handle that outlives its object can still read its record; a
 /// record is reused only with a fresh serial, which no older handle holds.
-struct LiveRecord {
+/// Two records share a cache line and none spans two, so a handle's check
+/// reads the serial and the object from one line.
+struct alignas(32) LiveRecord {
     std::atomic<uint64_t> serial{0};
     /// The object that holds the record while it is live; null while free.
     std::atomic<const void*> object{nullptr};
@@ -19,20 +21,22 @@ struct LiveRecord {
 
 class Object;
 
-/// What a script holds for an engine object: the object's address, the
-/// serial the object had when the handle was made and the object's liveness
-/// record. The handle is valid only while the record still holds that
-/// serial, so a handle to a deleted object (or to a new object at a reused
-/// address) is recognised without a lock or a lookup.
+/// What a script holds for an engine object: the object's liveness record
+/// and the serial the object had when the handle was made. The handle is
+/// valid only while the record still holds that serial, so a handle to a
+/// deleted object (or to a new object at a reused address) is recognised
+/// without a lock or a lookup; while it is valid, the record names the
+/// object (HandleObject). A handle made for no object has no record; one
+/// made for an object that was not live has the record of no object, whose
+/// serial is always 0.
 ///
 /// The handle also keeps the address of the class metatable it was given
 /// when pushed (null for none). Scripts can give the userdata another
 /// metatable, but not change its bytes: a check that finds the class's
 /// metatable in both places knows the object is of that class.
 struct ScriptHandle {
-    void* object;
-    uint64_t serial;
     const LiveRecord* record;
+    uint64_t serial;
     const void* metatable;
 };
 
@@ -63,7 +67,8 @@ bool RenewLiveObject(Object* object);
 uint64_t GetLiveSerial(const void* object);
 
 /// A handle for object: its serial and record when it is live, serial 0 and
-/// no record otherwise; no metatable yet (its pusher records one).
+/// the record of no object when it is not, no record for a null object; no
+/// metatable yet (its pusher records one).
 ScriptHandle MakeScriptHandle(void* object);
 
 /// The same for an engine object, read from the liveness record the object
@@ -73,8 +78,28 @@ ScriptHandle MakeScriptHandle(Object* object);
 /// True while the object the handle was made for has not been unregistered.
 inline bool IsHandleLive(const ScriptHandle& handle)
 {
-    return handle.record != nullptr && handle.serial != 0
-           && handle.record->serial.load(std::memory_order_acquire) == handle.serial;
+    return handle.serial != 0 && handle.record->serial.load(std::memory_order_acquire) == handle.serial;
+}
+
+/// The object of a live handle, read from its record; null when the handle
+/// is not live (IsHandleLive), or stops being so while it is read.
+inline void* HandleObject(const ScriptHandle& handle)
+{
+    if (handle.serial == 0)
+        return nullptr;
+    // The object is read first: a record given back and taken by another
+    // object stores that object after clearing the serial, so a reader that
+    // sees the other object sees a serial other than the handle's.
+    const void* object = handle.record->object.load(std::memory_order_acquire);
+    if (handle.record->serial.load(std::memory_order_acquire) != handle.serial)
+        return nullptr;
+    return const_cast<void*>(object);
+}
+
+/// True when the handle was made for no object at all.
+inline bool IsNullHandle(const ScriptHandle& handle)
+{
+    return handle.record == nullptr;
 }
 
 /// Pushes a fresh full userdata holding MakeScriptHandle(object) and gives

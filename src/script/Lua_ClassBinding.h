@@ -405,9 +405,10 @@ T* ClassBinding<T>::CheckObject(lua_State* L, int index)
             luaL_typerror(L, index, Name());
     }
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(block);
-    if (!IsLive(*handle))
+    void* object = Core::HandleObject(*handle);
+    if (object == nullptr)
         RaiseDeadHandle(L, index, Name());
-    return FromKey(handle->object);
+    return FromKey(object);
 }
 
 template <class T>
@@ -473,9 +474,10 @@ T* ClassBinding<T>::CheckSelf(lua_State* L, const MethodBinding& binding)
     }
     if (!exactClass)
         luaL_typerror(L, 1, Name());
-    if (!IsLive(*handle))
+    void* object = Core::HandleObject(*handle);
+    if (object == nullptr)
         RaiseDeadHandle(L, 1, Name());
-    return FromKey(handle->object);
+    return FromKey(object);
 }
 
 template <class T>

@@ -86,12 +86,12 @@ int CollectOwningHandle(lua_State* L)
     if (!IsOwningHandle(L, 1))
         return 0;
     OwningHandle* handle = static_cast<OwningHandle*>(lua_touserdata(L, 1));
-    if (!IsLive(handle->handle))
+    void* object = Core::HandleObject(handle->handle);
+    if (object == nullptr)
         return 0;
-    void* object = handle->handle.object;
     if (handle->registeredHere)
         Core::UnregisterLiveObject(object);
-    handle->handle.object = nullptr;
+    handle->handle.serial = 0;
     handle->destroy(object);
     return 0;
 }
@@ -109,11 +109,12 @@ void* ToObject(lua_State* L, int index)
     if (info == nullptr)
         return nullptr;
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, index));
-    if (handle->object == nullptr)
+    if (Core::IsNullHandle(*handle))
         return nullptr;
-    if (!IsLive(*handle))
+    void* object = Core::HandleObject(*handle);
+    if (object == nullptr)
         RaiseDeadHandle(L, index, info->className);
-    return handle->object;
+    return object;
 }
 
 Core::Object* ToCoreObject(lua_State* L, int index)

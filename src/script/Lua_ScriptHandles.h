@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_CacheLine.h"
 #include "Core_ScriptHandle.h"
 
 #include <lua.hpp>
@@ -48,6 +49,10 @@ struct UserdataHeader {
     size_t size;
 };
 
+// A handle and the header in front of it fill no more than a cache line, so
+// the checks of a call on an object read one line of its userdata.
+static_assert(sizeof(UserdataHeader) + sizeof(Core::ScriptHandle) <= Core::CacheLineBytes);
+
 /// True when the header in front of a full userdata's block has the layout
 /// of UserdataHeader in the Lua library this program runs with: decided once
 /// per process, on the first call, from userdata made for the purpose in L.
@@ -68,13 +73,6 @@ void SetBindingInfo(lua_State* L, int metatableIndex, const BindingInfo* info);
 /// at all, or a handle given another metatable than the one it was pushed
 /// with). Runs no script code and raises nothing.
 const BindingInfo* GetBindingInfo(lua_State* L, int index);
-
-/// True while the handle's object is alive: the object's live serial is still
-/// the one the handle was made with. A null object is never alive.
-inline bool IsLive(const Core::ScriptHandle& handle)
-{
-    return handle.object != nullptr && Core::IsHandleLive(handle);
-}
 
 /// True when the full userdata at index, at least a Core::ScriptHandle in
 /// size, carries the metatable its handle recorded when pushed: a handle

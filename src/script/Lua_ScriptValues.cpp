@@ -100,10 +100,11 @@ int CopyHandle(lua_State* from, int index, lua_State* to)
     if (info == nullptr)
         return 0;
     const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(from, index));
-    if (!IsLive(*handle))
+    void* object = Core::HandleObject(*handle);
+    if (object == nullptr)
         return 0;
     if (!IsOwningHandle(from, index))
-        return info->pushAgain(to, handle->object);
+        return info->pushAgain(to, object);
     // An owning handle is the one value that keeps its object alive, so the
     // same value crosses rather than a second handle that would not.
     lua_pushvalue(from, index);

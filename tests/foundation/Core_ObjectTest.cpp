@@ -142,14 +142,16 @@ TEST(CoreScriptHandle, PushToScriptMakesAFreshHandleWithTheClassMetatable)
     ASSERT_TRUE(lua_isuserdata(L, -1));
     EXPECT_NE(lua_touserdata(L, -1), lua_touserdata(L, -2)); // a fresh userdata per push
     auto* handle = static_cast<Core::ScriptHandle*>(lua_touserdata(L, -1));
-    EXPECT_EQ(handle->object, object.Get());
+    EXPECT_EQ(Core::HandleObject(*handle), object.Get());
     EXPECT_EQ(handle->serial, Core::GetLiveSerial(object.Get()));
+    const void* address = object.Get();
     ASSERT_TRUE(lua_getmetatable(L, -1));
     luaL_getmetatable(L, "Object");
     EXPECT_TRUE(lua_rawequal(L, -1, -2));
 
     object.Reset();
-    EXPECT_NE(handle->serial, Core::GetLiveSerial(handle->object));
+    EXPECT_NE(handle->serial, Core::GetLiveSerial(address));
+    EXPECT_EQ(Core::HandleObject(*handle), nullptr);
     lua_close(L);
 }
 
@@ -173,9 +175,13 @@ TEST(CoreScriptHandle, ObjectsMakeHandlesFromTheirOwnRecord)
     const Core::ScriptHandle again = Core::MakeScriptHandle(static_cast<Core::Object*>(&object));
     EXPECT_TRUE(Core::IsHandleLive(again));
     EXPECT_EQ(again.serial, Core::GetLiveSerial(&object));
+    EXPECT_EQ(Core::HandleObject(again), &object);
     EXPECT_FALSE(Core::IsHandleLive(kept));
+    EXPECT_EQ(Core::HandleObject(kept), nullptr);
     EXPECT_TRUE(Core::IsHandleLive(Core::MakeScriptHandle(static_cast<Core::Object*>(&other))));
     EXPECT_EQ(Core::MakeScriptHandle(static_cast<Core::Object*>(nullptr)).serial, 0u);
+    EXPECT_TRUE(Core::IsNullHandle(Core::MakeScriptHandle(static_cast<Core::Object*>(nullptr))));
+    EXPECT_FALSE(Core::IsNullHandle(kept));
 }
 
 // An object set aside for reuse reads as deleted to every handle made

@@ -281,7 +281,7 @@ TEST(InputScriptHandles, DevicesPushHandlesWithTheirClassMetatables)
         EXPECT_EQ((*c.first)->PushToScript(L), 1);
         auto* handle = static_cast<Core::ScriptHandle*>(lua_touserdata(L, -1));
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(handle->object, c.first->Get());
+        EXPECT_EQ(Core::HandleObject(*handle), c.first->Get());
         ASSERT_TRUE(lua_getmetatable(L, -1));
         luaL_getmetatable(L, c.second);
         EXPECT_TRUE(lua_rawequal(L, -1, -2)) << c.second;

@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_EQ(lua_type(L, -1), LUA_TUSERDATA);
         const auto* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, -1));
-        EXPECT_EQ(handle->object, object) << className;
+        EXPECT_EQ(Core::HandleObject(*handle), object) << className;
         ASSERT_TRUE(lua_getmetatable(L, -1));
         luaL_getmetatable(L, className);
         EXPECT_TRUE(lua_rawequal(L, -1, -2)) << className;
@@ -50,6 +50,10 @@ TEST_F(ShapeHandles, EachShapePushesItselfUnderItsClassName)
     Math::Line2D line;
     Math::Ray2D ray;
     Math::LineSegment2D segment;
+    // Registered live as the shapes' holders do, so the handles name them.
+    const void* shapes[] = {&circle, &line, &ray, &segment};
+    for (const void* shape : shapes)
+        Core::RegisterLiveObject(shape);
 
     EXPECT_EQ(circle.PushToScript(L), 1);
     ExpectHandle(&circle, "Circle2D");
@@ -65,6 +69,8 @@ TEST_F(ShapeHandles, EachShapePushesItselfUnderItsClassName)
     EXPECT_EQ(line.GetScript(), nullptr);
     EXPECT_EQ(ray.GetScript(), nullptr);
     EXPECT_EQ(segment.GetScript(), nullptr);
+    for (const void* shape : shapes)
+        Core::UnregisterLiveObject(shape);
 }
 
 TEST_F(ShapeHandles, EveryPushIsAFreshUserdata)

@@ -92,7 +92,7 @@ protected:
             lua_settop(L_, 0);
             return nullptr;
         }
-        void* object = static_cast<Core::ScriptHandle*>(lua_touserdata(L_, -1))->object;
+        void* object = Core::HandleObject(*static_cast<Core::ScriptHandle*>(lua_touserdata(L_, -1)));
         lua_settop(L_, 0);
         return object;
     }
