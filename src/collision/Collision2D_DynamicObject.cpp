@@ -12,6 +12,7 @@
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
+#include "Core_CacheLine.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
 #include "Math_Matrix3x3.h"
@@ -368,11 +369,7 @@ void DynamicObject::PrefetchForPreUpdate() const
     // counts and where its geometric contacts lie (a reset reads that);
     // the rest (the can-collide table, the pose cache, the other record
     // lists) is loaded when a pair or a turn needs it.
-    const char* first = reinterpret_cast<const char*>(this);
-    const char* last = LeadingStateEnd();
-    for (const char* line = first; line < last; line += 64)
-        __builtin_prefetch(line, 1);
-    __builtin_prefetch(last, 1);
+    Core::PrefetchLinesForWriting(this, LeadingStateBytes());
 }
 
 void DynamicObject::PrefetchForPairTests() const
@@ -380,11 +377,7 @@ void DynamicObject::PrefetchForPairTests() const
     // The leading state a pair test reads (pose, motion, current shape
     // lists, circle pools, the result set's counts), and the partner list;
     // the arrays and records follow with PrefetchHeldBlocks.
-    const char* first = reinterpret_cast<const char*>(this);
-    const char* last = LeadingStateEnd();
-    for (const char* line = first; line < last; line += 64)
-        __builtin_prefetch(line, 1);
-    __builtin_prefetch(last, 1);
+    Core::PrefetchLinesForWriting(this, LeadingStateBytes());
     __builtin_prefetch(&partners, 0);
     if (!partners.empty())
         __builtin_prefetch(partners.data(), 0);
@@ -395,10 +388,8 @@ void DynamicObject::PrefetchForPassingClear() const
     // From the pose to the current circle list, and the sub-step circle
     // pool's first circle (its radius).
     const char* first = reinterpret_cast<const char*>(this);
-    const char* last = reinterpret_cast<const char*>(&currentCircles + 1) - 1;
-    for (const char* line = first; line < last; line += 64)
-        __builtin_prefetch(line, 1);
-    __builtin_prefetch(last, 1);
+    const char* end = reinterpret_cast<const char*>(&currentCircles + 1);
+    Core::PrefetchLinesForWriting(first, static_cast<size_t>(end - first));
     __builtin_prefetch(&subStepCircles, 0);
 }
 

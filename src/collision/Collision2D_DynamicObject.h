@@ -445,11 +445,12 @@ private:
     // lies wholly outside reach (false when a value is not a number).
     static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
 
-    // The last byte of the leading state: the result set's counts and the
-    // place of its geometric contacts.
-    const char* LeadingStateEnd() const
+    // The bytes of the leading state, from the object's start up to the
+    // result set's counts and the place of its geometric contacts.
+    size_t LeadingStateBytes() const
     {
-        return reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) - 1;
+        return static_cast<size_t>(reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) -
+                                   reinterpret_cast<const char*>(this));
     }
 
     // The poses this object placed its shapes at lately; neither copied

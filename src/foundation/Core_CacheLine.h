@@ -15,13 +15,22 @@ constexpr std::size_t RoundUpToCacheLine(std::size_t bytes)
 }
 
 /// Asks the processor to fetch every cache line that holds a byte of
-/// [begin, begin + bytes) ahead of its use; a hint that changes no result.
-inline void PrefetchLines(const void* begin, std::size_t bytes)
+/// [begin, begin + bytes), for reading (Intent 0) or for writing (1); a
+/// hint that changes no result. PrefetchLines and PrefetchLinesForWriting
+/// name the two.
+template <int Intent>
+inline void PrefetchLineRange(const void* begin, std::size_t bytes)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
     const std::uintptr_t last = start + bytes - 1;
     for (std::uintptr_t line = start & ~std::uintptr_t{CacheLineBytes - 1}; line <= last; line += CacheLineBytes)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+        __builtin_prefetch(reinterpret_cast<const void*>(line), Intent);
 }
+
+/// Fetches the lines of [begin, begin + bytes) ahead of reading them.
+inline void PrefetchLines(const void* begin, std::size_t bytes) { PrefetchLineRange<0>(begin, bytes); }
+
+/// Fetches the lines of [begin, begin + bytes) ahead of writing them.
+inline void PrefetchLinesForWriting(const void* begin, std::size_t bytes) { PrefetchLineRange<1>(begin, bytes); }
 
 } // namespace Core

@@ -25,6 +25,14 @@ inline bool AnyNonZero(float a, float b, float c)
     return ((std::bit_cast<uint32_t>(a) | std::bit_cast<uint32_t>(b) | std::bit_cast<uint32_t>(c)) & 0x7fffffffu) != 0;
 }
 
+// The row a link's friction bound couples to, or -1 for none or for an
+// index outside the rows in use.
+inline int32_t CoupledRow(const ConstraintRowLink& link, uint32_t rowCount)
+{
+    const int32_t f = link.FrictionIndex;
+    return f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+}
+
 float Dot3(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -218,8 +226,7 @@ void ConstraintSolver::FindBoundRowSides()
         const bool moves1 = has1 && AnyNonZero(b[0], b[1], b[2]);
         const bool moves2 = has2 && AnyNonZero(b[4], b[5], b[6]);
 #endif
-        const int32_t f = link.FrictionIndex;
-        friction[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+        friction[j] = CoupledRow(link, rowCount);
         SweepSchedule::RowSides& sides = allSides[j];
         sides.slot1 = slot1;
         sides.slot2 = slot2;
@@ -388,8 +395,7 @@ bool ConstraintSolver::FindRowSides()
     frictionIndices_.resize(rowCount_);
     bool outside = false;
     for (uint32_t j = 0; j < rowCount_; ++j) {
-        const int32_t f = rowLinks_[j].FrictionIndex;
-        frictionIndices_[j] = f >= 0 && static_cast<uint32_t>(f) < rowCount_ ? f : -1;
+        frictionIndices_[j] = CoupledRow(rowLinks_[j], rowCount_);
         const float* accumulator1 = AccumulatorOf(rowLinks_[j].Body1);
         const float* accumulator2 = AccumulatorOf(rowLinks_[j].Body2);
         SweepSchedule::RowSides& sides = rowSides_[j];
@@ -490,8 +496,8 @@ void ConstraintSolver::PackRows()
         row.hi = his[j];
         row.multiplier = multipliers[j];
         const ConstraintRowLink& link = links[j];
-        const bool coupled = link.FrictionIndex >= 0 && static_cast<uint32_t>(link.FrictionIndex) < rowCount;
-        row.frictionIndex = coupled ? static_cast<int32_t>(positions[link.FrictionIndex]) : -1;
+        const int32_t f = CoupledRow(link, rowCount);
+        row.frictionIndex = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
         const SweepSchedule::RowSides& sides = rowSides[j];
         // Slotted, every side with an accumulator has a body slot and the

@@ -12,9 +12,9 @@ namespace Script {
 /// that objects of one kind made one after another lie next to each other;
 /// larger blocks come from the C heap. Every block of a cache line or more
 /// starts on a line and no smaller block crosses one, so that an object
-/// touches no more lines than its size needs. Every size is known to the caller (the interpreter passes it back
-/// on resize and free). Not thread safe: it serves one state, which is used
-/// by one thread at a time.
+/// touches no more lines than its size needs. Every size is known to the
+/// caller (the interpreter passes it back on resize and free). Not thread
+/// safe: it serves one state, which is used by one thread at a time.
 class BlockPool {
 public:
     BlockPool() = default;
