@@ -15,9 +15,8 @@ export ALSOFT_CONF="$PWD/tools/alsoft-null.conf"
 # check at exit has to stop every thread the driver would leave running.
 export LIBGL_ALWAYS_SOFTWARE=1
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-# No shader disk cache either: its writer thread was the one driver thread
-# still running at exit, and the leak checker's thread tracer was seen to
-# crash at exit while it ran.
+# No shader disk cache either: tests write nothing into the user's cache,
+# and no driver thread is left running when the leak check stops the world.
 export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Sanitizer builds: leaks inside system libraries are suppressed by name.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
