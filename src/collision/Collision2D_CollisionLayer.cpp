@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Collision2D {
 
@@ -35,17 +38,27 @@ bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
            p.y <= cell.topEdge.pointA.y;
 }
 
-// RectanglesOverlap for the packed coordinates, its comparisons joined
-// without branches: the same truth for every value, not a number included.
-template <class Bounds>
-bool BoundsOverlap(const Bounds& a, const Bounds& b)
+// Whether span [aLow, aHigh] overlaps [bLow, bHigh] as RectanglesOverlap
+// decides it, its comparisons joined without branches: the same truth for
+// every value, not a number included.
+bool SpansOverlap(float aLow, float aHigh, float bLow, float bHigh)
 {
-    const auto spansOverlap = [](float aLow, float aHigh, float bLow, float bHigh) {
-        return ((aLow <= bHigh) & (bHigh <= aHigh)) | ((aLow <= bLow) & (bLow <= aHigh)) |
-               ((bLow <= aLow) & (aHigh <= bHigh));
-    };
-    return spansOverlap(a.left, a.right, b.left, b.right) & spansOverlap(a.bottom, a.top, b.bottom, b.top);
+    return ((aLow <= bHigh) & (bHigh <= aHigh)) | ((aLow <= bLow) & (bLow <= aHigh)) |
+           ((bLow <= aLow) & (aHigh <= bHigh));
 }
+
+#if defined(__SSE2__)
+// SpansOverlap for four spans b at once, one bit of the result each: the
+// packed comparisons are the same ordered ones, false with a value that is
+// not a number.
+int SpansOverlap4(__m128 aLow, __m128 aHigh, __m128 bLow, __m128 bHigh)
+{
+    const __m128 highInside = _mm_and_ps(_mm_cmple_ps(aLow, bHigh), _mm_cmple_ps(bHigh, aHigh));
+    const __m128 lowInside = _mm_and_ps(_mm_cmple_ps(aLow, bLow), _mm_cmple_ps(bLow, aHigh));
+    const __m128 covers = _mm_and_ps(_mm_cmple_ps(bLow, aLow), _mm_cmple_ps(aHigh, bHigh));
+    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(highInside, lowInside), covers));
+}
+#endif
 
 bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
 {
@@ -383,14 +396,17 @@ void CollisionLayer::CollectPartners()
         // The cell's rectangles are copied side by side once, so that the
         // pairs compare neighbours instead of entries all over the step.
         const size_t count = static_cast<size_t>(ids.count);
-        if (cellBounds.size() < count)
-            cellBounds.resize(count);
-        for (size_t k = 0; k < count; ++k)
-            cellBounds[k] = stepEntries[static_cast<size_t>(ids.items[k])].swept;
-        for (size_t k = 0; k < count; ++k)
-            for (size_t l = k + 1; l < count; ++l)
-                if (BoundsOverlap(cellBounds[k], cellBounds[l]))
-                    overlappingPairs.push_back({ids.items[k], ids.items[l]});
+        if (cellBounds.left.size() < count + 3)
+            for (std::vector<float>* column : {&cellBounds.left, &cellBounds.right, &cellBounds.bottom, &cellBounds.top})
+                column->resize(count + 3);
+        for (size_t k = 0; k < count; ++k) {
+            const Bounds& swept = stepEntries[static_cast<size_t>(ids.items[k])].swept;
+            cellBounds.left[k] = swept.left;
+            cellBounds.right[k] = swept.right;
+            cellBounds.bottom[k] = swept.bottom;
+            cellBounds.top[k] = swept.top;
+        }
+        PairCellBodies(ids);
     }
     const size_t count = overlappingPairs.size();
     for (size_t k = 0; k < count; ++k) {
@@ -413,6 +429,35 @@ void CollisionLayer::CollectPartners()
             foundPartners[static_cast<size_t>(owner->lastFound)].next = found;
         owner->lastFound = found;
         owner->hasPartners = true;
+    }
+}
+
+void CollisionLayer::PairCellBodies(const CollisionIdList& ids)
+{
+    const size_t count = static_cast<size_t>(ids.count);
+    const float* left = cellBounds.left.data();
+    const float* right = cellBounds.right.data();
+    const float* bottom = cellBounds.bottom.data();
+    const float* top = cellBounds.top.data();
+    for (size_t k = 0; k < count; ++k) {
+        size_t l = k + 1;
+#if defined(__SSE2__)
+        // Four later bodies at a time; the bits past the last body are
+        // dropped, and the pairs are noted in the order of l.
+        const __m128 aLeft = _mm_set1_ps(left[k]), aRight = _mm_set1_ps(right[k]);
+        const __m128 aBottom = _mm_set1_ps(bottom[k]), aTop = _mm_set1_ps(top[k]);
+        for (; l < count; l += 4) {
+            int overlaps = SpansOverlap4(aLeft, aRight, _mm_loadu_ps(left + l), _mm_loadu_ps(right + l)) &
+                           SpansOverlap4(aBottom, aTop, _mm_loadu_ps(bottom + l), _mm_loadu_ps(top + l));
+            if (count - l < 4)
+                overlaps &= (1 << (count - l)) - 1;
+            for (; overlaps != 0; overlaps &= overlaps - 1)
+                overlappingPairs.push_back({ids.items[k], ids.items[l + static_cast<size_t>(__builtin_ctz(overlaps))]});
+        }
+#endif
+        for (; l < count; ++l)
+            if (SpansOverlap(left[k], right[k], left[l], right[l]) & SpansOverlap(bottom[k], top[k], bottom[l], top[l]))
+                overlappingPairs.push_back({ids.items[k], ids.items[l]});
     }
 }
 
@@ -477,6 +522,9 @@ void CollisionLayer::FinishBodies()
     // A body's tests against static shapes and tile maps read and write
     // only that body, so each body is finished in the same visit.
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
+        if (slot + PrefetchDistance < dynamicObjects.count)
+            if (const DynamicObject* ahead = stepEntries[static_cast<size_t>(slot + PrefetchDistance)].body)
+                ahead->PrefetchForPostUpdate();
         const StepEntry& entry = stepEntries[static_cast<size_t>(slot)];
         DynamicObject* body = entry.body;
         if (body == nullptr)

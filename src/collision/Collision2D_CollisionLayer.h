@@ -228,9 +228,19 @@ private:
     // rectangles overlap, in the order the cells list them (kept across
     // steps for its storage).
     std::vector<std::pair<int32_t, int32_t>> overlappingPairs;
-    // The swept rectangles of the bodies of the cell being paired, side
-    // by side.
-    std::vector<Bounds> cellBounds;
+    // The swept rectangles of the bodies of the cell being paired, each
+    // coordinate side by side, with room for a group of four read past
+    // the last body.
+    struct CellColumns {
+        std::vector<float> left;
+        std::vector<float> right;
+        std::vector<float> bottom;
+        std::vector<float> top;
+    };
+    CellColumns cellBounds;
+    // Pairs the cell's bodies, whose rectangles cellBounds holds, in the
+    // order of its list: k with every later one.
+    void PairCellBodies(const CollisionIdList& ids);
 };
 
 } // namespace Collision2D

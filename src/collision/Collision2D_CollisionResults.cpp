@@ -9,10 +9,10 @@
 namespace Collision2D {
 
 CollisionResults::CollisionResults()
-    : objectContactsHeld(5), objectContacts(5, RecordMemory()), rectangleContacts(5, RecordMemory()),
+    : objectContacts(5, RecordMemory()), rectangleContacts(5, RecordMemory()),
       staticCircleContacts(5, RecordMemory()), staticLineSegmentContacts(5, RecordMemory()),
-      tileMapContacts(20, RecordMemory()), rectangleContactsHeld(5), staticCircleContactsHeld(5),
-      staticLineSegmentContactsHeld(5), tileMapContactsHeld(20)
+      tileMapContacts(20, RecordMemory()), objectContactsHeld(5), rectangleContactsHeld(5),
+      staticCircleContactsHeld(5), staticLineSegmentContactsHeld(5), tileMapContactsHeld(20)
 {
 }
 

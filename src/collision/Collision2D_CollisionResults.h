@@ -23,18 +23,16 @@ namespace Collision2D {
 class CollisionResults {
 public:
     // The order of the fields is that of their use: what every step reads
-    // (the used counts, the written lists) and what recording a contact
-    // with a moving object reads lead, so that they lie near an object's
-    // other hot state; the other lists and counts follow.
+    // (the used counts, the written lists) and where the contacts with
+    // moving objects lie lead, so that they lie near an object's other hot
+    // state; the other lists follow, then the held counts and the growth
+    // step, which only adding a record reads.
 
     int32_t rectangleContactsUsed = 0;
     int32_t objectContactsUsed = 0;
     int32_t staticCircleContactsUsed = 0;
     int32_t staticLineSegmentContactsUsed = 0;
     int32_t tileMapContactsUsed = 0;
-    int32_t objectContactsHeld = 0;
-    /// Records added to a list when it runs full.
-    int32_t growthStep = 5;
     /// The lists of which a record may differ from the state Reset leaves
     /// it in, one bit each (RectangleList ... TileMapList): set by the Open
     /// and Next calls and by Load, cleared by Reset. Not saved.
@@ -51,6 +49,9 @@ public:
     RecordList<CIR_C> staticCircleContacts;
     RecordList<LNS_C> staticLineSegmentContacts;
     RecordList<TMAP_C> tileMapContacts;
+    int32_t objectContactsHeld = 0;
+    /// Records added to a list when it runs full.
+    int32_t growthStep = 5;
     int32_t rectangleContactsHeld = 0;
     int32_t staticCircleContactsHeld = 0;
     int32_t staticLineSegmentContactsHeld = 0;

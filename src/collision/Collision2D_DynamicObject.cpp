@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <numbers>
 
 namespace Collision2D {
@@ -193,6 +195,7 @@ void DynamicObject::CopyStateFrom(const DynamicObject& other)
     rotation = other.rotation;
     stepDisplacement = other.stepDisplacement;
     stepRotation = other.stepRotation;
+    stepMotionFromPose = other.stepMotionFromPose;
     zCollision = other.zCollision;
     oldPosition = other.oldPosition;
     position = other.position;
@@ -316,6 +319,7 @@ const std::vector<DynamicCollisionHotSpot*>& DynamicObject::GetHotSpots() const
 
 void DynamicObject::ResetMotion()
 {
+    SettleStepMotion();
     oldPosition = position;
     oldOrientation = orientation;
     if (currentCollisionFrame != nullptr)
@@ -344,9 +348,7 @@ void DynamicObject::PreUpdate()
     // even when a loaded maximum is below 1.
     interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
     interpolationValue = std::max(interpolationValue, 1);
-    const float h = 1.0f / static_cast<float>(interpolationValue);
-    stepDisplacement = displacement * h;
-    stepRotation = rotation * h;
+    stepMotionFromPose = true;
 
     const FlipVariant variant = SelectFlipVariant(horizontalFlip, verticalFlip);
     PointAtVariant(currentCollisionFrame->LineSegments(), currentLineSegments, variant);
@@ -361,6 +363,23 @@ void DynamicObject::PreUpdate()
     PlaceWorldShapes();
     MeasureShapeReach();
     partnersNumber = 0;
+}
+
+Math::Vector2D DynamicObject::GetStepDisplacement() const
+{
+    return stepMotionFromPose ? displacement * (1.0f / static_cast<float>(interpolationValue)) : stepDisplacement;
+}
+
+float DynamicObject::GetStepRotation() const
+{
+    return stepMotionFromPose ? rotation * (1.0f / static_cast<float>(interpolationValue)) : stepRotation;
+}
+
+void DynamicObject::SettleStepMotion()
+{
+    stepDisplacement = GetStepDisplacement();
+    stepRotation = GetStepRotation();
+    stepMotionFromPose = false;
 }
 
 void DynamicObject::PrefetchForPreUpdate() const
@@ -527,22 +546,25 @@ double DynamicObject::SubStepTurn(int32_t subStepCount) const
     return std::fabs(double(rotation)) * (std::numbers::pi / 180.0) / double(subStepCount);
 }
 
-double DynamicObject::SubStepTravel(int32_t subStepCount) const
-{
-    return Length(displacement.x, displacement.y) / double(subStepCount) + SubStepTurn(subStepCount) * shapeReach;
-}
-
-double DynamicObject::SubStepSag(int32_t subStepCount) const
+DynamicObject::SubStepSpread DynamicObject::SubStepMotion(int32_t subStepCount) const
 {
     const double turn = SubStepTurn(subStepCount);
-    return (shapeReach + SubStepTravel(subStepCount)) * turn * turn / 2.0;
+    const double travel = Length(displacement.x, displacement.y) / double(subStepCount) + turn * shapeReach;
+    return {travel, (shapeReach + travel) * turn * turn / 2.0};
 }
 
 bool DynamicObject::HasFiniteMotion() const
 {
     const float values[] = {oldPosition.x, oldPosition.y, displacement.x,     displacement.y,
                             center.x,      center.y,      rotation,           collisionThickness};
-    return std::isfinite(shapeReach) && std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); });
+    // A float is finite unless its exponent bits are all set; the values
+    // are tested side by side, without a branch each.
+    uint32_t bits[std::size(values)];
+    std::memcpy(bits, values, sizeof bits);
+    uint32_t nonFinite = 0;
+    for (const uint32_t b : bits)
+        nonFinite |= static_cast<uint32_t>((b & 0x7f800000u) == 0x7f800000u);
+    return std::isfinite(shapeReach) && nonFinite == 0;
 }
 
 void DynamicObject::EndSubStepsClear(int32_t subStepCount)
@@ -591,11 +613,11 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
     const Math::Point2D start = pivot - otherPivot;
     const Math::Point2D end = start + displacement - other.displacement;
     const double distance = DistanceToSegment(Math::Point2D(), start, end);
-    const double otherTravel = other.isMoving ? other.SubStepTravel(n) : 0.0;
-    const double otherSag = other.isMoving ? other.SubStepSag(n) : 0.0;
+    const SubStepSpread own = SubStepMotion(n);
+    const SubStepSpread theirs = other.isMoving ? other.SubStepMotion(n) : SubStepSpread{};
     const double thickness = std::max({0.0f, collisionThickness, other.collisionThickness});
-    const double bridged = shapeReach + other.shapeReach + std::max(SubStepTravel(n), otherTravel) + SubStepSag(n) +
-                           otherSag + thickness;
+    const double bridged = shapeReach + other.shapeReach + std::max(own.travel, theirs.travel) + own.sag +
+                           theirs.sag + thickness;
     const double magnitude = Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement});
     if (!StaysClear(distance, bridged, magnitude) &&
         !TranslatedCirclesStayClear(other, n, start, thickness, magnitude) &&
@@ -725,7 +747,7 @@ bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t 
 
 double DynamicObject::StaticBridge() const
 {
-    return shapeReach + SubStepSag(interpolationValue) + std::max(0.0f, collisionThickness);
+    return shapeReach + SubStepMotion(interpolationValue).sag + std::max(0.0f, collisionThickness);
 }
 
 DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
@@ -879,6 +901,7 @@ void DynamicObject::CollideBoundingRectangles(DynamicObject& other, const uint8_
 
 void DynamicObject::Save(Core::File* file)
 {
+    SettleStepMotion();
     Core::File& out = *file;
     MainCollisionObject::Save(out);
     Core::File::WriteInt32(out, animationIndex);
@@ -946,6 +969,7 @@ void DynamicObject::Load(Core::File* file)
     Core::File::ReadInt32(in, reservedAngle);
     Core::File::ReadVector2D(in, displacement);
     Core::File::ReadInt32(in, rotation);
+    stepMotionFromPose = false;
     Core::File::ReadVector2D(in, stepDisplacement);
     Core::File::ReadInt32(in, stepRotation);
     Core::File::ReadByte(in, updateOnIdle);

@@ -106,6 +106,9 @@ public:
     /// Forwards to the current frame's SetBoundingRectangle (nothing
     /// without a current frame).
     void SetBoundingRectangle(const ZorRect& rectangle, bool flip);
+    /// displacement and rotation per sub-step of the last step.
+    Math::Vector2D GetStepDisplacement() const;
+    float GetStepRotation() const;
     ZorRect GetBoundingRectangle() const { return boundingRectangle; }
     ZorRect GetOldBoundingRectangle() const { return oldBoundingRectangle; }
     ZorRect GetCurrentBoundingRectangle() const { return currentBoundingRectangle; }
@@ -169,6 +172,8 @@ public:
     /// The same for what pairing this object with one of z group z reads:
     /// its can-collide entry for z.
     void PrefetchForPairing(uint8_t z) const { __builtin_prefetch(&canCollid[z], 0); }
+    /// Asks for the line of the pose, which PostUpdate reads and writes.
+    void PrefetchForPostUpdate() const { __builtin_prefetch(&oldPosition, 1); }
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
@@ -297,8 +302,15 @@ public:
     // What a collision step reads or writes of every object, partners or
     // not, comes first and together (with the counts of the result set),
     // so that a step over many objects loads a few cache lines of each;
-    // what only pairs, contacts, copies and saved games use follows.
+    // what only pairs, contacts, copies and saved games use follows. The
+    // pose leads: the end of the step reads and writes only that.
 
+    /// Start and end position of the frame, relative to center.
+    Math::Vector2D oldPosition;
+    Math::Vector2D position;
+    /// Start and end orientation of the frame, degrees.
+    float oldOrientation = 0.0f;
+    float orientation = 0.0f;
     /// Slot in the layer's dynamic-object array (set by the layer).
     int32_t index = 0;
     /// z group; other objects' can-collide tables are indexed by it.
@@ -309,20 +321,11 @@ public:
     bool updateOnIdle = false;
     /// 0 rectangle mode, 1 geometric mode.
     uint8_t collisionType = 0;
-    /// Start and end position of the frame, relative to center.
-    Math::Vector2D oldPosition;
-    Math::Vector2D position;
     /// Reference point (centre of rotation) in frame coordinates.
     Math::Vector2D center;
-    /// Start and end orientation of the frame, degrees.
-    float oldOrientation = 0.0f;
-    float orientation = 0.0f;
     /// position - oldPosition and orientation - oldOrientation.
     Math::Vector2D displacement;
     float rotation = 0.0f;
-    /// displacement and rotation per sub-step.
-    Math::Vector2D stepDisplacement;
-    float stepRotation = 0.0f;
     /// Sub-steps of this frame (1 up to the engine's maximum).
     int32_t interpolationValue = 10;
     /// World position of the frame origin at the end of the sub-step under
@@ -352,6 +355,10 @@ public:
     /// Collision tile maps test the object with its rectangle (true) or its
     /// hot spots (false).
     bool boundingRectangleCheckingTileMap = true;
+    /// The motion per sub-step is displacement and rotation over
+    /// interpolationValue as PreUpdate left them, worked out when asked for
+    /// (false: stepDisplacement and stepRotation hold it).
+    bool stepMotionFromPose = false;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
@@ -405,13 +412,15 @@ private:
     void MeasureShapeReach();
     // The turn of one of subStepCount sub-steps, in radians.
     double SubStepTurn(int32_t subStepCount) const;
-    // How far a point within shapeReach of the pivot travels in one of
-    // subStepCount sub-steps: the pivot's share of the displacement plus
-    // the arc of its share of the rotation.
-    double SubStepTravel(int32_t subStepCount) const;
-    // A bound (four times the true one) on how far the straight chord of
-    // such a point over one sub-step strays from its arc.
-    double SubStepSag(int32_t subStepCount) const;
+    // For a point within shapeReach of the pivot and one of subStepCount
+    // sub-steps: how far it travels (the pivot's share of the displacement
+    // plus the arc of its share of the rotation), and a bound (four times
+    // the true one) on how far its straight chord strays from its arc.
+    struct SubStepSpread {
+        double travel = 0.0;
+        double sag = 0.0;
+    };
+    SubStepSpread SubStepMotion(int32_t subStepCount) const;
     // Whether the pose values the reach checks read are finite numbers.
     bool HasFiniteMotion() const;
     // Leaves subStepOrigin where the last of subStepCount sub-steps ends.
@@ -456,6 +465,15 @@ private:
     // The poses this object placed its shapes at lately; neither copied
     // nor saved.
     mutable PoseCache poseCache;
+
+    // displacement and rotation per sub-step, for copies and the saved form
+    // (see stepMotionFromPose). Apart from the state a step reads, which
+    // they would lengthen by a cache line.
+    Math::Vector2D stepDisplacement;
+    float stepRotation = 0.0f;
+    // Stores the motion per sub-step, when it is to be worked out, in
+    // stepDisplacement and stepRotation.
+    void SettleStepMotion();
 
 public:
     // Narrow-phase state

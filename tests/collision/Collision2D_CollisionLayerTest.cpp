@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -183,6 +184,43 @@ TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
         layer->Update(0.016f);
         const auto expected = BruteForcePairs(bodies);
         EXPECT_GT(expected.size(), 20u);
+        EXPECT_EQ(GridPairs(bodies), expected);
+        for (DynamicObject* body : bodies)
+            layer->RemoveDynamicObject(body->index);
+    }
+}
+
+TEST_F(LayerFixture, CrowdedCellsPairLikeTheBruteForceWithOddRectangles)
+{
+    // One cell of up to eleven bodies, so that pairs are compared in
+    // groups and one by one; some rectangles are turned inside out or hold
+    // values that are not numbers.
+    layer->SetGrid(Math::Point2D(0, 0), 400, 400, 1, 1, 400);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<Math::Point2D> ends;
+        std::vector<float> halves;
+    } cases[] = {
+        {"overlapping", {{100, 100}, {105, 100}, {110, 104}, {300, 300}, {108, 98}, {95, 103}, {102, 102}}, {6}},
+        {"inside out", {{100, 100}, {104, 101}, {110, 100}, {96, 99}, {103, 106}, {250, 250}, {99, 99}, {101, 97}},
+         {6, -6, 5, -3}},
+        {"not a number", {{100, 100}, {nan, 100}, {104, 101}, {100, nan}, {98, 103}, {nan, nan}, {102, 99},
+                          {107, 100}, {99, 96}, {101, 101}, {100, 104}},
+         {6, 4}},
+    };
+    for (const auto& scene : cases) {
+        SCOPED_TRACE(scene.name);
+        std::vector<DynamicObject*> bodies;
+        for (size_t k = 0; k < scene.ends.size(); ++k) {
+            const Math::Point2D to = scene.ends[k];
+            DynamicObject* body = AddBody(to + Math::Point2D(float(k % 3), 1), to, scene.halves[k % scene.halves.size()]);
+            body->SetUpdateOnIdle(k % 2 == 0);
+            bodies.push_back(body);
+        }
+        layer->Update(0.016f);
+        const auto expected = BruteForcePairs(bodies);
+        EXPECT_GT(expected.size(), 4u);
         EXPECT_EQ(GridPairs(bodies), expected);
         for (DynamicObject* body : bodies)
             layer->RemoveDynamicObject(body->index);

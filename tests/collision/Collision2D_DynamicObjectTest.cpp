@@ -111,7 +111,7 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
         body.PreUpdate();
         EXPECT_EQ(body.interpolationValue, c.steps) << c.move.x << " " << c.turn;
         EXPECT_EQ(body.isMoving, c.moving);
-        EXPECT_FLOAT_EQ(body.stepDisplacement.x, c.move.x / float(c.steps));
+        EXPECT_FLOAT_EQ(body.GetStepDisplacement().x, c.move.x / float(c.steps));
     }
     // A loaded maximum below 1 still gives one sub-step.
     CollisionEngine::RestoreMaximumInterpolationValue(0);
@@ -120,6 +120,36 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
     body.SetPosition(Math::Point2D(50, 0));
     body.PreUpdate();
     EXPECT_EQ(body.interpolationValue, 1);
+}
+
+TEST_F(BodyFixture, StepMotionStaysThatOfTheLastStepThroughResetsCopiesAndSavedGames)
+{
+    CollisionEngine::RestoreMaximumInterpolationValue(20);
+    DynamicObject body;
+    body.AddCollisionData(MakeActor({1}), 0, 0);
+    body.SetPosition(Math::Point2D(3, 0));
+    body.SetOrientation(6);
+    body.PreUpdate();
+    ASSERT_EQ(body.interpolationValue, 6);
+    const Math::Vector2D step(0.5f, 0);
+    EXPECT_EQ(body.GetStepDisplacement(), step);
+    EXPECT_FLOAT_EQ(body.GetStepRotation(), 1.0f);
+    Core::MemoryFile stepped;
+    body.Save(&stepped);
+
+    // Resetting the motion keeps the last step's share of it.
+    body.ResetMotion();
+    DynamicObject copy(body);
+    for (const DynamicObject* kept : {&body, &copy}) {
+        EXPECT_EQ(kept->GetStepDisplacement(), step);
+        EXPECT_FLOAT_EQ(kept->GetStepRotation(), 1.0f);
+    }
+    Core::MemoryFile reading(stepped.GetData(), stepped.GetLength());
+    DynamicObject loaded;
+    loaded.Load(&reading);
+    ASSERT_FALSE(reading.HasReadFailed());
+    EXPECT_EQ(loaded.GetStepDisplacement(), step);
+    EXPECT_FLOAT_EQ(loaded.GetStepRotation(), 1.0f);
 }
 
 TEST_F(BodyFixture, ShapesAndRectanglesTurnAboutTheCentreAtEveryTime)

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -165,6 +166,16 @@ protected:
         o.SetCollisionType(1);
         o.AddCollisionData(world.actors.back(), 0, 0);
         return o;
+    }
+
+    // A moving body far from any other AddBody places.
+    static DynamicObject& AddFarMover(World& world, std::mt19937& random)
+    {
+        DynamicObject& far = AddBody(world, random, true);
+        far.SetOldPosition(Vector2D(1e4f, 1e4f));
+        far.SetPosition(Vector2D(1e4f + 1, 1e4f));
+        far.PreUpdate();
+        return far;
     }
 
     static DynamicObject& AddBody(World& world, std::mt19937& random, bool moving)
@@ -386,10 +397,7 @@ TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
     World world;
     std::mt19937 random(5);
     DynamicObject& resting = AddBody(world, random, false);
-    DynamicObject& far = AddBody(world, random, true);
-    far.SetOldPosition(Vector2D(1e4f, 1e4f));
-    far.SetPosition(Vector2D(1e4f + 1, 1e4f));
-    far.PreUpdate();
+    DynamicObject& far = AddFarMover(world, random);
     EXPECT_FALSE(resting.PassesClearOf(far)) << "a body at rest runs its touch tests";
     EXPECT_TRUE(far.PassesClearOf(resting));
     far.collisionThickness = std::numeric_limits<float>::infinity();
@@ -398,6 +406,28 @@ TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
     far.shapeReach = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(far.PassesClearOf(resting));
     EXPECT_FALSE(far.ReachOfStaticTests().known);
+}
+
+TEST_F(PassedClear, AnyPoseValueThatIsNotFiniteStopsPassingClear)
+{
+    World world;
+    std::mt19937 random(5);
+    DynamicObject& resting = AddBody(world, random, false);
+    DynamicObject& far = AddFarMover(world, random);
+    float* const values[] = {&far.oldPosition.x,  &far.oldPosition.y, &far.displacement.x, &far.displacement.y,
+                             &far.center.x,       &far.center.y,      &far.rotation,       &far.collisionThickness};
+    const float odd[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (size_t k = 0; k < std::size(values); ++k) {
+        for (const float value : odd) {
+            const float kept = *values[k];
+            *values[k] = value;
+            EXPECT_FALSE(far.PassesClearOf(resting)) << "value " << k << " set to " << value;
+            EXPECT_FALSE(far.ReachOfStaticTests().known) << "value " << k << " set to " << value;
+            *values[k] = kept;
+        }
+        EXPECT_TRUE(far.PassesClearOf(resting)) << "value " << k << " restored";
+    }
 }
 
 } // namespace
