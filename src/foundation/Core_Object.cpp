@@ -52,15 +52,7 @@ const char* Object::GetClassName() const { return "Object"; }
 
 int Object::GetSize() const { return static_cast<int>(sizeof(Object)); }
 
-bool Object::ReleaseReference()
-{
-    // Only the release that brings the count from 1 to 0 deletes; releasing
-    // an object nobody took leaves it alone.
-    if (--referenceCount_ != 0)
-        return false;
-    delete this;
-    return true;
-}
+void Object::DeleteReleased() { delete this; }
 
 int32_t Object::GetLiveObjectCount() { return g_liveObjects.load(); }
 

@@ -51,8 +51,15 @@ public:
     /// Adds one reference.
     void AddReference() { ++referenceCount_; }
     /// Drops one reference; the release that takes the count from 1 to 0
-    /// deletes the object. Returns true when it was deleted.
-    bool ReleaseReference();
+    /// deletes the object. Returns true when it was deleted. Releasing an
+    /// object nobody took leaves it alone.
+    bool ReleaseReference()
+    {
+        if (--referenceCount_ != 0)
+            return false;
+        DeleteReleased();
+        return true;
+    }
     /// The current reference count.
     int32_t GetReferenceCount() const { return referenceCount_; }
 
@@ -74,6 +81,9 @@ public:
     static void operator delete(void* address, const char* file, int line) noexcept;
 
 private:
+    /// Deletes the object whose last reference went.
+    void DeleteReleased();
+
     int32_t referenceCount_;
     const LiveRecord* liveRecord_;
 };

@@ -1,6 +1,7 @@
 #include "Physics2D_ConstraintSolver.h"
 
 #include "Core_File.h"
+#include "Physics2D_Joint.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
@@ -38,9 +39,33 @@ float Dot3(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
+#if defined(__SSE2__)
+// (x + y) + angular of one side's products, each lane taken out on its own:
+// one step fewer between the products and the sum than gathering both
+// sides' lanes first.
+inline float SideDot(__m128 products)
+{
+    const float x = _mm_cvtss_f32(products);
+    const float y = _mm_cvtss_f32(_mm_shuffle_ps(products, products, 1));
+    const float angular = _mm_cvtss_f32(_mm_movehl_ps(products, products));
+    return (x + y) + angular;
+}
+#endif
+
 } // namespace
 
 void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
+{
+    ResizeKeepingRows(rowCount, bodyCount);
+    if (rowCount == 0)
+        return;
+    // The solve computes b_ whole from the rows.
+    ClearConstraintRows(ConstraintRows{jacobian_.data(), rhs_.data(), cfm_.data(), lo_.data(), hi_.data(),
+                                       rowLinks_.data()},
+                        rowCount);
+}
+
+void ConstraintSolver::ResizeKeepingRows(uint32_t rowCount, uint32_t bodyCount)
 {
     rowCount_ = rowCount;
     const bool grew = rowCapacity_ < rowCount;
@@ -57,16 +82,6 @@ void ConstraintSolver::Resize(uint32_t rowCount, uint32_t bodyCount)
     if (bodyCapacity_ < bodyCount) {
         bodyCapacity_ = bodyCount;
         accumulators_.assign(std::size_t{bodyCapacity_} * 3, 0.0f);
-    }
-    if (rowCount != 0) {
-        // The solve computes b_ whole from the rows.
-        std::fill_n(jacobian_.begin(), std::size_t{rowCount} * RowStride, 0.0f);
-        for (std::vector<float>* array : {&rhs_, &cfm_, &lo_, &hi_})
-            std::fill_n(array->begin(), rowCount, 0.0f);
-        for (uint32_t j = 0; j < rowCount; ++j) {
-            rowLinks_[j].FrictionIndex = -1;
-            rowLinks_[j].FrictionCoefficient = 0.0f;
-        }
     }
     if (bodyCount != 0)
         std::fill(accumulators_.begin(), accumulators_.end(), 0.0f);
@@ -184,10 +199,12 @@ void ConstraintSolver::FindBoundRowSides()
     bodyTerms_[bodyCount_] = BodyTerms();
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
+    slotMoved_.assign(std::size_t{bodyCount_} + 1, 0);
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
     const BodyTerms* const terms = bodyTerms_.data();
     SweepSchedule::RowSides* const allSides = rowSides_.data();
+    uint8_t* const moved = slotMoved_.data();
     int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
     const float* const multipliers = multipliers_.data();
@@ -230,8 +247,8 @@ void ConstraintSolver::FindBoundRowSides()
         SweepSchedule::RowSides& sides = allSides[j];
         sides.slot1 = slot1;
         sides.slot2 = slot2;
-        sides.moves1 = moves1;
-        sides.moves2 = moves2;
+        moved[slot1] |= static_cast<uint8_t>(moves1);
+        moved[slot2] |= static_cast<uint8_t>(moves2);
         if (!warmStart)
             continue;
         const float multiplier = multipliers[j] * 0.9f;
@@ -267,6 +284,7 @@ void ConstraintSolver::PackBoundRows()
     const float* const los = lo_.data();
     const float* const his = hi_.data();
     const float* const multipliers = multipliers_.data();
+    const uint8_t* const constant = schedule_.GetConstantMarks();
     BodySlot* const slots = slots_.data();
     SweepRow* const records = sweepRows_.data();
     const float relaxation = relaxation_;
@@ -329,17 +347,22 @@ void ConstraintSolver::PackBoundRows()
         record.jacobian1[3] = record.jacobian2[3] = record.b1[3] = record.b2[3] = 0.0f;
 #endif
         std::fill_n(record.constantSide, 4, 0.0f);
-        record.accumulator1 = schedule_.IsConstant(slot1) ? record.constantSide : slots[slot1].value;
-        record.accumulator2 = schedule_.IsConstant(slot2) ? record.constantSide : slots[slot2].value;
+        record.accumulator1 = constant[slot1] != 0 ? record.constantSide : slots[slot1].value;
+        record.accumulator2 = constant[slot2] != 0 ? record.constantSide : slots[slot2].value;
         record.rightHandSide = rightHandSide * d;
         record.diagonal = d * cfm;
         record.lo = los[j];
         record.hi = his[j];
         record.multiplier = warmStart ? multipliers[j] * 0.9f : 0.0f;
         const int32_t f = friction[j];
-        record.frictionIndex = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;
+        record.coupledOffset = f >= 0 ? CoupledOffset(positions[f]) : -1;
         record.frictionCoefficient = links[j].FrictionCoefficient;
     }
+}
+
+int32_t ConstraintSolver::CoupledOffset(uint32_t position)
+{
+    return static_cast<int32_t>(std::size_t{position} * sizeof(SweepRow));
 }
 
 void ConstraintSolver::AddToBodies(uint32_t j, float amount)
@@ -387,12 +410,14 @@ uint32_t ConstraintSolver::SlotOf(const float* accumulator) const
     return slot < bodyCount_ ? static_cast<uint32_t>(slot) : bodyCount_;
 }
 
-// The rows' sides from their bodies' accumulators, and their couplings;
-// true when an accumulator lies outside the body block.
+// The rows' sides from their bodies' accumulators, their couplings and
+// the slots their terms move; true when an accumulator lies outside the
+// body block.
 bool ConstraintSolver::FindRowSides()
 {
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
+    slotMoved_.assign(std::size_t{bodyCount_} + 1, 0);
     bool outside = false;
     for (uint32_t j = 0; j < rowCount_; ++j) {
         frictionIndices_[j] = CoupledRow(rowLinks_[j], rowCount_);
@@ -404,8 +429,10 @@ bool ConstraintSolver::FindRowSides()
         outside |= (accumulator1 != nullptr && sides.slot1 == bodyCount_) ||
                    (accumulator2 != nullptr && sides.slot2 == bodyCount_);
         const float* b = Row(b_, j);
-        sides.moves1 = accumulator1 != nullptr && (b[0] != 0.0f || b[1] != 0.0f || b[2] != 0.0f);
-        sides.moves2 = accumulator2 != nullptr && (b[3] != 0.0f || b[4] != 0.0f || b[5] != 0.0f);
+        if (accumulator1 != nullptr && (b[0] != 0.0f || b[1] != 0.0f || b[2] != 0.0f))
+            slotMoved_[sides.slot1] = 1;
+        if (accumulator2 != nullptr && (b[3] != 0.0f || b[4] != 0.0f || b[5] != 0.0f))
+            slotMoved_[sides.slot2] = 1;
     }
     return outside;
 }
@@ -423,14 +450,16 @@ void ConstraintSolver::Schedule()
         schedule_.BuildInOrder(rowCount_, bodyCount_ + 1);
         return;
     }
-    slotStartsAtZero_.resize(std::size_t{bodyCount_} + 1);
+    // A slot may be constant when it starts at +0 and no row's terms move
+    // it; the missing body's slot always is.
+    slotMayBeConstant_.resize(std::size_t{bodyCount_} + 1);
     const float* block = accumulators_.data();
     const auto positiveZero = [](float value) { return value == 0.0f && !std::signbit(value); };
     for (uint32_t slot = 0; slot < bodyCount_; ++slot)
-        slotStartsAtZero_[slot] = positiveZero(block[3 * slot]) && positiveZero(block[3 * slot + 1]) &&
-                                  positiveZero(block[3 * slot + 2]);
-    slotStartsAtZero_[bodyCount_] = 1;
-    schedule_.Build(rowSides_, frictionIndices_.data(), slotStartsAtZero_);
+        slotMayBeConstant_[slot] = slotMoved_[slot] == 0 && positiveZero(block[3 * slot]) &&
+                                   positiveZero(block[3 * slot + 1]) && positiveZero(block[3 * slot + 2]);
+    slotMayBeConstant_[bodyCount_] = 1;
+    schedule_.Build(rowSides_, frictionIndices_.data(), slotMayBeConstant_);
 }
 
 namespace {
@@ -497,7 +526,7 @@ void ConstraintSolver::PackRows()
         row.multiplier = multipliers[j];
         const ConstraintRowLink& link = links[j];
         const int32_t f = CoupledRow(link, rowCount);
-        row.frictionIndex = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;
+        row.coupledOffset = f >= 0 ? CoupledOffset(positions[f]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
         const SweepSchedule::RowSides& sides = rowSides[j];
         // Slotted, every side with an accumulator has a body slot and the
@@ -555,25 +584,35 @@ void ConstraintSolver::StoreSlots()
 // One relaxation of a row given J . accumulators (body 1's part plus body
 // 2's): the multiplier moves, held to its bounds (the lower one first);
 // returns the step taken. A candidate that is not a number is kept and the
-// step recomputed from it.
+// step recomputed from it. A coupled row keeps only its upper bound: its
+// lower one is the negation, worked out in a register (UnpackRows).
 inline float ConstraintSolver::Relax(SweepRow& row, const SweepRow* rows, float dots)
 {
-    const float delta = row.rightHandSide - row.multiplier * row.diagonal - dots;
-    if (row.frictionIndex >= 0) {
-        row.hi = row.frictionCoefficient * rows[row.frictionIndex].multiplier;
-        row.lo = -row.hi;
+    const float multiplier = row.multiplier;
+    const float delta = row.rightHandSide - multiplier * row.diagonal - dots;
+    float lo;
+    float hi;
+    const int32_t coupled = row.coupledOffset;
+    if (coupled < 0) {
+        lo = row.lo;
+        hi = row.hi;
+    } else {
+        const auto* bound = reinterpret_cast<const SweepRow*>(reinterpret_cast<const char*>(rows) + coupled);
+        hi = row.frictionCoefficient * bound->multiplier;
+        row.hi = hi;
+        lo = -hi;
     }
-    const float candidate = row.multiplier + delta;
+    const float candidate = multiplier + delta;
     float clamped = candidate;
-    if (candidate < row.lo) {
-        clamped = row.lo;
-    } else if (candidate > row.hi) {
-        clamped = row.hi;
+    if (candidate < lo) {
+        clamped = lo;
+    } else if (candidate > hi) {
+        clamped = hi;
     } else if (!std::isnan(candidate)) {
         row.multiplier = candidate;
         return delta;
     }
-    const float step = clamped - row.multiplier;
+    const float step = clamped - multiplier;
     row.multiplier = clamped;
     return step;
 }
@@ -601,23 +640,18 @@ __attribute__((aligned(64))) void ConstraintSolver::SweepSlots()
 {
 #if defined(__SSE2__)
     SweepRow* const rows = sweepRows_.data();
-    const uint32_t rowCount = rowCount_;
-    for (uint32_t p = 0; p < rowCount; ++p) {
-        SweepRow& row = rows[p];
-        float* const accumulator1 = row.accumulator1;
-        float* const accumulator2 = row.accumulator2;
-        const __m128 products1 = _mm_mul_ps(_mm_load_ps(row.jacobian1), _mm_load_ps(accumulator1));
-        const __m128 products2 = _mm_mul_ps(_mm_load_ps(row.jacobian2), _mm_load_ps(accumulator2));
-        // Lanes 0 and 1: (x + y) + angular of body 1 and of body 2.
-        const __m128 xs = _mm_unpacklo_ps(products1, products2);
-        const __m128 angulars = _mm_unpackhi_ps(products1, products2);
-        const __m128 dots = _mm_add_ps(_mm_add_ps(xs, _mm_movehl_ps(xs, xs)), angulars);
-        const float dot1 = _mm_cvtss_f32(dots);
-        const float dot2 = _mm_cvtss_f32(_mm_shuffle_ps(dots, dots, 1));
-        const __m128 delta = _mm_set1_ps(Relax(row, rows, dot1 + dot2));
+    SweepRow* const end = rows + rowCount_;
+    for (SweepRow* row = rows; row != end; ++row) {
+        float* const accumulator1 = row->accumulator1;
+        float* const accumulator2 = row->accumulator2;
+        const __m128 products1 = _mm_mul_ps(_mm_load_ps(row->jacobian1), _mm_load_ps(accumulator1));
+        const __m128 products2 = _mm_mul_ps(_mm_load_ps(row->jacobian2), _mm_load_ps(accumulator2));
+        const float dot1 = SideDot(products1);
+        const float dot2 = SideDot(products2);
+        const __m128 delta = _mm_set1_ps(Relax(*row, rows, dot1 + dot2));
         // Body 1 first: both sides may name the same body.
-        _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row.b1), delta)));
-        _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row.b2), delta)));
+        _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row->b1), delta)));
+        _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row->b2), delta)));
     }
 #else
     SweepInPlace();
@@ -651,14 +685,20 @@ bool ConstraintSolver::MovingBodiesFinite() const
     return std::isfinite(noAccumulator_[0]) && std::isfinite(noAccumulator_[1]) && std::isfinite(noAccumulator_[2]);
 }
 
+// The multipliers, and the bounds of the coupled rows as the last sweep
+// left them (the others' stay as they were given).
 void ConstraintSolver::UnpackRows()
 {
     const std::vector<uint32_t>& order = schedule_.GetOrder();
+    const bool swept = iterations_ != 0;
     for (uint32_t p = 0; p < rowCount_; ++p) {
         const uint32_t j = order[p];
-        multipliers_[j] = sweepRows_[p].multiplier;
-        lo_[j] = sweepRows_[p].lo;
-        hi_[j] = sweepRows_[p].hi;
+        const SweepRow& row = sweepRows_[p];
+        multipliers_[j] = row.multiplier;
+        if (swept && row.coupledOffset >= 0) {
+            lo_[j] = -row.hi;
+            hi_[j] = row.hi;
+        }
     }
 }
 

@@ -34,6 +34,10 @@ public:
     /// arrays when needed (multipliers restart from 0 only then), zeroes the
     /// rows in use, their links' coupling and every body accumulator.
     void Resize(uint32_t rowCount, uint32_t bodyCount);
+    /// Resize without zeroing the rows or their coupling: the rows in use
+    /// keep what the last solve left there (zeroes when they are new), for
+    /// a caller whose constraints fill or clear their rows themselves.
+    void ResizeKeepingRows(uint32_t rowCount, uint32_t bodyCount);
     /// Gives body slot i to bodies[i] for the coming solve (bodyCount of
     /// them, set by Resize, which also forgets them): each body accumulates
     /// in its slot, the solve reads the bodies' terms once per slot and
@@ -89,7 +93,9 @@ private:
         float lo;
         float hi;
         float multiplier;
-        int32_t frictionIndex;
+        /// Bytes from the first record to the record of the row whose
+        /// multiplier bounds this one; -1: none.
+        int32_t coupledOffset;
         float frictionCoefficient;
     };
 
@@ -115,6 +121,8 @@ private:
     bool FindRowSides();
     void Schedule();
     uint32_t SlotOf(const float* accumulator) const;
+    /// Where a sweep finds the record at a position: bytes from the first.
+    static int32_t CoupledOffset(uint32_t position);
     void PackRows();
     void PackBoundRows();
     void LoadSlots();
@@ -158,7 +166,9 @@ private:
     bool slotted_ = false;
     SweepSchedule schedule_;
     std::vector<SweepSchedule::RowSides> rowSides_;
-    std::vector<uint8_t> slotStartsAtZero_;
+    /// Per slot, 1 when a row's terms may move it.
+    std::vector<uint8_t> slotMoved_;
+    std::vector<uint8_t> slotMayBeConstant_;
     std::vector<int32_t> frictionIndices_;
     /// The accumulators as the sweeps found them, for a sweep in the given
     /// order when a constant body turned out not to be.

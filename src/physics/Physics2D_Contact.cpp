@@ -26,8 +26,8 @@ const char* const Contact::ScriptClassName = "Contact";
 Contact::Contact(const Math::Vector2D& point, const Math::Vector2D& normal, const Math::Vector2D& reference1,
                  const Math::Vector2D& reference2, float penetration, float restitution, float friction,
                  uint8_t flag)
-    : point_(point), normal_(normal), reference1_(reference1), reference2_(reference2), penetration_(penetration),
-      restitution_(restitution), friction_(friction), flag_(flag)
+    : Joint(true), point_(point), normal_(normal), reference1_(reference1), reference2_(reference2),
+      penetration_(penetration), restitution_(restitution), friction_(friction), flag_(flag)
 {
     SetUpFromCollision();
 }
@@ -69,7 +69,7 @@ void Contact::Remake(const Math::Vector2D& point, const Math::Vector2D& normal, 
     SetUpFromCollision();
 }
 
-Contact::Contact(lua_State*)
+Contact::Contact(lua_State*) : Joint(true)
 {
 }
 
@@ -83,40 +83,56 @@ void Contact::Prepare()
 
 void Contact::FillRows()
 {
-    if (!HasBodies() || RowCount == 0)
+    if (RowCount == 0)
         return;
+    if (!HasBodies()) {
+        ClearRows();
+        return;
+    }
     const RigidBody& body1 = *GetBody1();
     const RigidBody& body2 = *GetBody2();
-    contactPoint1_ = point_ + offset1_;
-    contactPoint2_ = point_ + offset2_;
-    lever1_ = contactPoint1_ - body1.GetCenterOfMass();
-    lever2_ = contactPoint2_ - body2.GetCenterOfMass();
-    localPoint1_ = Math::Matrix3x3::TransformPoint(body1.GetInverseMatrix(), contactPoint1_);
-    localPoint2_ = Math::Matrix3x3::TransformPoint(body2.GetInverseMatrix(), contactPoint2_);
-    const Math::Vector2D& n = normal_;
-    const Math::Vector2D& t = tangent_;
-    const Math::Vector2D& r1 = lever1_;
-    const Math::Vector2D& r2 = lever2_;
-    SetJacobian(0, n.x, n.y, Cross(r1, n), -n.x, -n.y, -Cross(r2, n));
-    SetJacobian(1, t.x, t.y, Cross(r1, t), -t.x, -t.y, -Cross(r2, t));
+    // Worked on in locals and stored once: the rows are written through
+    // float pointers, which could otherwise be taken to change the fields.
+    const Math::Vector2D contactPoint1 = point_ + offset1_;
+    const Math::Vector2D contactPoint2 = point_ + offset2_;
+    const Math::Vector2D r1 = contactPoint1 - body1.GetCenterOfMass();
+    const Math::Vector2D r2 = contactPoint2 - body2.GetCenterOfMass();
+    contactPoint1_ = contactPoint1;
+    contactPoint2_ = contactPoint2;
+    lever1_ = r1;
+    lever2_ = r2;
+    localPoint1_ = Math::Matrix3x3::TransformPoint(body1.GetInverseMatrix(), contactPoint1);
+    localPoint2_ = Math::Matrix3x3::TransformPoint(body2.GetInverseMatrix(), contactPoint2);
+    const Math::Vector2D n = normal_;
+    const Math::Vector2D t = tangent_;
+    const float penetration = penetration_;
+    const float restitution = restitution_;
+    const float friction = friction_;
+    const ConstraintRows rows = rows_;
+    const float angular1 = Cross(r1, n);
+    const float angular2 = Cross(r2, n);
 
-    const Math::Vector2D& u1 = body1.GetVelocity();
-    const Math::Vector2D& u2 = body2.GetVelocity();
+    const Math::Vector2D u1 = body1.GetVelocity();
+    const Math::Vector2D u2 = body2.GetVelocity();
     const float w1 = body1.GetAngularVelocity() * Math::DegreesToRadians;
     const float w2 = body2.GetAngularVelocity() * Math::DegreesToRadians;
-    const float vn = n.x * u1.x + n.y * u1.y + Cross(r1, n) * w1 - n.x * u2.x - n.y * u2.y - Cross(r2, n) * w2;
-    rows_.rhs[0] = PhysicsEngine::GetPositionCorrectionFlag()
-                       ? penetration_ * PhysicsEngine::GetSimulationInverseStep()
-                       : -restitution_ * vn;
-    rows_.rhs[1] = 0.0f;
-    rows_.cfm[0] = 0.0f;
-    rows_.cfm[1] = 0.0f;
-    rows_.lo[0] = 0.0f;
-    rows_.hi[0] = PhysicsEngine::GetPlusInfinity();
-    rows_.lo[1] = -friction_;
-    rows_.hi[1] = friction_;
-    rows_.links[1].FrictionIndex = 0;
-    rows_.links[1].FrictionCoefficient = std::fabs(friction_);
+    const float vn = n.x * u1.x + n.y * u1.y + angular1 * w1 - n.x * u2.x - n.y * u2.y - angular2 * w2;
+    SetJacobian(0, n.x, n.y, angular1, -n.x, -n.y, -angular2);
+    SetJacobian(1, t.x, t.y, Cross(r1, t), -t.x, -t.y, -Cross(r2, t));
+    rows.rhs[0] = PhysicsEngine::GetPositionCorrectionFlag()
+                      ? penetration * PhysicsEngine::GetSimulationInverseStep()
+                      : -restitution * vn;
+    rows.rhs[1] = 0.0f;
+    rows.cfm[0] = 0.0f;
+    rows.cfm[1] = 0.0f;
+    rows.lo[0] = 0.0f;
+    rows.hi[0] = PhysicsEngine::GetPlusInfinity();
+    rows.lo[1] = -friction;
+    rows.hi[1] = friction;
+    rows.links[0].FrictionIndex = -1;
+    rows.links[0].FrictionCoefficient = 0.0f;
+    rows.links[1].FrictionIndex = 0;
+    rows.links[1].FrictionCoefficient = std::fabs(friction);
 }
 
 float Contact::ComputePenetration()

@@ -15,7 +15,7 @@ namespace Physics2D {
 class Contact final : public Joint {
 public:
     /// An empty contact (no kind, no rows): the class registry's factory.
-    Contact() = default;
+    Contact() : Joint(true) {}
     /// A contact at the world point along the normal (made unit length),
     /// with a reference point for each body, the penetration depth, the
     /// restitution, the friction coefficient and a flag kept for the caller.

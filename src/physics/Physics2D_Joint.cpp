@@ -2,8 +2,12 @@
 
 #include "Core_File.h"
 #include "Math_Matrix3x3.h"
+#include "Physics2D_ConstraintRowLink.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
+
+#include <algorithm>
+#include <cstddef>
 
 namespace Physics2D {
 
@@ -23,6 +27,19 @@ Math::Vector2D Joint::Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D
 {
     return Math::Matrix3x3::TransformPointAlt(matrix, direction);
 }
+
+void ClearConstraintRows(const ConstraintRows& rows, uint32_t count)
+{
+    std::fill_n(rows.jacobian, std::size_t{count} * 6, 0.0f);
+    for (float* array : {rows.rhs, rows.cfm, rows.lo, rows.hi})
+        std::fill_n(array, count, 0.0f);
+    for (uint32_t k = 0; k < count; ++k) {
+        rows.links[k].FrictionIndex = -1;
+        rows.links[k].FrictionCoefficient = 0.0f;
+    }
+}
+
+void Joint::ClearRows() const { ClearConstraintRows(rows_, RowCount); }
 
 void Joint::SetUnboundedRows(uint32_t count) const
 {

@@ -23,6 +23,9 @@ struct ConstraintRows {
     ConstraintRowLink* links = nullptr;
 };
 
+/// Zeroes count rows from rows' first and leaves them uncoupled.
+void ClearConstraintRows(const ConstraintRows& rows, uint32_t count);
+
 /// A velocity constraint between two rigid bodies. Each step the engine
 /// asks an active joint for its row count, points it at its rows and lets
 /// it fill them; the solver then finds the row multipliers.
@@ -48,8 +51,15 @@ public:
     virtual void Prepare() {}
     /// Sets the rows this joint contributes this step.
     virtual void UpdateRowCount() { RowCount = BaseRowCount; }
-    /// Writes this step's rows where SetRows pointed.
+    /// Writes this step's rows where SetRows pointed. The rows hold what
+    /// an earlier solve left there unless FillsWholeRows: ClearRows first.
     virtual void FillRows() = 0;
+    /// True when FillRows writes every entry of its rows (Jacobian, rhs,
+    /// cfm, bounds and coupling), so they need no clearing before it.
+    bool FillsWholeRows() const { return fillsWholeRows_; }
+    /// Zeroes the RowCount rows SetRows pointed at and leaves them
+    /// uncoupled.
+    void ClearRows() const;
 
     /// Points the joint at its first row for the coming fill.
     void SetRows(const ConstraintRows& rows) { rows_ = rows; }
@@ -80,6 +90,9 @@ public:
     Core::ObjectPtr Body2;
 
 protected:
+    /// A joint of no kind whose FillRows writes every entry of its rows
+    /// when fillsWholeRows is true.
+    explicit Joint(bool fillsWholeRows) : fillsWholeRows_(fillsWholeRows) {}
     /// True when the kind and row count fit this class.
     virtual bool HasValidKind() const = 0;
     /// The 2D cross product a.x b.y - a.y b.x.
@@ -104,6 +117,9 @@ protected:
     }
 
     ConstraintRows rows_;
+
+private:
+    bool fillsWholeRows_ = false;
 };
 
 } // namespace Physics2D

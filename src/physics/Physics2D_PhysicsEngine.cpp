@@ -1,5 +1,6 @@
 #include "Physics2D_PhysicsEngine.h"
 
+#include "Core_CacheLine.h"
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
@@ -71,9 +72,10 @@ void WriteReferences(Core::File& file, const std::vector<Core::ObjectPtr>& list)
 // Appends the constraint's bodies that stamp has not marked yet, marking
 // them and numbering them by their place in the list. Both are tested
 // before either is appended, so a constraint that names one body on both
-// sides lists it twice and it keeps the later number.
+// sides lists it twice and it keeps the later number. Inlined whole: it
+// runs once per constraint in the collecting loops.
 template <class List>
-void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
+[[gnu::always_inline]] inline void AppendUnmarkedBodies(const Joint& constraint, uint64_t stamp, List& list)
 {
     RigidBody* body1 = constraint.GetBody1();
     RigidBody* body2 = constraint.GetBody2();
@@ -414,39 +416,57 @@ bool PhysicsEngine::RemoveAllRigidBodyForces(uint32_t id)
 
 // ---- Stepping -------------------------------------------------------------------
 
+void PhysicsEngine::AddActiveConstraint(const Core::ObjectPtr& entry)
+{
+    Joint* constraint = AsJoint(entry);
+    constraint->UpdateRowCount();
+    activeRowCount_ += constraint->RowCount;
+    activeConstraints_.push_back(entry);
+}
+
 void PhysicsEngine::CollectVelocityConstraints()
 {
     activeConstraints_.clear();
+    activeRowCount_ = 0;
+    activeBodies_.clear();
+    const uint64_t active = NewBodySetStamp();
     for (const std::vector<Core::ObjectPtr>* list : {&joints_, &contacts_})
-        for (const Core::ObjectPtr& entry : *list)
-            if (AsJoint(entry)->IsActive())
-                activeConstraints_.push_back(entry);
+        for (const Core::ObjectPtr& entry : *list) {
+            const Joint* constraint = AsJoint(entry);
+            if (!constraint->IsActive())
+                continue;
+            AppendUnmarkedBodies(*constraint, active, activeBodies_);
+            AddActiveConstraint(entry);
+        }
 }
 
-void PhysicsEngine::CollectContactConstraints()
+bool PhysicsEngine::CollectContactConstraints()
 {
     activeConstraints_.clear();
-    touchedBodies_.clear();
+    activeRowCount_ = 0;
+    activeBodies_.clear();
+    // The contacts' bodies are the touched ones, in the active bodies'
+    // order: the contacts lead the active constraints.
     const uint64_t touched = NewBodySetStamp();
     for (const Core::ObjectPtr& entry : contacts_) {
         const Joint* contact = AsJoint(entry);
         if (!contact->IsActive())
             continue;
-        AppendUnmarkedBodies(*contact, touched, touchedBodies_);
-        activeConstraints_.push_back(entry);
+        AppendUnmarkedBodies(*contact, touched, activeBodies_);
+        AddActiveConstraint(entry);
     }
+    const std::size_t contactCount = activeConstraints_.size();
     // Joints connected to a touched body join the solve and touch their
     // other body; each newly touched body restarts the scan.
     std::size_t i = 0;
     while (i < joints_.size()) {
         Joint* joint = AsJoint(joints_[i]);
         RigidBody* newlyTouched = joint->IsActive() ? JoinIfTouched(joint, touched) : nullptr;
-        if (newlyTouched != nullptr) {
+        if (newlyTouched != nullptr)
             newlyTouched->MarkFor(touched);
-            touchedBodies_.push_back(newlyTouched);
-        }
         i = newlyTouched != nullptr ? 0 : i + 1;
     }
+    return activeConstraints_.size() != contactCount;
 }
 
 RigidBody* PhysicsEngine::JoinIfTouched(Joint* joint, uint64_t touched)
@@ -458,7 +478,7 @@ RigidBody* PhysicsEngine::JoinIfTouched(Joint* joint, uint64_t touched)
     if (!touched1 && !touched2)
         return nullptr;
     if (!Contains(activeConstraints_, joint))
-        activeConstraints_.emplace_back(joint);
+        AddActiveConstraint(Core::ObjectPtr(joint));
     if (touched1 && touched2)
         return nullptr;
     return touched1 ? body2 : body1;
@@ -475,27 +495,8 @@ void PhysicsEngine::CollectActiveBodies()
 
 void PhysicsEngine::AssembleAndSolve(bool velocityPass)
 {
-    uint32_t total = 0;
-    for (const Core::ObjectPtr& entry : activeConstraints_) {
-        AsJoint(entry)->UpdateRowCount();
-        total += AsJoint(entry)->RowCount;
-    }
-    solver_.Resize(total, static_cast<uint32_t>(activeBodies_.size()));
-    ConstraintRowLink* links = solver_.GetRowLinks();
-    // The active bodies' numbers are their slots.
-    uint32_t r = 0;
-    for (const Core::ObjectPtr& entry : activeConstraints_) {
-        const Joint* constraint = AsJoint(entry);
-        const uint32_t slot1 = NumberIn(constraint->GetBody1());
-        const uint32_t slot2 = NumberIn(constraint->GetBody2());
-        for (uint32_t k = 0; k < constraint->RowCount; ++k, ++r) {
-            links[r].Body1 = constraint->Body1;
-            links[r].Body2 = constraint->Body2;
-            links[r].FrictionIndex = -1;
-            links[r].Slot1 = slot1;
-            links[r].Slot2 = slot2;
-        }
-    }
+    // Each constraint fills or clears its own rows.
+    solver_.ResizeKeepingRows(activeRowCount_, static_cast<uint32_t>(activeBodies_.size()));
     const float h = simulationStep_;
     for (const Core::ObjectPtr& entry : bodies_) {
         if (RigidBody* body = entry.GetAs<RigidBody>()) {
@@ -505,24 +506,56 @@ void PhysicsEngine::AssembleAndSolve(bool velocityPass)
                 body->SetForceAndTorque(Math::Vector2D(), 0.0f);
         }
     }
-    r = 0;
-    for (const Core::ObjectPtr& entry : activeConstraints_) {
-        Joint* constraint = AsJoint(entry);
+    FillConstraintRows();
+    solver_.BindBodies(activeBodies_.data());
+    solver_.Solve();
+}
+
+// Each active constraint's rows in one pass, in the order of the list: the
+// row sides are the active bodies' slots (their numbers), which is all a
+// solve by slot reads of the bodies, then the constraint's own fill (after
+// zeroing the rows, unless it writes them whole) and its couplings made
+// global.
+void PhysicsEngine::FillConstraintRows()
+{
+    ConstraintRowLink* const links = solver_.GetRowLinks();
+    float* const jacobian = solver_.GetJacobian();
+    float* const rhs = solver_.GetRhs();
+    float* const cfm = solver_.GetCfm();
+    float* const lo = solver_.GetLo();
+    float* const hi = solver_.GetHi();
+    // A contact's fields span five lines; those of the constraint a few
+    // places ahead are asked for while this one is filled.
+    constexpr std::size_t Ahead = 4;
+    constexpr std::size_t AheadBytes = 5 * Core::CacheLineBytes;
+    const std::size_t count = activeConstraints_.size();
+    const Core::ObjectPtr* const constraints = activeConstraints_.data();
+    uint32_t r = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count)
+            Core::PrefetchLines(constraints[i + Ahead].Get(), AheadBytes);
+        Joint* constraint = AsJoint(constraints[i]);
         const uint32_t rows = constraint->RowCount;
         if (rows == 0)
             continue;
-        constraint->SetRows(ConstraintRows{solver_.GetJacobian() + std::size_t{r} * ConstraintSolver::RowStride,
-                                           solver_.GetRhs() + r, solver_.GetCfm() + r, solver_.GetLo() + r,
-                                           solver_.GetHi() + r, links + r});
+        const uint32_t slot1 = NumberIn(constraint->GetBody1());
+        const uint32_t slot2 = NumberIn(constraint->GetBody2());
+        ConstraintRowLink* const own = links + r;
+        for (uint32_t k = 0; k < rows; ++k) {
+            own[k].Slot1 = slot1;
+            own[k].Slot2 = slot2;
+        }
+        constraint->SetRows(ConstraintRows{jacobian + std::size_t{r} * ConstraintSolver::RowStride, rhs + r, cfm + r,
+                                           lo + r, hi + r, own});
+        if (!constraint->FillsWholeRows())
+            constraint->ClearRows();
         constraint->FillRows();
         for (uint32_t k = 0; k < rows; ++k) {
-            const int32_t f = links[r + k].FrictionIndex;
-            links[r + k].FrictionIndex = f >= 0 && static_cast<uint32_t>(f) < rows ? static_cast<int32_t>(r) + f : -1;
+            const int32_t f = own[k].FrictionIndex;
+            own[k].FrictionIndex = f >= 0 && static_cast<uint32_t>(f) < rows ? static_cast<int32_t>(r) + f : -1;
         }
         r += rows;
     }
-    solver_.BindBodies(activeBodies_.data());
-    solver_.Solve();
 }
 
 void PhysicsEngine::ClearAccumulators()
@@ -535,7 +568,6 @@ void PhysicsEngine::Update(float dt)
 {
     SetSimulationStep(dt);
     CollectVelocityConstraints();
-    CollectActiveBodies();
     AssembleAndSolve(true);
     const float h = simulationStep_;
     // A copy: a moved callback may add or remove bodies.
@@ -669,9 +701,10 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     carriedContacts_.clear();
     CarryOverContacts();
     contacts_.insert(contacts_.end(), carriedContacts_.begin(), carriedContacts_.end());
-    CollectContactConstraints();
+    const bool jointsJoined = CollectContactConstraints();
     KeepDroppedContacts();
-    CollectActiveBodies();
+    if (jointsJoined)
+        CollectActiveBodies();
     AssembleAndSolve(false);
     const float q = simulationStep_ * simulationStep_;
     // A copy: a corrected callback may add or remove bodies.
@@ -699,11 +732,11 @@ void PhysicsEngine::Reset()
     activeBodies_.clear();
     joints_.clear();
     contacts_.clear();
-    touchedBodies_.clear();
     carriedContacts_.clear();
     previousContacts_.clear();
     spareContacts_.clear();
     activeConstraints_.clear();
+    activeRowCount_ = 0;
 }
 
 // ---- Object -----------------------------------------------------------------------

@@ -221,13 +221,25 @@ private:
     RigidBody* ValidBody(uint32_t id) const;
     template <class C>
     C* BindConstraint(uint32_t id1, uint32_t id2, C* constraint);
+    /// Appends the constraint to the active ones with its rows for this
+    /// pass, counted.
+    void AddActiveConstraint(const Core::ObjectPtr& entry);
+    /// The active joints, then the active contacts, and their bodies as
+    /// CollectActiveBodies lists them.
     void CollectVelocityConstraints();
-    void CollectContactConstraints();
+    /// The active contacts, then the joints they reach, and the contacts'
+    /// bodies as CollectActiveBodies lists them; true when a joint joined,
+    /// whose bodies are then still to be listed.
+    bool CollectContactConstraints();
     /// Adds an active joint with a touched body to the active constraints;
     /// the other body when that one is not yet touched, else null.
     RigidBody* JoinIfTouched(Joint* joint, uint64_t touched);
+    /// The bodies of the active constraints, each once, numbered by their
+    /// place.
     void CollectActiveBodies();
     void AssembleAndSolve(bool velocityPass);
+    /// Points each active constraint at its rows and lets it fill them.
+    void FillConstraintRows();
     /// The previous contacts of each body, numbered by IndexPreviousContacts
     /// under previousStamp_: those of number n as one side are
     /// Contacts[Starts[n] .. Starts[n + 1]), in the order of the list.
@@ -256,7 +268,8 @@ private:
     std::vector<Core::ObjectPtr> contacts_;
     std::vector<Core::ObjectPtr> previousContacts_;
     std::vector<Core::ObjectPtr> activeConstraints_;
-    std::vector<RigidBody*> touchedBodies_;
+    /// The rows of the active constraints, as they counted them on joining.
+    uint32_t activeRowCount_ = 0;
     std::vector<Core::ObjectPtr> carriedContacts_;
     /// Dropped contacts that AddContact makes again, the last first; never
     /// more than the contacts of the last frame.

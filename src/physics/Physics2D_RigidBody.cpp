@@ -144,11 +144,6 @@ void RigidBody::SetAngularVelocity(float degreesPerSecond)
         VelocityIntegrator()->GetState()[2] = angularVelocity_;
 }
 
-float RigidBody::GetAngularVelocity() const
-{
-    return angularVelocity_ * Math::RadiansToDegrees;
-}
-
 void RigidBody::SetPosition(const Math::Vector2D& position)
 {
     position_ = position;
@@ -165,11 +160,6 @@ void RigidBody::SetOrientation(float degrees)
     if (HasUsableIntegrators())
         PositionIntegrator()->GetState()[2] = angle_;
     RecomputeMatrices();
-}
-
-float RigidBody::GetOrientation() const
-{
-    return angle_ * Math::RadiansToDegrees;
 }
 
 uint32_t RigidBody::AddForce(Force* force)

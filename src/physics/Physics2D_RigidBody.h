@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
+#include "Math_Functions.h"
 #include "Math_Matrix3x3.h"
 #include "Math_Vector2D.h"
 #include "Physics2D_Forces.h"
@@ -57,7 +58,7 @@ public:
     const Math::Vector2D& GetVelocity() const { return velocity_; }
     /// Degrees per second.
     void SetAngularVelocity(float degreesPerSecond);
-    float GetAngularVelocity() const;
+    float GetAngularVelocity() const { return angularVelocity_ * Math::RadiansToDegrees; }
     /// Radians per second, as the body holds it.
     float GetAngularVelocityRadians() const { return angularVelocity_; }
     /// The world position of the centre of mass; recomputes the matrices.
@@ -65,7 +66,7 @@ public:
     const Math::Vector2D& GetPosition() const { return position_; }
     /// Degrees; recomputes the matrices.
     void SetOrientation(float degrees);
-    float GetOrientation() const;
+    float GetOrientation() const { return angle_ * Math::RadiansToDegrees; }
     const Math::Matrix3x3& GetMatrix() const { return worldMatrix_; }
     const Math::Matrix3x3& GetRotationMatrix() const { return rotationMatrix_; }
     const Math::Matrix3x3& GetInverseMatrix() const { return inverseWorldMatrix_; }

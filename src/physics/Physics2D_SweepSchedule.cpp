@@ -28,9 +28,9 @@ bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int
 }
 
 void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* friction,
-                          const std::vector<uint8_t>& startsAtZero)
+                          const std::vector<uint8_t>& mayBeConstant)
 {
-    MarkConstantSlots(rows, startsAtZero);
+    MarkConstantSlots(rows, mayBeConstant);
     if (SameAsLastInput(rows, friction))
         return;
     ComputeLevels(rows, friction);
@@ -40,15 +40,9 @@ void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* fric
     lastConstant_ = constant_;
 }
 
-void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero)
+void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant)
 {
-    constant_ = startsAtZero;
-    for (const RowSides& row : rows) {
-        if (row.moves1)
-            constant_[row.slot1] = 0;
-        if (row.moves2)
-            constant_[row.slot2] = 0;
-    }
+    constant_ = mayBeConstant;
     // A row needs one body that is not constant: a step that stops being
     // finite then leaves a mark there, which the caller's check finds.
     for (const RowSides& row : rows)

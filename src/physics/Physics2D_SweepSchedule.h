@@ -20,21 +20,20 @@ namespace Physics2D {
 /// together. The caller checks the finite condition after the sweeps.
 class SweepSchedule {
 public:
-    /// One row's two body slots and whether its terms for each may move
-    /// them (false when all three of that side's entries are zero).
+    /// One row's two body slots.
     struct RowSides {
         uint32_t slot1;
         uint32_t slot2;
-        bool moves1;
-        bool moves2;
     };
 
     /// Builds the schedule of rows over slotCount body slots. friction[j]
-    /// is the row whose multiplier bounds row j (-1: none); startsAtZero[s]
-    /// tells whether slot s holds +0 in all three entries. Rows over the
-    /// same slots with the same couplings and constant bodies as the last
-    /// Build's keep the order built then.
-    void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& startsAtZero);
+    /// is the row whose multiplier bounds row j (-1: none); mayBeConstant[s]
+    /// tells whether slot s holds +0 in all three entries and no row's
+    /// terms for it may move it (a side's terms may not when all three of
+    /// its entries are zero). Rows over the same slots with the same
+    /// couplings and constant bodies as the last Build's keep the order
+    /// built then.
+    void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& mayBeConstant);
     /// The given order, no constant bodies.
     void BuildInOrder(uint32_t rowCount, uint32_t slotCount);
 
@@ -44,11 +43,13 @@ public:
     const std::vector<uint32_t>& GetPositions() const { return positions_; }
     /// Whether slot s is constant at +0 (see the class comment).
     bool IsConstant(uint32_t slot) const { return constant_[slot] != 0; }
+    /// Per slot, 1 when constant, else 0.
+    const uint8_t* GetConstantMarks() const { return constant_.data(); }
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
     bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
-    void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& startsAtZero);
+    void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant);
     template <bool Backwards>
     void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, std::vector<uint32_t>& depths);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);

@@ -1,6 +1,6 @@
 // The solver's sweeps against a plain model that takes the rows strictly in
-// order: whatever order the solver works in, every multiplier and every
-// accumulator must come out with the same bits.
+// order: whatever order the solver works in, every multiplier, every
+// accumulator and every row's bounds must come out with the same bits.
 #include "PhysicsTestSupport.h"
 
 #include "Physics2D_ConstraintSolver.h"
@@ -36,6 +36,9 @@ struct Scene {
 struct Result {
     std::vector<float> multipliers;
     std::vector<float> accumulators;
+    /// Each row's lower and upper bound after the sweeps (a friction row's
+    /// as its last sweep set them).
+    std::vector<float> bounds;
 };
 
 // The sweeps exactly as written: position mode, no warm start, rows in order.
@@ -43,7 +46,7 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
 {
     const float inverseStep = 1.0f / H;
     const auto n = scene.rows.size();
-    Result result{std::vector<float>(n, 0.0f), std::vector<float>(scene.inverseMasses.size() * 3, 0.0f)};
+    Result result{std::vector<float>(n, 0.0f), std::vector<float>(scene.inverseMasses.size() * 3, 0.0f), {}};
     std::vector<float> j(n * 6), b(n * 6), rhs(n), d(n), lo(n), hi(n);
     for (std::size_t r = 0; r < n; ++r) {
         const RowData& row = scene.rows[r];
@@ -90,6 +93,8 @@ Result SolveInOrder(const Scene& scene, uint32_t iterations)
             for (int k = 0; k < 3; ++k)
                 a2[k] += b[r * 6 + 3 + k] * delta;
         }
+    for (std::size_t r = 0; r < n; ++r)
+        result.bounds.insert(result.bounds.end(), {lo[r], hi[r]});
     return result;
 }
 
@@ -159,7 +164,9 @@ protected:
         solver.Solve();
         solver.SetPositionCorrection(false);
         Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
-                      std::vector<float>(accumulators, accumulators + 3 * bodies.size())};
+                      std::vector<float>(accumulators, accumulators + 3 * bodies.size()), {}};
+        for (uint32_t r = 0; r < n; ++r)
+            result.bounds.insert(result.bounds.end(), {solver.GetLo()[r], solver.GetHi()[r]});
         for (Core::ObjectPtr& body : bodies)
             body.GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(nullptr);
         return result;
@@ -307,6 +314,7 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
         SCOPED_TRACE(c.name);
         ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
         ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
+        ExpectSameBits(actual.bounds, expected.bounds, "bound");
     }
 }
 
@@ -338,6 +346,7 @@ TEST_F(Solver, BoundBodiesGiveTheSameBitsAsBodiesReadPerRow)
             const Result actual = Solve(bound, scene, 10, Accumulators::Bound, c.pass);
             ExpectSameBits(actual.multipliers, expected.multipliers, "multiplier");
             ExpectSameBits(actual.accumulators, expected.accumulators, "accumulator");
+            ExpectSameBits(actual.bounds, expected.bounds, "bound");
         }
     }
 }

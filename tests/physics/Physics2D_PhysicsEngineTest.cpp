@@ -4,6 +4,7 @@
 
 #include "Core_ScriptHandle.h"
 #include "Physics2D_ConstantForce.h"
+#include "Physics2D_ConstraintRowLink.h"
 #include "Physics2D_Contact.h"
 #include "Physics2D_DragForce.h"
 #include "Physics2D_GravityForce.h"
@@ -87,6 +88,58 @@ TEST_F(Engine, RemovingABodyRebindsItsJointsToTheWorldAndDropsItsContacts)
         engine.Update(0.01f);
     EXPECT_NEAR(Body(a).GetPosition().x, 0.5f, 0.02f) << "right below the anchor";
     EXPECT_NEAR(Body(a).GetPosition().y, -0.5f, 0.02f);
+}
+
+TEST_F(Engine, ARemovedBodyIsNotHeldByTheRowsOfTheLastSolve)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    ASSERT_NE(engine.AddJoint(a, 0, new Physics2D::JointNail(Math::Vector2D(0.5f, 0.0f), 0.2f)), nullptr);
+    engine.Update(0.01f);
+    const Core::ScriptHandle handle = Core::MakeScriptHandle(&Body(a));
+    ASSERT_TRUE(Core::IsHandleLive(handle));
+    ASSERT_TRUE(engine.RemoveRigidBody(a));
+    EXPECT_FALSE(Core::IsHandleLive(handle)) << "nothing else held the body";
+}
+
+// Two rows that keep what they found in them before writing a Jacobian and
+// open bounds, leaving the rhs to whoever cleared it.
+class RowProbe final : public Physics2D::Joint {
+public:
+    RowProbe() { BaseRowCount = 2; }
+
+    void FillRows() override
+    {
+        found.assign(rows_.jacobian, rows_.jacobian + 12);
+        for (const float* array : {rows_.rhs, rows_.cfm, rows_.lo, rows_.hi})
+            found.insert(found.end(), array, array + 2);
+        for (uint32_t k = 0; k < 2; ++k) {
+            found.push_back(static_cast<float>(rows_.links[k].FrictionIndex + 1));
+            found.push_back(rows_.links[k].FrictionCoefficient);
+            SetJacobian(k, k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        SetUnboundedRows(2);
+    }
+
+    std::vector<float> found;
+
+protected:
+    bool HasValidKind() const override { return true; }
+};
+
+TEST_F(Engine, AConstraintThatFillsLessFindsItsRowsZeroedAfterAContactUsedThem)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 1.0f));
+    Body(a).SetVelocity(Math::Vector2D(0.0f, 2.0f));
+    Physics2D::Contact* contact = engine.AddContact(a, b, NewContact());
+    engine.Update(0.01f);
+    contact->SetActive(false); // the probe takes the contact's rows as they are
+    auto* probe = static_cast<RowProbe*>(engine.AddJoint(a, 0, new RowProbe()));
+    ASSERT_NE(probe, nullptr);
+    engine.Update(0.01f);
+    ASSERT_EQ(probe->found.size(), 24u) << "the probe took part in the solve";
+    for (std::size_t i = 0; i < probe->found.size(); ++i)
+        EXPECT_EQ(probe->found[i], 0.0f) << "entry " << i;
 }
 
 TEST_F(Engine, SettingsKeepTheirValidRanges)
