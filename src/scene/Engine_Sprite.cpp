@@ -182,7 +182,7 @@ void Sprite::Render()
     if (!item)
         return;
     item->worldTransform = world;
-    item->textureTransform = ComputeFrameTextureMatrix();
+    item->textureRect = ComputeFrameTextureRect();
     item->color = Math::Color(modulationColor_.r, modulationColor_.g, modulationColor_.b, opacity_);
 }
 
@@ -329,11 +329,11 @@ Math::Matrix4x4 Sprite::ComputeWorldMatrix(const Math::Matrix4x4& parentWorld) c
     return world;
 }
 
-Math::Matrix4x4 Sprite::ComputeFrameTextureMatrix() const
+TextureRect Sprite::ComputeFrameTextureRect() const
 {
     const SpriteAnimation* animation = CurrentAnimationPtr();
     if (!animation)
-        return Math::Matrix4x4();
+        return TextureRect();
     const Renderer::ITexture* sheet = animation->GetTexture().GetAs<Renderer::ITexture>();
     const float u = sheet ? CellFraction(animation->GetFrameWidth(), sheet->GetWidth()) : 0.0f;
     const float v = sheet ? CellFraction(animation->GetFrameHeight(), sheet->GetHeight()) : 0.0f;
@@ -341,13 +341,10 @@ Math::Matrix4x4 Sprite::ComputeFrameTextureMatrix() const
     const float column = static_cast<float>(frame.column & 0xFF);
     const float row = static_cast<float>(frame.row & 0xFF);
     // The frame's cell: a scale by the cell size after a move to its corner.
-    Math::Matrix4x4 matrix;
-    matrix.m[0] = u;
-    matrix.m[5] = v;
-    matrix.m[12] = column * u;
-    matrix.m[13] = row * v;
-    return matrix;
+    return TextureRect{u, v, column * u, row * v};
 }
+
+Math::Matrix4x4 Sprite::ComputeFrameTextureMatrix() const { return ComputeFrameTextureRect().ToMatrix(); }
 
 const SpriteAnimation* Sprite::CurrentAnimationPtr() const { return currentAnimationPtr_; }
 

@@ -2,6 +2,7 @@
 #include "Core_ObjectPtr.h"
 #include "Engine_Node.h"
 #include "Engine_SpriteFrame.h"
+#include "Engine_TextureRect.h"
 #include "Math_BoundingBox.h"
 #include "Math_Color.h"
 #include "Math_Matrix4x4.h"
@@ -138,8 +139,10 @@ public:
     /// The parent's world transform (identity without a parent) times the
     /// scale to the frame size, mirrored by the flips.
     Math::Matrix4x4 ComputeWorldMatrix(const Math::Matrix4x4& parentWorld) const;
-    /// Texture matrix mapping the quad's 0..1 coordinates onto the current
-    /// frame's cell of the sheet.
+    /// The rectangle of the sheet, the current frame's cell, that the quad's
+    /// 0..1 coordinates map onto.
+    TextureRect ComputeFrameTextureRect() const;
+    /// The texture matrix of that rectangle.
     Math::Matrix4x4 ComputeFrameTextureMatrix() const;
 
 private:

@@ -106,7 +106,7 @@ RenderItem* RenderQueue::AddSpriteQuad(const Core::ObjectPtr& texture, bool scre
 {
     if (screenSpace && !IsLastViewport())
         return nullptr;
-    List<RenderItem>& list = screenSpace ? screenSpace_ : blended_;
+    ItemList& list = screenSpace ? screenSpace_ : blended_;
     RenderItem& item = list.emplace_back();
     item.effect = spriteEffect_;
     item.mesh = quadMesh_;
@@ -122,7 +122,7 @@ void RenderQueue::Submit(const RenderItem& item)
     if (item.spriteQuad) {
         if (item.screenSpace && !IsLastViewport())
             return;
-        List<RenderItem>& list = item.screenSpace ? screenSpace_ : blended_;
+        ItemList& list = item.screenSpace ? screenSpace_ : blended_;
         list.push_back(item);
         list.back().effect = spriteEffect_;
         list.back().mesh = quadMesh_;
@@ -141,7 +141,7 @@ void RenderQueue::Submit(const RenderItem& item)
         if (item.meshGroupIndex < 0 || static_cast<size_t>(item.meshGroupIndex) >= mesh->GetGroupCount())
             return;
         const bool blended = IsBlendedEffect(item.effect) || mesh->GetGroup(item.meshGroupIndex).blended;
-        List<RenderItem>& list = blended ? blended_ : opaque_;
+        ItemList& list = blended ? blended_ : opaque_;
         list.push_back(item);
         if (item.particle)
             list.back().effect = particleEffect_;
@@ -201,7 +201,7 @@ bool RenderQueue::CompareScreenObjectDepth(const Core::ObjectPtr& a, const Core:
     return SortableDepth(a.GetAs<ScreenObject>()->GetDepth()) < SortableDepth(b.GetAs<ScreenObject>()->GetDepth());
 }
 
-void RenderQueue::ResetOrder(const List<RenderItem>& items, List<uint32_t>& order)
+void RenderQueue::ResetOrder(const ItemList& items, List<uint32_t>& order)
 {
     order.resize(items.size());
     for (uint32_t i = 0; i < order.size(); ++i)
@@ -219,7 +219,7 @@ void RenderQueue::SortBlended() { SortByDepth(blended_, blendedOrder_); }
 
 void RenderQueue::SortScreenSpace() { SortByDepth(screenSpace_, screenSpaceOrder_); }
 
-void RenderQueue::SortByDepth(List<RenderItem>& items, List<uint32_t>& order)
+void RenderQueue::SortByDepth(ItemList& items, List<uint32_t>& order)
 {
     // Sorting small keys instead of the items keeps the cost of a sort
     // independent of the size of an item.

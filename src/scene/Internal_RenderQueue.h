@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_LineAlignedAllocator.h"
 #include "Core_ObjectPtr.h"
 #include "Core_PoolAllocator.h"
 #include "Engine_TexCoord.h"
@@ -24,6 +25,8 @@ class RenderQueue {
 public:
     template <class T>
     using List = std::vector<T, Core::PoolAllocator<T>>;
+    /// A list of render items, each on cache lines of its own.
+    using ItemList = std::vector<RenderItem, Core::LineAlignedAllocator<RenderItem>>;
 
     /// Empty lists, no renderer, no camera; the line, point, sprite,
     /// background and particle effects and the unit quad are made; the
@@ -54,10 +57,11 @@ public:
     /// or drops it.
     void Submit(const RenderItem& item);
     /// Files a sprite quad of the texture (screen-space for HUD objects) and
-    /// returns it for the caller to fill in its matrices and colour before
-    /// anything else is submitted; null when the quad is dropped (a HUD quad
-    /// outside the frame's last viewport). The same as Submit of a filled
-    /// sprite-quad item, without building and copying one.
+    /// returns it for the caller to fill in its world matrix, texture
+    /// rectangle and colour before anything else is submitted; null when
+    /// the quad is dropped (a HUD quad outside the frame's last viewport).
+    /// The same as Submit of a filled sprite-quad item, without building
+    /// and copying one.
     RenderItem* AddSpriteQuad(const Core::ObjectPtr& texture, bool screenSpace);
     /// Queues a copy of the record with the background effect; a record
     /// without a texture is ignored.
@@ -94,9 +98,9 @@ public:
 
     /// The lists as filed (in submission order), and each list's draw order
     /// after its sort (indices into the list).
-    const List<RenderItem>& GetOpaqueItems() const { return opaque_; }
-    const List<RenderItem>& GetBlendedItems() const { return blended_; }
-    const List<RenderItem>& GetScreenSpaceItems() const { return screenSpace_; }
+    const ItemList& GetOpaqueItems() const { return opaque_; }
+    const ItemList& GetBlendedItems() const { return blended_; }
+    const ItemList& GetScreenSpaceItems() const { return screenSpace_; }
     const List<uint32_t>& GetOpaqueOrder() const { return opaqueOrder_; }
     const List<uint32_t>& GetBlendedOrder() const { return blendedOrder_; }
     const List<uint32_t>& GetScreenSpaceOrder() const { return screenSpaceOrder_; }
@@ -133,16 +137,16 @@ private:
     void BuildQuadMesh();
     // Computes depths and the ascending-depth order of a list; items of
     // equal depth keep their submission order.
-    void SortByDepth(List<RenderItem>& items, List<uint32_t>& order);
+    void SortByDepth(ItemList& items, List<uint32_t>& order);
     // Sorts the keys by ascending depth, stably, digit by digit through
     // the scratch list.
     static void RadixSort(List<SortKey>& keys, List<SortKey>& scratch);
     // The identity order of a list that has not been sorted.
-    static void ResetOrder(const List<RenderItem>& items, List<uint32_t>& order);
+    static void ResetOrder(const ItemList& items, List<uint32_t>& order);
 
     // The passes.
     void DrawBackgrounds();
-    void DrawItems(List<RenderItem>& items, const List<uint32_t>& order);
+    void DrawItems(ItemList& items, const List<uint32_t>& order);
     void DrawScreenSpace();
     // The effect an item is drawn with.
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
@@ -157,22 +161,28 @@ private:
     // Room in the batch arrays for this many quads.
     void ReserveBatch(size_t quads);
     // Writes the item's quad, transformed here, as quad number quad of the
-    // batch arrays.
+    // batch arrays (its position and texture coordinates).
     void AddBatchQuad(const RenderItem& item, size_t quad);
+    // Gives the four corners of quad number quad of the batch the colour.
+    void SetBatchColor(const Math::Color& color, size_t quad);
+    // The area in window pixels of the item's quad through the renderer's
+    // view, projection and viewport; infinity when a corner is not in front
+    // of the eye.
+    float WindowArea(const RenderItem& item) const;
     // With batching on, draws the run of at least two items (in draw order)
     // that join the one at first from one set of arrays with one draw call,
     // its states already applied, leaving matrices and colour as drawing
     // the run's last item alone would; returns the end of the run, or first
     // when there is no such run and nothing was drawn.
-    size_t DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first);
+    size_t DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 
     Renderer::IRenderer* renderer_ = nullptr;
     Core::ObjectPtr camera_;
-    List<RenderItem> opaque_;
-    List<RenderItem> screenSpace_;
-    List<RenderItem> blended_;
+    ItemList opaque_;
+    ItemList screenSpace_;
+    ItemList blended_;
     List<Core::ObjectPtr> screenObjects_;
     List<TextRenderContext> backgrounds_;
     Core::ObjectPtr lineEffect_;
@@ -188,6 +198,13 @@ private:
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
     List<SortKey> sortScratch_;
+
+    // A run of quads of one colour whose first quad covers at most this
+    // many window pixels is drawn with that colour as the current colour
+    // and no colour array: for small quads the software rasteriser's cost
+    // per corner outweighs its cost per pixel, which is lower with a colour
+    // array. The pixels are the same either way.
+    static constexpr float SmallQuadPixels = 64.0f;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

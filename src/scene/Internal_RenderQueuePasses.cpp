@@ -15,6 +15,9 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace Engine {
 
@@ -130,7 +133,7 @@ const Core::ObjectPtr& RenderQueue::EffectFor(const RenderItem& item) const
     return item.effect;
 }
 
-void RenderQueue::DrawItems(List<RenderItem>& items, const List<uint32_t>& order)
+void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
 {
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
@@ -215,9 +218,7 @@ bool RenderQueue::IsBatchable(const RenderItem& item)
     // A projective matrix would need the fourth coordinate the arrays do
     // not carry.
     const float* world = item.worldTransform.m;
-    const float* texture = item.textureTransform.m;
-    return item.spriteQuad && !item.particle && world[3] == 0.0f && world[7] == 0.0f && world[15] == 1.0f
-           && texture[3] == 0.0f && texture[7] == 0.0f && texture[15] == 1.0f;
+    return item.spriteQuad && !item.particle && world[3] == 0.0f && world[7] == 0.0f && world[15] == 1.0f;
 }
 
 bool RenderQueue::JoinsRun(const RenderItem& item, const RenderItem& head)
@@ -242,25 +243,72 @@ void RenderQueue::ReserveBatch(size_t quads)
 void RenderQueue::AddBatchQuad(const RenderItem& item, size_t quad)
 {
     // A corner's position is (w0 x + w4 y) + w12 in every row and its
-    // texture coordinate (t0 u + t4 v) + t12 in both: the rows of each at
-    // once, lane by lane the same operations.
+    // texture coordinate (t0 u + t4 v) + t12 in both, t the texture
+    // rectangle's matrix: the rows of each at once, lane by lane the same
+    // operations.
     const float* w = item.worldTransform.m;
-    const float* t = item.textureTransform.m;
+    const TextureRect& rect = item.textureRect;
     const Math::Float4 w0 = Math::LoadFloat4(w), w1 = Math::LoadFloat4(w + 4), w3 = Math::LoadFloat4(w + 12);
-    const Math::Float4 t0 = Math::LoadFloat4(t), t1 = Math::LoadFloat4(t + 4), t3 = Math::LoadFloat4(t + 12);
+    const Math::Float4 t0{rect.scaleU, 0.0f, 0.0f, 0.0f}, t1{0.0f, rect.scaleV, 0.0f, 0.0f};
+    const Math::Float4 t3{rect.offsetU, rect.offsetV, 0.0f, 1.0f};
     Math::Vector3* position = &batchPositions_[quad * 4];
     TexCoord* texCoord = &batchTexCoords_[quad * 4];
-    Math::Color* color = &batchColors_[quad * 4];
     for (const QuadCorner& corner : QuadCorners) {
         const Math::Float4 placed = (w0 * corner.x + w1 * corner.y) + w3;
         const Math::Float4 mapped = (t0 * corner.u + t1 * corner.v) + t3;
         *position++ = Math::ToVector3(placed);
         *texCoord++ = TexCoord{mapped[0], mapped[1]};
-        *color++ = item.color;
     }
 }
 
-size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint32_t>& order, size_t first)
+void RenderQueue::SetBatchColor(const Math::Color& color, size_t quad)
+{
+    Math::Color* corners = &batchColors_[quad * 4];
+    for (size_t i = 0; i < 4; ++i)
+        corners[i] = color;
+}
+
+float RenderQueue::WindowArea(const RenderItem& item) const
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    Math::Matrix4x4 eye;
+    Math::Matrix4x4 clip;
+    renderer.GetViewMatrix().Multiply(item.worldTransform, eye);
+    renderer.GetProjectionMatrix().Multiply(eye, clip);
+    const Renderer::ViewportParameters viewport = renderer.GetViewport();
+    const float halfWidth = 0.5f * static_cast<float>(viewport.width);
+    const float halfHeight = 0.5f * static_cast<float>(viewport.height);
+    const float* c = clip.m;
+    float x[4];
+    float y[4];
+    for (size_t i = 0; i < 4; ++i) {
+        const QuadCorner& corner = QuadCorners[i];
+        const float w = c[3] * corner.x + c[7] * corner.y + c[15];
+        if (!(w > 0.0f))
+            return std::numeric_limits<float>::infinity();
+        x[i] = (c[0] * corner.x + c[4] * corner.y + c[12]) / w * halfWidth;
+        y[i] = (c[1] * corner.x + c[5] * corner.y + c[13]) / w * halfHeight;
+    }
+    float twice = 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        const size_t next = (i + 1) % 4;
+        twice += x[i] * y[next] - x[next] * y[i];
+    }
+    return std::fabs(twice) * 0.5f;
+}
+
+namespace {
+
+// Whether two colours are the same to the bit, so that the GL sees the same
+// numbers whichever of them it is given.
+bool SameColorBits(const Math::Color& a, const Math::Color& b)
+{
+    return std::memcmp(&a, &b, sizeof(Math::Color)) == 0;
+}
+
+} // namespace
+
+size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first)
 {
     // The most quads whose corners 16-bit indices can name; a longer run is
     // drawn as several.
@@ -271,15 +319,29 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
         return first;
     ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
+    SetBatchColor(head.color, 0);
+    // A run of small quads writes no colours while they all have the head's
+    // colour; the first quad of another colour writes the head's colour for
+    // the quads before it.
+    const bool small = WindowArea(head) <= SmallQuadPixels;
+    bool oneColor = small;
     size_t end = first + 1;
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.
         if (end + 8 < count)
-            Core::PrefetchLines(&items[order[end + 8]], sizeof(RenderItem));
+            Core::PrefetchLines(&items[order[end + 8]], RenderItem::BatchedBytes);
         const RenderItem& item = items[order[end]];
         if (!JoinsRun(item, head))
             break;
-        AddBatchQuad(item, end - first);
+        const size_t quad = end - first;
+        AddBatchQuad(item, quad);
+        if (oneColor && !SameColorBits(item.color, head.color)) {
+            oneColor = false;
+            for (size_t q = 1; q < quad; ++q)
+                SetBatchColor(head.color, q);
+        }
+        if (!oneColor)
+            SetBatchColor(item.color, quad);
         ++end;
     }
     const size_t quads = end - first;
@@ -302,7 +364,12 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     renderer.SetVertexPointer(&batchPositions_[0].x);
     renderer.SetIndexPointer16(batchIndices_.data());
     renderer.SetNormalPointer(nullptr);
-    renderer.SetColorPointer(&batchColors_[0].r);
+    if (oneColor) {
+        renderer.SetColorPointer(nullptr);
+        renderer.SetCurrentColor(head.color);
+    } else {
+        renderer.SetColorPointer(&batchColors_[0].r);
+    }
     renderer.SetSecondaryColorPointer(nullptr);
     renderer.SetTexCoordPointer(0, &batchTexCoords_[0].u);
     renderer.SetPrimitiveType(RenderItem::Triangles);
@@ -315,7 +382,7 @@ size_t RenderQueue::DrawSpriteRun(const List<RenderItem>& items, const List<uint
     const RenderItem& last = items[order[end - 1]];
     renderer.SetCurrentColor(last.color);
     renderer.SetWorldMatrix(last.worldTransform);
-    renderer.SetTextureMatrix(0, last.textureTransform);
+    renderer.SetTextureMatrix(0, last.textureRect.ToMatrix());
     return end;
 }
 
@@ -326,7 +393,7 @@ void RenderQueue::DrawItemGeometry(const RenderItem& item)
         mesh->SetupArrays(renderer, item.meshGroupIndex);
         renderer.SetCurrentColor(item.color);
         renderer.SetWorldMatrix(item.worldTransform);
-        renderer.SetTextureMatrix(0, item.textureTransform);
+        renderer.SetTextureMatrix(0, item.textureRect.ToMatrix());
         mesh->DrawGroup(renderer, item.meshGroupIndex);
         Mesh::ClearArrays(renderer);
         return;

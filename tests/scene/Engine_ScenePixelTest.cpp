@@ -484,7 +484,7 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
         Math::Matrix4x4 placed;
         at.Multiply(turn, placed);
         placed.Multiply(scale, item.worldTransform);
-        item.textureTransform.SetScale(0.5f, 1.0f, 1.0f);
+        item.textureRect.scaleU = 0.5f;
         item.spriteQuad = true;
         item.meshGroupIndex = 0;
         item.texture = textures[(i / 4) % 3];
@@ -535,22 +535,25 @@ TEST_F(ScenePixels, BatchedSpritesDrawTheSamePixelsAsSpritesDrawnOneByOne)
         queue.Clear();
         return WholeWindow(window);
     };
-    // The sprites first in colours of their own, then all in one colour,
-    // which a batch gives as the current colour rather than per corner.
-    const std::vector<Math::Color> ownColors = [&] {
-        std::vector<Math::Color> colors;
-        for (const Engine::RenderItem& item : items)
-            colors.push_back(item.color);
-        return colors;
-    }();
+    // The sprites first in colours of their own, then all in one colour;
+    // then shrunk to a few pixels each, so that a batch of one colour gives
+    // it as the current colour rather than per corner.
+    const std::vector<Engine::RenderItem> ownItems = items;
     const struct {
         const char* name;
         bool oneColor;
-    } cases[] = {{"a colour for each sprite", false}, {"one colour for every sprite", true}};
+        float scale;
+    } cases[] = {{"a colour for each sprite", false, 1.0f},
+                 {"one colour for every sprite", true, 1.0f},
+                 {"small sprites of their own colours", false, 0.05f},
+                 {"small sprites of one colour", true, 0.05f}};
     for (const auto& c : cases) {
         for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].spriteQuad)
-                items[i].color = c.oneColor ? Math::Color(1.0f, 0.7f, 0.9f, 0.8f) : ownColors[i];
+            if (!items[i].spriteQuad)
+                continue;
+            items[i].color = c.oneColor ? Math::Color(1.0f, 0.7f, 0.9f, 0.8f) : ownItems[i].color;
+            for (int row : {0, 1, 2, 4, 5, 6})
+                items[i].worldTransform.m[row] = ownItems[i].worldTransform.m[row] * c.scale;
         }
         const std::vector<Pixel> oneByOne = draw(false);
         const std::vector<Pixel> batched = draw(true);

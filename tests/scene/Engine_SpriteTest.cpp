@@ -284,10 +284,10 @@ TEST_F(SceneSprite, TheQuadIsTheFrameSizeAroundTheParentAndTheFlipsMirrorIt)
         EXPECT_EQ(item.color.b, 0.75f);
         EXPECT_EQ(item.color.a, 0.5f); // the opacity, not the colour's alpha
         // Frame 3 is cell (3, 6): 32 / 256 and 16 / 128 of the sheet per cell.
-        EXPECT_EQ(item.textureTransform.m[0], 0.125f);
-        EXPECT_EQ(item.textureTransform.m[5], 0.125f);
-        EXPECT_EQ(item.textureTransform.m[12], 0.375f);
-        EXPECT_EQ(item.textureTransform.m[13], 0.75f);
+        EXPECT_EQ(item.textureRect.scaleU, 0.125f);
+        EXPECT_EQ(item.textureRect.scaleV, 0.125f);
+        EXPECT_EQ(item.textureRect.offsetU, 0.375f);
+        EXPECT_EQ(item.textureRect.offsetV, 0.75f);
         queue.Clear();
     }
     // The world box follows the quad, mirrored or not.

@@ -192,7 +192,7 @@ TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour
     Math::Matrix4x4 scale;
     scale.SetScale(4.0f, 2.0f, 1.0f);
     second.worldTransform.Multiply(scale, second.worldTransform);
-    second.textureTransform.SetScale(0.5f, 0.25f, 1.0f);
+    second.textureRect = Engine::TextureRect{0.5f, 0.25f, 0.0f, 0.0f};
     second.color = Math::Color(0.0f, 0.0f, 1.0f, 1.0f);
     queue.Submit(first);
     queue.Submit(second);
@@ -208,6 +208,52 @@ TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour
     // What drawing the last item alone would leave.
     EXPECT_EQ(renderer.GetWorldMatrix().m[0], 4.0f);
     EXPECT_EQ(renderer.GetTextureMatrix(0).m[5], 0.25f);
+}
+
+TEST_F(SceneRenderQueuePasses, ARunOfSmallQuadsOfOneColourDrawsItAsTheCurrentColour)
+{
+    // One world unit is one window pixel. Quads of 4 x 4 pixels are small,
+    // quads of 64 x 64 are not; the third quad has a colour of its own or
+    // the run's.
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    const Math::Color red(1.0f, 0.0f, 0.0f, 0.8f);
+    const Math::Color blue(0.0f, 0.0f, 1.0f, 0.8f);
+    auto corners = [](std::initializer_list<Math::Color> colors) {
+        std::vector<float> values;
+        for (const Math::Color& color : colors) {
+            for (int corner = 0; corner < 4; ++corner)
+                values.insert(values.end(), {color.r, color.g, color.b, color.a});
+        }
+        return values;
+    };
+    const struct {
+        float size;
+        Math::Color third;
+        std::vector<float> colors;
+    } cases[] = {
+        {4.0f, red, {}},
+        {4.0f, blue, corners({red, red, blue})},
+        {64.0f, red, corners({red, red, red})},
+    };
+    for (const auto& c : cases) {
+        renderer.log.clear();
+        for (int i = 0; i < 3; ++i) {
+            Engine::RenderItem item = Sprite(static_cast<float>(i) * 100.0f, 0.0f, textures[0]);
+            item.worldTransform.m[0] = item.worldTransform.m[5] = c.size;
+            item.color = i == 2 ? c.third : red;
+            queue.Submit(item);
+        }
+        queue.DrawAll();
+        queue.Clear();
+        ASSERT_EQ(renderer.Filter({"DrawRange"}), (Log{"DrawRange(0,17)"})) << c.size;
+        EXPECT_EQ(renderer.lastDraw.colors, c.colors) << c.size;
+        if (c.colors.empty()) {
+            EXPECT_EQ(renderer.Count("Colour(1,0,0,0.8)"), 2) << "the run's colour, then the last quad's";
+        }
+    }
 }
 
 TEST_F(SceneRenderQueuePasses, ARunLongerThanSixteenBitIndicesNameIsDrawnInParts)
@@ -238,15 +284,11 @@ TEST_F(SceneRenderQueuePasses, ProjectiveParticleAndLoneItemsAreNotBatched)
 {
     Engine::RenderItem projective = Sprite(0, 1, textures[0]);
     projective.worldTransform.m[3] = 0.5f;
-    Engine::RenderItem projectiveTexture = Sprite(0, 2, textures[0]);
-    projectiveTexture.textureTransform.m[7] = 0.5f;
     const struct {
         std::vector<Engine::RenderItem> items;
         Log draws;
     } cases[] = {
         {{Sprite(0, 0, textures[0]), projective, Sprite(0, 3, textures[0])},
-         {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
-        {{Sprite(0, 0, textures[0]), projectiveTexture, Sprite(0, 3, textures[0])},
          {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
         {{Sprite(0, 0, textures[0]), Sprite(0, 1, textures[1]), Sprite(0, 2, textures[0])},
          {"DrawRange(0,5)", "DrawRange(0,5)", "DrawRange(0,5)"}},
