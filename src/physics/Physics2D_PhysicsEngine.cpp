@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <span>
 
 namespace Physics2D {
 
@@ -91,6 +91,41 @@ template <class List>
         body2->SetSetNumber(static_cast<uint32_t>(list.size()));
         list.push_back(body2);
     }
+}
+
+// Asks for the lines of the Bytes from begin: as many lines as Bytes can
+// straddle, from the line of begin, with no bound to work out per call.
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline void PrefetchSpan(const void* begin)
+{
+    constexpr std::size_t Lines = Bytes / Core::CacheLineBytes + 1;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{Core::CacheLineBytes - 1};
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Lines; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(first + k * Core::CacheLineBytes), 0);
+}
+
+// Gives each of a constraint's rows its sides' slots. Most constraints
+// (every contact) have two rows.
+inline void SetRowSlots(ConstraintRowLink* links, uint32_t rows, uint32_t slot1, uint32_t slot2)
+{
+    if (rows == 2) {
+        links[0].Slot1 = links[1].Slot1 = slot1;
+        links[0].Slot2 = links[1].Slot2 = slot2;
+        return;
+    }
+    for (uint32_t k = 0; k < rows; ++k) {
+        links[k].Slot1 = slot1;
+        links[k].Slot2 = slot2;
+    }
+}
+
+// Makes a coupling local to a constraint's rows (first at row r) global;
+// one that names no row of the constraint becomes none.
+inline void GlobalCoupling(ConstraintRowLink& link, uint32_t rows, uint32_t r)
+{
+    const int32_t f = link.FrictionIndex;
+    link.FrictionIndex = f >= 0 && static_cast<uint32_t>(f) < rows ? static_cast<int32_t>(r) + f : -1;
 }
 
 // The number of a body in the list AppendUnmarkedBodies built; past any
@@ -533,26 +568,24 @@ void PhysicsEngine::FillConstraintRows()
     uint32_t r = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count)
-            Core::PrefetchLines(constraints[i + Ahead].Get(), AheadBytes);
+            PrefetchSpan<AheadBytes>(constraints[i + Ahead].Get());
         Joint* constraint = AsJoint(constraints[i]);
         const uint32_t rows = constraint->RowCount;
         if (rows == 0)
             continue;
-        const uint32_t slot1 = NumberIn(constraint->GetBody1());
-        const uint32_t slot2 = NumberIn(constraint->GetBody2());
         ConstraintRowLink* const own = links + r;
-        for (uint32_t k = 0; k < rows; ++k) {
-            own[k].Slot1 = slot1;
-            own[k].Slot2 = slot2;
-        }
+        SetRowSlots(own, rows, NumberIn(constraint->GetBody1()), NumberIn(constraint->GetBody2()));
         constraint->SetRows(ConstraintRows{jacobian + std::size_t{r} * ConstraintSolver::RowStride, rhs + r, cfm + r,
                                            lo + r, hi + r, own});
         if (!constraint->FillsWholeRows())
             constraint->ClearRows();
         constraint->FillRows();
-        for (uint32_t k = 0; k < rows; ++k) {
-            const int32_t f = own[k].FrictionIndex;
-            own[k].FrictionIndex = f >= 0 && static_cast<uint32_t>(f) < rows ? static_cast<int32_t>(r) + f : -1;
+        if (rows == 2) {
+            GlobalCoupling(own[0], 2, r);
+            GlobalCoupling(own[1], 2, r);
+        } else {
+            for (uint32_t k = 0; k < rows; ++k)
+                GlobalCoupling(own[k], rows, r);
         }
         r += rows;
     }
@@ -582,55 +615,47 @@ void PhysicsEngine::Update(float dt)
     activeBodies_.clear();
 }
 
-// Numbers the bodies of the previous contacts in the order they first
-// appear and groups the contacts by the number of each side.
+// Numbers the bodies of the previous contacts and links the contacts of
+// each body on each side in list order, walking the list backwards so that
+// each contact goes in front of the later ones.
 void PhysicsEngine::IndexPreviousContacts()
 {
     previousStamp_ = NewBodySetStamp();
-    uint32_t numberCount = 0;
+    const std::size_t count = previousContacts_.size();
+    std::vector<uint32_t>& first1 = previousByBody1_.First;
+    std::vector<uint32_t>& first2 = previousByBody2_.First;
+    uint32_t* const next1 = (previousByBody1_.Next.resize(count), previousByBody1_.Next.data());
+    uint32_t* const next2 = (previousByBody2_.Next.resize(count), previousByBody2_.Next.data());
+    first1.clear();
+    first2.clear();
     const auto numberOf = [&](RigidBody* body) {
-        if (body == nullptr)
-            return UINT32_MAX;
-        if (body->MarkFor(previousStamp_))
-            body->SetSetNumber(numberCount++);
+        if (body->MarkFor(previousStamp_)) {
+            body->SetSetNumber(static_cast<uint32_t>(first1.size()));
+            first1.push_back(NoContact);
+            first2.push_back(NoContact);
+        }
         return body->GetSetNumber();
     };
-    previousByBody1_.Numbers.resize(previousContacts_.size());
-    previousByBody2_.Numbers.resize(previousContacts_.size());
-    for (std::size_t j = 0; j < previousContacts_.size(); ++j) {
+    for (std::size_t j = count; j-- > 0;) {
         const Joint* previous = AsJoint(previousContacts_[j]);
-        previousByBody1_.Numbers[j] = numberOf(previous->GetBody1());
-        previousByBody2_.Numbers[j] = numberOf(previous->GetBody2());
+        if (RigidBody* body1 = previous->GetBody1()) {
+            uint32_t& first = first1[numberOf(body1)];
+            next1[j] = first;
+            first = static_cast<uint32_t>(j);
+        }
+        if (RigidBody* body2 = previous->GetBody2()) {
+            uint32_t& first = first2[numberOf(body2)];
+            next2[j] = first;
+            first = static_cast<uint32_t>(j);
+        }
     }
-    GroupByNumber(previousByBody1_, numberCount);
-    GroupByNumber(previousByBody2_, numberCount);
 }
 
-// A counting sort of the contacts by number that keeps their order within
-// a number; contacts without one are left out.
-void PhysicsEngine::GroupByNumber(ContactsByBody& index, uint32_t numberCount)
-{
-    std::vector<uint32_t>& starts = index.Starts;
-    starts.assign(std::size_t{numberCount} + 2, 0);
-    for (uint32_t number : index.Numbers)
-        if (number < numberCount)
-            ++starts[std::size_t{number} + 2];
-    for (std::size_t n = 2; n < starts.size(); ++n)
-        starts[n] += starts[n - 1];
-    index.Contacts.resize(starts.back());
-    for (std::size_t j = 0; j < index.Numbers.size(); ++j)
-        if (index.Numbers[j] < numberCount)
-            index.Contacts[starts[std::size_t{index.Numbers[j]} + 1]++] = static_cast<uint32_t>(j);
-    starts.pop_back();
-}
-
-// The previous contacts with the body on the index's side, in list order.
-std::span<const uint32_t> PhysicsEngine::EntriesOf(const ContactsByBody& index, const RigidBody* body) const
+uint32_t PhysicsEngine::FirstOf(const ContactsByBody& index, const RigidBody* body) const
 {
     if (body == nullptr || !body->IsMarkedFor(previousStamp_))
-        return {};
-    const uint32_t number = body->GetSetNumber();
-    return {index.Contacts.data() + index.Starts[number], index.Contacts.data() + index.Starts[number + 1]};
+        return NoContact;
+    return index.First[body->GetSetNumber()];
 }
 
 void PhysicsEngine::CarryOverContacts()
@@ -638,6 +663,8 @@ void PhysicsEngine::CarryOverContacts()
     const RigidBody* staticBody = GetOwnStaticBody();
     carried_.assign(previousContacts_.size(), 0);
     IndexPreviousContacts();
+    const uint32_t* const next1 = previousByBody1_.Next.data();
+    const uint32_t* const next2 = previousByBody2_.Next.data();
     uint32_t total = 0;
     for (const Core::ObjectPtr& entry : contacts_) {
         if (total >= MaximumCarriedContacts)
@@ -648,18 +675,17 @@ void PhysicsEngine::CarryOverContacts()
         // two lists of such contacts are merged in their original order.
         const RigidBody* body1 = current->GetBody1() != staticBody ? current->GetBody1() : nullptr;
         const RigidBody* body2 = current->GetBody2() != staticBody ? current->GetBody2() : nullptr;
-        const std::span<const uint32_t> first = EntriesOf(previousByBody1_, body1);
-        const std::span<const uint32_t> second = EntriesOf(previousByBody2_, body2);
-        std::size_t i = 0;
-        std::size_t k = 0;
+        uint32_t i = FirstOf(previousByBody1_, body1);
+        uint32_t k = FirstOf(previousByBody2_, body2);
         uint32_t carried = 0;
-        while (carried < MaximumCarriedPerContact && (i < first.size() || k < second.size())) {
-            const bool fromFirst = k == second.size() || (i < first.size() && first[i] <= second[k]);
-            const uint32_t j = fromFirst ? first[i] : second[k];
-            if (fromFirst)
-                ++i;
-            if (!fromFirst || (k < second.size() && second[k] == j))
-                ++k;
+        // NoContact is above every contact: the list that ended is never
+        // taken from while the other goes on.
+        while (carried < MaximumCarriedPerContact && (i != NoContact || k != NoContact)) {
+            const uint32_t j = std::min(i, k);
+            if (i == j)
+                i = next1[i];
+            if (k == j)
+                k = next2[k];
             if (carried_[j] != 0)
                 continue;
             carried_[j] = 1;

@@ -7,7 +7,6 @@
 #include "Script_MethodEntry.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace Zorvel {
@@ -240,17 +239,19 @@ private:
     void AssembleAndSolve(bool velocityPass);
     /// Points each active constraint at its rows and lets it fill them.
     void FillConstraintRows();
-    /// The previous contacts of each body, numbered by IndexPreviousContacts
-    /// under previousStamp_: those of number n as one side are
-    /// Contacts[Starts[n] .. Starts[n + 1]), in the order of the list.
+    /// The previous contacts of each body on one side, the bodies numbered
+    /// by IndexPreviousContacts under previousStamp_: those of number n as
+    /// that side, in the order of the list, run from First[n] through Next
+    /// (per previous contact) to NoContact.
     struct ContactsByBody {
-        std::vector<uint32_t> Numbers; // per previous contact
-        std::vector<uint32_t> Starts;
-        std::vector<uint32_t> Contacts;
+        std::vector<uint32_t> First;
+        std::vector<uint32_t> Next;
     };
+    static constexpr uint32_t NoContact = UINT32_MAX;
     void IndexPreviousContacts();
-    static void GroupByNumber(ContactsByBody& index, uint32_t numberCount);
-    std::span<const uint32_t> EntriesOf(const ContactsByBody& index, const RigidBody* body) const;
+    /// The first previous contact with the body on the index's side, or
+    /// NoContact.
+    uint32_t FirstOf(const ContactsByBody& index, const RigidBody* body) const;
     void CarryOverContacts();
     /// Sets aside the previous contacts that nothing else holds any more,
     /// as deleted to their handles, and drops the previous list.

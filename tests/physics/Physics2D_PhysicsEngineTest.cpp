@@ -275,6 +275,90 @@ TEST_F(Engine, PreviousContactsAreCarriedOverWithinTheirLimits)
     }
 }
 
+// Which previous contacts follow the new ones, worked out the plain way:
+// for each new contact in turn, the previous list in order, taking those
+// not taken yet that share its Body1 as their Body1 or its Body2 as their
+// Body2 (the world, id 0, shares nothing), within both limits.
+struct Pair {
+    uint32_t id1, id2;
+};
+
+std::vector<std::size_t> CarriedByRule(const std::vector<Pair>& previous, const std::vector<Pair>& current,
+                                       uint32_t perContact, uint32_t total)
+{
+    std::vector<std::size_t> carried;
+    std::vector<bool> taken(previous.size(), false);
+    for (const Pair& now : current) {
+        if (carried.size() >= total)
+            break;
+        uint32_t count = 0;
+        for (std::size_t j = 0; j < previous.size() && count < perContact; ++j) {
+            const bool shares = (now.id1 != 0 && previous[j].id1 == now.id1) ||
+                                (now.id2 != 0 && previous[j].id2 == now.id2);
+            if (!shares || taken[j])
+                continue;
+            taken[j] = true;
+            carried.push_back(j);
+            ++count;
+        }
+    }
+    return carried;
+}
+
+TEST_F(Engine, CarriedContactsFollowTheNewOnesInTheOrderOfTheRule)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 1.0f));
+    const uint32_t c = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 2.0f));
+    // Both orders of each pair, the world on either side, a body with
+    // itself: lists of one side interleave with those of the other, and
+    // some contacts are in both.
+    const std::vector<Pair> previous = {{a, b}, {b, a}, {a, 0}, {0, a}, {c, a}, {a, a}, {b, b}, {a, c},
+                                        {c, b}, {b, 0}, {0, c}, {a, b}, {c, c}, {b, a}, {0, b}, {a, 0}};
+    struct Case {
+        std::vector<Pair> current;
+        uint32_t perContact;
+        uint32_t total;
+    };
+    const Case cases[] = {
+        {{{a, a}}, 25, 500},
+        {{{b, a}, {0, b}, {a, 0}}, 2, 500},
+        {{{a, b}, {c, 0}, {0, c}, {b, a}}, 25, 500},
+        {{{c, a}, {a, c}, {b, b}}, 3, 5},
+        {{{0, a}, {b, 0}, {a, b}}, 1, 500},
+        {{{a, b}, {a, b}}, 25, 3},
+        {{{b, c}, {c, b}, {a, a}}, 25, 0},
+    };
+    static std::vector<Pair> adding;
+    engine.SetContactListUpdate([](PhysicsEngine* physics, void*) {
+        for (const Pair& pair : adding)
+            physics->AddContact(pair.id1, pair.id2, NewContact());
+    });
+    for (const Case& test : cases) {
+        engine.MaximumCarriedContacts = 0;
+        adding = previous;
+        engine.PostCollisionUpdate(0.01f);
+        std::vector<Core::Object*> made;
+        for (const Core::ObjectPtr& entry : engine.GetContacts())
+            made.push_back(entry.Get());
+        ASSERT_EQ(made.size(), previous.size());
+        engine.MaximumCarriedContacts = test.total;
+        engine.MaximumCarriedPerContact = test.perContact;
+        adding = test.current;
+        engine.PostCollisionUpdate(0.01f);
+        std::vector<Core::Object*> expected;
+        for (std::size_t j : CarriedByRule(previous, test.current, test.perContact, test.total))
+            expected.push_back(made[j]);
+        std::vector<Core::Object*> carried;
+        const std::vector<Core::ObjectPtr>& contacts = engine.GetContacts();
+        for (std::size_t k = test.current.size(); k < contacts.size(); ++k)
+            carried.push_back(contacts[k].Get());
+        EXPECT_EQ(carried, expected) << "case of " << test.current.size() << " new contacts, limits "
+                                     << test.perContact << " and " << test.total;
+    }
+    engine.SetContactListUpdate(nullptr);
+}
+
 // A contact the engine dropped is made again by its AddContact when nothing
 // else holds it: handles made for it before read as deleted from the moment
 // it is dropped, as for a deleted contact, and it comes back with the values
