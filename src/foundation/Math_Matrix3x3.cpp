@@ -12,33 +12,6 @@ Matrix3x3 Matrix3x3::Identity()
     return Matrix3x3();
 }
 
-void Matrix3x3::SetIdentity()
-{
-    *this = Matrix3x3();
-}
-
-void Matrix3x3::SetTranslation(float tx, float ty)
-{
-    SetIdentity();
-    m[2] = tx;
-    m[5] = ty;
-}
-
-void Matrix3x3::SetTranslation(const Vector2D& t)
-{
-    SetTranslation(t.x, t.y);
-}
-
-void Matrix3x3::SetRotation(float degrees)
-{
-    const float a = degrees * DegreesToRadians;
-    const float c = std::cos(a);
-    const float s = std::sin(a);
-    m[0] = c;    m[1] = -s;   m[2] = 0.0f;
-    m[3] = s;    m[4] = c;    m[5] = 0.0f;
-    m[6] = 0.0f; m[7] = 0.0f; m[8] = 1.0f;
-}
-
 void Matrix3x3::MultiplyScalar(const Matrix3x3& matrix, float s, Matrix3x3& out)
 {
     for (int i = 0; i < 9; ++i)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Math_Functions.h"
 #include "Math_Vector2D.h"
+
+#include <cmath>
 
 namespace Math {
 
@@ -16,14 +19,29 @@ public:
 
     /// A new identity matrix.
     static Matrix3x3 Identity();
+    // The setters are inline: a product with a matrix just set then sees
+    // its constant entries.
     /// Sets the identity.
-    void SetIdentity();
+    void SetIdentity() { *this = Matrix3x3(); }
     /// Identity with m2 = tx and m5 = ty.
-    void SetTranslation(float tx, float ty);
+    void SetTranslation(float tx, float ty)
+    {
+        SetIdentity();
+        m[2] = tx;
+        m[5] = ty;
+    }
     /// Identity with m2 = t.x and m5 = t.y.
-    void SetTranslation(const Vector2D& t);
+    void SetTranslation(const Vector2D& t) { SetTranslation(t.x, t.y); }
     /// Counter-clockwise turn of column vectors by the angle in degrees.
-    void SetRotation(float degrees);
+    void SetRotation(float degrees)
+    {
+        const float a = degrees * DegreesToRadians;
+        const float c = std::cos(a);
+        const float s = std::sin(a);
+        m[0] = c;    m[1] = -s;   m[2] = 0.0f;
+        m[3] = s;    m[4] = c;    m[5] = 0.0f;
+        m[6] = 0.0f; m[7] = 0.0f; m[8] = 1.0f;
+    }
 
     /// out = this x other: a point transformed by out is transformed by other
     /// first. out may be this matrix or other.

@@ -258,17 +258,23 @@ void RigidBody::ApplyPositionCorrection(float q)
 
 void RigidBody::RecomputeMatrices()
 {
-    rotationMatrix_.SetRotation(angle_ * Math::RadiansToDegrees);
-    const Math::Vector2D& c = mass_.GetCenterOfMass();
+    // Built in locals, whose constant entries the products then skip where
+    // that changes no bit (times one); stored once.
+    Math::Matrix3x3 rotation;
+    rotation.SetRotation(angle_ * Math::RadiansToDegrees);
+    const Math::Vector2D c = mass_.GetCenterOfMass();
+    Math::Matrix3x3 world;
     Math::Matrix3x3 step;
-    worldMatrix_.SetTranslation(position_ - c);
+    world.SetTranslation(position_ - c);
     step.SetTranslation(c);
-    worldMatrix_.Multiply(step, worldMatrix_);
-    worldMatrix_.Multiply(rotationMatrix_, worldMatrix_);
+    world.Multiply(step, world);
+    world.Multiply(rotation, world);
     step.SetTranslation(c.Negate());
-    worldMatrix_.Multiply(step, worldMatrix_);
-    Math::Matrix3x3::Inverse(worldMatrix_, inverseWorldMatrix_);
-    worldCenterOfMass_ = Math::Matrix3x3::TransformPoint(worldMatrix_, c);
+    world.Multiply(step, world);
+    rotationMatrix_ = rotation;
+    worldMatrix_ = world;
+    Math::Matrix3x3::Inverse(world, inverseWorldMatrix_);
+    worldCenterOfMass_ = Math::Matrix3x3::TransformPoint(world, c);
 }
 
 void RigidBody::UpdateTransform(bool corrected)
