@@ -105,6 +105,15 @@ template <std::size_t Bytes>
         __builtin_prefetch(reinterpret_cast<const void*>(first + k * Core::CacheLineBytes), 0);
 }
 
+// A contact's fields span five lines; loops that work on a contact's whole
+// state ask for those of the one a few places ahead. Loops that read only
+// a constraint's joint part (activity, bodies, rows: the first two lines)
+// ask further ahead.
+constexpr std::size_t ConstraintAhead = 4;
+constexpr std::size_t ConstraintBytes = 5 * Core::CacheLineBytes;
+constexpr std::size_t JointPartAhead = 8;
+constexpr std::size_t JointPartBytes = 2 * Core::CacheLineBytes;
+
 // Gives each of a constraint's rows its sides' slots. Most constraints
 // (every contact) have two rows.
 inline void SetRowSlots(ConstraintRowLink* links, uint32_t rows, uint32_t slot1, uint32_t slot2)
@@ -465,14 +474,19 @@ void PhysicsEngine::CollectVelocityConstraints()
     activeRowCount_ = 0;
     activeBodies_.clear();
     const uint64_t active = NewBodySetStamp();
-    for (const std::vector<Core::ObjectPtr>* list : {&joints_, &contacts_})
-        for (const Core::ObjectPtr& entry : *list) {
-            const Joint* constraint = AsJoint(entry);
+    for (const std::vector<Core::ObjectPtr>* list : {&joints_, &contacts_}) {
+        const std::size_t count = list->size();
+        const Core::ObjectPtr* const entries = list->data();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + JointPartAhead < count)
+                PrefetchSpan<JointPartBytes>(entries[i + JointPartAhead].Get());
+            const Joint* constraint = AsJoint(entries[i]);
             if (!constraint->IsActive())
                 continue;
             AppendUnmarkedBodies(*constraint, active, activeBodies_);
-            AddActiveConstraint(entry);
+            AddActiveConstraint(entries[i]);
         }
+    }
 }
 
 bool PhysicsEngine::CollectContactConstraints()
@@ -483,12 +497,16 @@ bool PhysicsEngine::CollectContactConstraints()
     // The contacts' bodies are the touched ones, in the active bodies'
     // order: the contacts lead the active constraints.
     const uint64_t touched = NewBodySetStamp();
-    for (const Core::ObjectPtr& entry : contacts_) {
-        const Joint* contact = AsJoint(entry);
+    const std::size_t count = contacts_.size();
+    const Core::ObjectPtr* const contacts = contacts_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + JointPartAhead < count)
+            PrefetchSpan<JointPartBytes>(contacts[i + JointPartAhead].Get());
+        const Joint* contact = AsJoint(contacts[i]);
         if (!contact->IsActive())
             continue;
         AppendUnmarkedBodies(*contact, touched, activeBodies_);
-        AddActiveConstraint(entry);
+        AddActiveConstraint(contacts[i]);
     }
     const std::size_t contactCount = activeConstraints_.size();
     // Joints connected to a touched body join the solve and touch their
@@ -559,16 +577,12 @@ void PhysicsEngine::FillConstraintRows()
     float* const cfm = solver_.GetCfm();
     float* const lo = solver_.GetLo();
     float* const hi = solver_.GetHi();
-    // A contact's fields span five lines; those of the constraint a few
-    // places ahead are asked for while this one is filled.
-    constexpr std::size_t Ahead = 4;
-    constexpr std::size_t AheadBytes = 5 * Core::CacheLineBytes;
     const std::size_t count = activeConstraints_.size();
     const Core::ObjectPtr* const constraints = activeConstraints_.data();
     uint32_t r = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + Ahead < count)
-            PrefetchSpan<AheadBytes>(constraints[i + Ahead].Get());
+        if (i + ConstraintAhead < count)
+            PrefetchSpan<ConstraintBytes>(constraints[i + ConstraintAhead].Get());
         Joint* constraint = AsJoint(constraints[i]);
         const uint32_t rows = constraint->RowCount;
         if (rows == 0)
@@ -742,8 +756,12 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
         body->ApplyPositionCorrection(q);
         body->SetConstraintAccumulator(nullptr);
     }
-    for (const Core::ObjectPtr& entry : contacts_) {
-        Contact* contact = entry.GetAs<Contact>();
+    const std::size_t count = contacts_.size();
+    const Core::ObjectPtr* const contacts = contacts_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + ConstraintAhead < count)
+            PrefetchSpan<ConstraintBytes>(contacts[i + ConstraintAhead].Get());
+        Contact* contact = contacts[i].GetAs<Contact>();
         contact->Prepare();
         contact->SetPenetration(contact->ComputePenetration());
     }
