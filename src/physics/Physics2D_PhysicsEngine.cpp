@@ -105,14 +105,14 @@ template <std::size_t Bytes>
         __builtin_prefetch(reinterpret_cast<const void*>(first + k * Core::CacheLineBytes), 0);
 }
 
-// A contact's fields span five lines; loops that work on a contact's whole
-// state ask for those of the one a few places ahead. Loops that read only
-// a constraint's joint part (activity, bodies, rows: the first two lines)
-// ask further ahead.
+// A contact's fields span up to five lines; loops that work on a contact's
+// whole state ask for those of the one a few places ahead. Loops that read
+// only a constraint's joint part (count, activity, rows, bodies: its first
+// 64 bytes) ask further ahead.
 constexpr std::size_t ConstraintAhead = 4;
 constexpr std::size_t ConstraintBytes = 5 * Core::CacheLineBytes;
 constexpr std::size_t JointPartAhead = 8;
-constexpr std::size_t JointPartBytes = 2 * Core::CacheLineBytes;
+constexpr std::size_t JointPartBytes = 64;
 
 // Gives each of a constraint's rows its sides' slots. Most constraints
 // (every contact) have two rows.
