@@ -336,10 +336,23 @@ Contact* PhysicsEngine::AddContact(uint32_t id1, uint32_t id2, const Math::Vecto
     // one would.
     const Core::ObjectPtr hold = spareContacts_.back();
     spareContacts_.pop_back();
+    PrefetchSpares();
     Contact* contact = hold.GetAs<Contact>();
     Core::RenewLiveObject(contact);
     contact->Remake(point, normal, reference1, reference2, penetration, restitution, friction, flag);
     return AddContact(id1, id2, contact);
+}
+
+// The spares are taken from the back and written whole: the one a few
+// places on is asked for, and the liveness record of the next one, whose
+// address was asked for as many calls ago.
+void PhysicsEngine::PrefetchSpares() const
+{
+    const std::size_t count = spareContacts_.size();
+    if (count > ConstraintAhead)
+        PrefetchSpan<ConstraintBytes>(spareContacts_[count - 1 - ConstraintAhead].Get());
+    if (count != 0)
+        __builtin_prefetch(spareContacts_[count - 1]->GetLiveRecord(), 1);
 }
 
 void PhysicsEngine::RemoveContact(Contact* contact)
@@ -650,8 +663,11 @@ void PhysicsEngine::IndexPreviousContacts()
         }
         return body->GetSetNumber();
     };
+    const Core::ObjectPtr* const contacts = previousContacts_.data();
     for (std::size_t j = count; j-- > 0;) {
-        const Joint* previous = AsJoint(previousContacts_[j]);
+        if (j >= JointPartAhead)
+            PrefetchSpan<JointPartBytes>(contacts[j - JointPartAhead].Get());
+        const Joint* previous = AsJoint(contacts[j]);
         if (RigidBody* body1 = previous->GetBody1()) {
             uint32_t& first = first1[numberOf(body1)];
             next1[j] = first;
@@ -715,7 +731,12 @@ void PhysicsEngine::KeepDroppedContacts()
 {
     // The last velocity pass's constraints are gone by now, so a count of
     // one is this list's own reference.
-    for (Core::ObjectPtr& entry : previousContacts_) {
+    const std::size_t count = previousContacts_.size();
+    Core::ObjectPtr* const contacts = previousContacts_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + JointPartAhead < count)
+            PrefetchSpan<JointPartBytes>(contacts[i + JointPartAhead].Get());
+        Core::ObjectPtr& entry = contacts[i];
         Contact* contact = entry.GetAs<Contact>();
         if (contact->GetReferenceCount() != 1 || spareContacts_.size() >= contacts_.size())
             continue;

@@ -218,6 +218,8 @@ public:
 
 private:
     RigidBody* ValidBody(uint32_t id) const;
+    /// Asks ahead for the spare contacts AddContact makes again next.
+    void PrefetchSpares() const;
     template <class C>
     C* BindConstraint(uint32_t id1, uint32_t id2, C* constraint);
     /// Appends the constraint to the active ones with its rows for this
