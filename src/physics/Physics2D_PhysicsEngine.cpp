@@ -651,8 +651,10 @@ void PhysicsEngine::IndexPreviousContacts()
     const std::size_t count = previousContacts_.size();
     std::vector<uint32_t>& first1 = previousByBody1_.First;
     std::vector<uint32_t>& first2 = previousByBody2_.First;
-    uint32_t* const next1 = (previousByBody1_.Next.resize(count), previousByBody1_.Next.data());
-    uint32_t* const next2 = (previousByBody2_.Next.resize(count), previousByBody2_.Next.data());
+    previousByBody1_.Next.resize(count);
+    previousByBody2_.Next.resize(count);
+    uint32_t* const next1 = previousByBody1_.Next.data();
+    uint32_t* const next2 = previousByBody2_.Next.data();
     first1.clear();
     first2.clear();
     const auto numberOf = [&](RigidBody* body) {
