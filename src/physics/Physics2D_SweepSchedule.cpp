@@ -1,6 +1,7 @@
 #include "Physics2D_SweepSchedule.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Physics2D {
 
@@ -19,11 +20,11 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
 // slots only.
 bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const
 {
-    const auto sameSlots = [](const RowSides& a, const RowSides& b) {
-        return a.slot1 == b.slot1 && a.slot2 == b.slot2;
-    };
-    return !rows.empty() && constant_ == lastConstant_ &&
-           std::equal(rows.begin(), rows.end(), lastRows_.begin(), lastRows_.end(), sameSlots) &&
+    // Two slots and no padding: equal sides are equal bytes, which are
+    // compared many at a time.
+    static_assert(sizeof(RowSides) == 2 * sizeof(uint32_t));
+    return !rows.empty() && constant_ == lastConstant_ && rows.size() == lastRows_.size() &&
+           std::memcmp(rows.data(), lastRows_.data(), rows.size() * sizeof(RowSides)) == 0 &&
            std::equal(lastFriction_.begin(), lastFriction_.end(), friction);
 }
 
