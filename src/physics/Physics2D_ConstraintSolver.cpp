@@ -271,6 +271,17 @@ void ConstraintSolver::FindBoundRowSides()
 // with the addresses and the coupled row's place that the order gives.
 void ConstraintSolver::PackBoundRows()
 {
+    // The pass and the warm start hold for every row: each pairing has a
+    // loop of its own without their tests.
+    if (positionCorrection_)
+        warmStart_ ? PackBoundRowsOf<false, true>() : PackBoundRowsOf<false, false>();
+    else
+        warmStart_ ? PackBoundRowsOf<true, true>() : PackBoundRowsOf<true, false>();
+}
+
+template <bool VelocityTerms, bool WarmStart>
+void ConstraintSolver::PackBoundRowsOf()
+{
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
     // The arrays' addresses held apart, as in PackRows.
     const uint32_t* const positions = schedule_.GetPositions().data();
@@ -288,8 +299,6 @@ void ConstraintSolver::PackBoundRows()
     BodySlot* const slots = slots_.data();
     SweepRow* const records = sweepRows_.data();
     const float relaxation = relaxation_;
-    const bool velocityTerms = !positionCorrection_;
-    const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
     for (uint32_t j = 0; j < rowCount; ++j) {
@@ -301,7 +310,7 @@ void ConstraintSolver::PackBoundRows()
         const float* const row = jacobians + std::size_t{j} * RowStride;
         SweepRow& record = records[positions[j]];
         float rightHandSide = rhss[j] * inverseStep;
-        if (velocityTerms)
+        if constexpr (VelocityTerms)
             rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
         const float cfm = cfms[j] * inverseStep;
         const bool has1 = slot1 != bodyCount;
@@ -353,7 +362,7 @@ void ConstraintSolver::PackBoundRows()
         record.diagonal = d * cfm;
         record.lo = los[j];
         record.hi = his[j];
-        record.multiplier = warmStart ? multipliers[j] * 0.9f : 0.0f;
+        record.multiplier = WarmStart ? multipliers[j] * 0.9f : 0.0f;
         const int32_t f = friction[j];
         record.coupledOffset = f >= 0 ? CoupledOffset(positions[f]) : -1;
         record.frictionCoefficient = links[j].FrictionCoefficient;

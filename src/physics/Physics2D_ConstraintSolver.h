@@ -125,6 +125,8 @@ private:
     static int32_t CoupledOffset(uint32_t position);
     void PackRows();
     void PackBoundRows();
+    template <bool VelocityTerms, bool WarmStart>
+    void PackBoundRowsOf();
     void LoadSlots();
     void StoreSlots();
     static float Relax(SweepRow& row, const SweepRow* rows, float dots);
