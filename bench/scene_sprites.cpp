@@ -24,6 +24,11 @@
 //   so the alpha test never discards and the pixels are those drawn with
 //   it); milliseconds per frame, drawn and presented. Run the reference
 //   beside it in the same minutes and compare the ratio.
+//   Both OpenGL benchmarks split a frame's time: draw_ms is spent in the
+//   draw calls (the driver's vertex work and triangle setup), present_ms in
+//   presenting (a software renderer rasterises the frame's triangles there,
+//   then copies the image to the window); the rest of a frame is the
+//   engine's own work.
 //   BM_SceneSpritesReferenceNoOpGL: the same frames into the counting no-op
 //   table: the engine's CPU cost per sprite and its GL calls per sprite.
 //   BM_SceneSpritesReferenceNoOpGLEvicted: the same, with the memory a
@@ -60,6 +65,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -97,6 +103,33 @@ void Count(Renderer::GLFunctions& table)
         table.*Field = &Counter<Field, Pointer>::Call;
 }
 
+// Milliseconds spent inside the draw calls and inside presenting.
+double g_drawMilliseconds = 0.0;
+double g_presentMilliseconds = 0.0;
+
+template <auto Field, double* Total, class F>
+struct Timer;
+
+template <auto Field, double* Total, class... A>
+struct Timer<Field, Total, void (*)(A...)> {
+    static void Call(A... arguments)
+    {
+        ++g_glCalls;
+        const auto start = std::chrono::steady_clock::now();
+        (g_inner.*Field)(arguments...);
+        *Total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+// Counts the entry's calls and adds the time spent in them to the total.
+template <auto Field, double* Total>
+void CountAndTime(Renderer::GLFunctions& table)
+{
+    using Pointer = std::remove_reference_t<decltype(table.*Field)>;
+    if (table.*Field)
+        table.*Field = &Timer<Field, Total, Pointer>::Call;
+}
+
 #define ZORVEL_COUNT(name) Count<&Renderer::GLFunctions::name>(table);
 
 // Installs a table that counts each call and passes it on to inner.
@@ -129,6 +162,10 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
     ZORVEL_COUNT(Project) ZORVEL_COUNT(UnProject) ZORVEL_COUNT(ScaleImage) ZORVEL_COUNT(Build2DMipmaps)
     ZORVEL_COUNT(GetStringGLU) ZORVEL_COUNT(SwapBuffers) ZORVEL_COUNT(SwapInterval)
     ZORVEL_COUNT(GetPlatformExtensionsString)
+    CountAndTime<&Renderer::GLFunctions::DrawArrays, &g_drawMilliseconds>(table);
+    CountAndTime<&Renderer::GLFunctions::DrawElements, &g_drawMilliseconds>(table);
+    CountAndTime<&Renderer::GLFunctions::DrawRangeElements, &g_drawMilliseconds>(table);
+    CountAndTime<&Renderer::GLFunctions::SwapBuffers, &g_presentMilliseconds>(table);
     Renderer::InstallGLFunctions(table);
 }
 
@@ -458,11 +495,16 @@ void MeasureOpenGL(benchmark::State& state, int count, int warmUp, Make make)
             renderer.Present();
         }
         g_glCalls = 0;
+        g_drawMilliseconds = 0.0;
+        g_presentMilliseconds = 0.0;
         for (auto _ : state) {
             scene->Frame(0.016f);
             renderer.Present();
         }
         Report(state, g_glCalls, count);
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["draw_ms"] = g_drawMilliseconds / frames;
+        state.counters["present_ms"] = g_presentMilliseconds / frames;
     }
     Renderer::RestoreDefaultGLFunctions();
 }
