@@ -194,8 +194,11 @@ void ConstraintSolver::FindBoundRowSides()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
     bodyTerms_.resize(std::size_t{bodyCount_} + 1);
-    for (uint32_t slot = 0; slot < bodyCount_; ++slot)
-        FillBodyTerms(slotBodies_[slot], inverseStep, bodyTerms_[slot]);
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+        BodyTerms& slotTerms = bodyTerms_[slot];
+        FillBodyTerms(slotBodies_[slot], inverseStep, slotTerms);
+        std::fill_n(slotTerms.keep, 3, ~0u);
+    }
     bodyTerms_[bodyCount_] = BodyTerms();
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
@@ -283,10 +286,16 @@ template <bool VelocityTerms, bool WarmStart>
 void ConstraintSolver::PackBoundRowsOf()
 {
     const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
+    // Each slot's accumulator for the sweeps, null for a constant one:
+    // a row then reads all of a side from its terms.
+    BodyTerms* const terms = bodyTerms_.data();
+    const uint8_t* const constant = schedule_.GetConstantMarks();
+    BodySlot* const slots = slots_.data();
+    for (uint32_t slot = 0; slot <= bodyCount_; ++slot)
+        terms[slot].accumulator = constant[slot] != 0 ? nullptr : slots[slot].value;
     // The arrays' addresses held apart, as in PackRows.
     const uint32_t* const positions = schedule_.GetPositions().data();
     const ConstraintRowLink* const links = rowLinks_.data();
-    const BodyTerms* const terms = bodyTerms_.data();
     const SweepSchedule::RowSides* const allSides = rowSides_.data();
     const int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
@@ -295,26 +304,19 @@ void ConstraintSolver::PackBoundRowsOf()
     const float* const los = lo_.data();
     const float* const his = hi_.data();
     const float* const multipliers = multipliers_.data();
-    const uint8_t* const constant = schedule_.GetConstantMarks();
-    BodySlot* const slots = slots_.data();
     SweepRow* const records = sweepRows_.data();
     const float relaxation = relaxation_;
     const uint32_t rowCount = rowCount_;
-    const uint32_t bodyCount = bodyCount_;
     for (uint32_t j = 0; j < rowCount; ++j) {
         const SweepSchedule::RowSides& sides = allSides[j];
-        const uint32_t slot1 = sides.slot1;
-        const uint32_t slot2 = sides.slot2;
-        const BodyTerms& terms1 = terms[slot1];
-        const BodyTerms& terms2 = terms[slot2];
+        const BodyTerms& terms1 = terms[sides.slot1];
+        const BodyTerms& terms2 = terms[sides.slot2];
         const float* const row = jacobians + std::size_t{j} * RowStride;
         SweepRow& record = records[positions[j]];
         float rightHandSide = rhss[j] * inverseStep;
         if constexpr (VelocityTerms)
             rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
         const float cfm = cfms[j] * inverseStep;
-        const bool has1 = slot1 != bodyCount;
-        const bool has2 = slot2 != bodyCount;
         float d;
 #if defined(__SSE2__)
         // Four lanes at a time, each lane by the scalar operations: a
@@ -330,8 +332,8 @@ void ConstraintSolver::PackBoundRowsOf()
         const float denominator =
             cfm + products[0] + products[1] + products[2] + products[4] + products[5] + products[6];
         d = denominator == 0.0f ? 0.0f : relaxation / denominator;
-        const __m128 keep1 = has1 ? firstThree : _mm_setzero_ps();
-        const __m128 keep2 = has2 ? firstThree : _mm_setzero_ps();
+        const __m128 keep1 = _mm_load_ps(reinterpret_cast<const float*>(terms1.keep));
+        const __m128 keep2 = _mm_load_ps(reinterpret_cast<const float*>(terms2.keep));
         const __m128 scale = _mm_set1_ps(d);
         _mm_store_ps(record.jacobian1, _mm_and_ps(_mm_mul_ps(entries1, scale), keep1));
         _mm_store_ps(record.jacobian2, _mm_and_ps(_mm_mul_ps(entries2, scale), keep2));
@@ -347,6 +349,8 @@ void ConstraintSolver::PackBoundRowsOf()
         for (uint32_t k = 0; k < RowStride; ++k)
             denominator += b[k] * row[k];
         d = denominator == 0.0f ? 0.0f : relaxation / denominator;
+        const bool has1 = terms1.keep[0] != 0;
+        const bool has2 = terms2.keep[0] != 0;
         for (int k = 0; k < 3; ++k) {
             record.jacobian1[k] = has1 ? row[k] * d : 0.0f;
             record.jacobian2[k] = has2 ? row[k + 3] * d : 0.0f;
@@ -356,8 +360,8 @@ void ConstraintSolver::PackBoundRowsOf()
         record.jacobian1[3] = record.jacobian2[3] = record.b1[3] = record.b2[3] = 0.0f;
 #endif
         std::fill_n(record.constantSide, 4, 0.0f);
-        record.accumulator1 = constant[slot1] != 0 ? record.constantSide : slots[slot1].value;
-        record.accumulator2 = constant[slot2] != 0 ? record.constantSide : slots[slot2].value;
+        record.accumulator1 = terms1.accumulator != nullptr ? terms1.accumulator : record.constantSide;
+        record.accumulator2 = terms2.accumulator != nullptr ? terms2.accumulator : record.constantSide;
         record.rightHandSide = rightHandSide * d;
         record.diagonal = d * cfm;
         record.lo = los[j];

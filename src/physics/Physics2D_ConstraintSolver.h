@@ -102,9 +102,15 @@ private:
     /// What the right-hand sides and the scaled rows read of a body: its
     /// inverse masses as a row side's entries take them (mass, mass,
     /// inertia, then +0) and its velocity terms (zero in the position pass).
-    struct alignas(32) BodyTerms {
+    /// A bound solve adds what a row side of the slot keeps (all bits of
+    /// the first three lanes for a body, none for the missing one) and,
+    /// once the schedule is known, the slot's accumulator (null: constant),
+    /// so that a row finds all it reads of a side in one record.
+    struct alignas(64) BodyTerms {
         float inverseMasses[4];
         float velocity[3];
+        alignas(16) uint32_t keep[4];
+        float* accumulator;
     };
 
     /// A body's accumulator during the sweeps, padded to four floats.
