@@ -24,8 +24,9 @@ namespace {
 
 using namespace Collision2D;
 
-// A layer over a square world whose side keeps the density of bodies
-// steady, with bodies of half side 4 moving 3 units a step in geometric
+// A layer over a square world whose side grows with the root of the count,
+// so that the density of bodies (one per 22 x 22 square) is the same at
+// every count, with bodies of half side 4 moving 3 units a step in geometric
 // mode. Every body turns back every 20 steps, so that the scene (uniform
 // or clustered) stays the same however many steps a run takes: bodies that
 // drifted off the grid would pile up in its border cells, and clusters
@@ -47,7 +48,7 @@ struct Scene {
         animation->AddFrame(frame);
         actor = new CollisionActor();
         actor->AddAnimation(animation);
-        const float side = 20.0f * std::sqrt(float(count)) + 200.0f;
+        const float side = 22.0f * std::sqrt(float(count));
         layerRef = Core::ObjectPtr(CORE_NEW CollisionLayer());
         layer = layerRef.GetAs<CollisionLayer>();
         layer->SetGrid(Math::Point2D(0, 0), int32_t(side), int32_t(side), int32_t(side / 50) + 1,
@@ -98,13 +99,16 @@ struct Scene {
 
 // Times `step` alone in each frame, while the scene's moves and the count
 // of pairs found stay outside it; the whole frame (move, step, count) is
-// reported as the "frame ms" counter, so none of it is hidden.
+// reported as the "frame ms" counter, so none of it is hidden. Pairs and
+// step time are also given per body, which stay level when the cost grows
+// linearly with the count.
 template <class Step, class Count>
 void TimeSteps(benchmark::State& state, Scene& scene, Step step, Count count)
 {
     using Clock = std::chrono::steady_clock;
     int64_t pairs = 0;
     double frameSeconds = 0;
+    double stepSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point frameStart = Clock::now();
         scene.Move();
@@ -116,9 +120,13 @@ void TimeSteps(benchmark::State& state, Scene& scene, Step step, Count count)
         const std::chrono::duration<double> frameTime = Clock::now() - frameStart;
         state.SetIterationTime(stepTime.count());
         frameSeconds += frameTime.count();
+        stepSeconds += stepTime.count();
     }
     state.counters["frame ms"] = benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["pairs/step"] = benchmark::Counter(double(pairs), benchmark::Counter::kAvgIterations);
+    const double bodies = double(scene.bodies.size());
+    state.counters["pairs/body"] = benchmark::Counter(double(pairs) / bodies, benchmark::Counter::kAvgIterations);
+    state.counters["step ns/body"] = benchmark::Counter(stepSeconds * 1e9 / bodies, benchmark::Counter::kAvgIterations);
 }
 
 // The layer's step.

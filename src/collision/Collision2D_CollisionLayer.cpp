@@ -331,6 +331,7 @@ void CollisionLayer::PrepareBodies(float dt)
     // tile maps' animation reads no body, so it may follow.
     grid.ClearAllDynamicIds();
     stepEntries.resize(static_cast<size_t>(std::max(dynamicObjects.count, 1)));
+    stepBounds.resize(stepEntries.size());
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The bodies lie apart in memory: loads for the next ones start
         // while this one is prepared.
@@ -352,7 +353,7 @@ void CollisionLayer::PrepareBodies(float dt)
         if (body->GetCurrentCollisionFrame() == nullptr)
             continue;
         const ZorRect& swept = body->GetSweptBoundingRectangle();
-        entry.swept = Bounds{swept.left, swept.right, swept.bottom, swept.top};
+        stepBounds[static_cast<size_t>(slot)] = Bounds{swept.left, swept.right, swept.bottom, swept.top};
         entry.body = body;
         entry.z = body->GetZCollision();
         entry.moving = body->isMoving;
@@ -400,7 +401,7 @@ void CollisionLayer::CollectPartners()
             for (std::vector<float>* column : {&cellBounds.left, &cellBounds.right, &cellBounds.bottom, &cellBounds.top})
                 column->resize(count + 3);
         for (size_t k = 0; k < count; ++k) {
-            const Bounds& swept = stepEntries[static_cast<size_t>(ids.items[k])].swept;
+            const Bounds& swept = stepBounds[static_cast<size_t>(ids.items[k])];
             cellBounds.left[k] = swept.left;
             cellBounds.right[k] = swept.right;
             cellBounds.bottom[k] = swept.bottom;

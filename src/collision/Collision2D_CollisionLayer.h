@@ -190,9 +190,6 @@ private:
     std::vector<uint32_t> segmentStamps;
     uint32_t testEpoch = 0;
 
-    // What the pairing reads of a body this step, by slot, packed so that
-    // walking the cells touches little memory; body is null for a slot
-    // that takes no part in the step.
     // A rectangle's four coordinates alone, for the pairing's inner loop.
     struct Bounds {
         float left = 0.0f;
@@ -200,8 +197,15 @@ private:
         float bottom = 0.0f;
         float top = 0.0f;
     };
+    // The swept rectangles of the bodies this step, by slot: the cells'
+    // walk reads them in the cells' order, from an array of 16 bytes a
+    // body that stays in the caches at 10,000 bodies (only slots of bodies
+    // in the grid are meaningful).
+    std::vector<Bounds> stepBounds;
+    // What the rest of the step reads of a body, by slot, in 24 bytes;
+    // the walks in slot order read them in turn. body is null for a slot
+    // that takes no part in the step.
     struct StepEntry {
-        Bounds swept;
         DynamicObject* body = nullptr;
         uint8_t z = 0;
         bool moving = false;

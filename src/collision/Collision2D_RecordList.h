@@ -8,7 +8,8 @@ namespace Collision2D {
 /// own, apart from the general heap. Every moving body holds some tens of
 /// kilobytes of records it rarely touches; kept apart, they no longer lie
 /// between the bodies and the small blocks the collision step walks every
-/// frame. Thread-safe; it lives until the program ends.
+/// frame. Its large chunks lie on huge pages (Core::HugePageMemory).
+/// Thread-safe; it lives until the program ends.
 std::pmr::memory_resource* RecordMemory();
 
 /// A list of contact records. Lists made by the result sets and records

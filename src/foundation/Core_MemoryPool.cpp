@@ -68,8 +68,6 @@ size_t BlockSize(size_t size)
 
 } // namespace
 
-// Whole regions for at least bytes, starting on a region boundary and
-// offered as huge pages; released with std::free.
 unsigned char* MemoryPool::AllocateRegions(size_t bytes)
 {
     const size_t regions = bytes / RegionBytes + (bytes % RegionBytes != 0 ? 1 : 0);

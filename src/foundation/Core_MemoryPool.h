@@ -75,6 +75,11 @@ public:
     /// Number of regions the chunks were carved from.
     size_t GetRegionCount() const;
 
+    /// Whole regions for at least bytes, starting on a region boundary and
+    /// offered to the system as huge pages, or null when the heap cannot
+    /// supply them. Released with std::free.
+    static unsigned char* AllocateRegions(size_t bytes);
+
 private:
     struct Chunk;
     struct Region;
@@ -97,7 +102,6 @@ private:
 
     static MemoryPool* CreateInstance();
     void* AllocateFromNewChunk(size_t size);
-    static unsigned char* AllocateRegions(size_t bytes);
     unsigned char* CarveChunkMemory(size_t bytes);
 
     SizeClass classes_[LargeSize];
