@@ -33,4 +33,18 @@ inline void PrefetchLines(const void* begin, std::size_t bytes) { PrefetchLineRa
 /// Fetches the lines of [begin, begin + bytes) ahead of writing them.
 inline void PrefetchLinesForWriting(const void* begin, std::size_t bytes) { PrefetchLineRange<1>(begin, bytes); }
 
+/// Fetches, ahead of reading, as many lines from the line of begin as
+/// Bytes bytes can straddle: a fixed count with no bound worked out per
+/// call, for hot loops over objects of a known size (it may ask for one
+/// line past the bytes, which changes nothing either).
+template <std::size_t Bytes>
+[[gnu::always_inline]] inline void PrefetchFixedLines(const void* begin)
+{
+    constexpr std::size_t Lines = Bytes / CacheLineBytes + 1;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{CacheLineBytes - 1};
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Lines; ++k)
+        __builtin_prefetch(reinterpret_cast<const void*>(first + k * CacheLineBytes), 0);
+}
+
 } // namespace Core

@@ -93,18 +93,6 @@ template <class List>
     }
 }
 
-// Asks for the lines of the Bytes from begin: as many lines as Bytes can
-// straddle, from the line of begin, with no bound to work out per call.
-template <std::size_t Bytes>
-[[gnu::always_inline]] inline void PrefetchSpan(const void* begin)
-{
-    constexpr std::size_t Lines = Bytes / Core::CacheLineBytes + 1;
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{Core::CacheLineBytes - 1};
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < Lines; ++k)
-        __builtin_prefetch(reinterpret_cast<const void*>(first + k * Core::CacheLineBytes), 0);
-}
-
 // A contact's fields span up to five lines; loops that work on a contact's
 // whole state ask for those of the one a few places ahead. Loops that read
 // only a constraint's joint part (count, activity, rows, bodies: its first
@@ -350,7 +338,7 @@ void PhysicsEngine::PrefetchSpares() const
 {
     const std::size_t count = spareContacts_.size();
     if (count > ConstraintAhead)
-        PrefetchSpan<ConstraintBytes>(spareContacts_[count - 1 - ConstraintAhead].Get());
+        Core::PrefetchFixedLines<ConstraintBytes>(spareContacts_[count - 1 - ConstraintAhead].Get());
     if (count != 0)
         __builtin_prefetch(spareContacts_[count - 1]->GetLiveRecord(), 1);
 }
@@ -481,46 +469,43 @@ void PhysicsEngine::AddActiveConstraint(const Core::ObjectPtr& entry)
     activeConstraints_.push_back(entry);
 }
 
-void PhysicsEngine::CollectVelocityConstraints()
+void PhysicsEngine::ClearActiveSet()
 {
     activeConstraints_.clear();
     activeRowCount_ = 0;
     activeBodies_.clear();
-    const uint64_t active = NewBodySetStamp();
-    for (const std::vector<Core::ObjectPtr>* list : {&joints_, &contacts_}) {
-        const std::size_t count = list->size();
-        const Core::ObjectPtr* const entries = list->data();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + JointPartAhead < count)
-                PrefetchSpan<JointPartBytes>(entries[i + JointPartAhead].Get());
-            const Joint* constraint = AsJoint(entries[i]);
-            if (!constraint->IsActive())
-                continue;
-            AppendUnmarkedBodies(*constraint, active, activeBodies_);
-            AddActiveConstraint(entries[i]);
-        }
+}
+
+void PhysicsEngine::CollectActiveOf(const std::vector<Core::ObjectPtr>& list, uint64_t stamp)
+{
+    const std::size_t count = list.size();
+    const Core::ObjectPtr* const entries = list.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + JointPartAhead < count)
+            Core::PrefetchFixedLines<JointPartBytes>(entries[i + JointPartAhead].Get());
+        const Joint* constraint = AsJoint(entries[i]);
+        if (!constraint->IsActive())
+            continue;
+        AppendUnmarkedBodies(*constraint, stamp, activeBodies_);
+        AddActiveConstraint(entries[i]);
     }
+}
+
+void PhysicsEngine::CollectVelocityConstraints()
+{
+    ClearActiveSet();
+    const uint64_t active = NewBodySetStamp();
+    CollectActiveOf(joints_, active);
+    CollectActiveOf(contacts_, active);
 }
 
 bool PhysicsEngine::CollectContactConstraints()
 {
-    activeConstraints_.clear();
-    activeRowCount_ = 0;
-    activeBodies_.clear();
+    ClearActiveSet();
     // The contacts' bodies are the touched ones, in the active bodies'
     // order: the contacts lead the active constraints.
     const uint64_t touched = NewBodySetStamp();
-    const std::size_t count = contacts_.size();
-    const Core::ObjectPtr* const contacts = contacts_.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + JointPartAhead < count)
-            PrefetchSpan<JointPartBytes>(contacts[i + JointPartAhead].Get());
-        const Joint* contact = AsJoint(contacts[i]);
-        if (!contact->IsActive())
-            continue;
-        AppendUnmarkedBodies(*contact, touched, activeBodies_);
-        AddActiveConstraint(contacts[i]);
-    }
+    CollectActiveOf(contacts_, touched);
     const std::size_t contactCount = activeConstraints_.size();
     // Joints connected to a touched body join the solve and touch their
     // other body; each newly touched body restarts the scan.
@@ -595,7 +580,7 @@ void PhysicsEngine::FillConstraintRows()
     uint32_t r = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + ConstraintAhead < count)
-            PrefetchSpan<ConstraintBytes>(constraints[i + ConstraintAhead].Get());
+            Core::PrefetchFixedLines<ConstraintBytes>(constraints[i + ConstraintAhead].Get());
         Joint* constraint = AsJoint(constraints[i]);
         const uint32_t rows = constraint->RowCount;
         if (rows == 0)
@@ -668,7 +653,7 @@ void PhysicsEngine::IndexPreviousContacts()
     const Core::ObjectPtr* const contacts = previousContacts_.data();
     for (std::size_t j = count; j-- > 0;) {
         if (j >= JointPartAhead)
-            PrefetchSpan<JointPartBytes>(contacts[j - JointPartAhead].Get());
+            Core::PrefetchFixedLines<JointPartBytes>(contacts[j - JointPartAhead].Get());
         const Joint* previous = AsJoint(contacts[j]);
         if (RigidBody* body1 = previous->GetBody1()) {
             uint32_t& first = first1[numberOf(body1)];
@@ -737,7 +722,7 @@ void PhysicsEngine::KeepDroppedContacts()
     Core::ObjectPtr* const contacts = previousContacts_.data();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + JointPartAhead < count)
-            PrefetchSpan<JointPartBytes>(contacts[i + JointPartAhead].Get());
+            Core::PrefetchFixedLines<JointPartBytes>(contacts[i + JointPartAhead].Get());
         Core::ObjectPtr& entry = contacts[i];
         Contact* contact = entry.GetAs<Contact>();
         if (contact->GetReferenceCount() != 1 || spareContacts_.size() >= contacts_.size())
@@ -783,7 +768,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     const Core::ObjectPtr* const contacts = contacts_.data();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + ConstraintAhead < count)
-            PrefetchSpan<ConstraintBytes>(contacts[i + ConstraintAhead].Get());
+            Core::PrefetchFixedLines<ConstraintBytes>(contacts[i + ConstraintAhead].Get());
         Contact* contact = contacts[i].GetAs<Contact>();
         contact->Prepare();
         contact->SetPenetration(contact->ComputePenetration());

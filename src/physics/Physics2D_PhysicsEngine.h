@@ -225,6 +225,11 @@ private:
     /// Appends the constraint to the active ones with its rows for this
     /// pass, counted.
     void AddActiveConstraint(const Core::ObjectPtr& entry);
+    /// Empties the active constraints, their row count and their bodies.
+    void ClearActiveSet();
+    /// Appends the active constraints of list, in its order, and their
+    /// bodies not yet marked under stamp.
+    void CollectActiveOf(const std::vector<Core::ObjectPtr>& list, uint64_t stamp);
     /// The active joints, then the active contacts, and their bodies as
     /// CollectActiveBodies lists them.
     void CollectVelocityConstraints();
