@@ -69,15 +69,19 @@ TEST(CoreHugePageMemory, LargeBlocksTakeAlignedRegionsAndSmallOnesTheHeap)
 
 TEST(CoreHugePageMemory, RegionsAreOfferedAsHugePages)
 {
+    // The advice is a hint that a kernel without transparent huge pages
+    // refuses.
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no transparent huge pages";
     Core::HugePageMemory memory;
     const size_t bytes = Core::MemoryPool::RegionBytes;
     void* block = memory.allocate(bytes, 16);
     const std::string flags = MappingFlags(block);
+    memory.deallocate(block, bytes, 16);
     if (flags.empty())
         GTEST_SKIP() << "no /proc/self/smaps";
-    // "hg": the mapping carries the huge-page advice.
+    // "hg": the mapping carried the huge-page advice.
     EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
-    memory.deallocate(block, bytes, 16);
 }
 
 TEST(CoreHugePageMemory, ServesAPoolAndEqualsOnlyItself)
