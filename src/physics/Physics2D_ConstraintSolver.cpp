@@ -215,6 +215,15 @@ void ConstraintSolver::FindBoundRowSides()
     const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
+#if defined(__SSE2__)
+    // The warm start adds to padded copies of the accumulators, a side's
+    // three sums in one step each; only their first three lanes go back.
+    if (warmStart) {
+        slots_.resize(std::size_t{bodyCount_} + 1);
+        LoadSlots();
+    }
+    BodySlot* const slots = slots_.data();
+#endif
     for (uint32_t j = 0; j < rowCount; ++j) {
         const ConstraintRowLink& link = links[j];
         const uint32_t slot1 = std::min(link.Slot1, bodyCount);
@@ -225,20 +234,18 @@ void ConstraintSolver::FindBoundRowSides()
         const bool has2 = slot2 != bodyCount;
         // Each side's entries times its inverse masses, as PackBoundRows
         // takes them.
-        alignas(16) float b[8];
 #if defined(__SSE2__)
         const __m128 entries1 = _mm_loadu_ps(row);
         const __m128 entries2 = _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(row + 2)), 4));
         const __m128 b1 = _mm_mul_ps(entries1, _mm_load_ps(terms[slot1].inverseMasses));
         const __m128 b2 = _mm_mul_ps(entries2, _mm_load_ps(terms[slot2].inverseMasses));
-        _mm_store_ps(b, b1);
-        _mm_store_ps(b + 4, b2);
         // Not +0 nor -0 in one of the first three lanes.
         const int nonZero1 = _mm_movemask_ps(_mm_cmpneq_ps(b1, _mm_setzero_ps())) & 7;
         const int nonZero2 = _mm_movemask_ps(_mm_cmpneq_ps(b2, _mm_setzero_ps())) & 7;
         const bool moves1 = has1 && nonZero1 != 0;
         const bool moves2 = has2 && nonZero2 != 0;
 #else
+        float b[8];
         for (int k = 0; k < 3; ++k) {
             b[k] = terms[slot1].inverseMasses[k] * row[k];
             b[k + 4] = terms[slot2].inverseMasses[k] * row[k + 3];
@@ -255,17 +262,33 @@ void ConstraintSolver::FindBoundRowSides()
         if (!warmStart)
             continue;
         const float multiplier = multipliers[j] * 0.9f;
+#if defined(__SSE2__)
+        const __m128 scale = _mm_set1_ps(multiplier);
         if (has1) {
-#pragma GCC unroll 3
+            float* const sum = slots[slot1].value;
+            _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), _mm_mul_ps(b1, scale)));
+        }
+        if (has2) {
+            float* const sum = slots[slot2].value;
+            _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), _mm_mul_ps(b2, scale)));
+        }
+#else
+        if (has1) {
             for (int k = 0; k < 3; ++k)
                 accumulators[std::size_t{slot1} * 3 + k] += b[k] * multiplier;
         }
         if (has2) {
-#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k)
                 accumulators[std::size_t{slot2} * 3 + k] += b[k + 4] * multiplier;
         }
+#endif
     }
+#if defined(__SSE2__)
+    if (warmStart) {
+        for (uint32_t slot = 0; slot < bodyCount; ++slot)
+            std::copy_n(slots[slot].value, 3, accumulators + std::size_t{slot} * 3);
+    }
+#endif
 }
 
 // What FinishRows and PackRows do, for bound bodies: each row's
