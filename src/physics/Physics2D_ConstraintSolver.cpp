@@ -667,28 +667,42 @@ void ConstraintSolver::SweepInPlace()
     }
 }
 
+#if defined(__SSE2__)
 // The same arithmetic four lanes at a time: each lane does what the scalar
-// form does to that entry, the fourth lane is padding. The loop is one long
-// chain of dependent rows whose speed depends on where its branches fall
-// against 32-byte fetch boundaries: the function starts on a cache line so
-// that this no longer changes with the code linked before it.
+// form does to that entry, the fourth lane is padding.
+inline void ConstraintSolver::RelaxInSlots(SweepRow& row, SweepRow* rows)
+{
+    float* const accumulator1 = row.accumulator1;
+    float* const accumulator2 = row.accumulator2;
+    const __m128 products1 = _mm_mul_ps(_mm_load_ps(row.jacobian1), _mm_load_ps(accumulator1));
+    const __m128 products2 = _mm_mul_ps(_mm_load_ps(row.jacobian2), _mm_load_ps(accumulator2));
+    const float dot1 = SideDot(products1);
+    const float dot2 = SideDot(products2);
+    const __m128 delta = _mm_set1_ps(Relax(row, rows, dot1 + dot2));
+    // Body 1 first: both sides may name the same body.
+    _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row.b1), delta)));
+    _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row.b2), delta)));
+}
+#endif
+
+// The loop is one long chain of dependent rows whose clamping branches
+// are hard to predict. Two rows per pass give the even and the odd rows
+// branches of their own, which the processor predicts a little better (a
+// few per cent off the sweep). Its speed also depends on where those
+// branches fall against 32-byte fetch boundaries: the function starts on a
+// cache line so that this no longer changes with the code linked before it.
 __attribute__((aligned(64))) void ConstraintSolver::SweepSlots()
 {
 #if defined(__SSE2__)
     SweepRow* const rows = sweepRows_.data();
     SweepRow* const end = rows + rowCount_;
-    for (SweepRow* row = rows; row != end; ++row) {
-        float* const accumulator1 = row->accumulator1;
-        float* const accumulator2 = row->accumulator2;
-        const __m128 products1 = _mm_mul_ps(_mm_load_ps(row->jacobian1), _mm_load_ps(accumulator1));
-        const __m128 products2 = _mm_mul_ps(_mm_load_ps(row->jacobian2), _mm_load_ps(accumulator2));
-        const float dot1 = SideDot(products1);
-        const float dot2 = SideDot(products2);
-        const __m128 delta = _mm_set1_ps(Relax(*row, rows, dot1 + dot2));
-        // Body 1 first: both sides may name the same body.
-        _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row->b1), delta)));
-        _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row->b2), delta)));
+    SweepRow* row = rows;
+    for (; end - row >= 2; row += 2) {
+        RelaxInSlots(row[0], rows);
+        RelaxInSlots(row[1], rows);
     }
+    if (row != end)
+        RelaxInSlots(*row, rows);
 #else
     SweepInPlace();
 #endif

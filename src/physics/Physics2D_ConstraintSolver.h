@@ -137,6 +137,8 @@ private:
     void StoreSlots();
     static float Relax(SweepRow& row, const SweepRow* rows, float dots);
     void SweepInPlace();
+    /// One row of a sweep over the slots.
+    static void RelaxInSlots(SweepRow& row, SweepRow* rows);
     void SweepSlots();
     void SweepAll();
     bool MovingBodiesFinite() const;
