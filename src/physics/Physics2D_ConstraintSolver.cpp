@@ -317,6 +317,7 @@ void ConstraintSolver::PackBoundRowsOf()
     for (uint32_t slot = 0; slot <= bodyCount_; ++slot)
         terms[slot].accumulator = constant[slot] != 0 ? nullptr : slots[slot].value;
     // The arrays' addresses held apart, as in PackRows.
+    const uint32_t* const order = schedule_.GetOrder().data();
     const uint32_t* const positions = schedule_.GetPositions().data();
     const ConstraintRowLink* const links = rowLinks_.data();
     const SweepSchedule::RowSides* const allSides = rowSides_.data();
@@ -330,12 +331,15 @@ void ConstraintSolver::PackBoundRowsOf()
     SweepRow* const records = sweepRows_.data();
     const float relaxation = relaxation_;
     const uint32_t rowCount = rowCount_;
-    for (uint32_t j = 0; j < rowCount; ++j) {
+    // In the sweep's order: the records are written one after another and
+    // the rows, whose order the schedule changes only locally, read nearly so.
+    for (uint32_t p = 0; p < rowCount; ++p) {
+        const uint32_t j = order[p];
         const SweepSchedule::RowSides& sides = allSides[j];
         const BodyTerms& terms1 = terms[sides.slot1];
         const BodyTerms& terms2 = terms[sides.slot2];
         const float* const row = jacobians + std::size_t{j} * RowStride;
-        SweepRow& record = records[positions[j]];
+        SweepRow& record = records[p];
         float rightHandSide = rhss[j] * inverseStep;
         if constexpr (VelocityTerms)
             rightHandSide -= Dot3(row, terms1.velocity) + Dot3(row + 3, terms2.velocity);
