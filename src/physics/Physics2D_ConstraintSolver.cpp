@@ -743,16 +743,25 @@ bool ConstraintSolver::MovingBodiesFinite() const
 // left them (the others' stay as they were given).
 void ConstraintSolver::UnpackRows()
 {
-    const std::vector<uint32_t>& order = schedule_.GetOrder();
-    const bool swept = iterations_ != 0;
-    for (uint32_t p = 0; p < rowCount_; ++p) {
+    // Every record holds its row's bounds as given but a swept coupled
+    // row's lower one, so each row's bounds are written back without a
+    // test of the kind of row, which follows no pattern the processor could
+    // predict: a coupled row's lower bound is picked by a mask.
+    const uint32_t* const order = schedule_.GetOrder().data();
+    const SweepRow* const rows = sweepRows_.data();
+    float* const multipliers = multipliers_.data();
+    float* const los = lo_.data();
+    float* const his = hi_.data();
+    const uint32_t swept = iterations_ != 0 ? ~0u : 0u;
+    const uint32_t rowCount = rowCount_;
+    for (uint32_t p = 0; p < rowCount; ++p) {
         const uint32_t j = order[p];
-        const SweepRow& row = sweepRows_[p];
-        multipliers_[j] = row.multiplier;
-        if (swept && row.coupledOffset >= 0) {
-            lo_[j] = -row.hi;
-            hi_[j] = row.hi;
-        }
+        const SweepRow& row = rows[p];
+        multipliers[j] = row.multiplier;
+        const uint32_t coupled = swept & (row.coupledOffset >= 0 ? ~0u : 0u);
+        const uint32_t lo = (std::bit_cast<uint32_t>(-row.hi) & coupled) | (std::bit_cast<uint32_t>(row.lo) & ~coupled);
+        los[j] = std::bit_cast<float>(lo);
+        his[j] = row.hi;
     }
 }
 
