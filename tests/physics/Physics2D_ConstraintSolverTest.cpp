@@ -270,6 +270,17 @@ Scene StackWithInfiniteStep()
     return scene;
 }
 
+// The stack with friction rows whose given bounds are not each other's
+// negation: a solve without sweeps must hand them back as they were.
+Scene StackWithUnevenBounds()
+{
+    Scene scene = Stack();
+    for (RowData& row : scene.rows)
+        if (row.friction >= 0)
+            row.lo = -0.25f;
+    return scene;
+}
+
 Scene StackScene() { return Stack(); }
 Scene ReversedStack() { return Reversed(Stack()); }
 Scene StillWorldChain() { return WorldChain(0.0f); }
@@ -304,7 +315,9 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                          Case{"bound bodies", StackScene, Big, 40, Bound},
                          Case{"bound bodies, rows reversed", ReversedStack, Big, 40, Bound},
                          Case{"bound bodies, world moving", MovingWorldChain, Big, 40, Bound},
-                         Case{"bound bodies, infinite step", StackScene, infinity, 3, Bound}}) {
+                         Case{"bound bodies, infinite step", StackScene, infinity, 3, Bound},
+                         Case{"no sweeps", StackWithUnevenBounds, Big, 0, Block},
+                         Case{"bound bodies, no sweeps", StackWithUnevenBounds, Big, 0, Bound}}) {
         Scene scene = c.scene();
         scene.rows[0].hi = c.hi0;
         if (c.hi0 == infinity)
