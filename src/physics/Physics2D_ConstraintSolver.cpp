@@ -394,8 +394,11 @@ void ConstraintSolver::PackBoundRowsOf()
         record.lo = los[j];
         record.hi = his[j];
         record.multiplier = WarmStart ? multipliers[j] * 0.9f : 0.0f;
+        // Picked rather than branched on: coupled and plain rows alternate
+        // in no pattern the processor could predict.
         const int32_t f = friction[j];
-        record.coupledOffset = f >= 0 ? CoupledOffset(positions[f]) : -1;
+        const int32_t offset = CoupledOffset(positions[f >= 0 ? f : 0]);
+        record.coupledOffset = f >= 0 ? offset : -1;
         record.frictionCoefficient = links[j].FrictionCoefficient;
     }
 }
