@@ -322,6 +322,7 @@ void ConstraintSolver::PackBoundRowsOf()
     const ConstraintRowLink* const links = rowLinks_.data();
     const SweepSchedule::RowSides* const allSides = rowSides_.data();
     const int32_t* const friction = frictionIndices_.data();
+    const uint8_t* const followed = schedule_.GetFollowedMarks();
     const float* const jacobians = jacobian_.data();
     const float* const rhss = rhs_.data();
     const float* const cfms = cfm_.data();
@@ -400,6 +401,7 @@ void ConstraintSolver::PackBoundRowsOf()
         const int32_t offset = CoupledOffset(positions[f >= 0 ? f : 0]);
         record.coupledOffset = f >= 0 ? offset : -1;
         record.frictionCoefficient = links[j].FrictionCoefficient;
+        record.boundRowFollows = followed[j];
     }
 }
 
@@ -543,6 +545,7 @@ void ConstraintSolver::PackRows()
     // otherwise be taken for the vectors' own pointers.
     const uint32_t* const order = schedule_.GetOrder().data();
     const uint32_t* const positions = schedule_.GetPositions().data();
+    const uint8_t* const followed = schedule_.GetFollowedMarks();
     const float* const jacobians = jacobian_.data();
     const float* const bs = b_.data();
     const float* const rightHandSides = rightHandSide_.data();
@@ -571,6 +574,7 @@ void ConstraintSolver::PackRows()
         const int32_t f = CoupledRow(link, rowCount);
         row.coupledOffset = f >= 0 ? CoupledOffset(positions[f]) : -1;
         row.frictionCoefficient = link.FrictionCoefficient;
+        row.boundRowFollows = followed[j];
         const SweepSchedule::RowSides& sides = rowSides[j];
         // Slotted, every side with an accumulator has a body slot and the
         // slot past the last body is the missing body's.
@@ -631,20 +635,25 @@ void ConstraintSolver::StoreSlots()
 // lower one is the negation, worked out in a register (UnpackRows).
 inline float ConstraintSolver::Relax(SweepRow& row, const SweepRow* rows, float dots)
 {
+    const int32_t coupled = row.coupledOffset;
+    if (coupled < 0)
+        return Clamp(row, dots, row.lo, row.hi);
+    const auto* bound = reinterpret_cast<const SweepRow*>(reinterpret_cast<const char*>(rows) + coupled);
+    return RelaxBounded(row, dots, bound->multiplier);
+}
+
+// A coupled row's relaxation given its bounding row's multiplier.
+inline float ConstraintSolver::RelaxBounded(SweepRow& row, float dots, float boundMultiplier)
+{
+    const float hi = row.frictionCoefficient * boundMultiplier;
+    row.hi = hi;
+    return Clamp(row, dots, -hi, hi);
+}
+
+inline float ConstraintSolver::Clamp(SweepRow& row, float dots, float lo, float hi)
+{
     const float multiplier = row.multiplier;
     const float delta = row.rightHandSide - multiplier * row.diagonal - dots;
-    float lo;
-    float hi;
-    const int32_t coupled = row.coupledOffset;
-    if (coupled < 0) {
-        lo = row.lo;
-        hi = row.hi;
-    } else {
-        const auto* bound = reinterpret_cast<const SweepRow*>(reinterpret_cast<const char*>(rows) + coupled);
-        hi = row.frictionCoefficient * bound->multiplier;
-        row.hi = hi;
-        lo = -hi;
-    }
     const float candidate = multiplier + delta;
     float clamped = candidate;
     if (candidate < lo) {
@@ -675,41 +684,77 @@ void ConstraintSolver::SweepInPlace()
 }
 
 #if defined(__SSE2__)
+namespace {
+
+// J . accumulators of one row, as the scalar form sums it.
+inline float RowDots(const float* jacobian1, const float* jacobian2, __m128 accumulator1, __m128 accumulator2)
+{
+    const float dot1 = SideDot(_mm_mul_ps(_mm_load_ps(jacobian1), accumulator1));
+    const float dot2 = SideDot(_mm_mul_ps(_mm_load_ps(jacobian2), accumulator2));
+    return dot1 + dot2;
+}
+
+// accumulator + b times the step, lane by lane.
+inline __m128 AddStep(__m128 accumulator, const float* b, __m128 step)
+{
+    return _mm_add_ps(accumulator, _mm_mul_ps(_mm_load_ps(b), step));
+}
+
+} // namespace
+
 // The same arithmetic four lanes at a time: each lane does what the scalar
 // form does to that entry, the fourth lane is padding.
 inline void ConstraintSolver::RelaxInSlots(SweepRow& row, SweepRow* rows)
 {
     float* const accumulator1 = row.accumulator1;
     float* const accumulator2 = row.accumulator2;
-    const __m128 products1 = _mm_mul_ps(_mm_load_ps(row.jacobian1), _mm_load_ps(accumulator1));
-    const __m128 products2 = _mm_mul_ps(_mm_load_ps(row.jacobian2), _mm_load_ps(accumulator2));
-    const float dot1 = SideDot(products1);
-    const float dot2 = SideDot(products2);
-    const __m128 delta = _mm_set1_ps(Relax(row, rows, dot1 + dot2));
+    const float dots = RowDots(row.jacobian1, row.jacobian2, _mm_load_ps(accumulator1), _mm_load_ps(accumulator2));
+    const __m128 delta = _mm_set1_ps(Relax(row, rows, dots));
     // Body 1 first: both sides may name the same body.
-    _mm_store_ps(accumulator1, _mm_add_ps(_mm_load_ps(accumulator1), _mm_mul_ps(_mm_load_ps(row.b1), delta)));
-    _mm_store_ps(accumulator2, _mm_add_ps(_mm_load_ps(accumulator2), _mm_mul_ps(_mm_load_ps(row.b2), delta)));
+    _mm_store_ps(accumulator1, AddStep(_mm_load_ps(accumulator1), row.b1, delta));
+    _mm_store_ps(accumulator2, AddStep(_mm_load_ps(accumulator2), row.b2, delta));
+}
+
+// The bounding row is plain and the two bodies distinct: both accumulators
+// and the bounding multiplier pass from one row to the next in registers,
+// and the accumulators reach memory once.
+inline void ConstraintSolver::RelaxPairInSlots(SweepRow& row, SweepRow& bounded)
+{
+    float* const accumulator1 = row.accumulator1;
+    float* const accumulator2 = row.accumulator2;
+    __m128 slot1 = _mm_load_ps(accumulator1);
+    __m128 slot2 = _mm_load_ps(accumulator2);
+    const __m128 step = _mm_set1_ps(Clamp(row, RowDots(row.jacobian1, row.jacobian2, slot1, slot2), row.lo, row.hi));
+    slot1 = AddStep(slot1, row.b1, step);
+    slot2 = AddStep(slot2, row.b2, step);
+    const float boundedDots = RowDots(bounded.jacobian1, bounded.jacobian2, slot1, slot2);
+    const __m128 boundedStep = _mm_set1_ps(RelaxBounded(bounded, boundedDots, row.multiplier));
+    _mm_store_ps(accumulator1, AddStep(slot1, bounded.b1, boundedStep));
+    _mm_store_ps(accumulator2, AddStep(slot2, bounded.b2, boundedStep));
 }
 #endif
 
 // The loop is one long chain of dependent rows whose clamping branches
-// are hard to predict. Two rows per pass give the even and the odd rows
-// branches of their own, which the processor predicts a little better (a
-// few per cent off the sweep). Its speed also depends on where those
-// branches fall against 32-byte fetch boundaries: the function starts on a
-// cache line so that this no longer changes with the code linked before it.
+// are hard to predict. A row followed by the row it bounds is taken with
+// it, which keeps what passes between the two out of memory. Its speed
+// also depends on where the branches fall against 32-byte fetch
+// boundaries: the function starts on a cache line so that this no longer
+// changes with the code linked before it.
 __attribute__((aligned(64))) void ConstraintSolver::SweepSlots()
 {
 #if defined(__SSE2__)
     SweepRow* const rows = sweepRows_.data();
     SweepRow* const end = rows + rowCount_;
     SweepRow* row = rows;
-    for (; end - row >= 2; row += 2) {
-        RelaxInSlots(row[0], rows);
-        RelaxInSlots(row[1], rows);
+    while (row != end) {
+        if (row->boundRowFollows != 0) {
+            RelaxPairInSlots(row[0], row[1]);
+            row += 2;
+        } else {
+            RelaxInSlots(*row, rows);
+            ++row;
+        }
     }
-    if (row != end)
-        RelaxInSlots(*row, rows);
 #else
     SweepInPlace();
 #endif

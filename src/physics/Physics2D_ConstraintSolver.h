@@ -97,6 +97,9 @@ private:
         /// multiplier bounds this one; -1: none.
         int32_t coupledOffset;
         float frictionCoefficient;
+        /// 1 when the next record is the row this one bounds, over the
+        /// same two bodies (SweepSchedule), else 0.
+        int32_t boundRowFollows;
     };
 
     /// What the right-hand sides and the scaled rows read of a body: its
@@ -136,9 +139,16 @@ private:
     void LoadSlots();
     void StoreSlots();
     static float Relax(SweepRow& row, const SweepRow* rows, float dots);
+    static float RelaxBounded(SweepRow& row, float dots, float boundMultiplier);
+    /// Moves the multiplier by the step J . accumulators calls for, held
+    /// to [lo, hi]; returns the step taken.
+    static float Clamp(SweepRow& row, float dots, float lo, float hi);
     void SweepInPlace();
     /// One row of a sweep over the slots.
     static void RelaxInSlots(SweepRow& row, SweepRow* rows);
+    /// A row and the row it bounds right after it, their bodies' slots
+    /// kept in registers between the two.
+    static void RelaxPairInSlots(SweepRow& row, SweepRow& bounded);
     void SweepSlots();
     void SweepAll();
     bool MovingBodiesFinite() const;

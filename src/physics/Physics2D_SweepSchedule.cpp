@@ -11,6 +11,7 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
     positions_.resize(rowCount);
     for (uint32_t j = 0; j < rowCount; ++j)
         order_[j] = positions_[j] = j;
+    followed_.assign(rowCount, 0);
     constant_.assign(slotCount, 0);
     hasConstant_ = false;
     lastRows_.clear();
@@ -35,6 +36,7 @@ void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* fric
     if (SameAsLastInput(rows, friction))
         return;
     ComputeLevels(rows, friction);
+    MarkFollowedRows(rows, friction);
     OrderByLevel(friction, static_cast<uint32_t>(rows.size()));
     lastRows_ = rows;
     lastFriction_.assign(friction, friction + rows.size());
@@ -102,23 +104,53 @@ void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32
         levels_[j] = (levels_[j] + (levelCount_ - 1 - heights_[j])) / 2;
 }
 
+// Taken right after the row before it, a row moves past rows at its own
+// or lower levels only, and a row there that shared a slot with it would
+// share one with the row before it too, which the levels keep apart. Only
+// a row bounding it would still see a different value.
+void SweepSchedule::MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction)
+{
+    const auto rowCount = static_cast<uint32_t>(rows.size());
+    bounding_.assign(rowCount, 0);
+    for (uint32_t j = 0; j < rowCount; ++j)
+        if (friction[j] >= 0 && static_cast<uint32_t>(friction[j]) < rowCount)
+            bounding_[friction[j]] = 1;
+    followed_.assign(rowCount, 0);
+    for (uint32_t j = 1; j < rowCount; ++j) {
+        const RowSides& row = rows[j];
+        const RowSides& before = rows[j - 1];
+        followed_[j - 1] = friction[j] == static_cast<int32_t>(j - 1) && friction[j - 1] < 0 && bounding_[j] == 0 &&
+                           row.slot1 == before.slot1 && row.slot2 == before.slot2 && row.slot1 != row.slot2;
+    }
+}
+
 void SweepSchedule::OrderByLevel(const int32_t* friction, uint32_t rowCount)
 {
     // A stable counting sort by level and, within a level, rows without a
-    // coupling first, so that the sweep's test for one runs in long stretches.
+    // coupling first, so that the sweep's test for one runs in long
+    // stretches. A followed row takes its follower's place with it.
     const uint32_t keyCount = 2 * levelCount_;
     levelStarts_.assign(std::size_t{keyCount} + 1, 0);
     auto keyOf = [&](uint32_t j) { return 2 * levels_[j] + (friction[j] >= 0 ? 1u : 0u); };
+    auto follows = [&](uint32_t j) { return j > 0 && followed_[j - 1] != 0; };
     for (uint32_t j = 0; j < rowCount; ++j)
-        ++levelStarts_[keyOf(j) + 1];
+        if (!follows(j))
+            levelStarts_[keyOf(j) + 1] += 1 + followed_[j];
     for (uint32_t key = 0; key < keyCount; ++key)
         levelStarts_[key + 1] += levelStarts_[key];
     order_.resize(rowCount);
     positions_.resize(rowCount);
     for (uint32_t j = 0; j < rowCount; ++j) {
-        const uint32_t p = levelStarts_[keyOf(j)]++;
+        if (follows(j))
+            continue;
+        uint32_t p = levelStarts_[keyOf(j)]++;
         order_[p] = j;
         positions_[j] = p;
+        if (followed_[j] != 0) {
+            p = levelStarts_[keyOf(j)]++;
+            order_[p] = j + 1;
+            positions_[j + 1] = p;
+        }
     }
 }
 

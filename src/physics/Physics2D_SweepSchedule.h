@@ -18,6 +18,12 @@ namespace Physics2D {
 /// are zero) and whose accumulator starts at +0 keeps +0 for as long as
 /// every step stays finite; such a body is marked constant and ties no rows
 /// together. The caller checks the finite condition after the sweeps.
+///
+/// A row that directly follows the row that bounds it, over the same two
+/// distinct slots, and that bounds no row itself (a contact's friction row
+/// after its normal row) is taken right after that row: every row the
+/// levels place between them shares no body with either, so the sweep can
+/// relax the two together.
 class SweepSchedule {
 public:
     /// One row's two body slots.
@@ -45,6 +51,9 @@ public:
     bool IsConstant(uint32_t slot) const { return constant_[slot] != 0; }
     /// Per slot, 1 when constant, else 0.
     const uint8_t* GetConstantMarks() const { return constant_.data(); }
+    /// Per row, 1 when the row it bounds is taken right after it (see the
+    /// class comment), else 0.
+    const uint8_t* GetFollowedMarks() const { return followed_.data(); }
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
@@ -53,11 +62,15 @@ private:
     template <bool Backwards>
     void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, std::vector<uint32_t>& depths);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
+    void MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction);
     void OrderByLevel(const int32_t* friction, uint32_t rowCount);
 
     std::vector<uint32_t> order_;
     std::vector<uint32_t> positions_;
     std::vector<uint8_t> constant_;
+    std::vector<uint8_t> followed_;
+    /// Per row, 1 when it bounds a row.
+    std::vector<uint8_t> bounding_;
     std::vector<uint32_t> levels_;
     std::vector<uint32_t> heights_;
     std::vector<uint32_t> slotNextLevel_;

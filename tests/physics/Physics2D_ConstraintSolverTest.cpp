@@ -281,6 +281,30 @@ Scene StackWithUnevenBounds()
     return scene;
 }
 
+// Friction rows right after their normal rows that must not be taken
+// together with them: one bounds an earlier row, which the levels place
+// between the two and which must still see the friction row's old value
+// (it differs only in the first sweeps); another's normal row names a
+// different body.
+Scene FrictionBoundingAnEarlierRow()
+{
+    Scene scene{{0.0f, 1.0f, 0.5f, 2.0f, 0.25f}, {}};
+    const float jacobian[6] = {0.5f, -1.0f, 0.25f, -0.75f, 1.0f, 0.5f};
+    const RowData rows[] = {
+        {3, 0, {}, 2.0f, -0.5f, 0.5f, 2, 0.05f}, // held at the bound of the friction row below
+        {1, 2, {}, 1.0f, 0.0f, Big, -1, 0.0f},
+        {1, 2, {}, 0.5f, -0.5f, 0.5f, 1, 0.6f},
+        {1, 4, {}, 4.0f, 0.0f, Big, -1, 0.0f},
+        {1, 2, {}, -0.5f, -0.5f, 0.5f, 3, 0.6f}, // its normal row names body 4
+    };
+    for (RowData row : rows) {
+        std::copy_n(jacobian, 6, row.jacobian);
+        row.jacobian[2] += 0.125f * static_cast<float>(scene.rows.size());
+        scene.rows.push_back(row);
+    }
+    return scene;
+}
+
 Scene StackScene() { return Stack(); }
 Scene ReversedStack() { return Reversed(Stack()); }
 Scene StillWorldChain() { return WorldChain(0.0f); }
@@ -306,6 +330,9 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                          Case{"stack after reversed", StackScene, Big, 40, Block},
                          Case{"world still", StillWorldChain, Big, 40, Block},
                          Case{"world moving", MovingWorldChain, Big, 40, Block},
+                         Case{"friction row bounding an earlier row", FrictionBoundingAnEarlierRow, Big, 1, Block},
+                         Case{"bound bodies, friction row bounding an earlier row", FrictionBoundingAnEarlierRow,
+                              Big, 3, Bound},
                          Case{"infinite step", StackScene, infinity, 3, Block},
                          Case{"stack after infinite", StackScene, Big, 40, Block},
                          Case{"own accumulators", StackScene, Big, 40, Own},
