@@ -5,6 +5,7 @@
 #include "Collision2D_ShapePool.h"
 #include "Collision2D_ShapeRefs.h"
 #include "Collision2D_ZorRect.h"
+#include "Core_CacheLine.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
@@ -164,7 +165,16 @@ public:
     /// The same for what PassesClearOf reads of this object as the
     /// partner of another (its pose, motion, reach and circles' radii),
     /// and the sub-step origin it writes when the pair passes clear.
-    void PrefetchForPassingClear() const;
+    void PrefetchForPassingClear() const
+    {
+        // From the pose to the current circle list, and the sub-step circle
+        // pool's first circle (its radius). Inline: the pair tests' look-ahead
+        // calls it for every partner.
+        const char* first = reinterpret_cast<const char*>(this);
+        const char* end = reinterpret_cast<const char*>(&currentCircles + 1);
+        Core::PrefetchLinesForWriting(first, static_cast<size_t>(end - first));
+        __builtin_prefetch(&subStepCircles, 0);
+    }
     /// The same for what those arrays point at: the first frame shape of
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
