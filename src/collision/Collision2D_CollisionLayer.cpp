@@ -423,7 +423,8 @@ void CollisionLayer::CollectPartners()
         if (owner == nullptr || a.body->GetCanCollid(b.z) == 0)
             continue;
         const int32_t found = static_cast<int32_t>(foundPartners.size());
-        foundPartners.push_back({owner == &a ? bSlot : aSlot, -1});
+        const StepEntry& partner = owner == &a ? b : a;
+        foundPartners.push_back({owner == &a ? bSlot : aSlot, -1, partner.body});
         if (owner->lastFound < 0)
             owner->firstFound = found;
         else
@@ -464,12 +465,11 @@ void CollisionLayer::PairCellBodies(const CollisionIdList& ids)
 
 void CollisionLayer::AddFoundPartners(int32_t slot)
 {
+    // A body's index is its slot in the layer: the partner is not read.
     DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
     for (int32_t found = stepEntries[static_cast<size_t>(slot)].firstFound; found >= 0;
-         found = foundPartners[static_cast<size_t>(found)].next) {
-        const StepEntry& partner = stepEntries[static_cast<size_t>(foundPartners[static_cast<size_t>(found)].slot)];
-        body->AddPartner(partner.body->index);
-    }
+         found = foundPartners[static_cast<size_t>(found)].next)
+        body->AddPartner(foundPartners[static_cast<size_t>(found)].slot);
 }
 
 void CollisionLayer::PrefetchForPairing(const std::pair<int32_t, int32_t>& pair) const
@@ -488,9 +488,10 @@ void CollisionLayer::PrefetchForPairTests(int32_t slot, bool partners) const
         entry.body->PrefetchForPairTests();
         return;
     }
-    for (int32_t found = entry.firstFound; found >= 0; found = foundPartners[static_cast<size_t>(found)].next) {
-        const DynamicObject* partner = stepEntries[static_cast<size_t>(foundPartners[static_cast<size_t>(found)].slot)].body;
-        partner->PrefetchForPassingClear();
+    for (int32_t found = entry.firstFound; found >= 0;) {
+        const FoundPartner& partner = foundPartners[static_cast<size_t>(found)];
+        partner.body->PrefetchForPassingClear();
+        found = partner.next;
     }
 }
 

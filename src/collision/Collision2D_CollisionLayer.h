@@ -222,10 +222,13 @@ private:
     // The partners the pairing found, each with the next one found for the
     // same body (-1 after the last): the pair tests hand them to a body
     // just before they test it, so the pairing writes nothing into the
-    // bodies (kept across steps for its storage).
+    // bodies (kept across steps for its storage). The partner's body is
+    // kept beside its slot, so that the look-ahead of the pair tests goes
+    // straight to it.
     struct FoundPartner {
         int32_t slot = 0;
         int32_t next = -1;
+        const DynamicObject* body = nullptr;
     };
     std::vector<FoundPartner> foundPartners;
     // The slots of the pairs of bodies that share a cell and whose swept

@@ -402,16 +402,6 @@ void DynamicObject::PrefetchForPairTests() const
         __builtin_prefetch(partners.data(), 0);
 }
 
-void DynamicObject::PrefetchForPassingClear() const
-{
-    // From the pose to the current circle list, and the sub-step circle
-    // pool's first circle (its radius).
-    const char* first = reinterpret_cast<const char*>(this);
-    const char* end = reinterpret_cast<const char*>(&currentCircles + 1);
-    Core::PrefetchLinesForWriting(first, static_cast<size_t>(end - first));
-    __builtin_prefetch(&subStepCircles, 0);
-}
-
 void DynamicObject::PrefetchHeldBlocks() const
 {
     // Only the arrays, whose places the object holds: their items' places

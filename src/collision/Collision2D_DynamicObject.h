@@ -5,6 +5,7 @@
 #include "Collision2D_ShapePool.h"
 #include "Collision2D_ShapeRefs.h"
 #include "Collision2D_ZorRect.h"
+#include "Core_CacheLine.h"
 #include "Core_Object.h"
 #include "Math_Circle2D.h"
 #include "Math_LineSegment2D.h"
@@ -164,7 +165,16 @@ public:
     /// The same for what PassesClearOf reads of this object as the
     /// partner of another (its pose, motion, reach and circles' radii),
     /// and the sub-step origin it writes when the pair passes clear.
-    void PrefetchForPassingClear() const;
+    void PrefetchForPassingClear() const
+    {
+        // From the pose to the current circle list, and the sub-step circle
+        // pool's first circle (its radius). Inline: the pair tests' look-ahead
+        // calls it for every partner.
+        const char* first = reinterpret_cast<const char*>(this);
+        const char* end = reinterpret_cast<const char*>(&currentCircles + 1);
+        Core::PrefetchLinesForWriting(first, static_cast<size_t>(end - first));
+        __builtin_prefetch(&subStepCircles, 0);
+    }
     /// The same for what those arrays point at: the first frame shape of
     /// each current list, and the lists inside the geometric contact
     /// record a reset clears first (the arrays should be loaded by then).
@@ -311,8 +321,6 @@ public:
     /// Start and end orientation of the frame, degrees.
     float oldOrientation = 0.0f;
     float orientation = 0.0f;
-    /// Slot in the layer's dynamic-object array (set by the layer).
-    int32_t index = 0;
     /// z group; other objects' can-collide tables are indexed by it.
     uint8_t zCollision = 0;
     /// The pose changed this frame.
@@ -336,6 +344,17 @@ public:
     float collisionThickness = 0.0f;
     /// The used part of partners (below).
     int32_t partnersNumber = 0;
+    /// The flip variant of the frame in use (beside the other 4-byte
+    /// fields, where they fill the room before shapeReach).
+    bool horizontalFlip = false;
+    bool verticalFlip = false;
+    /// Collision tile maps test the object with its rectangle (true) or its
+    /// hot spots (false).
+    bool boundingRectangleCheckingTileMap = true;
+    /// The motion per sub-step is displacement and rotation over
+    /// interpolationValue as PreUpdate left them, worked out when asked for
+    /// (false: stepDisplacement and stepRotation hold it).
+    bool stepMotionFromPose = false;
     /// How far the current frame's shapes (and the radii the pair tests
     /// give its circles) reach from center, set by PreUpdate; not a number
     /// until then or when a shape is missing or not a number.
@@ -350,15 +369,6 @@ public:
     CollisionFrame* currentCollisionFrame = nullptr;
     uint32_t animationIndex = 0;
     uint32_t frameIndex = 0;
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
-    /// Collision tile maps test the object with its rectangle (true) or its
-    /// hot spots (false).
-    bool boundingRectangleCheckingTileMap = true;
-    /// The motion per sub-step is displacement and rotation over
-    /// interpolationValue as PreUpdate left them, worked out when asked for
-    /// (false: stepDisplacement and stepRotation hold it).
-    bool stepMotionFromPose = false;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
@@ -393,6 +403,10 @@ public:
     /// which the first partnersNumber are used.
     std::vector<int32_t> partners;
     int32_t partnersCapacity = PartnersGrowth;
+    /// Slot in the layer's dynamic-object array (set by the layer). Only
+    /// contacts and saved games read it: a step's pairs go by the slots
+    /// the layer holds.
+    int32_t index = 0;
     /// Kept by copies and the saved form only.
     Math::Vector2D reservedPoint;
     float reservedAngle = 0.0f;
@@ -455,7 +469,8 @@ private:
     static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
 
     // The bytes of the leading state, from the object's start up to the
-    // result set's counts and the place of its geometric contacts.
+    // result set's counts and the place of its geometric contacts: seven
+    // cache lines of an object from the pool, which starts it on a line.
     size_t LeadingStateBytes() const
     {
         return static_cast<size_t>(reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) -

@@ -6,10 +6,14 @@
 #include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
+#include "Core_Allocation.h"
+#include "Core_CacheLine.h"
 #include "Core_MemoryFile.h"
+#include "Core_ObjectPtr.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -327,6 +331,19 @@ TEST_F(BodyFixture, SavedBodyReadsBackByteForByteAndKeepsTheEnginesMaximum)
         partial.Load(&cut);
         EXPECT_TRUE(cut.HasReadFailed()) << length;
     }
+}
+
+// A collision step loads the front of every body, up to where its contacts
+// with other bodies lie: seven cache lines of a body from the pool, which
+// starts it on a line.
+TEST(BodyLayout, WhatEveryStepReadsFillsSevenLines)
+{
+    auto* body = CORE_NEW DynamicObject();
+    const Core::ObjectPtr owner(body);
+    const auto start = reinterpret_cast<std::uintptr_t>(body);
+    const auto end = reinterpret_cast<std::uintptr_t>(&body->collisionResults.objectContacts + 1);
+    EXPECT_EQ(start % Core::CacheLineBytes, 0u);
+    EXPECT_LE(end - start, 7 * Core::CacheLineBytes);
 }
 
 } // namespace
