@@ -211,7 +211,6 @@ void ConstraintSolver::FindBoundRowSides()
     int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
     const float* const multipliers = multipliers_.data();
-    float* const accumulators = accumulators_.data();
     const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
@@ -273,6 +272,7 @@ void ConstraintSolver::FindBoundRowSides()
             _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), _mm_mul_ps(b2, scale)));
         }
 #else
+        float* const accumulators = accumulators_.data();
         if (has1) {
             for (int k = 0; k < 3; ++k)
                 accumulators[std::size_t{slot1} * 3 + k] += b[k] * multiplier;
@@ -284,10 +284,10 @@ void ConstraintSolver::FindBoundRowSides()
 #endif
     }
 #if defined(__SSE2__)
-    if (warmStart) {
-        for (uint32_t slot = 0; slot < bodyCount; ++slot)
-            std::copy_n(slots[slot].value, 3, accumulators + std::size_t{slot} * 3);
-    }
+    // The missing body's slot was loaded as zeros and stays so; PackRows
+    // zeroes its accumulator again before any row reads it.
+    if (warmStart)
+        StoreSlots();
 #endif
 }
 
