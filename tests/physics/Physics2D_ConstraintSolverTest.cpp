@@ -270,6 +270,27 @@ Scene StackWithInfiniteStep()
     return scene;
 }
 
+// The stack with a plain normal row and one followed by its friction row
+// driven past their upper bound: their candidates are infinite and held
+// there.
+Scene StackPastUpperBounds()
+{
+    Scene scene = Stack();
+    scene.rows[0].rhs = Big;
+    scene.rows[2].rhs = Big;
+    return scene;
+}
+
+// The stack with normal rows whose upper bound is not a number, which holds
+// no candidate back.
+Scene StackWithUnorderedUpperBounds()
+{
+    Scene scene = Stack();
+    scene.rows[0].hi = std::numeric_limits<float>::quiet_NaN();
+    scene.rows[2].hi = std::numeric_limits<float>::quiet_NaN();
+    return scene;
+}
+
 // The stack with friction rows whose given bounds are not each other's
 // negation: a solve without sweeps must hand them back as they were.
 Scene StackWithUnevenBounds()
@@ -324,6 +345,7 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
     // same bodies and couplings may keep its order, one that follows
     // another may not.
     const float infinity = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     using enum Accumulators;
     for (const Case c : {Case{"stack", StackScene, Big, 1, Block}, Case{"stack", StackScene, Big, 40, Block},
                          Case{"rows reversed", ReversedStack, Big, 40, Block},
@@ -343,6 +365,11 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                          Case{"bound bodies, rows reversed", ReversedStack, Big, 40, Bound},
                          Case{"bound bodies, world moving", MovingWorldChain, Big, 40, Bound},
                          Case{"bound bodies, infinite step", StackScene, infinity, 3, Bound},
+                         Case{"past upper bounds", StackPastUpperBounds, Big, 3, Block},
+                         Case{"bound bodies, past upper bounds", StackPastUpperBounds, Big, 3, Bound},
+                         Case{"upper bounds not numbers", StackWithUnorderedUpperBounds, nan, 40, Block},
+                         Case{"bound bodies, upper bounds not numbers", StackWithUnorderedUpperBounds, nan, 40,
+                              Bound},
                          Case{"no sweeps", StackWithUnevenBounds, Big, 0, Block},
                          Case{"bound bodies, no sweeps", StackWithUnevenBounds, Big, 0, Bound}}) {
         Scene scene = c.scene();
