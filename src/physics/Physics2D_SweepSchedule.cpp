@@ -54,23 +54,18 @@ void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const s
     hasConstant_ = std::find(constant_.begin(), constant_.end(), uint8_t{1}) != constant_.end();
 }
 
-// For each row, the longest chain of rows that must be taken before it
-// when the rows are walked forwards (or that must follow it, walking
-// backwards): through a shared body that is not constant, or through a
-// friction coupling, whose two rows keep their order either way.
-// The direction is a template argument: the walk is a long chain of
-// dependent rows with little work in each.
-template <bool Backwards>
+// For each row, the longest chain of rows that must be taken before it:
+// through a shared body that is not constant, or through a friction
+// coupling, whose two rows keep their order either way.
 void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction,
                                 std::vector<uint32_t>& depths)
 {
     const auto rowCount = static_cast<uint32_t>(rows.size());
-    // depths first holds the least depth a row may take: the second row of
-    // a coupling met first from the other end.
+    // depths first holds the least depth a row may take: a row that bounds
+    // an earlier row goes at least one level deeper than that row.
     depths.assign(rowCount, 0);
     slotNextLevel_.assign(constant_.size(), 0);
-    for (uint32_t k = 0; k < rowCount; ++k) {
-        const uint32_t j = Backwards ? rowCount - 1 - k : k;
+    for (uint32_t j = 0; j < rowCount; ++j) {
         const RowSides& row = rows[j];
         uint32_t depth = depths[j];
         if (constant_[row.slot1] == 0)
@@ -79,7 +74,7 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
             depth = std::max(depth, slotNextLevel_[row.slot2]);
         const int32_t f = friction[j];
         const bool coupled = f >= 0 && static_cast<uint32_t>(f) < rowCount && static_cast<uint32_t>(f) != j;
-        const bool walkedAlready = coupled && (static_cast<uint32_t>(f) < j) != Backwards;
+        const bool walkedAlready = coupled && static_cast<uint32_t>(f) < j;
         if (walkedAlready)
             depth = std::max(depth, depths[f] + 1);
         depths[j] = depth;
@@ -90,18 +85,16 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
     }
 }
 
-// A row may sit anywhere between its earliest level and the latest one the
-// rows that must follow it leave it; halfway spreads the rows with room
-// over the narrow ends of the longest chain.
+// Each row at the earliest level its chain leaves it: the rows that could
+// sit later gather in the first levels and the last levels hold little but
+// the longest chain. Spread halfway towards the latest level they could
+// take (a second walk over the rows), the same rows sweep slower.
 void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
 {
-    ChainDepths<false>(rows, friction, levels_);
-    ChainDepths<true>(rows, friction, heights_);
+    ChainDepths(rows, friction, levels_);
     levelCount_ = 0;
     for (uint32_t level : levels_)
         levelCount_ = std::max(levelCount_, level + 1);
-    for (std::size_t j = 0; j < levels_.size(); ++j)
-        levels_[j] = (levels_[j] + (levelCount_ - 1 - heights_[j])) / 2;
 }
 
 // Taken right after the row before it, a row moves past rows at its own

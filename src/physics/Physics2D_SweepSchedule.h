@@ -59,7 +59,6 @@ public:
 private:
     bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant);
-    template <bool Backwards>
     void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, std::vector<uint32_t>& depths);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
     void MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction);
@@ -72,7 +71,6 @@ private:
     /// Per row, 1 when it bounds a row.
     std::vector<uint8_t> bounding_;
     std::vector<uint32_t> levels_;
-    std::vector<uint32_t> heights_;
     std::vector<uint32_t> slotNextLevel_;
     std::vector<uint32_t> levelStarts_;
     uint32_t levelCount_ = 0;
