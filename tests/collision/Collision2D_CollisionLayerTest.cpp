@@ -284,6 +284,24 @@ TEST_F(LayerFixture, CrowdedCellsPairLikeTheBruteForceWithOddRectangles)
     }
 }
 
+TEST_F(LayerFixture, ALayerWithoutGridCellsStepsItsBodiesWithoutPairingThem)
+{
+    // A layer made for loading has no grid until a file gives it one: its
+    // bodies are still prepared and finished, but no cell pairs them.
+    layerRef = Core::ObjectPtr(CollisionLayer::CreateForLoad());
+    layer = layerRef.GetAs<CollisionLayer>();
+    DynamicObject* mover = AddBody(Math::Point2D(100, 100), Math::Point2D(140, 100), 10);
+    DynamicObject* resting = AddBody(Math::Point2D(145, 100), Math::Point2D(145, 100), 10);
+    for (int step = 0; step < 2; ++step) {
+        layer->Update(0.016f);
+        EXPECT_EQ(mover->partnersNumber, 0);
+        EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 0);
+        EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 0);
+        EXPECT_EQ(mover->oldPosition, mover->position);
+        EXPECT_TRUE(layer->Grid().cells.empty());
+    }
+}
+
 TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
 {
     DynamicObject* mover = AddBody(Math::Point2D(100, 100), Math::Point2D(140, 100), 10);
