@@ -23,6 +23,12 @@ struct CollisionIdList {
     int32_t count = 0;
 
     int32_t Capacity() const { return static_cast<int32_t>(items.size()); }
+    /// The capacity a list of capacity entries has once used entries are
+    /// in use: grown by Growth at a time until they fit.
+    static int32_t GrownCapacity(int32_t capacity, int32_t used)
+    {
+        return capacity < used ? capacity + (used - capacity + Growth - 1) / Growth * Growth : capacity;
+    }
     /// Appends slot, growing the storage by Growth when it is full.
     void Append(int32_t slot)
     {
@@ -30,6 +36,16 @@ struct CollisionIdList {
             items.resize(items.size() + Growth, 0);
         items[static_cast<size_t>(count)] = slot;
         ++count;
+    }
+    /// Makes the used entries from first the entries in use, the storage
+    /// grown as clearing the list and appending them one by one would.
+    void Assign(const int32_t* first, int32_t used)
+    {
+        if (Capacity() < used)
+            items.resize(static_cast<size_t>(GrownCapacity(Capacity(), used)), 0);
+        for (int32_t k = 0; k < used; ++k)
+            items[static_cast<size_t>(k)] = first[k];
+        count = used;
     }
     /// Whether slot is among the entries in use.
     bool Contains(int32_t slot) const;
@@ -71,15 +87,14 @@ public:
         ClampIndices(column, row);
     }
 
+    /// The place in cells of the cell at (column, row), inside the grid.
+    size_t CellIndex(int32_t column, int32_t row) const
+    {
+        return static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row);
+    }
     /// The cell at (column, row); callers pass cells inside the grid.
-    CollisionGridCell& Cell(int32_t column, int32_t row)
-    {
-        return cells[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
-    }
-    const CollisionGridCell& Cell(int32_t column, int32_t row) const
-    {
-        return cells[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
-    }
+    CollisionGridCell& Cell(int32_t column, int32_t row) { return cells[CellIndex(column, row)]; }
+    const CollisionGridCell& Cell(int32_t column, int32_t row) const { return cells[CellIndex(column, row)]; }
 
     /// Empties one cell's list of moving bodies.
     void ClearDynamicIds(int32_t column, int32_t row) { Cell(column, row).dynamicIds.count = 0; }
@@ -97,7 +112,7 @@ public:
     /// the cells).
     bool HoldsStatics(int32_t column, int32_t row) const
     {
-        return staticsHeld[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)] != 0;
+        return staticsHeld[CellIndex(column, row)] != 0;
     }
 
     /// origin, width, height, rows, columns, cell size, then every cell

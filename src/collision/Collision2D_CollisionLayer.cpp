@@ -264,6 +264,31 @@ void CollisionLayer::SetGrid(const Math::Point2D& origin, int32_t width, int32_t
                              int32_t cell)
 {
     grid.Build(origin, width, height, rows, columns, cell);
+    ForgetCellLists();
+}
+
+const CollisionGrid& CollisionLayer::Grid()
+{
+    StoreCellLists();
+    return grid;
+}
+
+void CollisionLayer::StoreCellLists()
+{
+    if (!cellListsPending)
+        return;
+    cellListsPending = false;
+    for (size_t index = 0; index < cellSlots.CellCount(); ++index) {
+        CollisionIdList& list = grid.cells[index].dynamicIds;
+        list.items.resize(std::max(list.items.size(), static_cast<size_t>(cellCapacities[index])), 0);
+        list.Assign(cellSlots.Slots(index), cellSlots.Size(index));
+    }
+}
+
+void CollisionLayer::ForgetCellLists()
+{
+    cellListsPending = false;
+    cellCapacities.clear();
 }
 
 LayerGridInfo CollisionLayer::GridInfo() const
@@ -327,11 +352,17 @@ void CollisionLayer::Update(float dt)
 
 void CollisionLayer::PrepareBodies(float dt)
 {
-    // Each body is prepared and entered into the grid in one visit; the
-    // tile maps' animation reads no body, so it may follow.
-    grid.ClearAllDynamicIds();
+    // Each body is prepared and noted for its grid cells in one visit; the
+    // cells' lists are laid out once every body is noted. The tile maps'
+    // animation reads no body, so it may follow.
     stepEntries.resize(static_cast<size_t>(std::max(dynamicObjects.count, 1)));
     stepBounds.resize(stepEntries.size());
+    cellSlots.Reset(grid.cells.size());
+    if (cellCapacities.size() != grid.cells.size()) {
+        cellCapacities.resize(grid.cells.size());
+        for (size_t index = 0; index < grid.cells.size(); ++index)
+            cellCapacities[index] = grid.cells[index].dynamicIds.Capacity();
+    }
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The bodies lie apart in memory: loads for the next ones start
         // while this one is prepared.
@@ -358,22 +389,25 @@ void CollisionLayer::PrepareBodies(float dt)
         entry.z = body->GetZCollision();
         entry.moving = body->isMoving;
         entry.updateOnIdle = body->updateOnIdle;
-        entry.cellsHoldStatics = EnterIntoGrid(*body, slot);
+        entry.cellsHoldStatics = NoteGridCells(*body, slot);
     }
+    cellSlots.Lay();
     for (int32_t slot = 1; slot < tileMaps.count; ++slot)
         if (TileMap* map = TileMapAt(static_cast<uint32_t>(slot)))
             map->Update(dt);
 }
 
-bool CollisionLayer::EnterIntoGrid(DynamicObject& body, int32_t slot)
+bool CollisionLayer::NoteGridCells(DynamicObject& body, int32_t slot)
 {
     const ZorRect& swept = body.GetSweptBoundingRectangle();
     grid.ClampToCell(swept.left, swept.bottom, body.minCellX, body.minCellY);
     grid.ClampToCell(swept.right, swept.top, body.maxCellX, body.maxCellY);
+    if (grid.cells.empty())
+        return false;
     bool statics = false;
     for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
         for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
-            grid.AddDynamicId(column, row, slot);
+            cellSlots.Add(grid.CellIndex(column, row), slot);
             statics = statics || grid.HoldsStatics(column, row);
         }
     }
@@ -388,27 +422,34 @@ void CollisionLayer::CollectPartners()
     // ahead. Both tests only read, and most pairs of a cell fail the first.
     // A pair that passes is noted for the body that takes it; the pair
     // tests hand the body its partners.
+    // The walk reads the step's lists alone; the cells' own lists are
+    // written from them when the grid is next looked at or saved, with
+    // the storage each would have grown to by then.
     overlappingPairs.clear();
     foundPartners.clear();
-    for (const CollisionGridCell& cell : grid.cells) {
-        const CollisionIdList& ids = cell.dynamicIds;
-        if (ids.count < 2)
+    for (size_t index = 0; index < cellSlots.CellCount(); ++index) {
+        const int32_t* slots = cellSlots.Slots(index);
+        const int32_t size = cellSlots.Size(index);
+        int32_t& capacity = cellCapacities[index];
+        capacity = CollisionIdList::GrownCapacity(capacity, size);
+        if (size < 2)
             continue;
         // The cell's rectangles are copied side by side once, so that the
         // pairs compare neighbours instead of entries all over the step.
-        const size_t count = static_cast<size_t>(ids.count);
+        const size_t count = static_cast<size_t>(size);
         if (cellBounds.left.size() < count + 3)
             for (std::vector<float>* column : {&cellBounds.left, &cellBounds.right, &cellBounds.bottom, &cellBounds.top})
                 column->resize(count + 3);
         for (size_t k = 0; k < count; ++k) {
-            const Bounds& swept = stepBounds[static_cast<size_t>(ids.items[k])];
+            const Bounds& swept = stepBounds[static_cast<size_t>(slots[k])];
             cellBounds.left[k] = swept.left;
             cellBounds.right[k] = swept.right;
             cellBounds.bottom[k] = swept.bottom;
             cellBounds.top[k] = swept.top;
         }
-        PairCellBodies(ids);
+        PairCellBodies(slots, count);
     }
+    cellListsPending = true;
     const size_t count = overlappingPairs.size();
     for (size_t k = 0; k < count; ++k) {
         if (k + PrefetchDistance < count)
@@ -434,9 +475,8 @@ void CollisionLayer::CollectPartners()
     }
 }
 
-void CollisionLayer::PairCellBodies(const CollisionIdList& ids)
+void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count)
 {
-    const size_t count = static_cast<size_t>(ids.count);
     const float* left = cellBounds.left.data();
     const float* right = cellBounds.right.data();
     const float* bottom = cellBounds.bottom.data();
@@ -454,12 +494,12 @@ void CollisionLayer::PairCellBodies(const CollisionIdList& ids)
             if (count - l < 4)
                 overlaps &= (1 << (count - l)) - 1;
             for (; overlaps != 0; overlaps &= overlaps - 1)
-                overlappingPairs.push_back({ids.items[k], ids.items[l + static_cast<size_t>(__builtin_ctz(overlaps))]});
+                overlappingPairs.push_back({slots[k], slots[l + static_cast<size_t>(__builtin_ctz(overlaps))]});
         }
 #endif
         for (; l < count; ++l)
             if (SpansOverlap(left[k], right[k], left[l], right[l]) & SpansOverlap(bottom[k], top[k], bottom[l], top[l]))
-                overlappingPairs.push_back({ids.items[k], ids.items[l]});
+                overlappingPairs.push_back({slots[k], slots[l]});
     }
 }
 
@@ -625,6 +665,7 @@ void CollisionLayer::Save(Core::File* file)
     Core::File::WriteByte(out, layerNumber);
     rectangle.Save(out);
     Core::File::WriteVector2D(out, point);
+    StoreCellLists();
     grid.Save(out);
 }
 
@@ -659,6 +700,9 @@ bool CollisionLayer::LoadArray(Core::File& file, SlotArray& array)
 
 void CollisionLayer::Load(Core::File* file)
 {
+    // The cells are complete before the file replaces any of them.
+    StoreCellLists();
+    ForgetCellLists();
     Core::File& in = *file;
     for (SlotArray* array : {&dynamicObjects, &staticCircles, &staticLineSegments, &tileMaps}) {
         uint32_t entries = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Collision2D_CellSlotLists.h"
 #include "Collision2D_CollisionGrid.h"
 #include "Collision2D_CollisionId.h"
 #include "Collision2D_ZorRect.h"
@@ -98,7 +99,9 @@ public:
     /// before are in no cell afterwards).
     void SetGrid(const Math::Point2D& origin, int32_t width, int32_t height, int32_t rows, int32_t columns,
                  int32_t cell);
-    const CollisionGrid& Grid() const { return grid; }
+    /// The grid, each cell listing the moving bodies over it in the last
+    /// step.
+    const CollisionGrid& Grid();
     LayerGridInfo GridInfo() const;
 
     /// The collision step: prepare every body, animate the tile maps, sort
@@ -159,9 +162,10 @@ private:
     // they test).
     void PrefetchForPairTests(int32_t slot, bool partners) const;
     void FinishBodies();
-    // Enters a prepared body into the grid cells under its swept
-    // rectangle; whether any of them lists a static shape.
-    bool EnterIntoGrid(DynamicObject& body, int32_t slot);
+    // Notes a prepared body's slot for the grid cells under its swept
+    // rectangle (a grid without cells takes none); whether any of them
+    // lists a static shape.
+    bool NoteGridCells(DynamicObject& body, int32_t slot);
     // Tests a body that moves or updates when idle against the static
     // shapes of the cells under it.
     void TestStaticShapes(DynamicObject& body);
@@ -219,6 +223,19 @@ private:
         int32_t lastFound = -1;
     };
     std::vector<StepEntry> stepEntries;
+    // The slots over each grid cell this step, in slot order: the cells'
+    // walk reads them from one array.
+    CellSlotLists cellSlots;
+    // Whether the cells' own lists of moving bodies still lack the last
+    // step's, which cellSlots holds.
+    bool cellListsPending = false;
+    // By cell, the storage its list of moving bodies has grown to over
+    // the steps (taken from the cells when empty or of another size).
+    std::vector<int32_t> cellCapacities;
+    // Writes the last step's lists into the cells, when they lack them.
+    void StoreCellLists();
+    // Drops what the last step left for cells the grid no longer has.
+    void ForgetCellLists();
     // The partners the pairing found, each with the next one found for the
     // same body (-1 after the last): the pair tests hand them to a body
     // just before they test it, so the pairing writes nothing into the
@@ -245,9 +262,10 @@ private:
         std::vector<float> top;
     };
     CellColumns cellBounds;
-    // Pairs the cell's bodies, whose rectangles cellBounds holds, in the
-    // order of its list: k with every later one.
-    void PairCellBodies(const CollisionIdList& ids);
+    // Pairs the count bodies of a cell, whose slots are listed from slots
+    // and whose rectangles cellBounds holds, in the order of the list: k
+    // with every later one.
+    void PairCellBodies(const int32_t* slots, size_t count);
 };
 
 } // namespace Collision2D

@@ -1,14 +1,17 @@
 // The broad-phase grid: clamping points into cells, the slot lists and the
 // saved form.
+#include "Collision2D_CellSlotLists.h"
 #include "Collision2D_CollisionGrid.h"
 #include "Collision2D_Utilities.h"
 #include "Core_MemoryFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,58 @@ TEST(CollisionGrid, ListsGrowByTenAndStaticSlotsAreClampedAndListedOnce)
     EXPECT_EQ(grid.Cell(5, 0).staticCircleIds.count, 1);
     grid.AddStaticLineSegmentId(-1, 7, 2);
     EXPECT_EQ(grid.Cell(0, 3).staticLineSegmentIds.count, 1);
+}
+
+TEST(CollisionGrid, AssignedListsMatchClearingAndAppendingOneByOne)
+{
+    struct Case {
+        int32_t heldBefore; // entries appended before
+        int32_t assigned;
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {0, 10}, {0, 11}, {0, 25}, {3, 2}, {12, 5}, {12, 20}, {12, 21}, {30, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heldBefore << " then " << c.assigned);
+        Collision2D::CollisionIdList appended;
+        Collision2D::CollisionIdList assigned;
+        for (int32_t k = 0; k < c.heldBefore; ++k) {
+            appended.Append(100 + k);
+            assigned.Append(100 + k);
+        }
+        std::vector<int32_t> slots;
+        for (int32_t k = 0; k < c.assigned; ++k)
+            slots.push_back(7 * k + 1);
+        appended.count = 0;
+        for (int32_t slot : slots)
+            appended.Append(slot);
+        assigned.Assign(slots.data(), c.assigned);
+        EXPECT_EQ(assigned.count, appended.count);
+        EXPECT_EQ(assigned.Capacity(), appended.Capacity());
+        EXPECT_TRUE(std::equal(slots.begin(), slots.end(), assigned.items.begin()));
+    }
+}
+
+TEST(CellSlotLists, EachCellListsItsSlotsInTheOrderNotedAndResetForgetsThem)
+{
+    Collision2D::CellSlotLists lists;
+    const std::vector<std::vector<int32_t>> steps[] = {
+        {{3, 5, 9}, {}, {1}, {2, 4, 6, 8, 10, 12}, {}},
+        {{}, {}, {7, 1}, {}, {11}},
+        {{}, {}, {}, {}, {}},
+    };
+    for (const std::vector<std::vector<int32_t>>& expected : steps) {
+        lists.Reset(expected.size());
+        // Noted across the cells in turn, as the bodies of a step would.
+        for (size_t round = 0; round < 6; ++round)
+            for (size_t cell = 0; cell < expected.size(); ++cell)
+                if (round < expected[cell].size())
+                    lists.Add(cell, expected[cell][round]);
+        lists.Lay();
+        ASSERT_EQ(lists.CellCount(), expected.size());
+        for (size_t cell = 0; cell < expected.size(); ++cell) {
+            ASSERT_EQ(lists.Size(cell), int32_t(expected[cell].size())) << cell;
+            EXPECT_TRUE(std::equal(expected[cell].begin(), expected[cell].end(), lists.Slots(cell))) << cell;
+        }
+    }
 }
 
 TEST(CollisionGrid, SavedGridReadsBackWholeAndEveryCutFails)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -190,6 +191,62 @@ TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
     }
 }
 
+TEST_F(LayerFixture, EveryCellListsTheBodiesOverItInSlotOrderAfterEachStep)
+{
+    // Bodies over one to four cells, some slots emptied, and the scene
+    // moved between steps (the first crowds one corner): each cell's list
+    // holds exactly the slots whose swept rectangle covers it, lowest
+    // first, and its storage is what appending them step by step gives,
+    // also over steps whose grid nobody looked at.
+    layer->SetGrid(Math::Point2D(0, 0), 400, 400, 4, 4, 100);
+    const CollisionGrid geometry = layer->Grid();
+    std::mt19937 random(777);
+    std::uniform_real_distribution<float> corner(0.0f, 90.0f);
+    std::uniform_real_distribution<float> place(-50.0f, 450.0f);
+    std::uniform_real_distribution<float> size(2.0f, 60.0f);
+    std::vector<DynamicObject*> bodies;
+    for (int k = 0; k < 60; ++k) {
+        const Math::Point2D to(corner(random), corner(random));
+        bodies.push_back(AddBody(to, to, size(random)));
+    }
+    for (int k = 0; k < 60; k += 7) {
+        layer->RemoveDynamicObject(bodies[size_t(k)]->index);
+        bodies[size_t(k)] = nullptr;
+    }
+    std::vector<int32_t> capacities(geometry.cells.size(), 0);
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        layer->Update(0.016f);
+        std::vector<std::vector<int32_t>> expected(geometry.cells.size());
+        for (const DynamicObject* body : bodies) {
+            if (body == nullptr)
+                continue;
+            const ZorRect& swept = body->GetSweptBoundingRectangle();
+            int32_t firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
+            geometry.ClampToCell(swept.left, swept.bottom, firstColumn, firstRow);
+            geometry.ClampToCell(swept.right, swept.top, lastColumn, lastRow);
+            for (int32_t column = firstColumn; column <= lastColumn; ++column)
+                for (int32_t row = firstRow; row <= lastRow; ++row)
+                    expected[geometry.CellIndex(column, row)].push_back(body->index);
+        }
+        for (size_t cell = 0; cell < expected.size(); ++cell)
+            capacities[cell] = CollisionIdList::GrownCapacity(capacities[cell], int32_t(expected[cell].size()));
+        EXPECT_GT(*std::max_element(capacities.begin(), capacities.end()), 2 * CollisionIdList::Growth);
+        for (DynamicObject* body : bodies)
+            if (body != nullptr)
+                body->SetPosition(Math::Point2D(place(random), place(random)));
+        if (step % 2 == 0)
+            continue;
+        const CollisionGrid& grid = layer->Grid();
+        for (size_t cell = 0; cell < grid.cells.size(); ++cell) {
+            const CollisionIdList& ids = grid.cells[cell].dynamicIds;
+            ASSERT_EQ(ids.count, int32_t(expected[cell].size())) << cell;
+            EXPECT_TRUE(std::equal(expected[cell].begin(), expected[cell].end(), ids.items.begin())) << cell;
+            EXPECT_EQ(ids.Capacity(), capacities[cell]) << cell;
+        }
+    }
+}
+
 TEST_F(LayerFixture, CrowdedCellsPairLikeTheBruteForceWithOddRectangles)
 {
     // One cell of up to eleven bodies, so that pairs are compared in
@@ -224,6 +281,24 @@ TEST_F(LayerFixture, CrowdedCellsPairLikeTheBruteForceWithOddRectangles)
         EXPECT_EQ(GridPairs(bodies), expected);
         for (DynamicObject* body : bodies)
             layer->RemoveDynamicObject(body->index);
+    }
+}
+
+TEST_F(LayerFixture, ALayerWithoutGridCellsStepsItsBodiesWithoutPairingThem)
+{
+    // A layer made for loading has no grid until a file gives it one: its
+    // bodies are still prepared and finished, but no cell pairs them.
+    layerRef = Core::ObjectPtr(CollisionLayer::CreateForLoad());
+    layer = layerRef.GetAs<CollisionLayer>();
+    DynamicObject* mover = AddBody(Math::Point2D(100, 100), Math::Point2D(140, 100), 10);
+    DynamicObject* resting = AddBody(Math::Point2D(145, 100), Math::Point2D(145, 100), 10);
+    for (int step = 0; step < 2; ++step) {
+        layer->Update(0.016f);
+        EXPECT_EQ(mover->partnersNumber, 0);
+        EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 0);
+        EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 0);
+        EXPECT_EQ(mover->oldPosition, mover->position);
+        EXPECT_TRUE(layer->Grid().cells.empty());
     }
 }
 
