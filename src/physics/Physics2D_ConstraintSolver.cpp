@@ -637,7 +637,7 @@ inline float ConstraintSolver::Relax(SweepRow& row, const SweepRow* rows, float 
 {
     const int32_t coupled = row.coupledOffset;
     if (coupled < 0)
-        return ClampBelowFirst(row, dots);
+        return Clamp(row, dots, row.lo, row.hi);
     const auto* bound = reinterpret_cast<const SweepRow*>(reinterpret_cast<const char*>(rows) + coupled);
     return RelaxBounded(row, dots, bound->multiplier);
 }
@@ -650,33 +650,6 @@ inline float ConstraintSolver::RelaxBounded(SweepRow& row, float dots, float bou
     return Clamp(row, dots, -hi, hi);
 }
 
-// Clamp's answer for a row's own bounds. A candidate not below the lower
-// bound that compares at most the upper one is a number Clamp takes as it
-// is, so one test takes it; every other candidate meets Clamp's tests in
-// Clamp's order. A contact's normal row, whose upper bound is the largest
-// float, meets two tests on its way instead of three.
-inline float ConstraintSolver::ClampBelowFirst(SweepRow& row, float dots)
-{
-    const float multiplier = row.multiplier;
-    const float delta = row.rightHandSide - multiplier * row.diagonal - dots;
-    const float candidate = multiplier + delta;
-    float clamped = candidate;
-    if (candidate < row.lo) {
-        clamped = row.lo;
-    } else if (candidate <= row.hi) {
-        row.multiplier = candidate;
-        return delta;
-    } else if (candidate > row.hi) {
-        clamped = row.hi;
-    } else if (!std::isnan(candidate)) {
-        row.multiplier = candidate;
-        return delta;
-    }
-    const float step = clamped - multiplier;
-    row.multiplier = clamped;
-    return step;
-}
-
 inline float ConstraintSolver::Clamp(SweepRow& row, float dots, float lo, float hi)
 {
     const float multiplier = row.multiplier;
@@ -685,6 +658,11 @@ inline float ConstraintSolver::Clamp(SweepRow& row, float dots, float lo, float 
     float clamped = candidate;
     if (candidate < lo) {
         clamped = lo;
+    } else if (candidate <= hi) {
+        // Within the bounds: one test takes it (a normal row's upper bound
+        // is the largest float, so it meets two tests in all).
+        row.multiplier = candidate;
+        return delta;
     } else if (candidate > hi) {
         clamped = hi;
     } else if (!std::isnan(candidate)) {
@@ -751,7 +729,7 @@ inline void ConstraintSolver::RelaxPairInSlots(SweepRow& row, SweepRow& bounded)
     float* const accumulator2 = row.accumulator2;
     __m128 slot1 = _mm_load_ps(accumulator1);
     __m128 slot2 = _mm_load_ps(accumulator2);
-    const __m128 step = _mm_set1_ps(ClampBelowFirst(row, RowDots(row.jacobian1, row.jacobian2, slot1, slot2)));
+    const __m128 step = _mm_set1_ps(Clamp(row, RowDots(row.jacobian1, row.jacobian2, slot1, slot2), row.lo, row.hi));
     slot1 = AddStep(slot1, row.b1, step);
     slot2 = AddStep(slot2, row.b2, step);
     const float boundedDots = RowDots(bounded.jacobian1, bounded.jacobian2, slot1, slot2);

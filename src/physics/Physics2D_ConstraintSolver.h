@@ -143,9 +143,6 @@ private:
     /// Moves the multiplier by the step J . accumulators calls for, held
     /// to [lo, hi]; returns the step taken.
     static float Clamp(SweepRow& row, float dots, float lo, float hi);
-    /// Clamp to the row's own bounds, with one test on the way of a step
-    /// that stays within them.
-    static float ClampBelowFirst(SweepRow& row, float dots);
     void SweepInPlace();
     /// One row of a sweep over the slots.
     static void RelaxInSlots(SweepRow& row, SweepRow* rows);
