@@ -141,6 +141,9 @@ TEST(CellSlotLists, EachCellListsItsSlotsInTheOrderNotedAndResetForgetsThem)
         {{3, 5, 9}, {}, {1}, {2, 4, 6, 8, 10, 12}, {}},
         {{}, {}, {7, 1}, {}, {11}},
         {{}, {}, {}, {}, {}},
+        {{5, 2, 9}},
+        {},
+        {{}, {6}, {3, 1}},
     };
     for (const std::vector<std::vector<int32_t>>& expected : steps) {
         lists.Reset(expected.size());

@@ -191,6 +191,32 @@ TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
     }
 }
 
+TEST_F(LayerFixture, PairingFollowsTheMovingBodysTableForEveryZGroupOfItsPartner)
+{
+    // A moving body over a resting one: it takes the pair exactly when
+    // its table lets it collide with the other's z group, wherever that
+    // group lies in the table, and after the entry changed between steps.
+    struct Case {
+        uint8_t z;
+        uint8_t entry;
+        int32_t partners;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 0, 0},   {63, 1, 1},  {64, 1, 1},  {64, 0, 0},
+                          {130, 5, 1}, {191, 0, 0}, {192, 1, 1}, {254, 1, 1}, {254, 0, 0}};
+    DynamicObject* mover = AddBody(Math::Point2D(40, 40), Math::Point2D(45, 40), 10);
+    DynamicObject* resting = AddBody(Math::Point2D(50, 40), Math::Point2D(50, 40), 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.z));
+        resting->SetZCollision(c.z);
+        mover->SetCanCollid(c.z, c.entry);
+        mover->SetOldPosition(Math::Point2D(40, 40));
+        mover->SetPosition(Math::Point2D(45, 40));
+        layer->Update(0.016f);
+        EXPECT_EQ(mover->partnersNumber, c.partners);
+        EXPECT_EQ(resting->partnersNumber, 0);
+    }
+}
+
 TEST_F(LayerFixture, EveryCellListsTheBodiesOverItInSlotOrderAfterEachStep)
 {
     // Bodies over one to four cells, some slots emptied, and the scene
