@@ -56,7 +56,8 @@ void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const s
 
 // For each row, the longest chain of rows that must be taken before it:
 // through a shared body that is not constant, or through a friction
-// coupling, whose two rows keep their order either way.
+// coupling, whose two rows keep their order either way. The deepest row's
+// depth plus one is the level count.
 void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction,
                                 std::vector<uint32_t>& depths)
 {
@@ -65,24 +66,34 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
     // an earlier row goes at least one level deeper than that row.
     depths.assign(rowCount, 0);
     slotNextLevel_.assign(constant_.size(), 0);
+    const RowSides* const sides = rows.data();
+    const uint8_t* const constant = constant_.data();
+    uint32_t* const depth = depths.data();
+    uint32_t* const next = slotNextLevel_.data();
+    uint32_t deepest = 0;
     for (uint32_t j = 0; j < rowCount; ++j) {
-        const RowSides& row = rows[j];
-        uint32_t depth = depths[j];
-        if (constant_[row.slot1] == 0)
-            depth = std::max(depth, slotNextLevel_[row.slot1]);
-        if (constant_[row.slot2] == 0)
-            depth = std::max(depth, slotNextLevel_[row.slot2]);
+        const uint32_t slot1 = sides[j].slot1;
+        const uint32_t slot2 = sides[j].slot2;
+        uint32_t d = depth[j];
+        if (constant[slot1] == 0)
+            d = std::max(d, next[slot1]);
+        if (constant[slot2] == 0)
+            d = std::max(d, next[slot2]);
         const int32_t f = friction[j];
         const bool coupled = f >= 0 && static_cast<uint32_t>(f) < rowCount && static_cast<uint32_t>(f) != j;
         const bool walkedAlready = coupled && static_cast<uint32_t>(f) < j;
         if (walkedAlready)
-            depth = std::max(depth, depths[f] + 1);
-        depths[j] = depth;
+            d = std::max(d, depth[f] + 1);
+        depth[j] = d;
         if (coupled && !walkedAlready)
-            depths[f] = std::max(depths[f], depth + 1);
-        slotNextLevel_[row.slot1] = depth + 1;
-        slotNextLevel_[row.slot2] = depth + 1;
+            depth[f] = std::max(depth[f], d + 1);
+        next[slot1] = d + 1;
+        next[slot2] = d + 1;
+        deepest = std::max(deepest, d + 1);
     }
+    // A row's depth is final once it is walked: a later row raises only
+    // rows after itself.
+    levelCount_ = deepest;
 }
 
 // Each row at the earliest level its chain leaves it: the rows that could
@@ -92,9 +103,6 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
 void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
 {
     ChainDepths(rows, friction, levels_);
-    levelCount_ = 0;
-    for (uint32_t level : levels_)
-        levelCount_ = std::max(levelCount_, level + 1);
 }
 
 // Taken right after the row before it, a row moves past rows at its own
@@ -105,44 +113,56 @@ void SweepSchedule::MarkFollowedRows(const std::vector<RowSides>& rows, const in
 {
     const auto rowCount = static_cast<uint32_t>(rows.size());
     bounding_.assign(rowCount, 0);
+    uint8_t* const bounding = bounding_.data();
     for (uint32_t j = 0; j < rowCount; ++j)
         if (friction[j] >= 0 && static_cast<uint32_t>(friction[j]) < rowCount)
-            bounding_[friction[j]] = 1;
-    followed_.assign(rowCount, 0);
+            bounding[friction[j]] = 1;
+    followed_.resize(rowCount);
+    uint8_t* const followed = followed_.data();
+    const RowSides* const sides = rows.data();
     for (uint32_t j = 1; j < rowCount; ++j) {
-        const RowSides& row = rows[j];
-        const RowSides& before = rows[j - 1];
-        followed_[j - 1] = friction[j] == static_cast<int32_t>(j - 1) && friction[j - 1] < 0 && bounding_[j] == 0 &&
-                           row.slot1 == before.slot1 && row.slot2 == before.slot2 && row.slot1 != row.slot2;
+        const RowSides& row = sides[j];
+        const RowSides& before = sides[j - 1];
+        followed[j - 1] = friction[j] == static_cast<int32_t>(j - 1) && friction[j - 1] < 0 && bounding[j] == 0 &&
+                          row.slot1 == before.slot1 && row.slot2 == before.slot2 && row.slot1 != row.slot2;
     }
+    if (rowCount != 0)
+        followed[rowCount - 1] = 0;
 }
 
 void SweepSchedule::OrderByLevel(const int32_t* friction, uint32_t rowCount)
 {
     // A stable counting sort by level and, within a level, rows without a
     // coupling first, so that the sweep's test for one runs in long
-    // stretches. A followed row takes its follower's place with it.
+    // stretches. A followed row takes its follower's place with it, and a
+    // follower takes no place of its own.
     const uint32_t keyCount = 2 * levelCount_;
     levelStarts_.assign(std::size_t{keyCount} + 1, 0);
-    auto keyOf = [&](uint32_t j) { return 2 * levels_[j] + (friction[j] >= 0 ? 1u : 0u); };
-    auto follows = [&](uint32_t j) { return j > 0 && followed_[j - 1] != 0; };
-    for (uint32_t j = 0; j < rowCount; ++j)
-        if (!follows(j))
-            levelStarts_[keyOf(j) + 1] += 1 + followed_[j];
+    uint32_t* const starts = levelStarts_.data();
+    // Each row's level becomes its key.
+    uint32_t* const keys = levels_.data();
+    const uint8_t* const followed = followed_.data();
+    for (uint32_t j = 0; j < rowCount; ++j) {
+        const uint32_t key = 2 * keys[j] + (friction[j] >= 0 ? 1u : 0u);
+        keys[j] = key;
+        starts[key + 1] += 1 + followed[j];
+        j += followed[j];
+    }
     for (uint32_t key = 0; key < keyCount; ++key)
-        levelStarts_[key + 1] += levelStarts_[key];
+        starts[key + 1] += starts[key];
     order_.resize(rowCount);
     positions_.resize(rowCount);
+    uint32_t* const order = order_.data();
+    uint32_t* const positions = positions_.data();
     for (uint32_t j = 0; j < rowCount; ++j) {
-        if (follows(j))
-            continue;
-        uint32_t p = levelStarts_[keyOf(j)]++;
-        order_[p] = j;
-        positions_[j] = p;
-        if (followed_[j] != 0) {
-            p = levelStarts_[keyOf(j)]++;
-            order_[p] = j + 1;
-            positions_[j + 1] = p;
+        uint32_t p = starts[keys[j]]++;
+        order[p] = j;
+        positions[j] = p;
+        if (followed[j] != 0) {
+            ++j;
+            p = starts[keys[j - 1]]++;
+            order[p] = j;
+            positions[j] = p;
         }
     }
 }
