@@ -54,21 +54,24 @@ void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const s
     hasConstant_ = std::find(constant_.begin(), constant_.end(), uint8_t{1}) != constant_.end();
 }
 
-// For each row, the longest chain of rows that must be taken before it:
-// through a shared body that is not constant, or through a friction
-// coupling, whose two rows keep their order either way. The deepest row's
-// depth plus one is the level count.
-void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction,
-                                std::vector<uint32_t>& depths)
+// Each row's level is the longest chain of rows that must be taken before
+// it: through a shared body that is not constant, or through a friction
+// coupling, whose two rows keep their order either way. So each row sits at
+// the earliest level its chain leaves it: the rows that could sit later
+// gather in the first levels and the last levels hold little but the
+// longest chain. Spread halfway towards the latest level they could take
+// (a second walk over the rows), the same rows sweep slower. The deepest
+// row's level plus one is the level count.
+void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
 {
     const auto rowCount = static_cast<uint32_t>(rows.size());
-    // depths first holds the least depth a row may take: a row that bounds
+    // levels_ first holds the least depth a row may take: a row that bounds
     // an earlier row goes at least one level deeper than that row.
-    depths.assign(rowCount, 0);
+    levels_.assign(rowCount, 0);
     slotNextLevel_.assign(constant_.size(), 0);
     const RowSides* const sides = rows.data();
     const uint8_t* const constant = constant_.data();
-    uint32_t* const depth = depths.data();
+    uint32_t* const depth = levels_.data();
     uint32_t* const next = slotNextLevel_.data();
     uint32_t deepest = 0;
     for (uint32_t j = 0; j < rowCount; ++j) {
@@ -94,15 +97,6 @@ void SweepSchedule::ChainDepths(const std::vector<RowSides>& rows, const int32_t
     // A row's depth is final once it is walked: a later row raises only
     // rows after itself.
     levelCount_ = deepest;
-}
-
-// Each row at the earliest level its chain leaves it: the rows that could
-// sit later gather in the first levels and the last levels hold little but
-// the longest chain. Spread halfway towards the latest level they could
-// take (a second walk over the rows), the same rows sweep slower.
-void SweepSchedule::ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction)
-{
-    ChainDepths(rows, friction, levels_);
 }
 
 // Taken right after the row before it, a row moves past rows at its own

@@ -59,7 +59,6 @@ public:
 private:
     bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant);
-    void ChainDepths(const std::vector<RowSides>& rows, const int32_t* friction, std::vector<uint32_t>& depths);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
     void MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction);
     void OrderByLevel(const int32_t* friction, uint32_t rowCount);
