@@ -357,6 +357,7 @@ void CollisionLayer::PrepareBodies(float dt)
     // animation reads no body, so it may follow.
     stepEntries.resize(static_cast<size_t>(std::max(dynamicObjects.count, 1)));
     stepBounds.resize(stepEntries.size());
+    stepFirstCells.resize(stepEntries.size());
     cellSlots.Reset(grid.cells.size());
     if (cellCapacities.size() != grid.cells.size()) {
         cellCapacities.resize(grid.cells.size());
@@ -402,6 +403,7 @@ bool CollisionLayer::NoteGridCells(DynamicObject& body, int32_t slot)
     const ZorRect& swept = body.GetSweptBoundingRectangle();
     grid.ClampToCell(swept.left, swept.bottom, body.minCellX, body.minCellY);
     grid.ClampToCell(swept.right, swept.top, body.maxCellX, body.maxCellY);
+    stepFirstCells[static_cast<size_t>(slot)] = FirstCell{body.minCellX, body.minCellY};
     if (grid.cells.empty())
         return false;
     bool statics = false;
@@ -427,7 +429,14 @@ void CollisionLayer::CollectPartners()
     // the storage each would have grown to by then.
     overlappingPairs.clear();
     foundPartners.clear();
+    // The cells lie column by column.
+    int32_t column = 0;
+    int32_t row = -1;
     for (size_t index = 0; index < cellSlots.CellCount(); ++index) {
+        if (++row == grid.rows) {
+            row = 0;
+            ++column;
+        }
         const int32_t* slots = cellSlots.Slots(index);
         const int32_t size = cellSlots.Size(index);
         int32_t& capacity = cellCapacities[index];
@@ -447,7 +456,7 @@ void CollisionLayer::CollectPartners()
             cellBounds.bottom[k] = swept.bottom;
             cellBounds.top[k] = swept.top;
         }
-        PairCellBodies(slots, count);
+        PairCellBodies(slots, count, column, row);
     }
     cellListsPending = true;
     const size_t count = overlappingPairs.size();
@@ -475,12 +484,20 @@ void CollisionLayer::CollectPartners()
     }
 }
 
-void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count)
+void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count, int32_t column, int32_t row)
 {
     const float* left = cellBounds.left.data();
     const float* right = cellBounds.right.data();
     const float* bottom = cellBounds.bottom.data();
     const float* top = cellBounds.top.data();
+    const FirstCell* firstCells = stepFirstCells.data();
+    // Both bodies cover this cell, so it is the first they share when one
+    // of them begins in its column and one in its row.
+    const auto firstShared = [firstCells, column, row](int32_t aSlot, int32_t bSlot) {
+        const FirstCell& a = firstCells[aSlot];
+        const FirstCell& b = firstCells[bSlot];
+        return (a.column == column || b.column == column) && (a.row == row || b.row == row);
+    };
     for (size_t k = 0; k < count; ++k) {
         size_t l = k + 1;
 #if defined(__SSE2__)
@@ -493,12 +510,17 @@ void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count)
                            SpansOverlap4(aBottom, aTop, _mm_loadu_ps(bottom + l), _mm_loadu_ps(top + l));
             if (count - l < 4)
                 overlaps &= (1 << (count - l)) - 1;
-            for (; overlaps != 0; overlaps &= overlaps - 1)
-                overlappingPairs.push_back({slots[k], slots[l + static_cast<size_t>(__builtin_ctz(overlaps))]});
+            for (; overlaps != 0; overlaps &= overlaps - 1) {
+                const int32_t lSlot = slots[l + static_cast<size_t>(__builtin_ctz(overlaps))];
+                if (firstShared(slots[k], lSlot))
+                    overlappingPairs.push_back({slots[k], lSlot});
+            }
         }
 #endif
         for (; l < count; ++l)
-            if (SpansOverlap(left[k], right[k], left[l], right[l]) & SpansOverlap(bottom[k], top[k], bottom[l], top[l]))
+            if ((SpansOverlap(left[k], right[k], left[l], right[l]) &
+                 SpansOverlap(bottom[k], top[k], bottom[l], top[l])) &&
+                firstShared(slots[k], slots[l]))
                 overlappingPairs.push_back({slots[k], slots[l]});
     }
 }

@@ -206,6 +206,16 @@ private:
     // body that stays in the caches at 10,000 bodies (only slots of bodies
     // in the grid are meaningful).
     std::vector<Bounds> stepBounds;
+    // The first grid cell of each body this step, by slot: the lowest
+    // column and row it covers. The cells two bodies share form a
+    // rectangle, and their pair is taken in its first cell alone, the one
+    // at the later of their first columns and the later of their first
+    // rows; the pairing reads these only for pairs that overlap.
+    struct FirstCell {
+        int32_t column = 0;
+        int32_t row = 0;
+    };
+    std::vector<FirstCell> stepFirstCells;
     // What the rest of the step reads of a body, by slot, in 24 bytes;
     // the walks in slot order read them in turn. body is null for a slot
     // that takes no part in the step.
@@ -249,8 +259,8 @@ private:
     };
     std::vector<FoundPartner> foundPartners;
     // The slots of the pairs of bodies that share a cell and whose swept
-    // rectangles overlap, in the order the cells list them (kept across
-    // steps for its storage).
+    // rectangles overlap, each pair once, in the order the cells list them
+    // (kept across steps for its storage).
     std::vector<std::pair<int32_t, int32_t>> overlappingPairs;
     // The swept rectangles of the bodies of the cell being paired, each
     // coordinate side by side, with room for a group of four read past
@@ -264,8 +274,10 @@ private:
     CellColumns cellBounds;
     // Pairs the count bodies of a cell, whose slots are listed from slots
     // and whose rectangles cellBounds holds, in the order of the list: k
-    // with every later one.
-    void PairCellBodies(const int32_t* slots, size_t count);
+    // with every later one. The cell lies at (column, row); a pair of
+    // bodies that share more cells than this one is taken only when this
+    // is the first of them.
+    void PairCellBodies(const int32_t* slots, size_t count, int32_t column, int32_t row);
 };
 
 } // namespace Collision2D

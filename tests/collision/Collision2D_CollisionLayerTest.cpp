@@ -20,8 +20,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -186,6 +188,62 @@ TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
         const auto expected = BruteForcePairs(bodies);
         EXPECT_GT(expected.size(), 20u);
         EXPECT_EQ(GridPairs(bodies), expected);
+        for (DynamicObject* body : bodies)
+            layer->RemoveDynamicObject(body->index);
+    }
+}
+
+TEST_F(LayerFixture, BodiesOverManySharedCellsTakeEachPartnerOnceInTheOrderOfTheirFirstSharedCell)
+{
+    // Cells small beside the bodies, so that most pairs share several
+    // cells: a body's partners come once each, ordered by the first cell
+    // (column by column) the two share, then by the pair's slots.
+    const struct {
+        const char* name;
+        int32_t cellSize;
+        float lowest;
+        float highest;
+    } cases[] = {
+        {"cells as wide as the bodies", 20, 150.0f, 450.0f},
+        {"cells much narrower", 7, 200.0f, 360.0f},
+        {"bodies past the grid's edges", 25, -60.0f, 260.0f},
+    };
+    std::mt19937 random(2718);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->SetGrid(Math::Point2D(0, 0), 600, 600, 600 / c.cellSize, 600 / c.cellSize, c.cellSize);
+        std::uniform_real_distribution<float> place(c.lowest, c.highest);
+        std::uniform_real_distribution<float> size(2.0f, 30.0f);
+        std::uniform_real_distribution<float> step(-25.0f, 25.0f);
+        std::vector<DynamicObject*> bodies;
+        for (int k = 0; k < 150; ++k) {
+            const Math::Point2D to(place(random), place(random));
+            const Math::Point2D from = k % 4 == 0 ? to : to + Math::Point2D(step(random), step(random));
+            DynamicObject* body = AddBody(from, to, size(random));
+            body->SetUpdateOnIdle(k % 3 == 0);
+            bodies.push_back(body);
+        }
+        layer->Update(0.016f);
+        const CollisionGrid& grid = layer->Grid();
+        std::map<int32_t, std::vector<std::tuple<size_t, int32_t, int32_t, int32_t>>> expected;
+        for (const auto& [owner, partner] : BruteForcePairs(bodies)) {
+            const DynamicObject* a = layer->DynamicObjectAt(uint32_t(owner));
+            const DynamicObject* b = layer->DynamicObjectAt(uint32_t(partner));
+            const size_t first =
+                grid.CellIndex(std::max(a->minCellX, b->minCellX), std::max(a->minCellY, b->minCellY));
+            expected[owner].emplace_back(first, std::min(owner, partner), std::max(owner, partner), partner);
+        }
+        EXPECT_GT(expected.size(), 40u);
+        for (DynamicObject* body : bodies) {
+            auto order = expected[body->index];
+            std::sort(order.begin(), order.end());
+            std::vector<int32_t> partners;
+            for (const auto& entry : order)
+                partners.push_back(std::get<3>(entry));
+            EXPECT_EQ(std::vector<int32_t>(body->partners.begin(), body->partners.begin() + body->partnersNumber),
+                      partners)
+                << body->index;
+        }
         for (DynamicObject* body : bodies)
             layer->RemoveDynamicObject(body->index);
     }
