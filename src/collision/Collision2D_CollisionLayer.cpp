@@ -528,10 +528,20 @@ void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count, int32_t 
 void CollisionLayer::AddFoundPartners(int32_t slot)
 {
     // A body's index is its slot in the layer: the partner is not read.
+    // The pairing takes each pair once, so a slot's partners differ, and
+    // a body whose list this step is still empty takes them without a
+    // search; one already given partners (a body held in two slots)
+    // takes only those it lacks.
     DynamicObject* body = stepEntries[static_cast<size_t>(slot)].body;
+    const bool fresh = body->partnersNumber == 0;
     for (int32_t found = stepEntries[static_cast<size_t>(slot)].firstFound; found >= 0;
-         found = foundPartners[static_cast<size_t>(found)].next)
-        body->AddPartner(foundPartners[static_cast<size_t>(found)].slot);
+         found = foundPartners[static_cast<size_t>(found)].next) {
+        const int32_t partner = foundPartners[static_cast<size_t>(found)].slot;
+        if (fresh)
+            body->AppendPartner(partner);
+        else
+            body->AddPartner(partner);
+    }
 }
 
 void CollisionLayer::PrefetchForPairing(const std::pair<int32_t, int32_t>& pair) const

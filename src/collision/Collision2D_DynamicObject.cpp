@@ -814,12 +814,13 @@ void DynamicObject::AddPartner(int32_t slot)
     for (int32_t k = 0; k < partnersNumber; ++k)
         if (partners[static_cast<size_t>(k)] == slot)
             return;
-    partners[static_cast<size_t>(partnersNumber)] = slot;
-    ++partnersNumber;
-    if (partnersNumber >= partnersCapacity) {
-        partnersCapacity += PartnersGrowth;
-        partners.resize(static_cast<size_t>(partnersCapacity), 0);
-    }
+    AppendPartner(slot);
+}
+
+void DynamicObject::GrowPartners()
+{
+    partnersCapacity += PartnersGrowth;
+    partners.resize(static_cast<size_t>(partnersCapacity), 0);
 }
 
 void DynamicObject::PostUpdate()

@@ -187,6 +187,14 @@ public:
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
+    /// Adds the slot to the partners without looking for it among them:
+    /// for a caller that knows it is not there.
+    void AppendPartner(int32_t slot)
+    {
+        partners[static_cast<size_t>(partnersNumber)] = slot;
+        if (++partnersNumber >= partnersCapacity)
+            GrowPartners();
+    }
     /// The end pose becomes the next step's start pose.
     void PostUpdate();
     /// Frame point p at frame time t (0 start pose, 1 end pose), turned
@@ -489,6 +497,9 @@ private:
     // Stores the motion per sub-step, when it is to be worked out, in
     // stepDisplacement and stepRotation.
     void SettleStepMotion();
+    // Lengthens the partner list by PartnersGrowth entries when its last
+    // one was taken.
+    void GrowPartners();
 
 public:
     // Narrow-phase state

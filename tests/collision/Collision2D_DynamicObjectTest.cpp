@@ -200,6 +200,25 @@ TEST_F(BodyFixture, PartnersAreListedOnceAndGrowByFive)
     EXPECT_EQ(body.partners[5], 9);
 }
 
+TEST_F(BodyFixture, AppendedPartnersGrowTheListLikeAddedOnes)
+{
+    // Appending takes every slot given, a repeat included, and grows the
+    // list by five whenever its last entry is taken, keeping what it held.
+    for (const int32_t count : {1, 4, 5, 9, 10, 23}) {
+        SCOPED_TRACE(count);
+        DynamicObject body;
+        body.AddPartner(2);
+        for (int32_t k = 1; k < count; ++k)
+            body.AppendPartner(k % 7 == 6 ? 2 : 100 + k);
+        ASSERT_EQ(body.partnersNumber, count);
+        EXPECT_EQ(body.partnersCapacity, (count / 5 + 1) * 5);
+        EXPECT_EQ(body.partners.size(), size_t(body.partnersCapacity));
+        EXPECT_EQ(body.partners[0], 2);
+        for (int32_t k = 1; k < count; ++k)
+            EXPECT_EQ(body.partners[size_t(k)], k % 7 == 6 ? 2 : 100 + k) << k;
+    }
+}
+
 TEST_F(BodyFixture, CopiesGetTheirOwnPoolsAndNoContacts)
 {
     DynamicObject source;
