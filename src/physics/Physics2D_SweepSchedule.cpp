@@ -18,13 +18,13 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
 }
 
 // The order depends on the rows' slots, the couplings and the constant
-// slots only.
-bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const
+// slots only; this compares the first two with the last Build's.
+bool SweepSchedule::SameRowsAsLast(const std::vector<RowSides>& rows, const int32_t* friction) const
 {
     // Two slots and no padding: equal sides are equal bytes, which are
     // compared many at a time.
     static_assert(sizeof(RowSides) == 2 * sizeof(uint32_t));
-    return !givenOrder_ && !rows.empty() && constant_ == lastConstant_ && rows.size() == lastRows_.size() &&
+    return !givenOrder_ && !rows.empty() && rows.size() == lastRows_.size() &&
            std::memcmp(rows.data(), lastRows_.data(), rows.size() * sizeof(RowSides)) == 0 &&
            std::equal(lastFriction_.begin(), lastFriction_.end(), friction);
 }
@@ -32,8 +32,14 @@ bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int
 void SweepSchedule::Build(std::vector<RowSides>& rows, std::vector<int32_t>& friction,
                           const std::vector<uint8_t>& mayBeConstant)
 {
+    const bool sameRows = SameRowsAsLast(rows, friction.data());
+    // The same rows with the same slots that may be constant have the
+    // constant slots the last Build found, and its order.
+    if (sameRows && mayBeConstant == lastMayBeConstant_)
+        return;
     MarkConstantSlots(rows, mayBeConstant);
-    if (SameAsLastInput(rows, friction.data()))
+    lastMayBeConstant_ = mayBeConstant;
+    if (sameRows && constant_ == lastConstant_)
         return;
     ComputeLevels(rows, friction.data());
     MarkFollowedRows(rows, friction.data());

@@ -65,7 +65,7 @@ public:
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
-    bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
+    bool SameRowsAsLast(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
     void MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction);
@@ -88,6 +88,9 @@ private:
     std::vector<RowSides> lastRows_;
     std::vector<int32_t> lastFriction_;
     std::vector<uint8_t> lastConstant_;
+    /// The slots that might be constant, as the last Build that marked the
+    /// constant ones was given them.
+    std::vector<uint8_t> lastMayBeConstant_;
 };
 
 } // namespace Physics2D
