@@ -320,8 +320,9 @@ void ConstraintSolver::PackBoundRowsOf()
     const uint32_t* const order = schedule_.GetOrder().data();
     const uint32_t* const positions = schedule_.GetPositions().data();
     const ConstraintRowLink* const links = rowLinks_.data();
-    const SweepSchedule::RowSides* const allSides = rowSides_.data();
-    const int32_t* const friction = frictionIndices_.data();
+    // The schedule holds the rows' sides and couplings since it was built.
+    const SweepSchedule::RowSides* const allSides = schedule_.GetRows().data();
+    const int32_t* const friction = schedule_.GetFriction().data();
     const uint8_t* const followed = schedule_.GetFollowedMarks();
     const float* const jacobians = jacobian_.data();
     const float* const rhss = rhs_.data();
@@ -504,7 +505,7 @@ void ConstraintSolver::Schedule()
         slotMayBeConstant_[slot] = slotMoved_[slot] == 0 && positiveZero(block[3 * slot]) &&
                                    positiveZero(block[3 * slot + 1]) && positiveZero(block[3 * slot + 2]);
     slotMayBeConstant_[bodyCount_] = 1;
-    schedule_.Build(rowSides_, frictionIndices_.data(), slotMayBeConstant_);
+    schedule_.Build(rowSides_, frictionIndices_, slotMayBeConstant_);
 }
 
 namespace {
@@ -554,7 +555,9 @@ void ConstraintSolver::PackRows()
     const float* const his = hi_.data();
     const float* const multipliers = multipliers_.data();
     const ConstraintRowLink* const links = rowLinks_.data();
-    const SweepSchedule::RowSides* const rowSides = rowSides_.data();
+    // Slotted, the schedule was built from the sides and holds them.
+    const SweepSchedule::RowSides* const rowSides =
+        slotted_ ? schedule_.GetRows().data() : rowSides_.data();
     BodySlot* const slots = slots_.data();
     SweepRow* const rows = sweepRows_.data();
     const uint32_t rowCount = rowCount_;

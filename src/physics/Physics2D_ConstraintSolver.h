@@ -185,6 +185,8 @@ private:
     std::vector<BodySlot> slots_;
     bool slotted_ = false;
     SweepSchedule schedule_;
+    /// Written whole by each solve and handed to the schedule, which
+    /// swaps them with the last ones it took (frictionIndices_ as well).
     std::vector<SweepSchedule::RowSides> rowSides_;
     /// Per slot, 1 when a row's terms may move it.
     std::vector<uint8_t> slotMoved_;

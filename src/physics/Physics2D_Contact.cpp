@@ -112,16 +112,20 @@ void Contact::FillRows()
     const float angular1 = Cross(r1, n);
     const float angular2 = Cross(r2, n);
 
-    const Math::Vector2D u1 = body1.GetVelocity();
-    const Math::Vector2D u2 = body2.GetVelocity();
-    const float w1 = body1.GetAngularVelocity() * Math::DegreesToRadians;
-    const float w2 = body2.GetAngularVelocity() * Math::DegreesToRadians;
-    const float vn = n.x * u1.x + n.y * u1.y + angular1 * w1 - n.x * u2.x - n.y * u2.y - angular2 * w2;
     SetJacobian(0, n.x, n.y, angular1, -n.x, -n.y, -angular2);
     SetJacobian(1, t.x, t.y, Cross(r1, t), -t.x, -t.y, -Cross(r2, t));
-    rows.rhs[0] = PhysicsEngine::GetPositionCorrectionFlag()
-                      ? penetration * PhysicsEngine::GetSimulationInverseStep()
-                      : -restitution * vn;
+    if (PhysicsEngine::GetPositionCorrectionFlag()) {
+        rows.rhs[0] = penetration * PhysicsEngine::GetSimulationInverseStep();
+    } else {
+        // The bodies' approach along the normal, read only in the velocity
+        // pass.
+        const Math::Vector2D u1 = body1.GetVelocity();
+        const Math::Vector2D u2 = body2.GetVelocity();
+        const float w1 = body1.GetAngularVelocity() * Math::DegreesToRadians;
+        const float w2 = body2.GetAngularVelocity() * Math::DegreesToRadians;
+        const float vn = n.x * u1.x + n.y * u1.y + angular1 * w1 - n.x * u2.x - n.y * u2.y - angular2 * w2;
+        rows.rhs[0] = -restitution * vn;
+    }
     rows.rhs[1] = 0.0f;
     rows.cfm[0] = 0.0f;
     rows.cfm[1] = 0.0f;

@@ -476,7 +476,9 @@ void PhysicsEngine::ClearActiveSet()
     activeBodies_.clear();
 }
 
-void PhysicsEngine::CollectActiveOf(const std::vector<Core::ObjectPtr>& list, uint64_t stamp)
+// Flattened: the appends to the lists, once per constraint and body, are
+// otherwise calls that save and restore six registers each.
+[[gnu::flatten]] void PhysicsEngine::CollectActiveOf(const std::vector<Core::ObjectPtr>& list, uint64_t stamp)
 {
     const std::size_t count = list.size();
     const Core::ObjectPtr* const entries = list.data();
@@ -714,7 +716,8 @@ void PhysicsEngine::CarryOverContacts()
     }
 }
 
-void PhysicsEngine::KeepDroppedContacts()
+// Flattened for the appends to the spares, as CollectActiveOf.
+[[gnu::flatten]] void PhysicsEngine::KeepDroppedContacts()
 {
     // The last velocity pass's constraints are gone by now, so a count of
     // one is this list's own reference.

@@ -14,33 +14,43 @@ void SweepSchedule::BuildInOrder(uint32_t rowCount, uint32_t slotCount)
     followed_.assign(rowCount, 0);
     constant_.assign(slotCount, 0);
     hasConstant_ = false;
-    lastRows_.clear();
+    givenOrder_ = true;
 }
 
 // The order depends on the rows' slots, the couplings and the constant
-// slots only.
-bool SweepSchedule::SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const
+// slots only; this compares the first two with the last Build's.
+bool SweepSchedule::SameRowsAsLast(const std::vector<RowSides>& rows, const int32_t* friction) const
 {
     // Two slots and no padding: equal sides are equal bytes, which are
     // compared many at a time.
     static_assert(sizeof(RowSides) == 2 * sizeof(uint32_t));
-    return !rows.empty() && constant_ == lastConstant_ && rows.size() == lastRows_.size() &&
+    return !givenOrder_ && !rows.empty() && rows.size() == lastRows_.size() &&
            std::memcmp(rows.data(), lastRows_.data(), rows.size() * sizeof(RowSides)) == 0 &&
            std::equal(lastFriction_.begin(), lastFriction_.end(), friction);
 }
 
-void SweepSchedule::Build(const std::vector<RowSides>& rows, const int32_t* friction,
+void SweepSchedule::Build(std::vector<RowSides>& rows, std::vector<int32_t>& friction,
                           const std::vector<uint8_t>& mayBeConstant)
 {
-    MarkConstantSlots(rows, mayBeConstant);
-    if (SameAsLastInput(rows, friction))
+    const bool sameRows = SameRowsAsLast(rows, friction.data());
+    // The same rows with the same slots that may be constant have the
+    // constant slots the last Build found, and its order.
+    if (sameRows && mayBeConstant == lastMayBeConstant_)
         return;
-    ComputeLevels(rows, friction);
-    MarkFollowedRows(rows, friction);
-    OrderByLevel(friction, static_cast<uint32_t>(rows.size()));
-    lastRows_ = rows;
-    lastFriction_.assign(friction, friction + rows.size());
+    MarkConstantSlots(rows, mayBeConstant);
+    lastMayBeConstant_ = mayBeConstant;
+    if (sameRows && constant_ == lastConstant_)
+        return;
+    ComputeLevels(rows, friction.data());
+    MarkFollowedRows(rows, friction.data());
+    OrderByLevel(friction.data(), static_cast<uint32_t>(rows.size()));
+    // Kept for the next Build's comparison: the caller fills its vectors
+    // anew each time, so they are swapped rather than copied.
+    lastRows_.swap(rows);
+    lastFriction_.swap(friction);
+    lastFriction_.resize(lastRows_.size());
     lastConstant_ = constant_;
+    givenOrder_ = false;
 }
 
 void SweepSchedule::MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant)

@@ -38,10 +38,18 @@ public:
     /// terms for it may move it (a side's terms may not when all three of
     /// its entries are zero). Rows over the same slots with the same
     /// couplings and constant bodies as the last Build's keep the order
-    /// built then.
-    void Build(const std::vector<RowSides>& rows, const int32_t* friction, const std::vector<uint8_t>& mayBeConstant);
-    /// The given order, no constant bodies.
+    /// built then. The rows and couplings are taken over rather than
+    /// copied: rows and friction come back holding these or an earlier
+    /// Build's, and GetRows and GetFriction give these.
+    void Build(std::vector<RowSides>& rows, std::vector<int32_t>& friction, const std::vector<uint8_t>& mayBeConstant);
+    /// The given order, no constant bodies; the last Build's rows and
+    /// couplings stay.
     void BuildInOrder(uint32_t rowCount, uint32_t slotCount);
+
+    /// The rows the last Build took.
+    const std::vector<RowSides>& GetRows() const { return lastRows_; }
+    /// The couplings the last Build took.
+    const std::vector<int32_t>& GetFriction() const { return lastFriction_; }
 
     /// Row taken at position p of a sweep.
     const std::vector<uint32_t>& GetOrder() const { return order_; }
@@ -57,7 +65,7 @@ public:
     bool HasConstantBodies() const { return hasConstant_; }
 
 private:
-    bool SameAsLastInput(const std::vector<RowSides>& rows, const int32_t* friction) const;
+    bool SameRowsAsLast(const std::vector<RowSides>& rows, const int32_t* friction) const;
     void MarkConstantSlots(const std::vector<RowSides>& rows, const std::vector<uint8_t>& mayBeConstant);
     void ComputeLevels(const std::vector<RowSides>& rows, const int32_t* friction);
     void MarkFollowedRows(const std::vector<RowSides>& rows, const int32_t* friction);
@@ -74,11 +82,15 @@ private:
     std::vector<uint32_t> levelStarts_;
     uint32_t levelCount_ = 0;
     bool hasConstant_ = false;
-    /// What the order in force was built from; lastRows_ is empty when
-    /// that order is the given one.
+    /// What the last Build took; the order in force was built from it
+    /// unless it is the given one.
+    bool givenOrder_ = true;
     std::vector<RowSides> lastRows_;
     std::vector<int32_t> lastFriction_;
     std::vector<uint8_t> lastConstant_;
+    /// The slots that might be constant, as the last Build that marked the
+    /// constant ones was given them.
+    std::vector<uint8_t> lastMayBeConstant_;
 };
 
 } // namespace Physics2D

@@ -113,6 +113,21 @@ void ExpectSoundSchedule(const SweepSchedule& schedule, const Rows& rows, const 
     }
 }
 
+// Builds from copies of the rows, which the schedule takes over, and checks
+// that it gives back what it took.
+void Build(SweepSchedule& schedule, const Rows& rows)
+{
+    std::vector<SweepSchedule::RowSides> sides = rows.sides;
+    std::vector<int32_t> friction = rows.friction;
+    schedule.Build(sides, friction, rows.mayBeConstant);
+    ASSERT_EQ(schedule.GetRows().size(), rows.sides.size());
+    ASSERT_EQ(schedule.GetFriction(), rows.friction);
+    for (std::size_t j = 0; j < rows.sides.size(); ++j) {
+        ASSERT_EQ(schedule.GetRows()[j].slot1, rows.sides[j].slot1);
+        ASSERT_EQ(schedule.GetRows()[j].slot2, rows.sides[j].slot2);
+    }
+}
+
 struct Case {
     const char* name;
     uint32_t seed;
@@ -134,7 +149,7 @@ TEST(SweepSchedule, TakesEveryRowOnceAfterTheEarlierRowsItSharesAMovingBodyOrACo
     for (const Case& c : cases) {
         const Rows rows = MakeRows(c.seed, c.slotCount, c.contactCount, c.constantShare);
         SweepSchedule schedule;
-        schedule.Build(rows.sides, rows.friction.data(), rows.mayBeConstant);
+        Build(schedule, rows);
         ExpectSoundSchedule(schedule, rows, c.name);
     }
 }
@@ -151,11 +166,38 @@ TEST(SweepSchedule, StaysSoundOverRowsThatChangeBetweenBuilds)
     };
     for (const Case& c : steps) {
         const Rows rows = MakeRows(c.seed, c.slotCount, c.contactCount, c.constantShare);
-        schedule.Build(rows.sides, rows.friction.data(), rows.mayBeConstant);
+        Build(schedule, rows);
         ExpectSoundSchedule(schedule, rows, c.name);
         schedule.BuildInOrder(static_cast<uint32_t>(rows.sides.size()), c.slotCount + 1);
         for (uint32_t j = 0; j < rows.sides.size(); ++j)
             ASSERT_EQ(schedule.GetOrder()[j], j) << c.name;
+    }
+}
+
+// Builds one after another with no given order between them: an input equal
+// to the last keeps its order, any other is scheduled anew from what it
+// holds, though the schedule kept the earlier rows by swapping.
+TEST(SweepSchedule, KeepsOrRebuildsItsOrderOverBuildsInARow)
+{
+    SweepSchedule schedule;
+    const Case steps[] = {
+        {"first", 21, 30, 150, 0.2},      {"same again", 21, 30, 150, 0.2}, {"same a third time", 21, 30, 150, 0.2},
+        {"fewer rows", 22, 30, 40, 0.2},  {"first once more", 21, 30, 150, 0.2}, {"more rows", 23, 30, 300, 0.0},
+        {"other constants", 23, 30, 300, 0.7},
+    };
+    std::vector<uint32_t> lastOrder;
+    uint32_t lastSeed = 0;
+    double lastShare = -1.0;
+    for (const Case& c : steps) {
+        const Rows rows = MakeRows(c.seed, c.slotCount, c.contactCount, c.constantShare);
+        Build(schedule, rows);
+        ExpectSoundSchedule(schedule, rows, c.name);
+        if (c.seed == lastSeed && c.constantShare == lastShare) {
+            EXPECT_EQ(schedule.GetOrder(), lastOrder) << c.name;
+        }
+        lastOrder = schedule.GetOrder();
+        lastSeed = c.seed;
+        lastShare = c.constantShare;
     }
 }
 
