@@ -42,12 +42,15 @@ float Dot3(const float* a, const float* b)
 #if defined(__SSE2__)
 // (x + y) + angular of one side's products, each lane taken out on its own:
 // one step fewer between the products and the sum than gathering both
-// sides' lanes first.
+// sides' lanes first. The lanes are moved by the integer shuffle, which
+// writes a register of its own: the float shuffles overwrite their source
+// and would each need a copy of the products first.
 inline float SideDot(__m128 products)
 {
+    const __m128i lanes = _mm_castps_si128(products);
     const float x = _mm_cvtss_f32(products);
-    const float y = _mm_cvtss_f32(_mm_shuffle_ps(products, products, 1));
-    const float angular = _mm_cvtss_f32(_mm_movehl_ps(products, products));
+    const float y = _mm_cvtss_f32(_mm_castsi128_ps(_mm_shuffle_epi32(lanes, 1)));
+    const float angular = _mm_cvtss_f32(_mm_castsi128_ps(_mm_shuffle_epi32(lanes, 2)));
     return (x + y) + angular;
 }
 #endif
