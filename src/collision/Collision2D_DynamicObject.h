@@ -167,13 +167,12 @@ public:
     /// and the sub-step origin it writes when the pair passes clear.
     void PrefetchForPassingClear() const
     {
-        // From the pose to the current circle list, and the sub-step circle
-        // pool's first circle (its radius). Inline: the pair tests' look-ahead
-        // calls it for every partner.
+        // From the pose to the sub-step circle pool, whose first circle
+        // (its radius) lies in it. Inline: the pair tests' look-ahead calls
+        // it for every partner.
         const char* first = reinterpret_cast<const char*>(this);
-        const char* end = reinterpret_cast<const char*>(&currentCircles + 1);
+        const char* end = reinterpret_cast<const char*>(&subStepCircles + 1);
         Core::PrefetchLinesForWriting(first, static_cast<size_t>(end - first));
-        __builtin_prefetch(&subStepCircles, 0);
     }
     /// The same for what those arrays point at: the first frame shape of
     /// each current list, and the lists inside the geometric contact
@@ -372,15 +371,25 @@ public:
     int32_t maxCellX = 0;
     int32_t minCellY = 0;
     int32_t maxCellY = 0;
-    /// The borrowed actor and its frame in use.
-    CollisionActor* collisionActor = nullptr;
+    /// The frame in use.
     CollisionFrame* currentCollisionFrame = nullptr;
-    uint32_t animationIndex = 0;
-    uint32_t frameIndex = 0;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
+    /// The segment and circle lists end a cache line, and the sub-step
+    /// circles start the next: what a pair test reads of its partner
+    /// (pose, motion, reach, frame, these lists and the sub-step circles'
+    /// radii) lies in the object's first four lines.
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
     ShapeRefs<Math::Circle2D> currentCircles;
+    /// World circles of the sub-step under test; sized for the actor's
+    /// largest frame, only the front is meaningful (as in the pools below).
+    ShapePool<Math::Circle2D> subStepCircles;
+    /// The borrowed actor and the animation and frame chosen of it.
+    CollisionActor* collisionActor = nullptr;
+    uint32_t animationIndex = 0;
+    uint32_t frameIndex = 0;
+    /// The current frame's hot spots in the chosen flip variant, as the
+    /// segment and circle lists above.
     ShapeRefs<Math::Point2D> currentHotSpots;
     /// The current frame's rectangle in the chosen flip variant.
     ZorRect boundingRectangle{0.0f, 0.0f, 0.0f, 0.0f};
@@ -389,14 +398,12 @@ public:
     ZorRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    /// World shapes at the start pose, at the end pose and of the sub-step
-    /// under test; sized for the actor's largest frame, only the front is
-    /// meaningful. The circles lead, and the segments and hot spots follow
-    /// the result set: an object of circles alone, the commonest kind,
-    /// then loads no line of the other pools in a step.
+    /// World shapes at the start pose and at the end pose. The circles
+    /// lead, and the segments and hot spots follow the result set: an
+    /// object of circles alone, the commonest kind, then loads no line of
+    /// the other pools in a step.
     ShapePool<Math::Circle2D> oldCircles;
     ShapePool<Math::Circle2D> currentWorldCircles;
-    ShapePool<Math::Circle2D> subStepCircles;
     /// The contacts of the last collision step (its counts first).
     CollisionResults collisionResults;
     ShapePool<Math::LineSegment2D> oldLineSegments;
