@@ -203,6 +203,28 @@ void ConstraintSolver::FindBoundRowSides()
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
     slotMoved_.assign(std::size_t{bodyCount_} + 1, 0);
+#if defined(__SSE2__)
+    // The warm start adds to padded copies of the accumulators, a side's
+    // three sums in one step each; only their first three lanes go back.
+    if (warmStart_) {
+        slots_.resize(std::size_t{bodyCount_} + 1);
+        LoadSlots();
+    }
+#endif
+    // The warm start holds for every row: each case has a loop of its own
+    // without the test.
+    warmStart_ ? FindBoundRowSidesOf<true>() : FindBoundRowSidesOf<false>();
+#if defined(__SSE2__)
+    // The missing body's slot was loaded as zeros and stays so; PackRows
+    // zeroes its accumulator again before any row reads it.
+    if (warmStart_)
+        StoreSlots();
+#endif
+}
+
+template <bool WarmStart>
+void ConstraintSolver::FindBoundRowSidesOf()
+{
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
     const BodyTerms* const terms = bodyTerms_.data();
@@ -211,16 +233,9 @@ void ConstraintSolver::FindBoundRowSides()
     int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
     const float* const multipliers = multipliers_.data();
-    const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
 #if defined(__SSE2__)
-    // The warm start adds to padded copies of the accumulators, a side's
-    // three sums in one step each; only their first three lanes go back.
-    if (warmStart) {
-        slots_.resize(std::size_t{bodyCount_} + 1);
-        LoadSlots();
-    }
     BodySlot* const slots = slots_.data();
 #endif
     for (uint32_t j = 0; j < rowCount; ++j) {
@@ -258,7 +273,7 @@ void ConstraintSolver::FindBoundRowSides()
         sides.slot2 = slot2;
         moved[slot1] |= static_cast<uint8_t>(moves1);
         moved[slot2] |= static_cast<uint8_t>(moves2);
-        if (!warmStart)
+        if constexpr (!WarmStart)
             continue;
         const float multiplier = multipliers[j] * 0.9f;
 #if defined(__SSE2__)
@@ -283,12 +298,6 @@ void ConstraintSolver::FindBoundRowSides()
         }
 #endif
     }
-#if defined(__SSE2__)
-    // The missing body's slot was loaded as zeros and stays so; PackRows
-    // zeroes its accumulator again before any row reads it.
-    if (warmStart)
-        StoreSlots();
-#endif
 }
 
 // What FinishRows and PackRows do, for bound bodies: each row's
