@@ -30,8 +30,10 @@ inline bool AnyNonZero(float a, float b, float c)
 // index outside the rows in use.
 inline int32_t CoupledRow(const ConstraintRowLink& link, uint32_t rowCount)
 {
+    // A negative index, taken as unsigned, is past any row count (counts
+    // stay far below 2^31).
     const int32_t f = link.FrictionIndex;
-    return f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+    return static_cast<uint32_t>(f) < rowCount ? f : -1;
 }
 
 float Dot3(const float* a, const float* b)
