@@ -30,8 +30,10 @@ inline bool AnyNonZero(float a, float b, float c)
 // index outside the rows in use.
 inline int32_t CoupledRow(const ConstraintRowLink& link, uint32_t rowCount)
 {
+    // A negative index, taken as unsigned, is past any row count (counts
+    // stay far below 2^31).
     const int32_t f = link.FrictionIndex;
-    return f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
+    return static_cast<uint32_t>(f) < rowCount ? f : -1;
 }
 
 float Dot3(const float* a, const float* b)
@@ -206,6 +208,28 @@ void ConstraintSolver::FindBoundRowSides()
     rowSides_.resize(rowCount_);
     frictionIndices_.resize(rowCount_);
     slotMoved_.assign(std::size_t{bodyCount_} + 1, 0);
+#if defined(__SSE2__)
+    // The warm start adds to padded copies of the accumulators, a side's
+    // three sums in one step each; only their first three lanes go back.
+    if (warmStart_) {
+        slots_.resize(std::size_t{bodyCount_} + 1);
+        LoadSlots();
+    }
+#endif
+    // The warm start holds for every row: each case has a loop of its own
+    // without the test.
+    warmStart_ ? FindBoundRowSidesOf<true>() : FindBoundRowSidesOf<false>();
+#if defined(__SSE2__)
+    // The missing body's slot was loaded as zeros and stays so; PackRows
+    // zeroes its accumulator again before any row reads it.
+    if (warmStart_)
+        StoreSlots();
+#endif
+}
+
+template <bool WarmStart>
+void ConstraintSolver::FindBoundRowSidesOf()
+{
     // The arrays' addresses held apart, as in PackRows.
     const ConstraintRowLink* const links = rowLinks_.data();
     const BodyTerms* const terms = bodyTerms_.data();
@@ -214,16 +238,9 @@ void ConstraintSolver::FindBoundRowSides()
     int32_t* const friction = frictionIndices_.data();
     const float* const jacobians = jacobian_.data();
     const float* const multipliers = multipliers_.data();
-    const bool warmStart = warmStart_;
     const uint32_t rowCount = rowCount_;
     const uint32_t bodyCount = bodyCount_;
 #if defined(__SSE2__)
-    // The warm start adds to padded copies of the accumulators, a side's
-    // three sums in one step each; only their first three lanes go back.
-    if (warmStart) {
-        slots_.resize(std::size_t{bodyCount_} + 1);
-        LoadSlots();
-    }
     BodySlot* const slots = slots_.data();
 #endif
     for (uint32_t j = 0; j < rowCount; ++j) {
@@ -261,7 +278,7 @@ void ConstraintSolver::FindBoundRowSides()
         sides.slot2 = slot2;
         moved[slot1] |= static_cast<uint8_t>(moves1);
         moved[slot2] |= static_cast<uint8_t>(moves2);
-        if (!warmStart)
+        if constexpr (!WarmStart)
             continue;
         const float multiplier = multipliers[j] * 0.9f;
 #if defined(__SSE2__)
@@ -286,12 +303,6 @@ void ConstraintSolver::FindBoundRowSides()
         }
 #endif
     }
-#if defined(__SSE2__)
-    // The missing body's slot was loaded as zeros and stays so; PackRows
-    // zeroes its accumulator again before any row reads it.
-    if (warmStart)
-        StoreSlots();
-#endif
 }
 
 // What FinishRows and PackRows do, for bound bodies: each row's

@@ -126,6 +126,8 @@ private:
     /// Each row's right-hand side, its body terms and its diagonal.
     void FinishRows();
     void FindBoundRowSides();
+    template <bool WarmStart>
+    void FindBoundRowSidesOf();
     void WarmStart();
     bool FindRowSides();
     void Schedule();
