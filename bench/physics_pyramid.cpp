@@ -137,10 +137,12 @@ int FaceContacts(const Box& r, const Box& i, const Math::Vector2D& n, ContactPoi
 
 class EngineWorld {
 public:
-    EngineWorld(int rows, uint32_t iterations, bool warmStart) : start_(PyramidPoses(rows))
+    EngineWorld(int rows, uint32_t iterations, bool warmStart, bool carry) : start_(PyramidPoses(rows))
     {
         engine_.SetAccuracy(iterations);
         engine_.GetSolver().SetWarmStart(warmStart);
+        if (!carry)
+            engine_.MaximumCarriedContacts = 0;
         const float inertia = (2.0f * Half) * (2.0f * Half) * 2.0f / 12.0f;
         for (const Pose& pose : start_) {
             auto* body = new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, inertia, Math::Vector2D()),
@@ -173,6 +175,8 @@ public:
     double ContactSeconds() const { return contactSeconds_; }
     /// Contacts the engine solved in the last step, carried ones included.
     size_t ContactCount() const { return engine_.GetContacts().size(); }
+    /// Contacts of the last step carried over from the step before.
+    size_t CarriedCount() const { return engine_.GetContacts().size() - madeContacts_; }
 
 private:
     static void AddContacts(Physics2D::PhysicsEngine* engine, void* data)
@@ -180,6 +184,7 @@ private:
         auto& world = *static_cast<EngineWorld*>(data);
         const auto begin = std::chrono::steady_clock::now();
         world.MakeContacts(*engine);
+        world.madeContacts_ = engine->GetContacts().size();
         world.contactSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
 
@@ -266,6 +271,7 @@ private:
     std::vector<Box> boxes_;
     std::vector<size_t> order_;
     double contactSeconds_ = 0.0;
+    size_t madeContacts_ = 0;
 };
 
 // ---- The reference library's world -----------------------------------------------
@@ -309,6 +315,17 @@ public:
 
     const std::vector<Pose>& Start() const { return start_; }
 
+    /// Points of the touching contacts after the last step: each one is
+    /// solved as a normal and a friction row, as one of the engine's contacts.
+    int ContactPointCount()
+    {
+        int points = 0;
+        for (b2Contact* contact = world_.GetContactList(); contact != nullptr; contact = contact->GetNext())
+            if (contact->IsTouching())
+                points += contact->GetManifold()->pointCount;
+        return points;
+    }
+
 private:
     b2World world_{b2Vec2(0.0f, -Gravity)};
     std::vector<Pose> start_;
@@ -342,9 +359,11 @@ template <class World> void RunPyramid(benchmark::State& state, World& world)
 
 void BM_EnginePyramid(benchmark::State& state)
 {
-    EngineWorld world(static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), state.range(2) != 0);
+    EngineWorld world(static_cast<int>(state.range(0)), static_cast<uint32_t>(state.range(1)), state.range(2) != 0,
+                      state.range(3) != 0);
     RunPyramid(state, world);
     state.counters["contacts"] = static_cast<double>(world.ContactCount());
+    state.counters["carried"] = static_cast<double>(world.CarriedCount());
     const double contactsMs = 1000.0 * world.ContactSeconds() / (Steps * static_cast<double>(state.iterations()));
     state.counters["contacts_ms"] = contactsMs;
     state.counters["engine_ms"] = state.counters["step_ms"] - contactsMs;
@@ -354,6 +373,7 @@ void BM_ReferencePyramid(benchmark::State& state)
 {
     ReferenceWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     RunPyramid(state, world);
+    state.counters["contacts"] = world.ContactPointCount();
 }
 
 // Rows {20, 44} at 10 iterations, and the game's own 150.
@@ -365,14 +385,19 @@ void PyramidArguments(benchmark::internal::Benchmark* b)
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
-// The same, each with the engine's warm start off and on.
+// The same, each with the engine's warm start off and on, carrying
+// contacts into the next frame as the engine does (up to 500). At 10
+// iterations also with no contact carried, which leaves the engine about
+// as many contacts to solve as the reference library has touching points.
 void EngineArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"rows", "iterations", "warm"});
+    b->ArgNames({"rows", "iterations", "warm", "carry"});
     for (int rows : {20, 44})
         for (int iterations : {10, 150})
             for (int warm : {0, 1})
-                b->Args({rows, iterations, warm});
+                for (int carry : {1, 0})
+                    if (carry != 0 || iterations == 10)
+                        b->Args({rows, iterations, warm, carry});
     b->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
