@@ -317,10 +317,10 @@ public:
 
     /// Points of the touching contacts after the last step: each one is
     /// solved as a normal and a friction row, as one of the engine's contacts.
-    int ContactPointCount()
+    int ContactPointCount() const
     {
         int points = 0;
-        for (b2Contact* contact = world_.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        for (const b2Contact* contact = world_.GetContactList(); contact != nullptr; contact = contact->GetNext())
             if (contact->IsTouching())
                 points += contact->GetManifold()->pointCount;
         return points;
