@@ -6,7 +6,7 @@ faces and back, board tiles, hinges, arrows, buttons, skies), handed in by
 file name. Every page notes the images it used and where its labels lie,
 so that the test beside this file can check both.
 """
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFilter
 
 import cards
 from paint import CATEGORY_INKS, DARK, LIGHT, centred_text, draw_symbol, fit_font, font, rounded_panel
@@ -295,10 +295,11 @@ class Board:
     def blink(self, c, r, columns=1, rows=2):
         """The glow of a tile the player may click."""
         x, y = self.corner(c, r)
+        right, bottom = x + columns * CELL - 1, y + rows * CELL - 1
         glow = Image.new("RGBA", self.image.size, (0, 0, 0, 0))
-        ImageDraw.Draw(glow).rectangle((x - 1, y - 1, x + columns * CELL, y + rows * CELL),
-                                       outline=(255, 236, 150, 255), width=4)
-        self.image.alpha_composite(glow)
+        ImageDraw.Draw(glow).rectangle((x - 6, y - 6, right + 6, bottom + 6), outline=(255, 226, 110, 255), width=7)
+        self.image.alpha_composite(glow.filter(ImageFilter.GaussianBlur(3)))
+        ImageDraw.Draw(self.image).rectangle((x, y, right, bottom), outline=(255, 244, 190, 255), width=3)
         return self
 
     def column_band(self, c):
