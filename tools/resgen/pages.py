@@ -9,7 +9,7 @@ so that the test beside this file can check both.
 from PIL import Image, ImageDraw, ImageFilter
 
 import cards
-from paint import CATEGORY_INKS, DARK, LIGHT, centred_text, draw_symbol, fit_font, font, rounded_panel
+from paint import CATEGORY_INKS, LIGHT, centred_text, draw_symbol, fit_font, font, rounded_panel
 
 PAGE = (1000, 560)
 TEXT = (245, 236, 215)
