@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages the build and the tests need, when they are missing
+# (Python with Pillow, NumPy and the DejaVu fonts for the resource generators' test).
 # Sourced by run.sh and test.sh; safe to run on its own.
 set -euo pipefail
 
 ZORVEL_PACKAGES=(build-essential cmake ninja-build ccache pkg-config libsdl2-dev liblua5.1-0-dev
   libopenal-dev libvorbis-dev libogg-dev libstb-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  libgtest-dev libbenchmark-dev libbox2d-dev xvfb xauth clang libclang-rt-14-dev)
+  libgtest-dev libbenchmark-dev libbox2d-dev xvfb xauth clang libclang-rt-14-dev
+  python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra)
 
 missing=()
 for pkg in "${ZORVEL_PACKAGES[@]}"; do

@@ -192,7 +192,7 @@ void ScreenFlow::PlayTutorial()
         EXPECT_EQ(Sprite("WalkthroughTutorial").CurrentAnimationIndex(), page);
         for (const char* background : {"BackNeutral", "BackHypnos", "BackEpiales"})
             EXPECT_EQ(Sprite(background).Visible(), std::string(background) == backgroundOfPage[page]) << background;
-        if (page == 1)
+        if (page == 3) // a page with a board picture: the Father converts the Mother
             ExpectLooksLikeReference("tutorial");
     }
     EXPECT_FALSE(Sprite("RightArrow").Visible()) << "page 15 is the last";

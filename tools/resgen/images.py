@@ -31,15 +31,22 @@ def half(image):
 
 
 class Writer:
+    """Saves the images below root (nothing when root is None) and keeps
+    every animation image by file name for the tutorial pages."""
+
     def __init__(self, root):
         self.root = root
+        self.animations = {}
 
     def save(self, image, relative):
+        if self.root is None:
+            return
         path = os.path.join(self.root, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         image.save(path, optimize=True)
 
     def anim(self, image, name):
+        self.animations[name] = image
         self.save(image, "Resources/Animations/" + name)
 
 
@@ -135,21 +142,52 @@ def card_face(kind):
     return image
 
 
+def back_emblem(size):
+    """The game's sun-and-moon disc (as on the icon) in a square of size."""
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    outer, inner = (1, 1, size - 2, size - 2), (size * 0.27, size * 0.27, size * 0.73, size * 0.73)
+    draw.ellipse(outer, fill=DARK["sky1"] + (255,))
+    draw.pieslice(outer, 90, 270, fill=LIGHT["sky0"] + (255,))
+    draw.ellipse(inner, fill=(255, 226, 120, 255))
+    draw.pieslice(inner, 270, 90, fill=(235, 235, 250, 255))
+    draw.ellipse(outer, outline=(214, 168, 58, 255), width=max(2, size // 20))
+    return image
+
+
+def back_half():
+    """What each half of the back shows whatever lies below it: the emblem
+    and the title on a ribbon, read upwards."""
+    half_w = CARD_W // 2
+    half = Image.new("RGBA", (half_w, CARD_H), (0, 0, 0, 0))
+    half.alpha_composite(back_emblem(80), (half_w // 2 - 40, 26))
+    ribbon = Image.new("RGBA", (162, 34), (0, 0, 0, 0))
+    ribbon_draw = ImageDraw.Draw(ribbon)
+    ribbon_draw.rounded_rectangle((0, 0, 161, 33), 12, fill=(40, 20, 60, 225), outline=(214, 168, 58, 255), width=2)
+    centred_text(ribbon_draw, (81, 17), "NOCTERRA", fit_font("serif-bold", "NOCTERRA", 146, 24), (250, 240, 220))
+    ribbon = ribbon.rotate(90, expand=True)
+    half.alpha_composite(ribbon, (half_w // 2 - ribbon.width // 2, 118))
+    return half
+
+
 def card_back():
-    image = Image.new("RGBA", (CARD_W, CARD_H), (0, 0, 0, 0))
+    """Both sides' skies split on the diagonal. In a hand every card but the
+    last shows only one half (Hypnos's hand the left one, Epiales's the
+    right one), so each half carries the emblem and the title, the right
+    half turned round like the left one."""
     light = vertical_gradient((CARD_W, CARD_H), LIGHT["sky0"], LIGHT["sky1"]).convert("RGBA")
     dark = vertical_gradient((CARD_W, CARD_H), DARK["sky0"], DARK["sky1"]).convert("RGBA")
     mask = Image.new("L", (CARD_W, CARD_H), 0)
     ImageDraw.Draw(mask).polygon([(0, 0), (CARD_W, 0), (0, CARD_H)], fill=255)
     image = Image.composite(light, dark, mask)
     stars(image, 30, 21, (255, 255, 255, 255), 1.2)
+    half_w = CARD_W // 2
+    half = back_half()
+    image.alpha_composite(half, (0, 0))
+    image.alpha_composite(half.rotate(180), (half_w, 0))
     draw = ImageDraw.Draw(image)
-    draw.ellipse((40, 50, 110, 120), fill=(255, 226, 120, 255))
-    draw.ellipse((112, 168, 182, 238), fill=(235, 235, 250, 255))
-    draw.ellipse((128, 160, 198, 230), fill=DARK["sky1"] + (255,))
     draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), 14, outline=(60, 40, 30), width=3)
     draw.rounded_rectangle((8, 8, CARD_W - 9, CARD_H - 9), 10, outline=(214, 168, 58), width=2)
-    centred_text(draw, (108, 146), "NOCTERRA", font("serif-bold", 26), (250, 240, 220), 2, (40, 20, 60))
     return image
 
 
@@ -404,8 +442,9 @@ def contact_sheet(faces, tiles):
     return sheet
 
 
-def main(root):
-    out = Writer(root)
+def make_images(out):
+    """Makes every image through out (a Writer); answers the tutorial pages
+    (pages.Page objects by section)."""
     faces = [card_face(k) for k in range(len(cards.KINDS))]
     for kind, face in enumerate(faces):
         out.anim(face, cards.KINDS[kind][0] + "Card.png")
@@ -464,9 +503,6 @@ def main(root):
     out.anim(arrow_button(True), "LeftArrow.png")
     out.anim(arrow_button(False), "RightArrow.png")
     out.anim(button_frames((268, 34), "Back to the Index", MENU_PALETTE, 2, menu_font), "BackToMenu.png")
-    for section, images in pages.tutorial_pages().items():
-        for number, image in enumerate(images):
-            out.anim(image.resize(PAGE_SIZE, Image.LANCZOS), "Tutorial%s%d.png" % (section, number))
 
     for number, image in enumerate(credit_pages()):
         out.anim(image, "Credits%d.png" % number)
@@ -485,9 +521,21 @@ def main(root):
     out.anim(button_frames((342, 20), "Return to the Main Menu", MENU_PALETTE, 2, font("sans-bold", 14)), "Return.png")
     out.anim(button_frames((242, 20), "Start a New Match", MENU_PALETTE, 2, font("sans-bold", 14)), "StartNew.png")
 
+    # The tutorial pages show the images above.
+    tutorial = pages.tutorial_pages(dict(out.animations))
+    for section, section_pages in tutorial.items():
+        for number, page in enumerate(section_pages):
+            out.anim(page.image.resize(PAGE_SIZE, Image.LANCZOS), "Tutorial%s%d.png" % (section, number))
+
     out.save(particle_texture(), "Resources/ParticleSystems/Particle_Texture.png")
-    game_icon(root)
+    if out.root is not None:
+        game_icon(out.root)
     out.save(contact_sheet(faces + [back], tiles), "docs/contact-sheet.png")
+    return tutorial
+
+
+def main(root):
+    make_images(Writer(root))
 
 
 if __name__ == "__main__":
