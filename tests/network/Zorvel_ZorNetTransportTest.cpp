@@ -243,6 +243,7 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     }
     EXPECT_EQ(host.FindPlayer("zed"), nullptr) << "the client that stopped reading is dropped";
     EXPECT_LT(longest, 500.0) << "no frame of the host waited on it (ms)";
+    RecordProperty("longest_host_frame_us", static_cast<int>(longest * 1000.0));
     // Every text reaches the host and the three other readers.
     const auto counted = [&](const std::vector<std::string>& log) {
         return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("text ann ", 0) == 0; });
