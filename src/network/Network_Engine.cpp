@@ -54,6 +54,21 @@ uint32_t MaxQueuedMessages()
     return count;
 }
 
+uint32_t MaxSendQueueBytes()
+{
+    return NumberSetting("ZORVEL_NET_MAX_SEND_QUEUE", 4u * 1024u * 1024u, 1);
+}
+
+uint32_t MaxUnjoinedConnections()
+{
+    return NumberSetting("ZORVEL_NET_MAX_UNJOINED", 16, 1);
+}
+
+uint32_t UnjoinedTimeLimitMs()
+{
+    return NumberSetting("ZORVEL_NET_UNJOINED_TIME_LIMIT", 15000, 1);
+}
+
 int WaitingBytes(int handle)
 {
     int waiting = 0;

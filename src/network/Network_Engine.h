@@ -64,6 +64,22 @@ int DiscoveryPort();
 /// setting ZORVEL_NET_MAX_QUEUED, else 65536.
 uint32_t MaxQueuedMessages();
 
+/// Bytes of stream sends that may wait for one connection whose peer does
+/// not take them (beside what the system buffers), before the connection is
+/// dropped: the setting ZORVEL_NET_MAX_SEND_QUEUE, else 4 MiB. Read when a
+/// session opens.
+uint32_t MaxSendQueueBytes();
+
+/// Connections of a hosted game that have not joined, kept at once;
+/// further ones are closed as soon as they are accepted: the setting
+/// ZORVEL_NET_MAX_UNJOINED, else 16.
+uint32_t MaxUnjoinedConnections();
+
+/// Milliseconds a connection of a hosted game may stay without joining
+/// before it is closed: the setting ZORVEL_NET_UNJOINED_TIME_LIMIT, else
+/// 15000.
+uint32_t UnjoinedTimeLimitMs();
+
 } // namespace Network
 
 namespace Network {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 
@@ -75,8 +76,10 @@ bool Zor_IO_Thread::CollectWork()
     descriptors_.clear();
     candidates_.clear();
     CarryOutCloses();
+    ExpireUnjoined();
     StartConnects();
     WatchSends();
+    WatchPendingSends();
     WatchReads();
     manager->UnlockRWLock(session_.tableLock_);
     return true;
@@ -95,6 +98,7 @@ void Zor_IO_Thread::CarryOutCloses()
                 entry = &candidate;
         }
         if (entry) {
+            FlushBeforeClose(*entry);
             entry->Close();
             // The handle is closed; the entry goes once nobody uses it.
             if (entry->GetBusyCount() > 0) {
@@ -110,6 +114,27 @@ void Zor_IO_Thread::CarryOutCloses()
             it->completion->store(true);
         it = requests.erase(it);
     }
+}
+
+// What a closing stream still has waiting gets one more chance to go.
+void Zor_IO_Thread::FlushBeforeClose(Zor_Socket& entry)
+{
+    if (!entry.HasPendingSend() || !entry.sendMutex_ || !entry.sendMutex_->try_lock())
+        return;
+    entry.SendPending();
+    entry.sendMutex_->unlock();
+}
+
+// Accepted connections that were not let in within the time limit go.
+void Zor_IO_Thread::ExpireUnjoined()
+{
+    if (session_.unjoinedTimeLimitMs_ == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(session_.unjoinedTimeLimitMs_.load());
+    for (Zor_Socket& entry : session_.connections_)
+        if (!entry.admitted_ && !entry.closing_ && now - entry.acceptedAt_ > limit)
+            session_.QueueClose(&entry, nullptr);
 }
 
 void Zor_IO_Thread::StartConnects()
@@ -163,6 +188,16 @@ void Zor_IO_Thread::WatchSends()
     }
 }
 
+// Streams with bytes of earlier sends waiting are watched until they took
+// them all.
+void Zor_IO_Thread::WatchPendingSends()
+{
+    for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_})
+        for (Zor_Socket& entry : *table)
+            if (entry.HasPendingSend() && !entry.closing_ && !entry.connecting_)
+                Watch(&entry, Reason::Write);
+}
+
 // While the queue is full, streams are left unread (their peers wait);
 // datagrams are still read, and dropped.
 void Zor_IO_Thread::WatchReads()
@@ -212,6 +247,8 @@ void Zor_IO_Thread::HandleRead(Zor_Socket& entry)
         ReadStream(entry);
 }
 
+// Connections beyond the limit of those not yet let in are closed as soon
+// as they are accepted, without an event.
 void Zor_IO_Thread::Accept(Zor_Socket& listener)
 {
     std::list<Zor_Socket> made;
@@ -220,6 +257,11 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
     Zor_Address peer;
     if (!listener.Accept(connection, peer))
         return;
+    if (session_.maxUnjoined_ > 0 && UnjoinedCount() >= session_.maxUnjoined_) {
+        connection.Close();
+        return;
+    }
+    connection.acceptedAt_ = std::chrono::steady_clock::now();
     peer.UpdateHostString();
     connection.remoteAddress_ = peer;
     if (!connection.CreateMutexes(session_.threadManager_)) {
@@ -231,6 +273,15 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
     session_.connections_.splice(session_.connections_.end(), made);
     Post(Zor_Message(Zor_Message::ConnectionAccepted, &session_, session_.callback_, listener.GetId(), &connection,
                      peer, nullptr, false));
+}
+
+uint32_t Zor_IO_Thread::UnjoinedCount() const
+{
+    uint32_t count = 0;
+    for (const Zor_Socket& entry : session_.connections_)
+        if (!entry.admitted_ && !entry.closing_)
+            ++count;
+    return count;
 }
 
 void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
@@ -282,10 +333,23 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
 
 void Zor_IO_Thread::HandleWrite(Zor_Socket& entry)
 {
-    if (entry.connecting_)
+    if (entry.connecting_) {
         FinishConnect(entry);
-    else
-        SendQueued(entry);
+        return;
+    }
+    SendPending(entry);
+    SendQueued(entry);
+}
+
+// Sends what earlier sends left waiting; a stream that fails is closed.
+void Zor_IO_Thread::SendPending(Zor_Socket& entry)
+{
+    if (!entry.HasPendingSend() || !entry.sendMutex_ || !entry.sendMutex_->try_lock())
+        return;
+    const bool sent = entry.SendPending();
+    entry.sendMutex_->unlock();
+    if (!sent)
+        session_.QueueClose(&entry, nullptr);
 }
 
 void Zor_IO_Thread::SendQueued(Zor_Socket& entry)
@@ -295,7 +359,8 @@ void Zor_IO_Thread::SendQueued(Zor_Socket& entry)
     auto it = FindRequest(requests, [&](const Zor_Message& request) {
         return request.socketId == entry.GetId() && (!stream || request.address == entry.GetRemoteAddress());
     });
-    if (it == requests.end() || !entry.sendMutex_ || !entry.sendMutex_->try_lock())
+    // Bytes of earlier immediate sends go first.
+    if (it == requests.end() || entry.HasPendingSend() || !entry.sendMutex_ || !entry.sendMutex_->try_lock())
         return;
     bool failed = false;
     if (stream) {

@@ -32,6 +32,11 @@ private:
 
     bool CollectWork();
     void CarryOutCloses();
+    void FlushBeforeClose(Zor_Socket& entry);
+    void ExpireUnjoined();
+    uint32_t UnjoinedCount() const;
+    void WatchPendingSends();
+    void SendPending(Zor_Socket& entry);
     void StartConnects();
     void WatchSends();
     void WatchReads();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <cstring>
 #include <netdb.h>
 #include <poll.h>
@@ -18,20 +20,34 @@ namespace Network {
 
 namespace {
 
-// Reads exactly count bytes of a stream; a non-blocking socket waits for a
-// slow peer at most the stream completion time.
-bool ReadExactly(Zor_Socket& entry, uint8_t* into, uint32_t count)
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline, never below 0.
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+// Reads exactly count bytes of a stream. With a deadline the whole read
+// ends by then; without one a non-blocking socket waits for a slow peer at
+// most the stream completion time per wait, and a blocking one without
+// limit.
+bool ReadExactly(Zor_Socket& entry, uint8_t* into, uint32_t count, const Zor_Session::Deadline& deadline)
 {
     uint32_t done = 0;
     while (done < count) {
-        const ssize_t result = entry.Recv(into + done, static_cast<int>(count - done), 0);
+        const ssize_t result = entry.Recv(into + done, static_cast<int>(count - done), MSG_DONTWAIT);
         if (result > 0) {
             done += static_cast<uint32_t>(result);
             continue;
         }
         if (result == 0 || !IsRetryableError(errno))
             return false;
-        if (errno != EINTR && !WaitForSocket(entry.GetHandle(), POLLIN, kStreamCompletionTimeoutMs))
+        if (errno == EINTR)
+            continue;
+        const int wait = deadline ? MillisecondsLeft(*deadline) : entry.IsNonBlocking() ? kStreamCompletionTimeoutMs : -1;
+        if (wait == 0 || !WaitForSocket(entry.GetHandle(), POLLIN, wait))
             return false;
     }
     return true;
@@ -84,6 +100,7 @@ bool Zor_Session::Open(const Core::String& name, const Core::String& password, b
     stopMutex_ = tableLock_ ? threadManager_->CreateMutex(0) : nullptr;
     stopCondition_ = stopMutex_ ? threadManager_->CreateCondition() : nullptr;
     selectTimeout_ = selectTimeoutMs;
+    maxSendQueue_ = MaxSendQueueBytes();
     ioThreadEnded_ = false;
     if (stopCondition_)
         ioThread_ = threadManager_->CreateThread(Zor_IO_Thread::Run, nullptr, this, threadPriority, false);
@@ -186,7 +203,7 @@ Zor_Socket* Zor_Session::OpenSocket(int32_t id, int32_t type, const Zor_Address&
     }
     Zor_Socket& entry = sockets_.emplace_back();
     entry.id_ = id;
-    if (!entry.CreateAndBind(type, localAddress)) {
+    if (!entry.CreateAndBind(type, localAddress, options)) {
         sockets_.pop_back();
         threadManager_->UnlockRWLock(tableLock_);
         return nullptr;
@@ -198,11 +215,6 @@ Zor_Socket* Zor_Session::OpenSocket(int32_t id, int32_t type, const Zor_Address&
     }
     entry.localAddress_ = localAddress;
     entry.flags_ = flags;
-    if (!entry.ApplyOptions(options)) {
-        threadManager_->UnlockRWLock(tableLock_);
-        CloseSocket(id, false);
-        return nullptr;
-    }
     threadManager_->UnlockRWLock(tableLock_);
     Zor_Message opened(Zor_Message::SocketOpened, this, callback_, id, nullptr, Zor_Address(), nullptr, false);
     Dispatch(&opened);
@@ -327,6 +339,8 @@ bool Zor_Session::Accept(int32_t id, Zor_Address& peer)
     if (!(listener->GetFlags() & Zor_Socket::FlagServed) && listener->Accept(connection, from)) {
         from.UpdateHostString();
         connection.remoteAddress_ = from;
+        // Taken by the owner itself: outside the unjoined connections' limits.
+        connection.admitted_ = true;
         if (!connection.CreateMutexes(threadManager_)) {
             connection.Close();
         } else {
@@ -378,8 +392,12 @@ bool Zor_Session::QueueSend(int32_t id, uint32_t messageKind, const void* data, 
     return true;
 }
 
-// Sends a whole frame through the entry's send buffer. A stream left with
-// part of a frame sent is closed: its peer could not find the next header.
+// Sends a whole frame through the entry's send buffer. The caller never
+// waits for a stream's peer: what the system does not take at once waits,
+// behind any bytes already waiting, for the I/O thread to send. A stream
+// whose waiting bytes would pass the session's limit, or that fails with
+// part of a frame sent, is closed: its peer does not keep up, or could not
+// find the next header.
 bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
                              const Zor_Address& destination, uint32_t* bytesSent)
 {
@@ -395,25 +413,65 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
     if (size > 0)
         std::memcpy(frame + kFrameHeaderSize, data, size);
     const bool stream = entry.GetType() == Zor_Socket::Stream;
-    uint32_t sent = 0;
-    bool failed = false;
-    while (sent < length && !failed) {
-        const ssize_t result = stream ? entry.Send(frame + sent, static_cast<int>(length - sent), 0)
-                                      : entry.SendTo(frame, static_cast<int>(length), destination, 0);
-        if (result >= 0)
-            sent = stream ? sent + static_cast<uint32_t>(result) : length;
-        else if (!IsRetryableError(errno) ||
-                 (errno != EINTR && !WaitForSocket(entry.GetHandle(), POLLOUT, kStreamCompletionTimeoutMs)))
-            failed = true;
-    }
+    bool outOfStep = false;
+    const bool failed = stream ? !SendStreamFrame(entry, frame, length, outOfStep)
+                               : !SendDatagram(entry, frame, length, destination);
     threadManager_->UnlockMutex(entry.sendMutex_);
-    if (failed && stream && sent > 0)
+    if (outOfStep)
         CloseEntry(entry);
     if (failed)
         return false;
     if (bytesSent)
-        *bytesSent = sent;
+        *bytesSent = length;
     return true;
+}
+
+// With the send mutex held: sends what the system takes without waiting
+// and leaves the rest to the I/O thread. False when the stream failed or
+// its peer has fallen too far behind; outOfStep then tells that the stream
+// must be closed (part of a frame went, or bytes were waiting).
+bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool& outOfStep)
+{
+    const bool hadPending = entry.PendingSendBytes() > 0;
+    if (!entry.SendPending()) {
+        outOfStep = true;
+        return false;
+    }
+    uint32_t sent = 0;
+    while (sent < length && entry.PendingSendBytes() == 0) {
+        const ssize_t result = entry.Send(frame + sent, static_cast<int>(length - sent), MSG_DONTWAIT);
+        if (result > 0) {
+            sent += static_cast<uint32_t>(result);
+        } else if (result < 0 && errno == EINTR) {
+            continue;
+        } else if (result < 0 && IsRetryableError(errno)) {
+            break;
+        } else {
+            outOfStep = sent > 0 || hadPending;
+            return false;
+        }
+    }
+    if (sent == length)
+        return true;
+    if (entry.PendingSendBytes() + (length - sent) > maxSendQueue_) {
+        outOfStep = true;
+        return false;
+    }
+    entry.AppendPendingSend(frame + sent, length - sent);
+    return true;
+}
+
+// With the send mutex held: one datagram, whole.
+bool Zor_Session::SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
+                               const Zor_Address& destination)
+{
+    for (;;) {
+        if (entry.SendTo(frame, static_cast<int>(length), destination, 0) >= 0)
+            return true;
+        if (!IsRetryableError(errno) ||
+            (errno != EINTR && !WaitForSocket(entry.GetHandle(), POLLOUT, kStreamCompletionTimeoutMs)))
+            return false;
+    }
 }
 
 bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
@@ -439,15 +497,16 @@ bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint3
     return result;
 }
 
-// Reads the messages waiting on a connected stream, each read whole; a
-// header whose length cannot be right closes the stream.
-bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages)
+// Reads the messages waiting on a connected stream, each read whole (by
+// the deadline when there is one); a header whose length cannot be right,
+// or a message not finished in time, closes the stream.
+bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages, const Deadline& deadline)
 {
     threadManager_->LockMutex(entry.receiveMutex_);
     bool ok = true;
     do {
         uint8_t header[kFrameHeaderSize];
-        if (!ReadExactly(entry, header, kFrameHeaderSize)) {
+        if (!ReadExactly(entry, header, kFrameHeaderSize, deadline)) {
             ok = false;
             break;
         }
@@ -458,7 +517,7 @@ bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& mes
         }
         uint8_t* message = CORE_NEW uint8_t[length];
         std::memcpy(message, header, kFrameHeaderSize);
-        if (!ReadExactly(entry, message + kFrameHeaderSize, length - kFrameHeaderSize)) {
+        if (!ReadExactly(entry, message + kFrameHeaderSize, length - kFrameHeaderSize, deadline)) {
             delete[] message;
             ok = false;
             break;
@@ -525,7 +584,7 @@ bool Zor_Session::ReceiveFromConnections(Zor_Socket& listener, std::vector<Zor_M
         for (Zor_Socket* entry : taken) {
             if (WaitingBytes(entry->GetHandle()) > 0) {
                 anyData = true;
-                result = ReceiveStream(*entry, messages) || result;
+                result = ReceiveStream(*entry, messages, std::nullopt) || result;
             }
         }
         if (anyData || listener.IsNonBlocking())
@@ -553,11 +612,13 @@ bool Zor_Session::Receive(int32_t id, std::vector<Zor_Message>& messages, int ti
         result = ReceiveDatagrams(*entry, messages);
     } else if (entry->connected_) {
         // Waits for the first bytes; a readable stream with none has been
-        // closed by its peer.
+        // closed by its peer. The time-out covers the whole answer.
+        const Deadline deadline =
+            timeoutMs >= 0 ? Deadline(Clock::now() + std::chrono::milliseconds(timeoutMs)) : std::nullopt;
         const bool ready = entry->IsNonBlocking() ? WaitingBytes(entry->GetHandle()) > 0
                                                   : WaitForSocket(entry->GetHandle(), POLLIN, timeoutMs) &&
                                                         WaitingBytes(entry->GetHandle()) > 0;
-        result = ready && ReceiveStream(*entry, messages);
+        result = ready && ReceiveStream(*entry, messages, deadline);
     } else {
         result = ReceiveFromConnections(*entry, messages);
     }
@@ -586,6 +647,17 @@ void Zor_Session::PumpMessages(uint32_t maximumMs, uint32_t idleExitMs, uint32_t
 bool Zor_Session::PostMessage(const Zor_Message& record, PAL::Thread* thread)
 {
     return messageQueue_.PostMessage(record, thread);
+}
+
+void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs)
+{
+    maxUnjoined_ = maximum;
+    unjoinedTimeLimitMs_ = timeLimitMs;
+}
+
+bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)
+{
+    return ReadConnection(id, peer, [](Zor_Socket& entry) { entry.admitted_ = true; return true; });
 }
 
 bool Zor_Session::HasSocket(int32_t id)

@@ -8,8 +8,10 @@
 #include "PAL_ThreadManager.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace Network {
@@ -65,9 +67,10 @@ public:
               uint32_t* bytesSent);
     /// Reads, on the caller's thread, the framed messages waiting on socket
     /// id, which the I/O thread must not serve; each becomes a DataReceived
-    /// record owning its data, appended to messages. A blocking stream
-    /// waits at most timeoutMs for the first bytes (negative: without
-    /// limit); false when none came.
+    /// record owning its data, appended to messages. On a blocking stream
+    /// the whole answer must arrive within timeoutMs (negative: without
+    /// limit); false when it did not (a message begun and not finished
+    /// closes the stream).
     bool Receive(int32_t id, std::vector<Zor_Message>& messages, int timeoutMs = -1);
     /// Dispatch for each record in order.
     void DispatchMessages(std::vector<Zor_Message>& messages);
@@ -77,6 +80,17 @@ public:
     void PumpMessages(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining);
     /// Queues a record on behalf of a producing thread.
     bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
+
+    /// From now on keeps at most maximum connections accepted by the I/O
+    /// thread that have not been admitted (further ones are closed as soon
+    /// as they are accepted, without an event), and closes one that stays
+    /// unadmitted longer than timeLimitMs. 0 means no limit, as when a
+    /// session opens.
+    void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs);
+    /// Lets in the connection accepted on listener id from peer: it no
+    /// longer counts against the unjoined connections' limits. False when
+    /// no such connection exists.
+    bool AdmitConnection(int32_t id, const Zor_Address& peer);
 
     bool HasSocket(int32_t id);
     bool HasConnection(int32_t id, const Zor_Address& peer);
@@ -140,6 +154,9 @@ public:
         ClientDatagram = 5,
     };
 
+    /// When a synchronous read must be done; none: no limit.
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
 private:
     friend class Zor_IO_Thread;
 
@@ -162,8 +179,10 @@ private:
     void CloseEntry(Zor_Socket& entry);
     bool SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
                     const Zor_Address& destination, uint32_t* bytesSent);
+    bool SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool& outOfStep);
+    bool SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t length, const Zor_Address& destination);
     bool QueueSend(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination);
-    bool ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages);
+    bool ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages, const Deadline& deadline);
     bool ReceiveDatagrams(Zor_Socket& entry, std::vector<Zor_Message>& messages);
     bool ReceiveFromConnections(Zor_Socket& listener, std::vector<Zor_Message>& messages);
     void CloseTable(std::list<Zor_Socket>& table, int32_t closedKind);
@@ -198,6 +217,12 @@ private:
     PAL::Mutex* stopMutex_ = nullptr;
     PAL::Condition* stopCondition_ = nullptr;
     uint32_t selectTimeout_ = 1;
+    /// The most bytes of stream sends that may wait for one peer (a
+    /// setting read at open).
+    uint32_t maxSendQueue_ = 0;
+    /// The unjoined connections' number and time limits; 0: none.
+    std::atomic<uint32_t> maxUnjoined_{0};
+    std::atomic<uint32_t> unjoinedTimeLimitMs_{0};
     Callback callback_ = nullptr;
 };
 

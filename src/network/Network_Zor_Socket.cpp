@@ -3,6 +3,7 @@
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -74,7 +75,7 @@ Zor_Socket::~Zor_Socket()
     delete[] sendBuffer_;
 }
 
-bool Zor_Socket::CreateAndBind(int32_t type, const Zor_Address& address)
+bool Zor_Socket::CreateAndBind(int32_t type, const Zor_Address& address, uint32_t options)
 {
     if (handle_ >= 0)
         return true;
@@ -82,13 +83,17 @@ bool Zor_Socket::CreateAndBind(int32_t type, const Zor_Address& address)
                               0);
     if (handle < 0)
         return false;
-    if (bind(handle, reinterpret_cast<const sockaddr*>(address.GetSocketAddress()), sizeof(sockaddr_in)) != 0) {
+    handle_ = handle;
+    type_ = type;
+    if (!ApplyOptions(options) ||
+        bind(handle, reinterpret_cast<const sockaddr*>(address.GetSocketAddress()), sizeof(sockaddr_in)) != 0) {
         ::close(handle);
+        handle_ = -1;
+        type_ = -1;
+        options_.store(0);
         return false;
     }
     ReadBoundAddress(handle, localAddress_);
-    handle_ = handle;
-    type_ = type;
     return true;
 }
 
@@ -266,6 +271,44 @@ void Zor_Socket::DestroyMutexes(PAL::ThreadManager* manager)
     manager->DestroyMutex(sendMutex_);
     manager->DestroyMutex(busyMutex_);
     receiveMutex_ = sendMutex_ = busyMutex_ = nullptr;
+}
+
+void Zor_Socket::AppendPendingSend(const uint8_t* bytes, size_t count)
+{
+    if (count == 0)
+        return;
+    // Bytes already sent go once they are half of what is kept.
+    if (pendingOffset_ > 0 && pendingOffset_ * 2 >= pendingSend_.size()) {
+        pendingSend_.erase(pendingSend_.begin(), pendingSend_.begin() + static_cast<ptrdiff_t>(pendingOffset_));
+        pendingOffset_ = 0;
+    }
+    pendingSend_.insert(pendingSend_.end(), bytes, bytes + count);
+    hasPendingSend_.store(true);
+}
+
+bool Zor_Socket::SendPending()
+{
+    if (handle_ < 0)
+        return false;
+    while (PendingSendBytes() > 0) {
+        const size_t left = PendingSendBytes();
+        const ssize_t sent = Send(pendingSend_.data() + pendingOffset_,
+                                  static_cast<int>(std::min<size_t>(left, INT32_MAX)), MSG_DONTWAIT);
+        if (sent > 0) {
+            pendingOffset_ += static_cast<size_t>(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && IsRetryableError(errno))
+            return true;
+        return false;
+    }
+    // Everything went: the memory of a large backlog is given back.
+    std::vector<uint8_t>().swap(pendingSend_);
+    pendingOffset_ = 0;
+    hasPendingSend_.store(false);
+    return true;
 }
 
 void Zor_Socket::CopyListenerFields(Zor_Socket& listener)

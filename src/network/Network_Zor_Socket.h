@@ -4,8 +4,10 @@
 #include "PAL_ThreadManager.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <sys/types.h>
+#include <vector>
 
 namespace Network {
 
@@ -37,9 +39,11 @@ public:
     Zor_Socket(const Zor_Socket&) = delete;
     Zor_Socket& operator=(const Zor_Socket&) = delete;
 
-    /// Creates a socket of type and binds it to address; true at once when
-    /// the record has a handle. The bound address becomes the local address.
-    bool CreateAndBind(int32_t type, const Zor_Address& address);
+    /// Creates a socket of type, applies options (before binding, so that
+    /// address reuse counts for the bind) and binds it to address; true at
+    /// once when the record has a handle. The bound address becomes the local
+    /// address. On failure no handle is left.
+    bool CreateAndBind(int32_t type, const Zor_Address& address, uint32_t options = 0);
     /// Closes the handle; true when there is none.
     bool Close();
     bool Listen(int backlog);
@@ -92,6 +96,17 @@ public:
     /// a record for a connection accepted on it.
     void CopyListenerFields(Zor_Socket& listener);
 
+    /// Stream sends the system did not take at once wait here, in order, for
+    /// the I/O thread. The three calls below need the send mutex held.
+    /// Appends count bytes to the waiting ones.
+    void AppendPendingSend(const uint8_t* bytes, size_t count);
+    /// Sends what waits without blocking; false when the stream failed.
+    bool SendPending();
+    /// Bytes waiting to be sent.
+    size_t PendingSendBytes() const { return pendingSend_.size() - pendingOffset_; }
+    /// True while bytes wait (readable without the send mutex).
+    bool HasPendingSend() const { return hasPendingSend_.load(); }
+
     int32_t id_ = -1;
     std::atomic<uint32_t> flags_{0};
     std::atomic<bool> accepted_{false};
@@ -107,6 +122,11 @@ public:
     PAL::Mutex* busyMutex_ = nullptr;
     /// Reassembles the messages of a stream connection (I/O thread only).
     Zor_Stream_Buffer stream_;
+    /// An accepted connection that its owner has let in (a host: its join
+    /// was accepted); until then it counts against the session's limits.
+    std::atomic<bool> admitted_{false};
+    /// When the connection was accepted.
+    std::chrono::steady_clock::time_point acceptedAt_{};
 
 private:
     bool ApplyOption(uint32_t bit, bool on);
@@ -119,6 +139,9 @@ private:
     uint32_t sendCapacity_ = 0;
     std::atomic<uint32_t> options_{0};
     std::atomic<int32_t> busyCount_{0};
+    std::vector<uint8_t> pendingSend_;
+    size_t pendingOffset_ = 0;
+    std::atomic<bool> hasPendingSend_{false};
 };
 
 } // namespace Network

@@ -64,6 +64,7 @@ bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages)
     if (read > 0) {
         std::memmove(bytes_.data(), bytes_.data() + read, writeEnd_ - read);
         writeEnd_ -= read;
+        Shrink();
     }
     return true;
 }
@@ -86,9 +87,21 @@ bool Zor_Stream_Buffer::ReadStream(int handle, std::vector<uint8_t*>& messages)
     return !TakeMessages(messages);
 }
 
+// Once the large message that made the buffer grow is done, the buffer
+// goes back to the size of one read.
+void Zor_Stream_Buffer::Shrink()
+{
+    if (bytes_.capacity() <= 2 * kMaxReadChunk || writeEnd_ > kMaxReadChunk)
+        return;
+    std::vector<uint8_t> smaller(kMaxReadChunk);
+    std::memcpy(smaller.data(), bytes_.data(), writeEnd_);
+    bytes_.swap(smaller);
+}
+
 void Zor_Stream_Buffer::Clear()
 {
     writeEnd_ = 0;
+    std::vector<uint8_t>().swap(bytes_);
 }
 
 void FreeMessageBlocks(std::vector<uint8_t*>& messages)

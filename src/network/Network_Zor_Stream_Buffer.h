@@ -28,15 +28,19 @@ public:
     /// closed or reset it, a receive failed, or the framing broke.
     bool ReadStream(int handle, std::vector<uint8_t*>& messages);
 
-    /// Drops every buffered byte.
+    /// Drops every buffered byte and gives the memory back.
     void Clear();
 
     /// Bytes received and not yet handed on.
     size_t Buffered() const { return writeEnd_; }
+    /// Bytes the buffer holds memory for; it grows for a large message and
+    /// shrinks back to one read's size once that message is done.
+    size_t Capacity() const { return bytes_.capacity(); }
 
 private:
     bool TakeMessages(std::vector<uint8_t*>& messages);
     void MakeRoom(size_t count);
+    void Shrink();
 
     std::vector<uint8_t> bytes_;
     size_t writeEnd_ = 0;

@@ -112,6 +112,8 @@ bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broad
 {
     if (session_ == nullptr || !hostMode_ || hosting_)
         return false;
+    // Connections that have not joined are few and short-lived.
+    session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs());
     if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
                                      static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
         return false;
@@ -175,10 +177,16 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     NetPayloadWriter request(scratch_);
     request.WriteCString(password);
     player->WriteRecord(request);
+    // The time-out covers the host's whole answer, not only its first byte.
     std::vector<Network::Zor_Message> answers;
     if (!SendRaw(Zor_Session::ClientStream, JoinRequestMessage, request.Data(), request.Size(), address) ||
-        !session_->Receive(Zor_Session::ClientStream, answers, static_cast<int>(joinTimeOutMs_))) {
+        !session_->Receive(Zor_Session::ClientStream, answers,
+                           static_cast<int>(std::min<uint32_t>(joinTimeOutMs_, INT32_MAX)))) {
         session_->FreeMessageData(answers);
+        // A broken or late answer has the engine close the stream already:
+        // that close is this peer's own too.
+        if (!session_->HasSocket(Zor_Session::ClientStream))
+            ++ownStreamCloses_;
         JoinFailed();
         return false;
     }

@@ -126,6 +126,9 @@ void ZorNet::HandleJoinRequest(const Zor_Message& message)
     SendRaw(message.socketId, JoinReply, &code, sizeof(code), message.address);
     if (code < 0 || !joined)
         return;
+    // A joined player's connection is let in: no longer held to the limits
+    // of connections that have not joined.
+    session_->AdmitConnection(message.socketId, message.address);
     SendPlayerList(joined.GetAs<ZorPlayer>());
     AddPlayer(joined.GetAs<ZorPlayer>());
 }

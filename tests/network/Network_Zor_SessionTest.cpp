@@ -1,6 +1,8 @@
 #include "NetworkTestSession.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <set>
 
 namespace {
@@ -34,6 +36,27 @@ public:
     Zor_Address listener;
     Zor_Address datagram;
 };
+
+// An environment setting for the life of the guard.
+class Setting {
+public:
+    Setting(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~Setting() { unsetenv(name_); }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name_;
+};
+
+// Milliseconds a call took.
+template <class Call>
+double Timed(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::vector<std::string> Payloads(const std::vector<Event>& events)
 {
@@ -460,6 +483,152 @@ TEST(Session, CloseOfAConnectionInUseWaitsForItsUser)
     closer.join();
     EXPECT_TRUE(done);
     ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionClosed).empty(); }));
+}
+
+TEST_F(Sessions, SynchronousReceiveEndsAtItsTimeOutWhenAnAnswerStopsHalfway)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 1), 0);
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
+    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, listener.Local()));
+    const int accepted = accept(listener.Handle(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    const std::vector<uint8_t> promise = Header(1, 12);
+    ASSERT_EQ(send(accepted, promise.data(), promise.size(), 0), 8) << "a header promising 4 bytes that never come";
+    auto reading = std::async(std::launch::async, [&] {
+        std::vector<Zor_Message> messages;
+        const bool received = client_.Receive(Zor_Session::ClientStream, messages, 300);
+        const bool none = messages.empty();
+        client_.FreeMessageData(messages);
+        return received || !none;
+    });
+    const bool ended = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    close(accepted); // ends a read that waits for the peer
+    EXPECT_TRUE(ended) << "the time-out covers the whole answer, not only its first byte";
+    EXPECT_FALSE(reading.get()) << "nothing is handed on";
+    EXPECT_FALSE(client_.HasSocket(Zor_Session::ClientStream)) << "a stream left in the middle of a message closes";
+}
+
+TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
+{
+    const Setting queueLimit("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    RawPeer stuck(SOCK_STREAM);
+    const int small = 4096;
+    setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    RawPeer reader(SOCK_STREAM);
+    ASSERT_TRUE(stuck.Connect(host.listener));
+    ASSERT_TRUE(reader.Connect(host.listener));
+    const Zor_Address stuckAddress = stuck.Local();
+    const Zor_Address readerAddress = reader.Local();
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        return host.HasConnection(Zor_Session::HostListener, stuckAddress) &&
+               host.HasConnection(Zor_Session::HostListener, readerAddress);
+    }));
+    // Far more than the system's buffers and the queue's limit hold; the
+    // peer that reads gets every message of its own on the way.
+    const std::string block(16 * 1024, 's');
+    double longest = 0.0;
+    int sends = 0;
+    for (; sends < 2000 && host.HasConnection(Zor_Session::HostListener, stuckAddress); ++sends) {
+        longest = std::max(longest, Timed([&] {
+                               host.Send(Zor_Session::HostListener, 1, block.data(),
+                                         static_cast<uint32_t>(block.size()), stuckAddress, nullptr);
+                           }));
+        const std::string number = std::to_string(sends);
+        ASSERT_TRUE(host.Send(Zor_Session::HostListener, 2, number.data(), static_cast<uint32_t>(number.size()),
+                              readerAddress, nullptr));
+        const std::vector<uint8_t> got = reader.ReadExactly(8 + number.size());
+        ASSERT_EQ(std::string(got.begin() + std::min<size_t>(8, got.size()), got.end()), number);
+    }
+    EXPECT_LT(longest, 500.0) << "a send never waits for a peer that does not read (ms)";
+    EXPECT_FALSE(host.HasConnection(Zor_Session::HostListener, stuckAddress)) << "dropped after " << sends << " sends";
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        const std::vector<Event> closed = host.Seen(Zor_Message::ConnectionClosed);
+        return std::any_of(closed.begin(), closed.end(), [&](const Event& e) { return e.address == stuckAddress; });
+    }));
+    EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, readerAddress));
+}
+
+TEST(Session, MessagesLeftWaitingForASlowPeerArriveWholeAndInOrder)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    RawPeer slow(SOCK_STREAM);
+    const int small = 4096;
+    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    ASSERT_TRUE(slow.Connect(host.listener));
+    const Zor_Address address = slow.Local();
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return host.HasConnection(Zor_Session::HostListener, address); }));
+    // 1 MiB in messages of 8 KiB goes out while the peer reads nothing:
+    // most of it waits for the I/O thread, in order.
+    constexpr int kMessages = 128;
+    for (int i = 0; i < kMessages; ++i) {
+        const std::string payload = std::to_string(i) + std::string(8 * 1024, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(host.Send(Zor_Session::HostListener, static_cast<uint32_t>(i), payload.data(),
+                              static_cast<uint32_t>(payload.size()), address, nullptr));
+    }
+    for (int i = 0; i < kMessages; ++i) {
+        const std::string payload = std::to_string(i) + std::string(8 * 1024, static_cast<char>('a' + i % 26));
+        const std::vector<uint8_t> got = slow.ReadExactly(8 + payload.size());
+        ASSERT_EQ(got.size(), 8 + payload.size()) << i;
+        EXPECT_EQ(Network::FrameMessageKind(got.data()), static_cast<uint32_t>(i));
+        ASSERT_EQ(std::string(got.begin() + 8, got.end()), payload) << i;
+    }
+    EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, address));
+}
+
+TEST(Session, DiscoveryListenersOfTwoSessionsShareThePortAndBothHearABroadcast)
+{
+    const int port = NetworkTest::FreeDatagramPort();
+    ASSERT_NE(port, 0);
+    TestSession first;
+    TestSession second;
+    ASSERT_TRUE(first.opened && second.opened);
+    ASSERT_TRUE(first.StartDiscoveryListener(port));
+    ASSERT_TRUE(second.StartDiscoveryListener(port)) << "address reuse is set before the port is bound";
+    RawPeer sender(SOCK_DGRAM);
+    const int on = 1;
+    setsockopt(sender.Handle(), SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
+    ASSERT_TRUE(sender.SendTo(Frame(0, "session"), Zor_Address("127.255.255.255", port)));
+    ASSERT_TRUE(PumpUntil({&first, &second}, [&] {
+        return !first.Seen(Zor_Message::DataReceived).empty() && !second.Seen(Zor_Message::DataReceived).empty();
+    }));
+    EXPECT_EQ(first.Seen(Zor_Message::DataReceived)[0].payload, "session");
+    EXPECT_EQ(second.Seen(Zor_Message::DataReceived)[0].payload, "session");
+}
+
+TEST(Session, ConnectionsNotLetInAreCappedAndTimedOut)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    host.LimitUnjoinedConnections(2, 3000);
+    const std::vector<uint8_t> whole = Frame(1, std::string(100, 'h'));
+    const std::vector<uint8_t> half(whole.begin(), whole.begin() + 50);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 4; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(SOCK_STREAM));
+        ASSERT_TRUE(peers.back()->Connect(host.listener));
+        ASSERT_TRUE(peers.back()->Write(half));
+        // One at a time, so that the first three are the ones kept.
+        const Zor_Address address = peers.back()->Local();
+        if (i < 3) {
+            ASSERT_TRUE(PumpUntil({&host}, [&] { return host.HasConnection(Zor_Session::HostListener, address); }));
+        }
+        if (i == 0) {
+            ASSERT_TRUE(host.AdmitConnection(Zor_Session::HostListener, address));
+        }
+    }
+    EXPECT_TRUE(peers[3]->SeesEnd()) << "beyond the limit of two not let in";
+    EXPECT_TRUE(peers[1]->SeesEnd()) << "not let in within the time limit";
+    EXPECT_TRUE(peers[2]->SeesEnd()) << "not let in within the time limit";
+    PumpFor({&host}, 200);
+    EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, peers[0]->Local())) << "the one let in stays";
+    ASSERT_TRUE(peers[0]->Write(whole.data() + 50, whole.size() - 50));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::DataReceived).empty(); }));
+    EXPECT_EQ(host.Seen(Zor_Message::DataReceived)[0].payload, std::string(100, 'h'));
+    EXPECT_FALSE(host.AdmitConnection(Zor_Session::HostListener, peers[1]->Local())) << "gone";
 }
 
 } // namespace

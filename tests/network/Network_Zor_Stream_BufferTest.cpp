@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -142,6 +143,33 @@ TEST_F(StreamPair, ReadStreamClosesOnAnImpossibleLength)
     Zor_Stream_Buffer buffer;
     std::vector<uint8_t*> messages;
     EXPECT_TRUE(buffer.ReadStream(ends_[0], messages));
+}
+
+TEST_F(StreamPair, ABufferGrownForALargeMessageShrinksOnceItIsDone)
+{
+    // A message of 900 KiB arrives in pieces; the buffer grows to hold it
+    // and gives the memory back once it has been handed on.
+    const std::vector<uint8_t> large = Frame(1, std::string(900 * 1024, 'L'));
+    const std::vector<uint8_t> small = Frame(2, "next");
+    Zor_Stream_Buffer buffer;
+    std::vector<uint8_t*> messages;
+    size_t written = 0;
+    size_t grownTo = 0;
+    while (written < large.size()) {
+        const size_t part = std::min<size_t>(32 * 1024, large.size() - written);
+        ASSERT_EQ(write(ends_[1], large.data() + written, part), static_cast<ssize_t>(part));
+        written += part;
+        while (buffer.Buffered() < written && messages.empty())
+            ASSERT_FALSE(buffer.ReadStream(ends_[0], messages));
+        grownTo = std::max(grownTo, buffer.Capacity());
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    Network::FreeMessageBlocks(messages);
+    EXPECT_GE(grownTo, 900u * 1024u);
+    EXPECT_LE(buffer.Capacity(), 128u * 1024u) << "the frame is done: the buffer shrinks";
+    ASSERT_EQ(write(ends_[1], small.data(), small.size()), static_cast<ssize_t>(small.size()));
+    ASSERT_FALSE(buffer.ReadStream(ends_[0], messages));
+    EXPECT_EQ(Payloads(messages), (std::vector<std::string>{"next"}));
 }
 
 } // namespace

@@ -296,11 +296,13 @@ int Game::ScriptGetCollisionAssets(lua_State* L)
 
 // ---- Network ------------------------------------------------------------------------
 
+// Reports whether the start succeeded, so that a script learns when the
+// network could not start (the discovery port taken, for one).
 int Game::ScriptNetworkStart(lua_State* L)
 {
-    if (Count(L) >= 1)
-        NetworkStart(StringArgument(L, 1));
-    return 0;
+    if (Count(L) < 1)
+        return 0;
+    return PushBoolean(L, NetworkStart(StringArgument(L, 1)));
 }
 
 int Game::ScriptNetworkShutdown(lua_State* L)

@@ -1,13 +1,18 @@
 // The Game's network glue: the event hooks, the online-session list and
 // the start, host, join and shutdown answers on loopback.
 #include "GameTestSupport.h"
+#include "Network_Engine.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetMessage.h"
 #include "Zorvel_NetPlayerMessage.h"
 #include "Zorvel_NetTextMessage.h"
 #include "Zorvel_ZorNet.h"
 
+#include <arpa/inet.h>
 #include <cstdint>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +82,40 @@ TEST_F(GameNetwork, StartHostAndShutDownOnLoopback)
     EXPECT_FALSE(game.IsNetworkServer());
     EXPECT_EQ(game.log, (Log{"removed host", "ended"}));
     EXPECT_FALSE(game.NetworkShutdown());
+}
+
+TEST_F(GameNetwork, AnotherGameWaitingOnTheMachineLeavesThisOneFreeToStartAndHostAgain)
+{
+    GameTest::UseLoopbackNetwork();
+    ScriptedGame& game = Start();
+    // Another game on the machine, listening for sessions on the same port.
+    Zorvel::ZorNet waiting;
+    ASSERT_TRUE(waiting.Start(false, nullptr, "", "", 5, 3, 60, Network::DiscoveryPort(), 0));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(game.NetworkStart("nocterra")) << "discovery shares the port";
+        ASSERT_TRUE(game.HostNetworkGame("session", "host", "", 4));
+        EXPECT_TRUE(game.IsNetworkServer());
+        ASSERT_TRUE(game.NetworkShutdown());
+    }
+    waiting.Shutdown();
+}
+
+TEST_F(GameNetwork, NetworkStartFailsWhenTheDiscoveryPortCannotBeShared)
+{
+    GameTest::UseLoopbackNetwork();
+    ScriptedGame& game = Start();
+    // A program that holds the port without letting others share it.
+    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(Network::DiscoveryPort()));
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+    EXPECT_FALSE(game.NetworkStart("nocterra"));
+    EXPECT_FALSE(game.HostNetworkGame("session", "host", "", 4)) << "hosting needs a started network";
+    close(holder);
+    EXPECT_TRUE(game.NetworkStart("nocterra"));
+    EXPECT_TRUE(game.NetworkShutdown());
 }
 
 TEST_F(GameNetwork, OnlineSessionsAreTheDiscoveredOnesOfOurGame)

@@ -259,8 +259,9 @@ TEST_F(GameScript, CollisionAssetsAndManagedObjectsAreTakenOnce)
 TEST_F(GameScript, NetworkMethods)
 {
     GameTest::UseLoopbackNetwork();
-    Lua("started = select('#', game:NetworkStart('nocterra'))");
-    EXPECT_TRUE(Holds("started == 0")) << "the start's result is not returned";
+    Lua("started = game:NetworkStart('nocterra')");
+    EXPECT_TRUE(Holds("started == true")) << "the start reports its result";
+    EXPECT_TRUE(Holds("select('#', game:NetworkStart()) == 0")) << "without a network id nothing happens";
     EXPECT_TRUE(Holds("game:IsNetworkGame() == false and game:IsServer() == false")) << "listening only";
     EXPECT_TRUE(Holds("game:NetworkShutdown() == true and game:NetworkShutdown() == false"));
     EXPECT_TRUE(Holds("select('#', game:HostNetworkGame('s', 'p', '')) == 0"));
