@@ -10,6 +10,7 @@
 #include "Nocterra_TutorialLevel.h"
 #include "ScreenTestSupport.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <thread>
