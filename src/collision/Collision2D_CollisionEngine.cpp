@@ -310,8 +310,10 @@ bool CollisionEngine::GetDynamicObjectBoundingRectangleCheckingTileMap(uint32_t 
 
 void CollisionEngine::SetObjectBoundingRectangle(uint32_t id, const ZorRect& rectangle)
 {
+    // The body's own rectangle: its collision frame may be shared with
+    // other bodies and stays as it is.
     if (DynamicObject* body = GetDynamicObject(id))
-        body->SetBoundingRectangle(rectangle, true);
+        body->boundingRectangle = rectangle;
     else if (TileMap* map = GetTileMap(id))
         map->SetBoundingRectangle(rectangle.top, rectangle.left, rectangle.right, rectangle.bottom);
 }

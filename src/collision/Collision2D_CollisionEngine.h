@@ -110,7 +110,9 @@ public:
     float GetDynamicObjectCollisionThickness(uint32_t id) const;
     void SetDynamicObjectBoundingRectangleCheckingTileMap(uint32_t id, bool flag);
     bool GetDynamicObjectBoundingRectangleCheckingTileMap(uint32_t id) const;
-    /// A body's frame rectangle (through its frame) or a map's rectangle.
+    /// A body's own rectangle (its collision frame, which other bodies may
+    /// share, is left alone; the next step takes the frame's again) or a
+    /// map's rectangle.
     void SetObjectBoundingRectangle(uint32_t id, const ZorRect& rectangle);
     /// The body's or map's rectangle; all zeros for other ids.
     ZorRect GetObjectBoundingRectangle(uint32_t id) const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Collision2D {
 
@@ -34,6 +35,12 @@ constexpr const char* EndOfLine = "\n";
 constexpr const char* EndOfValue = " \n";
 // The most cells a map may have; far beyond any level.
 constexpr int64_t MaxCells = int64_t{1} << 22;
+
+// The map's width and height (cells times the cell size) are ints.
+bool FitsInt(int64_t value)
+{
+    return value <= std::numeric_limits<int32_t>::max();
+}
 
 // A neighbour step for a query direction; false for an unknown direction.
 bool DirectionStep(int32_t direction, int32_t& dc, int32_t& dr)
@@ -135,7 +142,8 @@ bool TileMap::ReadFrom(Core::TileMapTextReader& reader)
     const int32_t newDimension = header[2];
     const int32_t newTileCount = header[3];
     if (newColumns < 1 || newRows < 1 || newDimension < 1 || newTileCount < 0 ||
-        int64_t{newColumns} * newRows > MaxCells || !reader.Skip(1))
+        int64_t{newColumns} * newRows > MaxCells || !FitsInt(int64_t{newColumns} * newDimension) ||
+        !FitsInt(int64_t{newRows} * newDimension) || !reader.Skip(1))
         return false;
     std::vector<Tile> newTiles;
     for (int32_t t = 0; t < newTileCount; ++t) {

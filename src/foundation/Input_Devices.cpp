@@ -6,19 +6,19 @@ namespace Input {
 
 namespace {
 
-SDLDevices& SystemDevices()
+Devices* current = nullptr;
+
+} // namespace
+
+SDLDevices& GetSDLDevices()
 {
     static SDLDevices devices;
     return devices;
 }
 
-Devices* current = nullptr;
-
-} // namespace
-
 Devices& GetDevices()
 {
-    return current ? *current : SystemDevices();
+    return current ? *current : GetSDLDevices();
 }
 
 Devices* SetDevices(Devices* devices)

@@ -3,7 +3,6 @@
 #include "Input_KeyCodeTable.h"
 #include "Input_ScancodeTable.h"
 
-#include <SDL.h>
 #include <cstring>
 
 namespace Input {
@@ -46,14 +45,40 @@ void AddUnsidedModifiers(unsigned char state[256])
     }
 }
 
+// The virtual key of an SDL mouse button (SDL_BUTTON_LEFT...); 0 for none.
+int ButtonVirtualKey(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return VirtualKey::LButton;
+    case SDL_BUTTON_MIDDLE: return VirtualKey::MButton;
+    case SDL_BUTTON_RIGHT: return VirtualKey::RButton;
+    case SDL_BUTTON_X1: return VirtualKey::XButton1;
+    case SDL_BUTTON_X2: return VirtualKey::XButton2;
+    default: return 0;
+    }
+}
+
+// The slot of a polled button's virtual key (left, middle, right); -1 for
+// the others.
+int PolledSlot(int virtualKey)
+{
+    switch (virtualKey) {
+    case VirtualKey::LButton: return 0;
+    case VirtualKey::MButton: return 1;
+    case VirtualKey::RButton: return 2;
+    default: return -1;
+    }
+}
+
+// The buttons held as the window's mouse state tells, which SDL keeps with
+// the button events.
 void AddMouseButtons(unsigned char state[256])
 {
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    if (buttons & SDL_BUTTON_LMASK) state[VirtualKey::LButton] |= Held;
-    if (buttons & SDL_BUTTON_RMASK) state[VirtualKey::RButton] |= Held;
-    if (buttons & SDL_BUTTON_MMASK) state[VirtualKey::MButton] |= Held;
-    if (buttons & SDL_BUTTON_X1MASK) state[VirtualKey::XButton1] |= Held;
-    if (buttons & SDL_BUTTON_X2MASK) state[VirtualKey::XButton2] |= Held;
+    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
+        if (buttons & SDL_BUTTON(button))
+            state[ButtonVirtualKey(button)] |= Held;
+    }
 }
 
 } // namespace
@@ -64,8 +89,13 @@ void SDLDevices::GetKeyboardState(unsigned char state[256])
     if (!VideoStarted())
         return;
     AddKeys(state);
-    AddUnsidedModifiers(state);
     AddMouseButtons(state);
+    for (int code = 0; code < 256; ++code) {
+        if (keyboardPresses_[code])
+            state[code] |= Held;
+    }
+    keyboardPresses_.fill(false);
+    AddUnsidedModifiers(state);
     if (IsKeyToggled(VirtualKey::Capital))
         state[VirtualKey::Capital] |= Toggled;
     if (IsKeyToggled(VirtualKey::NumLock))
@@ -86,29 +116,103 @@ bool SDLDevices::IsKeyToggled(int virtualKey)
 
 bool SDLDevices::IsButtonHeld(int virtualKey)
 {
-    if (!VideoStarted())
+    const int slot = PolledSlot(virtualKey);
+    if (!VideoStarted() || slot < 0)
         return false;
-    const Uint32 buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
-    switch (virtualKey) {
-    case VirtualKey::LButton: return (buttons & SDL_BUTTON_LMASK) != 0;
-    case VirtualKey::MButton: return (buttons & SDL_BUTTON_MMASK) != 0;
-    case VirtualKey::RButton: return (buttons & SDL_BUTTON_RMASK) != 0;
-    default: return false;
-    }
+    const bool pressed = mousePresses_[static_cast<size_t>(slot)];
+    mousePresses_[static_cast<size_t>(slot)] = false;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    static constexpr Uint32 Masks[PolledButtons] = {SDL_BUTTON_LMASK, SDL_BUTTON_MMASK, SDL_BUTTON_RMASK};
+    return pressed || (buttons & Masks[slot]) != 0;
 }
 
+// The window the last mouse event came from gives the position; without
+// one, the window under the pointer; without that, the desktop's.
 void SDLDevices::GetCursorPosition(int& x, int& y)
 {
     x = 0;
     y = 0;
-    if (VideoStarted())
+    if (!VideoStarted())
+        return;
+    int left = 0, top = 0;
+    if (SDL_Window* window = pointerKnown_ ? SDL_GetWindowFromID(pointerWindow_) : nullptr) {
+        SDL_GetWindowPosition(window, &left, &top);
+        x = left + pointerX_;
+        y = top + pointerY_;
+    } else if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowPosition(focus, &left, &top);
+        x += left;
+        y += top;
+    } else {
         SDL_GetGlobalMouseState(&x, &y);
+    }
 }
 
+// The cursor is where it was put at once, before the motion the move makes
+// comes back as an event.
 void SDLDevices::SetCursorPosition(int x, int y)
 {
-    if (VideoStarted())
-        SDL_WarpMouseGlobal(x, y);
+    if (!VideoStarted())
+        return;
+    SDL_Window* window = pointerKnown_ ? SDL_GetWindowFromID(pointerWindow_) : nullptr;
+    if (window == nullptr)
+        window = SDL_GetMouseFocus();
+    if (window != nullptr) {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(window, &left, &top);
+        NotePointer(SDL_GetWindowID(window), x - left, y - top);
+    }
+    SDL_WarpMouseGlobal(x, y);
+}
+
+void SDLDevices::TakeEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (const unsigned char virtualKey = VirtualKeyFromScancode(event.key.keysym.scancode))
+            keyboardPresses_[virtualKey] = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        LatchButton(event.button.button);
+        NotePointer(event.button.windowID, event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        NotePointer(event.button.windowID, event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        NotePointer(event.motion.windowID, event.motion.x, event.motion.y);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE && event.window.windowID == pointerWindow_)
+            pointerKnown_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void SDLDevices::LatchButton(Uint8 button)
+{
+    const int virtualKey = ButtonVirtualKey(button);
+    if (virtualKey == 0)
+        return;
+    keyboardPresses_[static_cast<size_t>(virtualKey)] = true;
+    const int slot = PolledSlot(virtualKey);
+    if (slot >= 0)
+        mousePresses_[static_cast<size_t>(slot)] = true;
+}
+
+// Events of no window (touch and the like before a window has the focus)
+// leave the cursor where it was.
+void SDLDevices::NotePointer(Uint32 windowId, int x, int y)
+{
+    if (windowId == 0)
+        return;
+    pointerKnown_ = true;
+    pointerWindow_ = windowId;
+    pointerX_ = x;
+    pointerY_ = y;
 }
 
 bool SDLDevices::GetClientArea(SDL_Window* window, int& left, int& top, int& width, int& height)

@@ -1,5 +1,6 @@
 #include "PAL_MessagePump.h"
 
+#include "Input_SDLDevices.h"
 #include "PAL_Window.h"
 
 #include <SDL.h>
@@ -63,16 +64,18 @@ bool TranslateWindowEvent(const SDL_WindowEvent& event, Message& message)
 }
 
 // Moves SDL's pending events into the engine's queue. Keyboard and mouse
-// events only update SDL's device state, which the input devices poll. SDL's
-// own quit event (sent on a termination signal when SDL was started with its
-// signal handlers by other code) becomes the quit message, so that the
-// program then still ends, and in order.
+// events, and the window events, go to the SDL input devices, which latch
+// presses until their next poll and follow the pointer. SDL's own quit event
+// (sent on a termination signal when SDL was started with its signal
+// handlers by other code) becomes the quit message, so that the program then
+// still ends, and in order.
 void TranslatePendingEvents()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        Input::GetSDLDevices().TakeEvent(event);
         Message message;
         if (event.type == SDL_QUIT)
             Queue().push_back({MessageKind::Quit, 0, 0, 0});

@@ -32,6 +32,9 @@ ComboBox::ComboBox(lua_State* L) : Control(Math::Vector2D(0.0f, 0.0f), Math::Vec
 {
     Build();
     ApplyScriptArguments(L);
+    // Built for a box 200 wide: without a size argument the box is 64 wide,
+    // and its parts are laid out for the width it has.
+    OnSizeChanged();
 }
 
 ComboBox::~ComboBox() = default;

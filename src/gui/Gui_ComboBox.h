@@ -23,7 +23,8 @@ public:
     /// control is built.
     ComboBox();
     /// ComboBox.new(position, size): the default combo box, then the
-    /// position and size arguments as Control.new reads them.
+    /// position and size arguments as Control.new reads them; the parts are
+    /// laid out for the box's width (64 without a size).
     explicit ComboBox(lua_State* L);
     ~ComboBox() override;
 

@@ -11,6 +11,7 @@
 #include "Math_Functions.h"
 #include "Physics2D_Contact.h"
 #include "Physics2D_Joint.h"
+#include "Physics2D_OpaqueHandle.h"
 #include "Physics2D_RigidBody.h"
 
 #include <limits>
@@ -43,6 +44,23 @@ template <class T>
 T* ObjectArgument(lua_State* L, int index)
 {
     return lua_type(L, index) == LUA_TUSERDATA ? dynamic_cast<T*>(Script::ToCoreObject(L, index)) : nullptr;
+}
+
+// A body: a handle of the body's own (what GetRigidBody and the like push)
+// or one of a script class deriving from RigidBody.
+RigidBody* BodyArgument(lua_State* L, int index)
+{
+    if (RigidBody* body = ObjectArgument<RigidBody>(L, index))
+        return body;
+    return dynamic_cast<RigidBody*>(OpaqueHandle::Read(L, index, OpaqueHandle::RigidBodyKind));
+}
+
+// A joint: the joint's own script object or the handle AddJoint returned.
+Joint* JointArgument(lua_State* L, int index)
+{
+    if (Joint* joint = ObjectArgument<Joint>(L, index))
+        return joint;
+    return dynamic_cast<Joint*>(OpaqueHandle::Read(L, index, OpaqueHandle::JointKind));
 }
 
 int PushSuccess(lua_State* L, bool success)
@@ -120,7 +138,7 @@ const Script::MethodEntry<PhysicsEngine> PhysicsEngine::ScriptMethods[] = {
 int PhysicsEngine::ScriptAddRigidBody(lua_State* L)
 {
     if (Has(L, 1))
-        AddRigidBody(ObjectArgument<RigidBody>(L, 1));
+        AddRigidBody(BodyArgument(L, 1));
     return 0;
 }
 
@@ -143,13 +161,13 @@ int PhysicsEngine::ScriptAddJoint(lua_State* L)
     // Held while it is added: a refused joint nothing else holds goes.
     const Core::ObjectPtr hold(joint);
     Joint* added = AddJoint(Id(L, 1), Id(L, 2), joint);
-    return Core::PushScriptHandle(L, added != nullptr ? static_cast<Core::Object*>(added) : nullptr, "Joint");
+    return OpaqueHandle::Push(L, added, OpaqueHandle::JointKind);
 }
 
 int PhysicsEngine::ScriptRemoveJoint(lua_State* L)
 {
     if (Has(L, 1))
-        RemoveJoint(ObjectArgument<Joint>(L, 1));
+        RemoveJoint(JointArgument(L, 1));
     return 0;
 }
 

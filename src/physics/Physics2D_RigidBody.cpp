@@ -2,12 +2,12 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
-#include "Core_ScriptHandle.h"
 #include "Math_Functions.h"
 #include "Physics2D_Force.h"
 #include "Physics2D_ODESolverEuler.h"
 #include "Physics2D_ODESolverHeun.h"
 #include "Physics2D_ODESolverRungeKuttaN4.h"
+#include "Physics2D_OpaqueHandle.h"
 #include "Physics2D_PhysicsEngine.h"
 
 #include <algorithm>
@@ -298,7 +298,7 @@ int RigidBody::GetSize() const
 
 int RigidBody::PushToScript(lua_State* L)
 {
-    return Core::PushScriptHandle(L, static_cast<Core::Object*>(this), "RigidBody");
+    return OpaqueHandle::Push(L, this, OpaqueHandle::RigidBodyKind);
 }
 
 void RigidBody::Save(Core::File* file)

@@ -132,7 +132,8 @@ public:
     /// "Physics2D::RigidBody".
     const char* GetClassName() const override;
     int GetSize() const override;
-    /// A handle with whatever metatable is registered as "RigidBody".
+    /// A handle with whatever metatable is registered as "RigidBody" (none:
+    /// an opaque handle that the engine's AddRigidBody takes back).
     int PushToScript(lua_State* L) override;
     /// Mass properties, forces, force, torque, velocities, pose, the three
     /// matrices, the world centre of mass, the largest angular speed, the

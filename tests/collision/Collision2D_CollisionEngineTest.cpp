@@ -91,10 +91,35 @@ TEST_F(EngineScripts, ShapesAndRectanglesComeBackAsScriptObjects)
     EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).right"), 5);
     Run("engine:SetObjectBoundingRectangle(id, ZorRect(8, -8, 8, -8))");
     EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(7777).top"), 0);
-    engine.Update(0.016f);
     EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).top"), 8);
     EXPECT_NE(ErrorOf("engine:GetCurrentObjectBoundingRectangle()"), "");
     EXPECT_EQ(Number("select('#', engine:GetDynamicObjectCircles(12))"), 0);
+}
+
+// The rectangle set by id is the body's own: it reads back at once, and a
+// second body showing the same collision frame keeps the frame's rectangle.
+TEST_F(EngineScripts, SettingABodysRectangleLeavesItsSharedFrameAlone)
+{
+    auto* twin = CORE_NEW DynamicObject();
+    twin->AddCollisionData(actor, 0, 0);
+    const uint32_t twinId = engine.AddObject(twin, 0, Math::Point2D(100, 20));
+    lua_pushnumber(L, twinId);
+    lua_setglobal(L, "twin");
+    engine.Update(0.016f);
+
+    Run("engine:SetObjectBoundingRectangle(id, ZorRect(8, -6, 7, -9))");
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).top"), 8);
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).left"), -6);
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).right"), 7);
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(id).bottom"), -9);
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(twin).top"), 5);
+
+    const CollisionFrame* frame = engine.GetDynamicObject(bodyId)->GetCurrentCollisionFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetBoundingRectangle(NoFlip).top, 5);
+    engine.Update(0.016f);
+    EXPECT_EQ(Number("engine:GetObjectBoundingRectangle(twin).top"), 5);
+    EXPECT_EQ(Number("engine:GetCurrentObjectBoundingRectangle(twin).top"), 25);
 }
 
 TEST_F(EngineScripts, StaticSegmentsAreListedWithoutRemovedSlots)

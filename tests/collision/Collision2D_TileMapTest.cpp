@@ -69,6 +69,10 @@ TEST(CollisionTileMap, EveryCutOrBadFileIsRefusedAndLeavesTheMapAsItWas)
         "C: 10\nR: 8\nSize:0\nNumberTiles:0\n\nPlacedCells:0\n",
         "C: -3\nR: 8\nSize:32\nNumberTiles:0\n\nPlacedCells:0\n",
         "C: 100000\nR: 100000\nSize:32\nNumberTiles:0\n\nPlacedCells:0\n",
+        // Width or height (cells times the size) beyond an int.
+        "C: 10\nR: 8\nSize:2147483647\nNumberTiles:0\n\nPlacedCells:0\n",
+        "C: 1\nR: 300\nSize:8000000\nNumberTiles:0\n\nPlacedCells:0\n",
+        "C: 2\nR: 1\nSize:1073741824\nNumberTiles:0\n\nPlacedCells:0\n",
         "C: 10\nR: 8\nSize:32\nNumberTiles:1\n\nT\nAnim:0\nDurations: \nImages:      \nIds:\n\nPlacedCells:0\n",
     };
     for (const std::string& text : bad)
@@ -76,6 +80,17 @@ TEST(CollisionTileMap, EveryCutOrBadFileIsRefusedAndLeavesTheMapAsItWas)
     EXPECT_EQ(map.GetColumns(), 10);
     EXPECT_EQ(map.GetCell(3, 2)->MyTile, map.TileAt(1));
     EXPECT_FALSE(map.ReadInformation("/nonexistent/zorvel/map.txt"));
+}
+
+TEST(CollisionTileMap, TheLargestSizesWhoseWidthAndHeightFitAnIntAreRead)
+{
+    TileMap map;
+    ASSERT_TRUE(map.ReadInformationText("C: 10\nR: 8\nSize:214748364\nNumberTiles:0\n\nPlacedCells:0\n"));
+    EXPECT_EQ(map.GetWidth(), 2147483640);
+    EXPECT_EQ(map.GetHeight(), 1717986912);
+    ASSERT_TRUE(map.ReadInformationText("C: 1\nR: 1\nSize:2147483647\nNumberTiles:0\n\nPlacedCells:0\n"));
+    EXPECT_EQ(map.GetWidth(), 2147483647);
+    EXPECT_EQ(map.GetHeight(), 2147483647);
 }
 
 TEST(CollisionTileMap, CloneIsAMapOfItsOwnWithDefaultCells)

@@ -10,6 +10,7 @@
 #include "Nocterra_TutorialLevel.h"
 #include "ScreenTestSupport.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -227,6 +228,41 @@ void ScreenFlow::PlayCredits()
     EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
     ChooseAndWait(0, 0, &CreditsLevel::CreditsSound, "Menu");
     EXPECT_FALSE(CreditsLevel::leaving);
+}
+
+// The real SDL mouse: a click whose press and release both come between two
+// frames, pushed as SDL events right after a move, still chooses on the
+// menu, at the place moved to.
+TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
+{
+    Show("Menu");
+    input_.reset(); // the SDL devices from here on
+    Frames(3);
+    const Uint32 window = SDL_GetWindowID(game_->GetWindow().GetHandle());
+    const int x = 329 + game_->ResolutionWidth() / 2;
+    const int y = game_->ResolutionHeight() / 2 - 1 - (-21);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    for (const Uint32 type : {Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
+        SDL_Event button{};
+        button.type = type;
+        button.button.windowID = window;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = x;
+        button.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&button), 1);
+    }
+    Frames(3); // the pump at the end of the first takes the events
+    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
+    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+    Frames(3);
+    EXPECT_EQ(LevelName(), "Credits");
 }
 
 // The flow is played in two tests, each short enough for a slow machine.

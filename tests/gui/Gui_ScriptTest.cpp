@@ -1,6 +1,11 @@
 // Scripts build and use a GUI through the GUI's script classes and the
 // library "GUI".
+#include "Gui_Button.h"
+#include "Gui_ComboBox.h"
+#include "Gui_Form.h"
+#include "Gui_ListBox.h"
 #include "Gui_ScriptClasses.h"
+#include "Gui_TextBox.h"
 #include "GuiTestSupport.h"
 #include "Internal_RenderQueue.h"
 #include "Lua_LibraryScripts.h"
@@ -143,6 +148,35 @@ TEST_F(GuiScripts, TheTextWidgetsAndTheComboBoxTakeScriptCalls)
                   "combo:SetText('shown'); assert(combo:GetText() == '')\n"
                   "combo:ClearItems(); assert(combo:GetItemsCount() == 0)\n"),
               "(no error)");
+}
+
+// Made without a size, the box is 64 wide: its drop button sits at its
+// right end, where a click opens the list.
+TEST_F(GuiScripts, AScriptMadeComboBoxIsLaidOutForItsWidthAndOpens)
+{
+    ASSERT_EQ(Run("form = Form.new(); form:SetName('f'); hud:AddForm(form)\n"
+                  "combo = ComboBox.new(); combo:SetName('combo'); combo:SetPosition(20, 300)\n"
+                  "for i = 1, 3 do local item = ListItem.new(); item:SetName('item' .. i); combo:AddItem(item) end\n"
+                  "form:AddControl(combo)\n"),
+              "(no error)");
+    GUI::Control* form = world.Hud().GetForm("f");
+    ASSERT_NE(form, nullptr);
+    form->SetPosition({100, 100});
+    form->SetControlSize({500, 500});
+    auto* combo = dynamic_cast<GUI::ComboBox*>(form->GetControl("combo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetWidth(), 64.0f);
+    EXPECT_EQ(combo->GetDropButton()->GetPosition().x, 47.0f);
+    EXPECT_EQ(combo->GetListBox()->GetWidth(), 64.0f);
+    EXPECT_EQ(combo->GetTextBox()->GetWidth(), 64.0f);
+    world.Frame();
+
+    const GUI::NRectangle box = combo->GetRectangle();
+    world.ClickAt(box.GetLeft() + box.GetWidth() - 9, box.GetBottom() + box.GetHeight() / 2);
+    EXPECT_TRUE(combo->IsDroppedDown()) << "a click on the box's right end opens the list";
+
+    ASSERT_EQ(Run("wide = ComboBox:new(CreatePoint(5, 6), CreateSize(150, 20))"), "(no error)");
+    EXPECT_EQ(Run("assert(wide:GetWidth() == 150 and wide:GetPositionX() == 5)"), "(no error)");
 }
 
 TEST_F(GuiScripts, AHandleToAClosedFormRaisesAnError)

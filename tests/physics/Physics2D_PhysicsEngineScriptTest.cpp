@@ -104,6 +104,42 @@ TEST_F(EngineScript, JointsForcesAndStepsFromAScript)
     EXPECT_TRUE(engine.GetRigidBodies().empty());
 }
 
+// The handles a script holds without methods go back to the engine: a body
+// handle to AddRigidBody, the handle AddJoint returned to RemoveJoint.
+// Handles of other kinds, of no object and other values are ignored; a
+// handle whose body has been deleted raises the script error.
+TEST_F(EngineScript, KeptBodyAndJointHandlesPassBackToTheEngine)
+{
+    const Core::ObjectPtr held(engine.GetRigidBody(2));
+    DoMain("kept = physics:GetRigidBody(2)\n"
+           "physics:RemoveRigidBody(2)\n"
+           "physics:AddRigidBody(physics)\n"
+           "physics:AddRigidBody(newproxy(false))\n"
+           "physics:AddRigidBody({})");
+    ASSERT_EQ(engine.GetRigidBody(2), nullptr);
+    DoMain("physics:AddRigidBody(kept)");
+    EXPECT_EQ(engine.GetRigidBody(2), held.Get()) << "the freed id comes back with the kept body";
+    EXPECT_EQ(engine.GetRigidBodies().size(), 2u);
+
+    DoMain("joint = physics:AddJoint(1, 2, JointNail({X = 0, Y = 0}, 0.2))\n"
+           "refused = physics:AddJoint(0, 0, JointNail({X = 0, Y = 0}, 0.2))\n"
+           "physics:RemoveJoint(refused); physics:RemoveJoint(kept); physics:RemoveJoint(physics)");
+    ASSERT_EQ(engine.GetJoints().size(), 1u);
+    DoMain("physics:RemoveJoint(joint)");
+    EXPECT_TRUE(engine.GetJoints().empty());
+
+    DoMain("physics:AddRigidBody(kept)");
+    EXPECT_EQ(engine.GetRigidBodies().size(), 3u);
+    // The joint holds its bodies: it goes first.
+    DoMain("joint = nil; refused = nil; collectgarbage(); collectgarbage()\n"
+           "gone = physics:GetRigidBody(1); physics:RemoveRigidBody(1)\n"
+           "ok, message = pcall(function() physics:AddRigidBody(gone) end)\n"
+           "raised = (not ok) or nil\n"
+           "named = (not ok and string.find(message, 'deleted') ~= nil) or nil");
+    EXPECT_FALSE(IsNil(main_, "raised")) << "the body was deleted with its removal";
+    EXPECT_FALSE(IsNil(main_, "named"));
+}
+
 // A script's contact that the engine dropped and then made again into a
 // contact of its own is, to the script, a deleted object: using the old
 // handle raises the script error and leaves the engine's contact alone.

@@ -5,6 +5,9 @@
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
 #include "Lua_ScriptHandles.h"
+#include "Physics2D_JointNail.h"
+#include "Physics2D_PhysicsEngine.h"
+#include "Physics2D_RigidBody.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_ZorNet.h"
 
@@ -229,6 +232,39 @@ TEST_F(GameScript, EnginesDevicesAndVolume)
     EXPECT_EQ(Zorvel::Game::OneWayContact(), 1);
     Lua("game:SetOneWayCollision(nil)");
     EXPECT_EQ(Zorvel::Game::OneWayContact(), 0);
+}
+
+// In a running level a script keeps a body's handle and the handle AddJoint
+// gave it, over frames, and hands them back: the body to AddRigidBody, the
+// joint to RemoveJoint.
+TEST_F(GameScript, KeptPhysicsHandlesPassBackToTheGamesEngine)
+{
+    Script::ClassBinding<Physics2D::PhysicsEngine>::Register(L_);
+    Script::ClassBinding<Physics2D::JointNail>::Register(L_);
+    Settle();
+    Physics2D::PhysicsEngine* physics = Game().PhysicsEngine();
+    ASSERT_NE(physics, nullptr);
+    const Core::ObjectPtr body(new Physics2D::RigidBody(Physics2D::MassProperties(2.0f, 1.0f, Math::Vector2D()), 0,
+                                                        nullptr, nullptr, nullptr));
+    const uint32_t id = physics->AddRigidBody(body.GetAs<Physics2D::RigidBody>());
+    ASSERT_NE(id, 0u);
+    const std::string idText = std::to_string(id);
+
+    Lua("physics = game:GetPhysicsEngine()\n"
+        "kept = physics:GetRigidBody(" + idText + ")\n"
+        "joint = physics:AddJoint(" + idText + ", 0, JointNail({X = 0, Y = 0}, 0.2))");
+    ASSERT_EQ(physics->GetJoints().size(), 1u);
+    Settle();
+    Lua("physics:RemoveJoint(joint)");
+    EXPECT_TRUE(physics->GetJoints().empty()) << "the handle AddJoint gave removes the joint";
+
+    Lua("physics:RemoveRigidBody(" + idText + ")");
+    ASSERT_EQ(physics->GetRigidBody(id), nullptr);
+    Settle();
+    Lua("physics:AddRigidBody(kept)");
+    EXPECT_EQ(physics->GetRigidBody(id), body.Get()) << "the kept body is back under its freed id";
+    Settle();
+    Lua("physics = nil; kept = nil; joint = nil");
 }
 
 // A collision asset and a managed object handed to the Game from Lua belong
