@@ -97,6 +97,26 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
 }
 
+bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
+{
+    if (!HasImageFileEnding(fileName))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+        return false;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
+        return false;
+    if (PAL::IsPngData(bytes.data(), bytes.size()) && !PAL::PngChunksFit(bytes.data(), bytes.size()))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)
+        || !FitsDecoderLimits(w, h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 Bitmap ScaleBitmap(const Bitmap& source, int width, int height)
 {
     Bitmap result;
@@ -137,16 +157,21 @@ BitmapPixel BleedTransparentPixel(const Bitmap& bitmap, int x, int y)
 
 void ConvertBitmapRows(const Bitmap& bitmap, uint8_t* out)
 {
+    const size_t rowBytes = static_cast<size_t>(bitmap.width) * 4;
     for (int y = bitmap.height - 1; y >= 0; --y) {
+        const uint8_t* row = bitmap.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        std::memcpy(out, row, rowBytes);
+        // Only the fully transparent pixels change: their colour is bled
+        // from the source's neighbours.
         for (int x = 0; x < bitmap.width; ++x) {
-            BitmapPixel pixel = ReadBitmapPixel(bitmap, x, y);
-            if (pixel.alpha == 0)
-                pixel = BleedTransparentPixel(bitmap, x, y);
-            *out++ = pixel.red;
-            *out++ = pixel.green;
-            *out++ = pixel.blue;
-            *out++ = pixel.alpha;
+            if (row[x * 4 + 3] != 0)
+                continue;
+            const BitmapPixel pixel = BleedTransparentPixel(bitmap, x, y);
+            out[x * 4] = pixel.red;
+            out[x * 4 + 1] = pixel.green;
+            out[x * 4 + 2] = pixel.blue;
         }
+        out += rowBytes;
     }
 }
 
