@@ -264,6 +264,7 @@ MyGame::MyGame(MyLevelFactory* factory, const Engine::ApplicationSettings& setti
     // is decoded when it is first drawn, so that a switch loads only what
     // the new screen shows.
     Renderer::DeferTextureDecoding(true);
+    defersTextureDecoding_ = true;
 }
 
 MyGame::MyGame(lua_State*)
@@ -277,7 +278,8 @@ MyGame::~MyGame()
     if (MyLevelFactory* factory = factory_.GetAs<MyLevelFactory>())
         factory->ForgetScript();
     Script::ShutdownEngine();
-    Renderer::DeferTextureDecoding(false);
+    if (defersTextureDecoding_)
+        Renderer::DeferTextureDecoding(false);
 }
 
 void MyGame::Load(Core::File* file)

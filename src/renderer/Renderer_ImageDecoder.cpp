@@ -54,6 +54,21 @@ float Mean(int sum, int count)
     return static_cast<float>(sum) / static_cast<float>(count);
 }
 
+// The image's size from its header alone; false when the data is no image
+// the decoder takes or the image is larger than the limits.
+bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
+{
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    // A PNG chunk's declared length must lie within the file before the
+    // decoder reserves room for it.
+    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
+        return false;
+    int channels = 0;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)
+        && FitsDecoderLimits(width, height);
+}
+
 } // namespace
 
 bool HasImageFileEnding(std::string_view fileName)
@@ -66,17 +81,11 @@ bool HasImageFileEnding(std::string_view fileName)
 
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
-    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
-        return false;
-    // A PNG chunk's declared length must lie within the file before the
-    // decoder reserves room for it.
-    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
-        return false;
-    const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     // The header alone first, so that no huge image is ever allocated.
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || !FitsDecoderLimits(width, height))
+    if (!ReadImageHeader(data, size, width, height))
         return false;
+    const int length = static_cast<int>(size);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels)
         return false;
@@ -104,13 +113,8 @@ bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
     std::vector<uint8_t> bytes;
     if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
         return false;
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
-        return false;
-    if (PAL::IsPngData(bytes.data(), bytes.size()) && !PAL::PngChunksFit(bytes.data(), bytes.size()))
-        return false;
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)
-        || !FitsDecoderLimits(w, h))
+    int w = 0, h = 0;
+    if (!ReadImageHeader(bytes.data(), bytes.size(), w, h))
         return false;
     width = w;
     height = h;

@@ -32,15 +32,14 @@ bool DecodeTextureLevels(const Core::String& fileName, bool mipmaps, bool npot, 
     // fifteenth of the time, and levels 2 and 3 differ by at most 21 of 255
     // (0.7 on average).
     Bitmap scaled;
-    const Bitmap* previous = &image;
-    if (levelZero.width != image.width || levelZero.height != image.height) {
-        scaled = ScaleBitmap(image, levelZero.width, levelZero.height);
-        previous = &scaled;
-    }
+    const Bitmap* previous = nullptr;
     for (const LevelSize& size : ComputeLevelSizes(levelZero, mipmaps)) {
-        if (size.width != previous->width || size.height != previous->height) {
-            scaled = ScaleBitmap(*previous, size.width, size.height);
+        const Bitmap& source = previous != nullptr ? *previous : image;
+        if (size.width != source.width || size.height != source.height) {
+            scaled = ScaleBitmap(source, size.width, size.height);
             previous = &scaled;
+        } else {
+            previous = &source;
         }
         levels.push_back(SurfaceFromBitmap(*previous));
     }

@@ -13,7 +13,8 @@ namespace Renderer {
 /// of two (kept as it is with npot), each side limited to maxSize; with
 /// mipmaps every further level halves level 0 down to 1 x 1. Level 0 is
 /// scaled from the image, every further level from the level before it;
-/// rows bottom-up, transparent pixels bled. False, with no levels, when the file is not a decodable image.
+/// rows bottom-up, transparent pixels bled. False, with no levels, when the
+/// file is not a decodable image.
 bool DecodeTextureLevels(const Core::String& fileName, bool mipmaps, bool npot, int32_t maxSize,
                          int32_t& width, int32_t& height, std::vector<Core::ObjectPtr>& levels);
 
