@@ -215,11 +215,16 @@ local function BuildCredits()
     -- the window; it starts just below the centre, off the whole numbers, so
     -- that it passes y = 0 without the reading pause.
     Place(layer, Sprite, "Credits0", {Strip("Credits0.png")}, 0, -0.5, -1, {centre = {0, 55}})
-    -- The pages (240 units of text in a 300 unit image) start below the
-    -- window, pause at the centre and pass under the heading.
+    -- The pages are 300 unit images whose text lies in the rows 14 to 217
+    -- from the top. Each hangs above its position (its centre 95 units
+    -- higher), so that its text starts below the window, stands between
+    -- the centre and the heading's lower edge while the page pauses at
+    -- y = 0, and has left the window when the page comes to rest at the top
+    -- (y = 360): at rest, whether scrolled there or skipped, only the
+    -- heading and the button are seen.
     for page = 1, 4 do
-        Place(layer, Sprite, "Credits" .. page, {Strip("Credits" .. page .. ".png")}, 0, -520, -2,
-            {centre = {0, -20}})
+        Place(layer, Sprite, "Credits" .. page, {Strip("Credits" .. page .. ".png")}, 0, -600, -2,
+            {centre = {0, -95}})
     end
     Place(layer, Menu, "ReturnToMain", {Strip("ReturnToMain.png", 3)}, 1, 0, 0, {visible = false})
     Music(level, "MenuTheme.ogg")

@@ -2,12 +2,14 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
+#include "Nocterra_Card.h"
 #include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_GameScriptTable.h"
-#include "Nocterra_LevelPlay.h"
+#include "Nocterra_MatchScene.h"
 #include "Nocterra_ScrollTextField.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_Level.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,14 +2,12 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
-#include "Input_Mouse.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_Deck.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_TransitionSprite.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
-#include "Zorvel_Sound.h"
 #include "Zorvel_SpriteAnimation.h"
 
 #include <algorithm>
@@ -24,8 +22,6 @@ Core::Object* NewLevelPlay()
 }
 
 const Core::ClassRegistration registration("LevelPlay", &NewLevelPlay);
-
-OneShotSoundObserver soundObserver = nullptr;
 
 // The image name of a symbol tile kind (10-22); Wind's tiles are the "air"
 // images.
@@ -92,81 +88,6 @@ void FromCardList(const CardList& list, Card* (&pile)[DeckSize], int32_t& count)
 }
 
 } // namespace
-
-// ---- Shared match helpers ------------------------------------------------------
-
-Zorvel::Layer* MatchLayer()
-{
-    const Zorvel::Game* game = Zorvel::Game::Instance();
-    const Zorvel::Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
-    return level != nullptr ? level->LayerAt(0) : nullptr;
-}
-
-Zorvel::Sprite* FindSpriteByName(const Core::String& name)
-{
-    const Zorvel::Game* game = Zorvel::Game::Instance();
-    const Zorvel::Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
-    if (level == nullptr)
-        return nullptr;
-    std::vector<Zorvel::GameObject*> objects;
-    level->CollectGameObjectsByName(name, objects);
-    for (Zorvel::GameObject* object : objects)
-        if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
-            return sprite;
-    return nullptr;
-}
-
-void RemoveDisplayObject(Zorvel::GameObject* object)
-{
-    if (object == nullptr)
-        return;
-    if (Zorvel::Layer* layer = MatchLayer())
-        layer->EraseGameObject(object);
-    object->RequestDestroy();
-}
-
-void PlayOneShotSound(const Core::String& resourcePath)
-{
-    if (soundObserver != nullptr)
-        soundObserver(resourcePath);
-    // The sound's source holds it while it plays; the frame releases it
-    // once it has ended.
-    Core::ObjectPtr sound = CORE_NEW Zorvel::Sound(Zorvel::Game::Directory() + resourcePath, 0, 10.0f, false, 0.0f,
-                                                   false);
-    sound.GetAs<Zorvel::Sound>()->StartPlayback(false);
-}
-
-OneShotSoundObserver SetOneShotSoundObserver(OneShotSoundObserver observer)
-{
-    const OneShotSoundObserver previous = soundObserver;
-    soundObserver = observer;
-    return previous;
-}
-
-Zorvel::SpriteAnimation* OneFrameAnimation(const Core::String& imageFile)
-{
-    return CORE_NEW Zorvel::SpriteAnimation(Zorvel::Game::Directory() + "\\Resources\\Animations\\" + imageFile, 1, 1,
-                                            1, 0.0f);
-}
-
-MousePoint ReadMouse()
-{
-    MousePoint point;
-    const Input::Mouse* mouse = Input::Mouse::GetInstance();
-    const Zorvel::Game* game = Zorvel::Game::Instance();
-    if (mouse == nullptr || game == nullptr)
-        return point;
-    mouse->GetPosition(point.x, point.y);
-    point.levelX = static_cast<float>(point.x - game->ResolutionWidth() / 2);
-    point.levelY = static_cast<float>(point.y - game->ResolutionHeight() / 2);
-    return point;
-}
-
-bool IsMouseTriggered(int button)
-{
-    const Input::Mouse* mouse = Input::Mouse::GetInstance();
-    return mouse != nullptr && mouse->IsTriggered(button);
-}
 
 // ---- The level -------------------------------------------------------------------
 

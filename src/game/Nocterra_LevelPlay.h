@@ -3,6 +3,7 @@
 #include "Core_String.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_Card.h"
+#include "Nocterra_MatchScene.h"
 #include "Script_MethodEntry.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_StateMachine.h"
@@ -50,45 +51,6 @@ using TurnMachine = Zorvel::StateMachine<LevelPlay>;
 /// Builds the "Player1Turn" machine of a match level: ten states, initial
 /// state NewGame.
 Core::ObjectPtr BuildPlayer1TurnMachine(LevelPlay* owner);
-
-/// The first object registered under name in the current level that is a
-/// Zorvel::Sprite (layers in index order); null when none or no level.
-Zorvel::Sprite* FindSpriteByName(const Core::String& name);
-
-/// Plays a sound file below the game's folder (resourcePath starts with
-/// "\Resources\Sounds\") once, at once; nothing keeps it but its source.
-void PlayOneShotSound(const Core::String& resourcePath);
-
-/// Is told the resource path of every sound PlayOneShotSound plays.
-using OneShotSoundObserver = void (*)(const Core::String& resourcePath);
-
-/// Sets the observer of played sounds (null for none); returns the previous.
-OneShotSoundObserver SetOneShotSoundObserver(OneShotSoundObserver observer);
-
-/// Layer 0 of the current level; null when there is none.
-Zorvel::Layer* MatchLayer();
-
-/// Takes a display object off the screen: erased from layer 0 of the
-/// current level, then its destruction requested. Null is ignored.
-void RemoveDisplayObject(Zorvel::GameObject* object);
-
-/// A one-frame animation of an image below "\Resources\Animations\".
-Zorvel::SpriteAnimation* OneFrameAnimation(const Core::String& imageFile);
-
-/// The mouse position in window pixels (y from the bottom edge) and in level
-/// coordinates (origin at the window centre, y up).
-struct MousePoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    float levelX = 0.0f;
-    float levelY = 0.0f;
-};
-
-/// Reads the application's mouse; all zero without one.
-MousePoint ReadMouse();
-
-/// Whether the mouse button (0 left, 2 right) went down in this frame.
-bool IsMouseTriggered(int button);
 
 /// The level in which a match is played: deck, hands, piles, the 6 x 6
 /// board, whose turn it is and the turn machine that runs the moves. Its

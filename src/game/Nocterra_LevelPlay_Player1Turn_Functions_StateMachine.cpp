@@ -608,6 +608,11 @@ void LevelPlay::ResolveElements(float)
         }
         RemoveDisplayObject(n);
         entry = nullptr;
+        // The marks stay raised for the whole pass, so each neighbour plays
+        // every sound raised so far, its own and those of the neighbours
+        // before it, again: a Fire that consumes three archetypes sounds
+        // "fire.wav" three times in this frame. That is how a sweep sounds;
+        // the marks are not lowered per neighbour.
         const std::pair<bool, const char*> sounds[] = {
             {fire, "\\Resources\\Sounds\\fire.wav"},
             {water, "\\Resources\\Sounds\\water.wav"},

@@ -1,8 +1,9 @@
 #include "Nocterra_MatchRules.h"
 
 #include "Nocterra_BoardTile.h"
+#include "Nocterra_Card.h"
 #include "Nocterra_ConnectorSprite.h"
-#include "Nocterra_LevelPlay.h"
+#include "Nocterra_MatchScene.h"
 
 int32_t MessageLineCount(const char* text)
 {

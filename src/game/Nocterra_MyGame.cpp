@@ -52,6 +52,7 @@
 #include "Physics2D_JointSpring.h"
 #include "Physics2D_MassProperties.h"
 #include "Physics2D_PhysicsEngine.h"
+#include "Renderer_TextureRegistry.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_CircleEmitter.h"
 #include "Zorvel_DiskEmitter.h"
@@ -259,6 +260,11 @@ MyGame::MyGame(MyLevelFactory* factory, const Engine::ApplicationSettings& setti
         PhysicsEngine()->SetAccuracy(SolverAccuracy);
     SetWindowTitle(WindowTitle);
     SetWindowIcon(PAL::MakeResourcePath("\\Resources\\GameIcon\\", "GameIcon.ico"));
+    // The screens build every page and background they may show; an image
+    // is decoded when it is first drawn, so that a switch loads only what
+    // the new screen shows.
+    Renderer::DeferTextureDecoding(true);
+    defersTextureDecoding_ = true;
 }
 
 MyGame::MyGame(lua_State*)
@@ -272,6 +278,8 @@ MyGame::~MyGame()
     if (MyLevelFactory* factory = factory_.GetAs<MyLevelFactory>())
         factory->ForgetScript();
     Script::ShutdownEngine();
+    if (defersTextureDecoding_)
+        Renderer::DeferTextureDecoding(false);
 }
 
 void MyGame::Load(Core::File* file)

@@ -64,4 +64,6 @@ private:
     // The factory the Game owns, held here too so that it outlives the
     // script engine's shutdown in the destructor.
     Core::ObjectPtr factory_;
+    // This game turned deferred texture decoding on (and turns it off).
+    bool defersTextureDecoding_ = false;
 };

@@ -4,7 +4,7 @@
 // selection sound.
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
-#include "Nocterra_LevelPlay.h"
+#include "Nocterra_MatchScene.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
 #include "Internal_TextureOGL.h"
 
 #include "Renderer_GLFunctions.h"
+#include "Renderer_ImageDecoder.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_PowerOfTwo.h"
 #include "Renderer_Surface.h"
@@ -8,6 +9,7 @@
 #include "Renderer_TextureRegistry.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Renderer {
 
@@ -36,7 +38,35 @@ TextureOGL::TextureOGL(const Core::String& fileName, bool mipmaps)
         attached_ = true;
         registry->Track(this);
     }
+    if (attached_ && IsTextureDecodingDeferred() && DeferLoad(fileName, mipmaps))
+        return;
     Load(fileName, mipmaps);
+}
+
+bool TextureOGL::DeferLoad(const Core::String& fileName, bool mipmaps)
+{
+    int width = 0;
+    int height = 0;
+    if (!ReadImageFileSize(std::string_view(fileName.data(), fileName.size()), width, height))
+        return false;
+    width_ = width;
+    height_ = height;
+    format_ = 0;
+    mipmapsRequested_ = mipmaps;
+    mipmapsBuilt_ = mipmaps;
+    loadPending_ = true;
+    return true;
+}
+
+uint32_t TextureOGL::GetHandle() const
+{
+    if (loadPending_ && attached_) {
+        // Loading fills the texture's fields; the object itself is not const.
+        TextureOGL* self = const_cast<TextureOGL*>(this);
+        self->loadPending_ = false;
+        self->Load(fileName_, mipmapsRequested_);
+    }
+    return handle_;
 }
 
 TextureOGL::~TextureOGL()
@@ -54,15 +84,19 @@ void TextureOGL::Detach()
 {
     attached_ = false;
     uploaded_ = false;
+    loadPending_ = false;
 }
 
 void TextureOGL::Reload()
 {
+    loadPending_ = false;
     Load(fileName_, mipmapsRequested_);
 }
 
 void TextureOGL::Unload()
 {
+    // A texture not loaded yet has nothing to delete, and stays unloaded.
+    loadPending_ = false;
     if (!attached_ || !uploaded_)
         return;
     const GLuint name = handle_;

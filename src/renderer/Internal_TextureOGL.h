@@ -19,6 +19,11 @@ namespace Renderer {
 /// renderer's creation to its destruction, while its context is alive): a
 /// texture that outlives the cache, or is made without one, makes no
 /// OpenGL call.
+///
+/// While deferred decoding is on (DeferTextureDecoding), a new texture of a
+/// readable image reads only the image's size; the file is decoded and
+/// uploaded when the handle is first asked for, which binding does: images
+/// of objects never drawn are never decoded.
 class TextureOGL : public ITexture {
 public:
     /// Stores the name and loads the file (see Load). The cache entry is
@@ -32,7 +37,8 @@ public:
     int32_t GetHeight() const override { return height_; }
     int32_t GetFormat() const override { return format_; }
     int32_t GetType() const override { return 1; }
-    uint32_t GetHandle() const override { return handle_; }
+    /// The OpenGL texture name; a deferred texture is loaded first.
+    uint32_t GetHandle() const override;
     /// Loads the file again with the stored name and mipmap request, into a
     /// new OpenGL texture; the previous one is not deleted (Unload it first).
     void Reload() override;
@@ -63,7 +69,14 @@ public:
     /// the textures still alive when it is destroyed.
     void Detach();
 
+    /// True while the file waits to be decoded at the first GetHandle.
+    bool IsLoadPending() const { return loadPending_; }
+
 private:
+    // With deferred decoding on: takes the image's size from the file's
+    // header and leaves the decoding to the first GetHandle; false (nothing
+    // changed) when the header does not read as an image's.
+    bool DeferLoad(const Core::String& fileName, bool mipmaps);
     // Starts a new OpenGL texture bound to GL_TEXTURE_2D with unpack
     // alignment 1; returns the alignment to put back.
     int32_t BeginUpload();
@@ -79,6 +92,8 @@ private:
     bool attached_ = false;
     // The OpenGL texture named by handle_ exists.
     bool uploaded_ = false;
+    // The file is decoded and uploaded at the first GetHandle.
+    bool loadPending_ = false;
 };
 
 } // namespace Renderer

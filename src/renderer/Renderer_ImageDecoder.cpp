@@ -54,6 +54,21 @@ float Mean(int sum, int count)
     return static_cast<float>(sum) / static_cast<float>(count);
 }
 
+// The image's size from its header alone; false when the data is no image
+// the decoder takes or the image is larger than the limits.
+bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
+{
+    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
+        return false;
+    // A PNG chunk's declared length must lie within the file before the
+    // decoder reserves room for it.
+    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
+        return false;
+    int channels = 0;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)
+        && FitsDecoderLimits(width, height);
+}
+
 } // namespace
 
 bool HasImageFileEnding(std::string_view fileName)
@@ -66,17 +81,11 @@ bool HasImageFileEnding(std::string_view fileName)
 
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
-    if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
-        return false;
-    // A PNG chunk's declared length must lie within the file before the
-    // decoder reserves room for it.
-    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
-        return false;
-    const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
     // The header alone first, so that no huge image is ever allocated.
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels) || !FitsDecoderLimits(width, height))
+    if (!ReadImageHeader(data, size, width, height))
         return false;
+    const int length = static_cast<int>(size);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels)
         return false;
@@ -95,6 +104,21 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
         return false;
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
+}
+
+bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
+{
+    if (!HasImageFileEnding(fileName))
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+        return false;
+    int w = 0, h = 0;
+    if (!ReadImageHeader(bytes.data(), bytes.size(), w, h))
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 Bitmap ScaleBitmap(const Bitmap& source, int width, int height)
@@ -137,16 +161,21 @@ BitmapPixel BleedTransparentPixel(const Bitmap& bitmap, int x, int y)
 
 void ConvertBitmapRows(const Bitmap& bitmap, uint8_t* out)
 {
+    const size_t rowBytes = static_cast<size_t>(bitmap.width) * 4;
     for (int y = bitmap.height - 1; y >= 0; --y) {
+        const uint8_t* row = bitmap.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        std::memcpy(out, row, rowBytes);
+        // Only the fully transparent pixels change: their colour is bled
+        // from the source's neighbours.
         for (int x = 0; x < bitmap.width; ++x) {
-            BitmapPixel pixel = ReadBitmapPixel(bitmap, x, y);
-            if (pixel.alpha == 0)
-                pixel = BleedTransparentPixel(bitmap, x, y);
-            *out++ = pixel.red;
-            *out++ = pixel.green;
-            *out++ = pixel.blue;
-            *out++ = pixel.alpha;
+            if (row[x * 4 + 3] != 0)
+                continue;
+            const BitmapPixel pixel = BleedTransparentPixel(bitmap, x, y);
+            out[x * 4] = pixel.red;
+            out[x * 4 + 1] = pixel.green;
+            out[x * 4 + 2] = pixel.blue;
         }
+        out += rowBytes;
     }
 }
 

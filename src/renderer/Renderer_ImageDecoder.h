@@ -30,6 +30,12 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap);
 /// the ending is not accepted or the file cannot be read or decoded.
 bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap);
 
+/// Reads the width and height of the named image file from its header,
+/// without decoding its pixels; false when the ending is not accepted, the
+/// file cannot be read, or its header is not that of an image within the
+/// limits above.
+bool ReadImageFileSize(std::string_view fileName, int& width, int& height);
+
 /// The whole image scaled into width x height with a high-quality filter
 /// (colours weighted by alpha); a same-size request copies the pixels.
 Bitmap ScaleBitmap(const Bitmap& source, int width, int height);

@@ -7,6 +7,7 @@ namespace Renderer {
 namespace {
 
 TextureRegistry* registry = nullptr;
+bool decodingDeferred = false;
 
 } // namespace
 
@@ -32,6 +33,15 @@ void TextureRegistry::Remove(const Core::String& fileName, const TextureOGL* tex
     const auto found = textures_.find(fileName);
     if (found != textures_.end() && found->second == texture)
         textures_.erase(found);
+}
+
+std::vector<Core::ObjectPtr> TextureRegistry::Hold() const
+{
+    std::vector<Core::ObjectPtr> held;
+    held.reserve(textures_.size());
+    for (const auto& entry : textures_)
+        held.emplace_back(entry.second);
+    return held;
 }
 
 void TextureRegistry::Track(TextureOGL* texture)
@@ -62,6 +72,21 @@ void DestroyTextureRegistry()
 TextureRegistry* GetTextureRegistry()
 {
     return registry;
+}
+
+void DeferTextureDecoding(bool deferred)
+{
+    decodingDeferred = deferred;
+}
+
+bool IsTextureDecodingDeferred()
+{
+    return decodingDeferred;
+}
+
+std::vector<Core::ObjectPtr> HoldCachedTextures()
+{
+    return registry ? registry->Hold() : std::vector<Core::ObjectPtr>();
 }
 
 Core::ObjectPtr LoadTexture(const Core::String& fileName, bool mipmaps)

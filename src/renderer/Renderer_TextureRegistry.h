@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace Renderer {
 
@@ -31,6 +32,8 @@ public:
     void Remove(const Core::String& fileName, const TextureOGL* texture);
     /// Number of names in the cache.
     size_t GetCount() const { return textures_.size(); }
+    /// A reference to every texture in the cache.
+    std::vector<Core::ObjectPtr> Hold() const;
 
     /// Notes a texture that may call OpenGL while the cache lives, whether
     /// or not it is cached.
@@ -51,6 +54,22 @@ void DestroyTextureRegistry();
 
 /// The process-wide cache, or null outside a renderer's life.
 TextureRegistry* GetTextureRegistry();
+
+/// References to every texture in the cache (none outside a renderer's
+/// life): while they are held, LoadTexture finds each of them loaded. A
+/// level switch holds the textures of the level it leaves until the next
+/// level has been built, so that images the two share are not decoded again.
+std::vector<Core::ObjectPtr> HoldCachedTextures();
+
+/// Turns deferred decoding on or off for the textures loaded from then on
+/// (off at start): a new texture of a readable image then reads only its
+/// size, and decodes and uploads the image when it is first bound (its
+/// handle first asked for). A game turns it on so that the images of
+/// objects not yet shown (hidden pages, say) cost nothing at a level switch.
+void DeferTextureDecoding(bool deferred);
+
+/// Whether deferred decoding is on.
+bool IsTextureDecodingDeferred();
 
 /// The texture (a Renderer::ITexture) of a file name, never empty: the
 /// cached one while it lives (the mipmaps argument is then ignored), else a

@@ -165,10 +165,6 @@ private:
     void AddBatchQuad(const RenderItem& item, size_t quad);
     // Gives the four corners of quad number quad of the batch the colour.
     void SetBatchColor(const Math::Color& color, size_t quad);
-    // The area in window pixels of the item's quad through the renderer's
-    // view, projection and viewport; infinity when a corner is not in front
-    // of the eye.
-    float WindowArea(const RenderItem& item) const;
     // With batching on, draws the run of at least two items (in draw order)
     // that join the one at first from one set of arrays with one draw call,
     // its states already applied, leaving matrices and colour as drawing
@@ -198,13 +194,6 @@ private:
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
     List<SortKey> sortScratch_;
-
-    // A run of quads of one colour whose first quad covers at most this
-    // many window pixels is drawn with that colour as the current colour
-    // and no colour array: for small quads the software rasteriser's cost
-    // per corner outweighs its cost per pixel, which is lower with a colour
-    // array. The pixels are the same either way.
-    static constexpr float SmallQuadPixels = 64.0f;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

@@ -15,9 +15,7 @@
 #include "Renderer_Technique.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace Engine {
 
@@ -268,35 +266,6 @@ void RenderQueue::SetBatchColor(const Math::Color& color, size_t quad)
         corners[i] = color;
 }
 
-float RenderQueue::WindowArea(const RenderItem& item) const
-{
-    Renderer::IRenderer& renderer = *renderer_;
-    Math::Matrix4x4 eye;
-    Math::Matrix4x4 clip;
-    renderer.GetViewMatrix().Multiply(item.worldTransform, eye);
-    renderer.GetProjectionMatrix().Multiply(eye, clip);
-    const Renderer::ViewportParameters viewport = renderer.GetViewport();
-    const float halfWidth = 0.5f * static_cast<float>(viewport.width);
-    const float halfHeight = 0.5f * static_cast<float>(viewport.height);
-    const float* c = clip.m;
-    float x[4];
-    float y[4];
-    for (size_t i = 0; i < 4; ++i) {
-        const QuadCorner& corner = QuadCorners[i];
-        const float w = c[3] * corner.x + c[7] * corner.y + c[15];
-        if (!(w > 0.0f))
-            return std::numeric_limits<float>::infinity();
-        x[i] = (c[0] * corner.x + c[4] * corner.y + c[12]) / w * halfWidth;
-        y[i] = (c[1] * corner.x + c[5] * corner.y + c[13]) / w * halfHeight;
-    }
-    float twice = 0.0f;
-    for (size_t i = 0; i < 4; ++i) {
-        const size_t next = (i + 1) % 4;
-        twice += x[i] * y[next] - x[next] * y[i];
-    }
-    return std::fabs(twice) * 0.5f;
-}
-
 namespace {
 
 // Whether two colours are the same to the bit, so that the GL sees the same
@@ -320,11 +289,10 @@ size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& o
     ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
     SetBatchColor(head.color, 0);
-    // A run of small quads writes no colours while they all have the head's
-    // colour; the first quad of another colour writes the head's colour for
-    // the quads before it.
-    const bool small = WindowArea(head) <= SmallQuadPixels;
-    bool oneColor = small;
+    // A run writes no colours while its quads all have the head's colour:
+    // that colour is drawn as the current colour. The first quad of another
+    // colour writes the head's colour for the quads before it.
+    bool oneColor = true;
     size_t end = first + 1;
     while (end < count && end - first < MaxRun) {
         // Items are visited in sorted order, all over the list.

@@ -176,3 +176,15 @@ TEST_F(EngineMainDeathTest, AFailureEndsTheProgramWithItsExitCode)
     exitCodeAtExit = 3;
     EXPECT_EXIT(RunProgram(), ::testing::ExitedWithCode(3), "frames=1 ends=1 shutdowns=1 destroyed=1 ordered=1 scratch=1");
 }
+
+// Start-up benchmarks ask the program to end after its first presented frame.
+TEST_F(EngineMainDeathTest, AskedToReportTheFirstFrameTheProgramEndsAfterIt)
+{
+    closeAtFrame = 5;
+    auto runReporting = [] {
+        setenv("ZORVEL_REPORT_FIRST_FRAME", "1", 1);
+        RunProgram();
+    };
+    EXPECT_EXIT(runReporting(), ::testing::ExitedWithCode(0),
+                "frames=1 ends=1 shutdowns=1 destroyed=1 ordered=1 scratch=1");
+}

@@ -8,6 +8,8 @@
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_MenuLevel.h"
 #include "Nocterra_TutorialLevel.h"
+#include "Renderer_TextureDecoder.h"
+#include "Renderer_TextureRegistry.h"
 #include "ScreenTestSupport.h"
 
 #include <SDL.h>
@@ -337,6 +339,7 @@ TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
     sleeps().clear();
     // The screen's own steps, without drawing: thousands of them.
     bool secondStartedBeforeFirstRested = false;
+    const float secondStart = pages[2]->PositionY();
     for (int step = 0; step < 5000 && !Sprite("ReturnToMain").Visible(); ++step) {
         const float heading = pages[0]->PositionY();
         const float first = pages[1]->PositionY();
@@ -345,7 +348,7 @@ TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
             EXPECT_EQ(pages[1]->PositionY(), first) << "page 1 waits for the heading to rest";
         }
         secondStartedBeforeFirstRested =
-            secondStartedBeforeFirstRested || (pages[2]->PositionY() > -520.0f && pages[1]->PositionY() < 360.0f);
+            secondStartedBeforeFirstRested || (pages[2]->PositionY() > secondStart && pages[1]->PositionY() < 360.0f);
     }
     ASSERT_TRUE(Sprite("ReturnToMain").Visible());
     EXPECT_TRUE(secondStartedBeforeFirstRested) << "page 2 starts once page 1 is above 100";
@@ -361,6 +364,90 @@ TEST_F(ScreenFlow, TheCreditsScrollPageAfterPageAndPauseEachAtTheCentre)
     Click(171, 9);
     EXPECT_TRUE(CreditsLevel::leaving);
     EXPECT_EQ(Sprite("ReturnToMain").CurrentFrameIndex(), 2);
+}
+
+// The menu shows the images the title faded in: the switch finds them
+// loaded instead of decoding them again.
+TEST_F(ScreenFlow, TheMenuReusesTheImagesOfTheTitle)
+{
+    Show("TitleSplash");
+    const Core::String background = Zorvel::Game::Directory() + "\\Resources\\Animations\\MenuBG.png";
+    ASSERT_NE(Renderer::GetTextureRegistry()->Find(background), nullptr);
+    const uint64_t decoded = Renderer::GetDecodedTextureCount();
+    Show("Menu");
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded);
+}
+
+// Opening the tutorial decodes only what its index shows: each page is
+// decoded when it is first shown, once.
+TEST_F(ScreenFlow, TheTutorialDecodesEachPageWhenItIsFirstShown)
+{
+    Show("Menu");
+    const uint64_t beforeTutorial = Renderer::GetDecodedTextureCount();
+    Show("Tutorial");
+    const uint64_t index = Renderer::GetDecodedTextureCount() - beforeTutorial;
+    EXPECT_GT(index, 0u);
+    EXPECT_LT(index, 10u) << "the 23 pages wait until they are shown";
+    Click(-130, 42);
+    ASSERT_EQ(TutorialLevel::section, 1);
+    const uint64_t firstPage = Renderer::GetDecodedTextureCount();
+    Click(199, -333);
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), firstPage + 1) << "the next page";
+    Click(-200, -287);
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), firstPage + 1) << "a page shown before";
+}
+
+// The pages at rest at the top of the window (skipped there, or scrolled
+// there: they rest at the same y) draw nothing: the window shows the same
+// pixels with them hidden. While a page pauses at the centre, its text keeps
+// clear of the heading resting at the top.
+TEST_F(ScreenFlow, TheCreditsPagesAtRestLeaveACleanEndScreen)
+{
+    Show("Credits");
+    const char* const pages[] = {"Credits1", "Credits2", "Credits3", "Credits4"};
+    const auto draw = [this] {
+        game_->BeginFrame();
+        game_->Frame();
+        Screenshot shot = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
+        game_->EndFrame();
+        return shot;
+    };
+    // Differing channels in the rows [top, bottom) of the two shots, the
+    // largest difference, and the first pixel found.
+    const auto differences = [](const Screenshot& a, const Screenshot& b, int top, int bottom) {
+        int count = 0;
+        std::string first;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < a.width * 3; ++x) {
+                const size_t at = static_cast<size_t>(y * a.width * 3 + x);
+                if (std::abs(a.rgb[at] - b.rgb[at]) > 2) {
+                    if (count++ == 0)
+                        first = "x " + std::to_string(x / 3) + " y " + std::to_string(y);
+                }
+            }
+        }
+        return std::to_string(count) + (count > 0 ? " differing, first at " + first : "");
+    };
+
+    // At the reading pause: the heading at rest, one page at y = 0.
+    Sprite("Credits0").MoveToY(360.5f);
+    Sprite("Credits1").MoveToY(0.0f);
+    const Screenshot pausing = draw();
+    Sprite("Credits1").ChangeVisible(false);
+    const Screenshot withoutPage = draw();
+    Sprite("Credits1").ChangeVisible(true);
+    // Window rows 0 to 110 from the top are the heading's.
+    EXPECT_EQ(differences(pausing, withoutPage, 0, 111), "0") << "a pausing page stays below the heading";
+    EXPECT_NE(differences(pausing, withoutPage, 111, pausing.height), "0") << "the pausing page is seen";
+
+    Click(0, 200);
+    for (const char* page : pages)
+        ASSERT_EQ(Sprite(page).PositionY(), 360.0f) << page;
+    const Screenshot atRest = draw();
+    for (const char* page : pages)
+        Sprite(page).ChangeVisible(false);
+    const Screenshot withoutPages = draw();
+    EXPECT_EQ(differences(atRest, withoutPages, 0, atRest.height), "0") << "the pages at rest draw nothing";
 }
 
 TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)

@@ -10,6 +10,7 @@
 #include "Engine_RenderingApplication.h"
 #include "Internal_TextureOGL.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_TextureDecoder.h"
 #include "Renderer_TextureRegistry.h"
 
 #include <GL/gl.h>
@@ -161,6 +162,37 @@ TEST(Texture, AMissingFileGivesTheCachedTestPattern)
     Core::ObjectPtr mipmapped = Renderer::LoadTexture(Core::String("/no/such/folder/other.png"), true);
     EXPECT_TRUE(AsTexture(mipmapped).HasMipmaps());
     EXPECT_EQ(LevelSizes(AsTexture(mipmapped)).size(), 9u);
+}
+
+// With deferred decoding a texture knows its image's size from the file's
+// header at once, and decodes and uploads the image when it is first bound;
+// a name that is no readable image is loaded at once as before.
+TEST(Texture, DeferredDecodingWaitsForTheFirstBind)
+{
+    ImageTestFolder folder;
+    folder.WriteImage("later.png", ImageTestFolder::Kind::Png, 300, 200, Opaque(300, 200, 90));
+    Core::ObjectPtr app = NewApplication();
+    Renderer::DeferTextureDecoding(true);
+    const uint64_t decoded = Renderer::GetDecodedTextureCount();
+    Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(folder.Path("later.png").c_str()), true);
+    Core::ObjectPtr missing = Renderer::LoadTexture(Core::String("/no/such/folder/missing.png"), false);
+    Renderer::DeferTextureDecoding(false);
+    const auto* pending = texture.GetAs<Renderer::TextureOGL>();
+    EXPECT_TRUE(pending->IsLoadPending());
+    EXPECT_EQ(AsTexture(texture).GetWidth(), 300);
+    EXPECT_EQ(AsTexture(texture).GetHeight(), 200);
+    EXPECT_TRUE(AsTexture(texture).HasMipmaps());
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded);
+    EXPECT_FALSE(missing.GetAs<Renderer::TextureOGL>()->IsLoadPending());
+    EXPECT_EQ(AsTexture(missing).GetWidth(), 256);
+
+    app.GetAs<Engine::RenderingApplication>()->GetRenderer()->SetTexture(0, texture);
+    EXPECT_FALSE(pending->IsLoadPending());
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded + 1);
+    EXPECT_EQ(AsTexture(texture).GetWidth(), 300);
+    EXPECT_EQ(LevelSizes(AsTexture(texture)).front(), Size(300, 200));
+    EXPECT_EQ(LevelSizes(AsTexture(texture)).size(), 9u);
+    EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded + 1) << "decoded once";
 }
 
 TEST(Texture, NoOpenGLCallOnceTheContextIsGone)

@@ -210,11 +210,10 @@ TEST_F(SceneRenderQueuePasses, ABatchDrawsItsQuadsTransformedWithPerVertexColour
     EXPECT_EQ(renderer.GetTextureMatrix(0).m[5], 0.25f);
 }
 
-TEST_F(SceneRenderQueuePasses, ARunOfSmallQuadsOfOneColourDrawsItAsTheCurrentColour)
+TEST_F(SceneRenderQueuePasses, ARunOfQuadsOfOneColourDrawsItAsTheCurrentColourWhateverTheirSize)
 {
-    // One world unit is one window pixel. Quads of 4 x 4 pixels are small,
-    // quads of 64 x 64 are not; the third quad has a colour of its own or
-    // the run's.
+    // One world unit is one window pixel. Quads of 4 x 4 and of 64 x 64
+    // pixels; the third quad has a colour of its own or the run's.
     Math::Matrix4x4 projection;
     projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
     renderer.SetProjectionMatrix(projection);
@@ -236,7 +235,8 @@ TEST_F(SceneRenderQueuePasses, ARunOfSmallQuadsOfOneColourDrawsItAsTheCurrentCol
     } cases[] = {
         {4.0f, red, {}},
         {4.0f, blue, corners({red, red, blue})},
-        {64.0f, red, corners({red, red, red})},
+        {64.0f, red, {}},
+        {64.0f, blue, corners({red, red, blue})},
     };
     for (const auto& c : cases) {
         renderer.log.clear();

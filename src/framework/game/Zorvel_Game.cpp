@@ -12,6 +12,7 @@
 #include "PAL_ExecutablePath.h"
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
+#include "Renderer_TextureRegistry.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_GameObject.h"
@@ -504,6 +505,10 @@ void Game::ProcessLevelSwitch()
 {
     if (!levelSwitchPending_)
         return;
+    // The images of the level being left stay loaded until the next level
+    // is built: those the two levels share are not decoded again. The rest
+    // are freed when this switch ends.
+    const std::vector<Core::ObjectPtr> previousTextures = Renderer::HoldCachedTextures();
     TearDownLevel();
     currentLevelIndex_ = requestedLevelIndex_;
     LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
