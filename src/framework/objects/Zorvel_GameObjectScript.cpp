@@ -647,10 +647,10 @@ int PushTileMapEntries(lua_State* L, const CollisionResultsHandle& results, bool
 template <class Record>
 int PushRecordOrNil(lua_State* L, const Record* record, int (*build)(lua_State*, const Record*))
 {
-    if (record == nullptr || build(L, record) < 0) {
+    if (record == nullptr)
         lua_pushnil(L);
-        return 1;
-    }
+    else
+        build(L, record);
     return 1;
 }
 
