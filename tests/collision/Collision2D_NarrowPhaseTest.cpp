@@ -488,6 +488,237 @@ TEST_F(NarrowPhase, AMovingSegmentRunsIntoAMovingCircle)
     EXPECT_EQ(m.myCircleUserId[0], 4u);
 }
 
+// ---- Swept tests against a resting object, worked out by hand ----------------
+
+// A segment whose front (up) leads runs into a resting circle: the point F
+// of the segment nearest the circle's centre is inside at the end and is
+// traced back to where its path entered the circle.
+TEST_F(NarrowPhase, ASegmentsInteriorRunsIntoARestingCircle)
+{
+    DynamicObject& mover = Make({{{-5, 0}, {5, 0}, 11}}, {});
+    DynamicObject& rest = Make({}, {{{0, 12}, 4, 22}});
+    Move(mover, {0, 0}, {0, 10});
+    Move(rest, {0, 0}, {0, 0});
+    mover.interpolationValue = 1;
+    float toi = 2.0f;
+    ASSERT_TRUE(mover.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
+    // F = (0, 10) came from (0, 0) and entered the circle at (0, 8):
+    // 8 of the 10 units of its path, so the time is 0.8.
+    EXPECT_FLOAT_EQ(toi, 0.8f);
+    ExpectPoint(mover.subStepOrigin, 0, 10);
+    ASSERT_EQ(Current(mover).currentCirclesNumber, 1);
+    const CIR_C& c = Current(mover).circles[0];
+    EXPECT_EQ(c.numberOfIntersectedPoints, 1);
+    ExpectPoint(c.contactPoint[0], 0, 8);
+    ExpectPoint(c.normal[0], 0, -1);
+    EXPECT_NEAR(c.penetrationDistance, 2.0f, 1e-5f); // F ends 2 past the entry point
+    EXPECT_EQ(c.userId, 22u);
+    EXPECT_EQ(c.myLineSegmentUserId[0], 11u);
+
+    ASSERT_EQ(Current(rest).currentLineSegmentsNumber, 1);
+    const LNS_C& m = Current(rest).lineSegments[0];
+    ExpectPoint(m.contactPoint[0], 0, 8);
+    ExpectPoint(m.normal[0], 0, 1);
+    EXPECT_EQ(m.userId, 11u);
+    EXPECT_EQ(m.myCircleUserId[0], 22u);
+    EXPECT_NEAR(m.penetrationDistance, 2.0f, 1e-5f);
+}
+
+// The segment's line passes beside the circle's centre with the foot of
+// the perpendicular outside the segment: the end point inside the circle
+// is traced back.
+TEST_F(NarrowPhase, ASegmentsEndPointRunsIntoARestingCircle)
+{
+    DynamicObject& mover = Make({{{0, 0}, {10, 0}, 11}}, {});
+    DynamicObject& rest = Make({}, {{{13, 11}, 3.5f, 22}});
+    Move(mover, {0, 0}, {0, 10});
+    Move(rest, {0, 0}, {0, 0});
+    mover.interpolationValue = 1;
+    float toi = 2.0f;
+    ASSERT_TRUE(mover.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
+    // B = (10, 10) came up from (10, 0) and entered the circle where
+    // (10 - 13)^2 + (y - 11)^2 = 3.5^2: y = 11 - sqrt(3.25).
+    const float entry = 11.0f - std::sqrt(3.25f);
+    EXPECT_NEAR(toi, entry / 10.0f, 1e-6f);
+    ASSERT_EQ(Current(mover).currentCirclesNumber, 1);
+    const CIR_C& c = Current(mover).circles[0];
+    ExpectPoint(c.contactPoint[0], 10, entry);
+    ExpectPoint(c.normal[0], -3.0f / 3.5f, (entry - 11.0f) / 3.5f);
+    // Measured from B's place at the end of the frame along the normal.
+    EXPECT_NEAR(c.penetrationDistance, (entry - 10.0f) * (entry - 11.0f) / 3.5f, 1e-5f);
+    EXPECT_EQ(c.myLineSegmentUserId[0], 11u);
+
+    // Led by its back side, the same segment meets nothing.
+    DynamicObject& backwards = Make({{{10, 0}, {0, 0}, 12}}, {});
+    Move(backwards, {0, 0}, {0, 10});
+    backwards.interpolationValue = 1;
+    toi = 2.0f;
+    EXPECT_FALSE(backwards.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
+    EXPECT_EQ(toi, 2.0f);
+}
+
+// A circle's leading point is cast along its motion against the front of
+// a resting segment.
+TEST_F(NarrowPhase, ACircleIsCastAgainstTheFrontOfARestingSegment)
+{
+    DynamicObject& mover = Make({}, {{{0, 0}, 2, 7}});
+    // From right to left: its front normal (0, -1) faces the circle below.
+    DynamicObject& rest = Make({{{5, 8}, {-5, 8}, 31}}, {});
+    Move(mover, {0, 0}, {0, 10});
+    Move(rest, {0, 0}, {0, 0});
+    mover.interpolationValue = 1;
+    mover.subStepOrigin = Vector2D(0, 10);
+    float toi = 2.0f;
+    ASSERT_TRUE(mover.SweepCirclesVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
+    // The top of the circle, (0, 2), reaches y 8 after 6 of 10 units.
+    EXPECT_FLOAT_EQ(toi, 0.6f);
+    ASSERT_EQ(Current(mover).currentLineSegmentsNumber, 1);
+    const LNS_C& c = Current(mover).lineSegments[0];
+    EXPECT_EQ(c.numberOfIntersectedPoints, 1);
+    ExpectPoint(c.contactPoint[0], 0, 8);
+    ExpectPoint(c.normal[0], 0, -1);
+    EXPECT_NEAR(c.penetrationDistance, 4.0f, 1e-5f); // the top ends at y 12
+    EXPECT_EQ(c.userId, 31u);
+    EXPECT_EQ(c.myCircleUserId[0], 7u);
+    ASSERT_EQ(Current(rest).currentCirclesNumber, 1);
+    const CIR_C& m = Current(rest).circles[0];
+    ExpectPoint(m.normal[0], 0, 1);
+    EXPECT_EQ(m.userId, 7u);
+    EXPECT_EQ(m.myLineSegmentUserId[0], 31u);
+
+    // Against the back of the segment nothing is found.
+    DynamicObject& back = Make({{{-5, 8}, {5, 8}, 32}}, {});
+    Move(back, {0, 0}, {0, 0});
+    DynamicObject& again = Make({}, {{{0, 0}, 2, 8}});
+    Move(again, {0, 0}, {0, 10});
+    again.interpolationValue = 1;
+    again.subStepOrigin = Vector2D(0, 10);
+    toi = 2.0f;
+    EXPECT_FALSE(again.SweepCirclesVsRestingSegments(back, &layer, 1.0f, 1.0f, toi));
+    EXPECT_EQ(toi, 2.0f);
+}
+
+// The circle's leading point passes below a resting segment, but the
+// segment's end point sticks into the circle's path: traced relative to
+// the mover, the end point meets the start circle.
+TEST_F(NarrowPhase, ACircleRunsIntoTheEndPointOfARestingSegment)
+{
+    DynamicObject& mover = Make({}, {{{0, 0}, 2, 7}});
+    // Upward from (6, 1): its front normal (-1, 0) faces the circle.
+    DynamicObject& rest = Make({{{6, 1}, {6, 10}, 31}}, {});
+    Move(mover, {0, 0}, {10, 0});
+    Move(rest, {0, 0}, {0, 0});
+    mover.interpolationValue = 1;
+    mover.subStepOrigin = Vector2D(10, 0);
+    float toi = 2.0f;
+    ASSERT_TRUE(mover.SweepCirclesVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
+    // Relative to the circle, (6, 1) moves left and meets the start circle
+    // at x = sqrt(3): after 6 - sqrt(3) of 10 units.
+    const float travel = 6.0f - std::sqrt(3.0f);
+    EXPECT_NEAR(toi, travel / 10.0f, 1e-6f);
+    ASSERT_EQ(Current(mover).currentLineSegmentsNumber, 1);
+    const LNS_C& c = Current(mover).lineSegments[0];
+    ExpectPoint(c.contactPoint[0], 6, 1);
+    // From the end point towards the centre at the impact, (6 - sqrt(3), 0).
+    ExpectPoint(c.normal[0], -std::sqrt(3.0f) / 2.0f, -0.5f);
+    // The circle's point opposite the normal ends at (10 + sqrt(3), 1).
+    EXPECT_NEAR(c.penetrationDistance, (4.0f + std::sqrt(3.0f)) * std::sqrt(3.0f) / 2.0f, 1e-4f);
+    EXPECT_EQ(c.userId, 31u);
+    EXPECT_EQ(c.myCircleUserId[0], 7u);
+    ASSERT_EQ(Current(rest).currentCirclesNumber, 1);
+    ExpectPoint(Current(rest).circles[0].normal[0], std::sqrt(3.0f) / 2.0f, 0.5f);
+}
+
+// ---- Discrete tests of resting objects, worked out by hand -------------------
+
+// This object's segment against the other's circles: a crossing (two
+// points, the one nearer point A first), a single crossing, a tangent, and
+// a segment wholly inside a circle (none).
+TEST_F(NarrowPhase, RestingSegmentsTouchCirclesWhereTheyCrossOrMeet)
+{
+    const float root3 = std::sqrt(3.0f);
+    struct Case {
+        const char* what;
+        CircleSpec circle;
+        std::vector<Vector2D> points;
+    };
+    const std::vector<Case> cases = {
+        {"two crossings", {{0, 1}, 2, 22}, {{-root3, 0}, {root3, 0}}},
+        {"one crossing", {{5, 1}, 2, 22}, {{5 - root3, 0}}},
+        {"tangent", {{1, 2}, 2, 22}, {{1, 0}}},
+        {"inside", {{0, 0}, 10, 22}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DynamicObject& self = Make({{{-5, 0}, {5, 0}, 11}}, {});
+        DynamicObject& other = Make({}, {c.circle});
+        Move(self, {0, 0}, {0, 0});
+        Move(other, {0, 0}, {0, 0});
+        const bool hit = self.TouchSegmentsVsCircles(other, &layer);
+        EXPECT_EQ(hit, !c.points.empty());
+        const int k = static_cast<int>(c.points.size());
+        if (k == 0) {
+            EXPECT_EQ(Current(self).currentCirclesNumber, 0);
+            EXPECT_EQ(Current(other).currentLineSegmentsNumber, 0);
+            continue;
+        }
+        ASSERT_EQ(Current(self).currentCirclesNumber, 1);
+        const CIR_C& mine = Current(self).circles[0];
+        EXPECT_EQ(mine.numberOfIntersectedPoints, k);
+        EXPECT_EQ(mine.penetrationDistance, 0.0f);
+        EXPECT_EQ(mine.userId, 22u);
+        EXPECT_EQ(mine.myLineSegmentUserId[0], 11u);
+        ASSERT_EQ(Current(other).currentLineSegmentsNumber, 1);
+        const LNS_C& theirs = Current(other).lineSegments[0];
+        EXPECT_EQ(theirs.numberOfIntersectedPoints, k);
+        EXPECT_EQ(theirs.userId, 11u);
+        EXPECT_EQ(theirs.myCircleUserId[0], 22u);
+        for (int j = 0; j < k; ++j) {
+            ExpectPoint(mine.contactPoint[j], c.points[j].x, c.points[j].y);
+            ExpectPoint(mine.normal[j], 0, -1); // (u.y, -u.x) of this object's segment
+            ExpectPoint(theirs.contactPoint[j], c.points[j].x, c.points[j].y);
+            ExpectPoint(theirs.normal[j], 0, 1);
+        }
+    }
+}
+
+// This object's circle against the other's segment, which stands turned
+// by 90 degrees: the normal is the left normal of that segment as it lies
+// in the world.
+TEST_F(NarrowPhase, ARestingCircleTouchesTheOthersTurnedSegment)
+{
+    const float root3 = std::sqrt(3.0f);
+    DynamicObject& self = Make({}, {{{0, 0}, 2, 7}});
+    // Locally from (-5, 1) to (5, 1); turned by 90 degrees about the
+    // other's origin it runs from (-1, -5) to (-1, 5) in the world.
+    DynamicObject& other = Make({{{-5, 1}, {5, 1}, 31}}, {});
+    Move(self, {0, 0}, {0, 0});
+    Move(other, {0, 0}, {0, 0}, 90, 90);
+    ASSERT_TRUE(self.TouchCirclesVsSegments(other, &layer));
+    ASSERT_EQ(Current(self).currentLineSegmentsNumber, 1);
+    const LNS_C& mine = Current(self).lineSegments[0];
+    ASSERT_EQ(mine.numberOfIntersectedPoints, 2);
+    ExpectPoint(mine.contactPoint[0], -1, -root3); // nearer the segment's point A first
+    ExpectPoint(mine.contactPoint[1], -1, root3);
+    ExpectPoint(mine.normal[0], -1, 0);
+    ExpectPoint(mine.normal[1], -1, 0);
+    EXPECT_EQ(mine.penetrationDistance, 0.0f);
+    EXPECT_EQ(mine.userId, 31u);
+    EXPECT_EQ(mine.myCircleUserId[0], 7u);
+    ASSERT_EQ(Current(other).currentCirclesNumber, 1);
+    const CIR_C& theirs = Current(other).circles[0];
+    ExpectPoint(theirs.contactPoint[1], -1, root3);
+    ExpectPoint(theirs.normal[0], 1, 0);
+    EXPECT_EQ(theirs.userId, 7u);
+    EXPECT_EQ(theirs.myLineSegmentUserId[0], 31u);
+
+    // A circle that holds the whole segment touches nothing.
+    DynamicObject& big = Make({}, {{{0, 0}, 20, 8}});
+    Move(big, {0, 0}, {0, 0});
+    EXPECT_FALSE(big.TouchCirclesVsSegments(other, &layer));
+    EXPECT_EQ(Current(big).currentLineSegmentsNumber, 0);
+}
+
 TEST_F(NarrowPhase, TouchesOfAStaticSegmentGatherInOneRecordOfFourPoints)
 {
     std::vector<SegmentSpec> posts;

@@ -13,7 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +247,179 @@ TEST_F(MapContacts, CellQueriesLookAroundPointsAndEdges)
     ids.clear();
     map.GetCollidedCellsWithHotSpots(body, 7, ids); // up-left of (2, 0)
     EXPECT_EQ(ids, std::vector<uint8_t>{6});
+}
+
+// ---- Side codes worked out case by case ---------------------------------------
+
+// A new entry as the test expects it: cell, side, normal and the position
+// at which the body touches the cell.
+struct NewEntry {
+    int32_t cellX, cellY, side;
+    Math::Vector2D normal;
+    Math::Point2D position;
+};
+// A static entry: cell and side.
+struct StaticEntry {
+    int32_t cellX, cellY, side;
+};
+struct MoveCase {
+    const char* what;
+    Math::Point2D from, to;
+    std::vector<std::pair<int, int>> usedCells;
+    std::vector<NewEntry> newEntries;
+    std::vector<StaticEntry> staticEntries;
+};
+
+// A map of 4 x 4 cells of 32 at (0, 0) with only the given cells used (id
+// 6), and a fresh body of rectangle {top 5, left -10, right 10, bottom -5}
+// with one hot spot at its origin, moved from one place to another, turned
+// by 30 degrees all the while.
+class MapContactCodes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* frame = new CollisionFrame();
+        frame->SetBoundingRectangle(ZorRect(5, -10, 10, -5), false);
+        frame->AddHotSpot(Math::Point2D(0, 0), false);
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        actor = new CollisionActor();
+        actor->AddAnimation(animation);
+    }
+    void TearDown() override
+    {
+        std::vector<CollisionActor*> assets{actor};
+        CollisionActor::DeleteAll(assets);
+    }
+
+    // Runs the case's motion in the given mode; the body's tile-map record.
+    const TMAP_C& Run(const MoveCase& c, bool rectangleMode)
+    {
+        std::string text = "C: 4\nR: 4\nSize:32\nNumberTiles:1\n\nt\nAnim:1\nDurations: 1\nImages:      0\nIds:6\n\n"
+                           "PlacedCells:" + std::to_string(c.usedCells.size()) + "\n";
+        for (auto [x, y] : c.usedCells)
+            text += "(" + std::to_string(x) + "," + std::to_string(y) + ",0)\n";
+        map = std::make_unique<TileMap>();
+        EXPECT_TRUE(map->ReadInformationText(text));
+        body = std::make_unique<DynamicObject>();
+        body->AddCollisionData(actor, 0, 0);
+        body->SetBoundingRectangleCheckingTileMap(rectangleMode);
+        body->SetOldPosition(c.from);
+        body->SetPosition(c.to);
+        body->SetOldOrientation(rectangleMode ? 0.0f : 30.0f);
+        body->SetOrientation(rectangleMode ? 0.0f : 30.0f);
+        body->PreUpdate();
+        map->Test(*body, 0);
+        return body->GetCollisionResults()->tileMapContacts[0];
+    }
+
+    static void Expect(const MoveCase& c, const TMAP_C& record, bool rectangleMode)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(record.currentNewIdsNumber, static_cast<int32_t>(c.newEntries.size()));
+        for (size_t k = 0; k < c.newEntries.size(); ++k) {
+            const NewEntry& want = c.newEntries[k];
+            const TMAP_DATA& got = record.newEntries[k];
+            SCOPED_TRACE("new entry " + std::to_string(k));
+            EXPECT_EQ(got.id, 6);
+            EXPECT_EQ(got.cellX, want.cellX);
+            EXPECT_EQ(got.cellY, want.cellY);
+            EXPECT_EQ(got.collisionSide, want.side);
+            EXPECT_EQ(got.hotSpotIndex, 0);
+            EXPECT_EQ(got.normal, want.normal);
+            EXPECT_NEAR(got.position.x, want.position.x, 1e-4f);
+            EXPECT_NEAR(got.position.y, want.position.y, 1e-4f);
+            EXPECT_EQ(got.zAngle, rectangleMode ? 0.0f : 30.0f);
+        }
+        ASSERT_EQ(record.currentStaticIdsNumber, static_cast<int32_t>(c.staticEntries.size()));
+        for (size_t k = 0; k < c.staticEntries.size(); ++k) {
+            SCOPED_TRACE("static entry " + std::to_string(k));
+            EXPECT_EQ(record.staticEntries[k].cellX, c.staticEntries[k].cellX);
+            EXPECT_EQ(record.staticEntries[k].cellY, c.staticEntries[k].cellY);
+            EXPECT_EQ(record.staticEntries[k].collisionSide, c.staticEntries[k].side);
+        }
+    }
+
+    CollisionActor* actor = nullptr;
+    std::unique_ptr<TileMap> map;
+    std::unique_ptr<DynamicObject> body;
+};
+
+// Rectangle mode: the new entries of each direction code, then its static
+// edge tests in their order. Each case lists the cells it uses; a diagonal
+// cell outside the ranges of the new entries gets none.
+TEST_F(MapContactCodes, EachRectangleDirectionCodeGivesItsEntriesAndStaticEdges)
+{
+    const Math::Vector2D right(-1, 0), left(1, 0), up(0, -1), down(0, 1);
+    const std::vector<MoveCase> cases = {
+        // Left edge 100 -> 90 (column 3 -> 2): code 2; statics 3, 1, 6.
+        {"code 2", {110, 50}, {100, 50}, {{2, 1}}, {{2, 1, 2, left, {96 - (90 - 100), 50}}}, {{2, 1, 3}, {2, 1, 6}}},
+        // Top edge 55 -> 65 (row 1 -> 2): code 3; statics 1, 2, 6.
+        {"code 3", {50, 50}, {50, 60}, {{1, 2}}, {{1, 2, 3, up, {50, 64 - (65 - 60)}}}, {{1, 2, 1}, {1, 2, 2}}},
+        // Bottom edge 65 -> 55 (row 2 -> 1): code 6; statics 3, 2, 1.
+        {"code 6", {50, 70}, {50, 60}, {{1, 1}}, {{1, 1, 6, down, {50, 64 - (55 - 60)}}}, {{1, 1, 2}, {1, 1, 1}}},
+        // Right edge into column 2, top edge into row 2: code 4; right
+        // entries for the previous rows (1), top entries for the previous
+        // columns (1); statics 2, 6.
+        {"code 4", {50, 50}, {60, 60}, {{2, 1}, {1, 2}, {2, 2}},
+         {{2, 1, 1, right, {64 - (70 - 60), 60}}, {1, 2, 3, up, {60, 64 - (65 - 60)}}}, {{1, 2, 2}, {2, 1, 6}}},
+        // Left edge into column 2, top edge into row 2: code 5; statics 1, 6.
+        {"code 5", {110, 50}, {100, 60}, {{2, 1}, {3, 2}, {2, 2}},
+         {{2, 1, 2, left, {96 - (90 - 100), 60}}, {3, 2, 3, up, {100, 64 - (65 - 60)}}}, {{3, 2, 1}, {2, 1, 6}}},
+        // Right edge into column 2, bottom edge into row 1: code 7; statics 3, 2.
+        {"code 7", {50, 70}, {60, 60}, {{2, 2}, {1, 1}, {2, 1}},
+         {{2, 2, 1, right, {64 - (70 - 60), 60}}, {1, 1, 6, down, {60, 64 - (55 - 60)}}}, {{2, 2, 3}, {1, 1, 2}}},
+        // Left edge into column 2, bottom edge into row 1: code 8; statics 3, 1.
+        {"code 8", {110, 70}, {100, 60}, {{2, 2}, {3, 1}, {2, 1}},
+         {{2, 2, 2, left, {96 - (90 - 100), 60}}, {3, 1, 6, down, {100, 64 - (55 - 60)}}}, {{2, 2, 3}, {3, 1, 1}}},
+    };
+    for (const MoveCase& c : cases) {
+        const TMAP_C& record = Run(c, true);
+        EXPECT_EQ(body->GetCollisionResults()->tileMapContactsUsed, 1) << c.what;
+        Expect(c, record, true);
+    }
+}
+
+// Hot-spot mode with the hot spot at the body's origin (so the offset is 0
+// and the hot spot's path is the body's): straight crossings of each edge,
+// and diagonal ones in which the side crossed first follows from the sign
+// of the cross product against the corner of the target cell.
+TEST_F(MapContactCodes, EachHotSpotCrossingGivesItsCellsSidesAndPositions)
+{
+    const Math::Vector2D right(-1, 0), left(1, 0), up(0, -1), down(0, 1);
+    const std::vector<std::pair<int, int>> all = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+    const std::vector<MoveCase> cases = {
+        {"code 1", {50, 40}, {70, 40}, all, {{2, 1, 1, right, {64, 40}}}, {}},
+        {"code 2", {70, 40}, {50, 40}, all, {{1, 1, 2, left, {64, 40}}}, {}},
+        {"code 3", {40, 50}, {40, 70}, all, {{1, 2, 3, up, {40, 64}}}, {}},
+        {"code 6", {40, 70}, {40, 50}, all, {{1, 1, 6, down, {40, 64}}}, {}},
+        // Corner (64, 64); cross = 14 * 30 - 30 * 24 < 0: through x 64 at
+        // y 54 into (2, 1), then through y 64 at x 74 into (2, 2).
+        {"code 4, vertical first", {50, 40}, {80, 70}, all,
+         {{2, 1, 1, right, {64, 54}}, {2, 2, 3, up, {74, 64}}}, {}},
+        // cross = 24 * 30 - 30 * 14 > 0: through y 64 at x 54 into (1, 2),
+        // then through x 64 at y 74 into (2, 2).
+        {"code 4, horizontal first", {40, 50}, {70, 80}, all,
+         {{1, 2, 3, up, {54, 64}}, {2, 2, 1, right, {64, 74}}}, {}},
+        // Corner (64, 64); cross = -16 * 30 - (-30) * 24 > 0: for code 5
+        // the vertical edge first, through x 64 at y 56 into (1, 1), then
+        // through y 64 at x 56 into (1, 2).
+        {"code 5, vertical first", {80, 40}, {50, 70}, all,
+         {{1, 1, 2, left, {64, 56}}, {1, 2, 3, up, {56, 64}}}, {}},
+        // Corner (64, 64); cross = -16 * -30 - (-30) * -6 > 0: for code 8
+        // the horizontal edge first, through y 64 at x 74 into (2, 1), then
+        // through x 64 at y 54 into (1, 1).
+        {"code 8, horizontal first", {80, 70}, {50, 40}, all,
+         {{2, 1, 6, down, {74, 64}}, {1, 1, 2, left, {64, 54}}}, {}},
+        // Exactly through the corner (64, 64) of (2, 1): one corner entry.
+        {"code 7, corner", {48, 80}, {80, 48}, all, {{2, 1, 7, {-1, 1}, {64, 64}}}, {}},
+        // Code 0: the cell under the hot spot, side 0.
+        {"code 0", {40, 40}, {45, 45}, all, {}, {{1, 1, 0}}},
+    };
+    for (const MoveCase& c : cases) {
+        const TMAP_C& record = Run(c, false);
+        Expect(c, record, false);
+    }
 }
 
 TEST(CollisionTileMap, AMapWithoutCellsTestsNothing)

@@ -66,7 +66,83 @@ bool MyShapeCollided(const Collision2D::CollisionResults& results, uint32_t myId
     return false;
 }
 
+// The record at index among the first used of records; null outside them.
+template <class Record>
+const Record* UsedEntry(const Collision2D::RecordList<Record>& records, int32_t used, int64_t index)
+{
+    if (index < 0 || static_cast<uint64_t>(index) >= UsedOf(records, used))
+        return nullptr;
+    return &records[static_cast<size_t>(index)];
+}
+
+bool MeetsCriteria(const Collision2D::TMAP_DATA_BASE& entry, const TileMapEntryCriteria& criteria)
+{
+    if (criteria.id != -1 && entry.id != static_cast<uint8_t>(criteria.id))
+        return false;
+    if (criteria.hotSpotMode && criteria.hotSpotIndex >= 0 && entry.hotSpotIndex != criteria.hotSpotIndex)
+        return false;
+    if (criteria.cellX >= 0 && entry.cellX != criteria.cellX)
+        return false;
+    if (criteria.cellY >= 0 && entry.cellY != criteria.cellY)
+        return false;
+    return criteria.collisionSide == 0 || entry.collisionSide == criteria.collisionSide;
+}
+
+template <class Entry>
+std::vector<uint8_t> MatchingEntries(const Collision2D::RecordList<Entry>& entries, int32_t used,
+                                     const TileMapEntryCriteria& criteria, int64_t start)
+{
+    std::vector<uint8_t> indices;
+    const size_t count = UsedOf(entries, used);
+    for (size_t i = static_cast<size_t>(std::max<int64_t>(start, 0)); i < count; ++i)
+        if (MeetsCriteria(entries[i], criteria))
+            indices.push_back(static_cast<uint8_t>(i));
+    return indices;
+}
+
 } // namespace
+
+const Collision2D::BRECT_C* CollisionResultsHandle::SpriteRectangleEntry(int64_t index) const
+{
+    return results_ != nullptr ? UsedEntry(results_->rectangleContacts, results_->rectangleContactsUsed, index)
+                               : nullptr;
+}
+
+const Collision2D::DGEO_C* CollisionResultsHandle::SpriteGeometricEntry(int64_t index) const
+{
+    return results_ != nullptr ? UsedEntry(results_->objectContacts, results_->objectContactsUsed, index) : nullptr;
+}
+
+const Collision2D::CIR_C* CollisionResultsHandle::CircleEntry(int64_t index) const
+{
+    return results_ != nullptr
+               ? UsedEntry(results_->staticCircleContacts, results_->staticCircleContactsUsed, index)
+               : nullptr;
+}
+
+const Collision2D::LNS_C* CollisionResultsHandle::LineSegmentEntry(int64_t index) const
+{
+    return results_ != nullptr
+               ? UsedEntry(results_->staticLineSegmentContacts, results_->staticLineSegmentContactsUsed, index)
+               : nullptr;
+}
+
+const Collision2D::TMAP_C* CollisionResultsHandle::TileMapEntry(int64_t index) const
+{
+    return results_ != nullptr ? UsedEntry(results_->tileMapContacts, results_->tileMapContactsUsed, index)
+                               : nullptr;
+}
+
+std::vector<uint8_t> CollisionResultsHandle::TileMapEntries(bool newEntries, const TileMapEntryCriteria& criteria,
+                                                            int64_t contactIndex, int64_t start) const
+{
+    const Collision2D::TMAP_C* contact = TileMapEntry(contactIndex);
+    if (contact == nullptr)
+        return {};
+    if (newEntries)
+        return MatchingEntries(contact->newEntries, contact->currentNewIdsNumber, criteria, start);
+    return MatchingEntries(contact->staticEntries, contact->currentStaticIdsNumber, criteria, start);
+}
 
 bool CollisionResultsHandle::IsInCollision() const
 {

@@ -7,11 +7,29 @@
 namespace Collision2D {
 class CollisionEngine;
 class CollisionResults;
+struct BRECT_C;
+struct CIR_C;
+struct DGEO_C;
+struct LNS_C;
+struct TMAP_C;
 }
 
 namespace Zorvel {
 
 class GameObject;
+
+/// The criteria of TileMapEntries. A criterion takes part unless its value
+/// says "any": id -1 (else compared as a byte), hotSpotIndex, cellX and
+/// cellY negative, collisionSide 0. hotSpotIndex counts only in hot-spot
+/// mode.
+struct TileMapEntryCriteria {
+    bool hotSpotMode = false;
+    int64_t id = -1;
+    int64_t hotSpotIndex = -1;
+    int64_t cellX = -1;
+    int64_t cellY = -1;
+    int64_t collisionSide = 0;
+};
 
 /// The collision result set of one game object's dynamic collision entry, or
 /// none. Every query answers 0, none, false or an empty list without a set.
@@ -36,6 +54,20 @@ public:
     uint32_t CircleCount() const;
     uint32_t LineSegmentCount() const;
     uint32_t TileMapCount() const;
+    /// The record at index of a list, among this step's contacts; null
+    /// outside them. A sprite contact is a bounding-rectangle record or a
+    /// geometric one.
+    const Collision2D::BRECT_C* SpriteRectangleEntry(int64_t index) const;
+    const Collision2D::DGEO_C* SpriteGeometricEntry(int64_t index) const;
+    const Collision2D::CIR_C* CircleEntry(int64_t index) const;
+    const Collision2D::LNS_C* LineSegmentEntry(int64_t index) const;
+    const Collision2D::TMAP_C* TileMapEntry(int64_t index) const;
+    /// Indices (each reduced to 8 bits), in ascending order from start on,
+    /// of the entries in use of the tile-map contact at contactIndex that
+    /// meet the criteria: of its new entries, or of its static ones. Empty
+    /// without that contact.
+    std::vector<uint8_t> TileMapEntries(bool newEntries, const TileMapEntryCriteria& criteria, int64_t contactIndex,
+                                        int64_t start) const;
     /// Owner of the other dynamic object of a sprite contact, or null.
     GameObject* SpriteOwner(uint32_t index, bool geometric) const;
     /// Points the sprite contact at index (geometric or bounding-rectangle)

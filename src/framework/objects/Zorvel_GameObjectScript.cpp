@@ -1,6 +1,7 @@
 // GameObject: the script methods of the class "GameObject".
 #include "Zorvel_GameObject.h"
 
+#include "Collision2D_ContactTables.h"
 #include "Collision2D_DynamicObject.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_TileMap.h"
@@ -18,6 +19,8 @@
 #include "Zorvel_ZorPlayer.h"
 
 #include <lua.hpp>
+
+#include <vector>
 
 namespace Zorvel {
 
@@ -610,15 +613,44 @@ int GameObject::ScriptIsMyCircleCollided(lua_State* L)
 namespace {
 
 // The tile-map entry filters: with at least needed numbers, the indices of
-// the matching entries as a table {1 = first, ...}; no result otherwise. No
-// result set holds tile-map contacts yet, so the table is empty.
-int PushTileMapEntries(lua_State* L, int needed)
+// the matching entries as a table {1 = first, ...}; no result otherwise.
+// The numbers are the criteria in the order of fields (the side only where
+// withSide), then the tile-map contact index and the start index.
+int PushTileMapEntries(lua_State* L, const CollisionResultsHandle& results, bool newEntries, bool hotSpotMode,
+                       bool withSide)
 {
+    const int needed = 5 + (hotSpotMode ? 1 : 0) + (withSide ? 1 : 0);
     if (Count(L) < needed)
         return 0;
-    for (int i = 1; i <= needed; ++i)
-        luaL_checknumber(L, i);
-    lua_newtable(L);
+    int argument = 1;
+    TileMapEntryCriteria criteria;
+    criteria.hotSpotMode = hotSpotMode;
+    criteria.id = Integer(L, argument++);
+    if (hotSpotMode)
+        criteria.hotSpotIndex = Integer(L, argument++);
+    criteria.cellX = Integer(L, argument++);
+    criteria.cellY = Integer(L, argument++);
+    if (withSide)
+        criteria.collisionSide = Integer(L, argument++);
+    const int64_t contactIndex = Integer(L, argument++);
+    const int64_t start = Integer(L, argument);
+    const std::vector<uint8_t> indices = results.TileMapEntries(newEntries, criteria, contactIndex, start);
+    lua_createtable(L, static_cast<int>(indices.size()), 0);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        lua_pushinteger(L, indices[i]);
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+// The record's table, or nil for none.
+template <class Record>
+int PushRecordOrNil(lua_State* L, const Record* record, int (*build)(lua_State*, const Record*))
+{
+    if (record == nullptr)
+        lua_pushnil(L);
+    else
+        build(L, record);
     return 1;
 }
 
@@ -626,50 +658,54 @@ int PushTileMapEntries(lua_State* L, int needed)
 
 int GameObject::ScriptGetTileMapNewEntriesUsingBoundingRectangle(lua_State* L)
 {
-    return PushTileMapEntries(L, 6);
+    return PushTileMapEntries(L, GetCollisionResults(), true, false, true);
 }
 
 int GameObject::ScriptGetTileMapStaticEntriesUsingBoundingRectangle(lua_State* L)
 {
-    return PushTileMapEntries(L, 6);
+    return PushTileMapEntries(L, GetCollisionResults(), false, false, true);
 }
 
 int GameObject::ScriptGetTileMapNewEntriesUsingHotSpot(lua_State* L)
 {
-    return PushTileMapEntries(L, 7);
+    return PushTileMapEntries(L, GetCollisionResults(), true, true, true);
 }
 
 int GameObject::ScriptGetTileMapStaticEntriesUsingHotSpot(lua_State* L)
 {
-    return PushTileMapEntries(L, 6);
+    return PushTileMapEntries(L, GetCollisionResults(), false, true, false);
 }
 
-// The contact records come with the collision engine's result sets; until
-// then no index names a record and the answer is nil.
 int GameObject::ScriptGetCollidedCircleData(lua_State* L)
 {
     if (Count(L) < 1)
         return 0;
-    lua_pushnil(L);
-    return 1;
+    return PushRecordOrNil(L, GetCollisionResults().CircleEntry(Integer(L, 1)), &Collision2D::PushCIR_C);
 }
 
 int GameObject::ScriptGetCollidedLineSegmentData(lua_State* L)
 {
-    return ScriptGetCollidedCircleData(L);
+    if (Count(L) < 1)
+        return 0;
+    return PushRecordOrNil(L, GetCollisionResults().LineSegmentEntry(Integer(L, 1)), &Collision2D::PushLNS_C);
 }
 
 int GameObject::ScriptGetCollidedTileMapData(lua_State* L)
 {
-    return ScriptGetCollidedCircleData(L);
+    if (Count(L) < 1)
+        return 0;
+    return PushRecordOrNil(L, GetCollisionResults().TileMapEntry(Integer(L, 1)), &Collision2D::PushTMAP_C);
 }
 
 int GameObject::ScriptGetCollidedSpriteData(lua_State* L)
 {
     if (Count(L) < 2)
         return 0;
-    lua_pushnil(L);
-    return 1;
+    const int64_t index = Integer(L, 1);
+    const CollisionResultsHandle results = GetCollisionResults();
+    if (lua_toboolean(L, 2) != 0)
+        return PushRecordOrNil(L, results.SpriteGeometricEntry(index), &Collision2D::PushDGEO_C);
+    return PushRecordOrNil(L, results.SpriteRectangleEntry(index), &Collision2D::PushBRECT_C);
 }
 
 // ---- Physics --------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
-#include "Core_ObjectPtr.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_ObjectHost.h"
@@ -21,11 +20,22 @@ Core::Object* NewSound()
 
 const Core::ClassRegistration registration("Zorvel::Sound", &NewSound);
 
-// Sounds in no layer that hold a source, kept alive until it ends.
-std::vector<Core::ObjectPtr>& UnlayeredSounds()
+// A Sound in no layer whose source plays. The list holds a reference (kept)
+// only on a Sound that was already held by reference when it started (a
+// one-shot the game made and let go of): such a Sound lives until its sound
+// ends. A Sound nothing holds by reference (one a script made) is only
+// watched: its life is its maker's, and its destructor takes it off the
+// list.
+struct WatchedSound {
+    Sound* sound = nullptr;
+    bool kept = false;
+};
+
+// Never destroyed, so that a Sound deleted during exit still finds it.
+std::vector<WatchedSound>& UnlayeredSounds()
 {
-    static std::vector<Core::ObjectPtr> sounds;
-    return sounds;
+    static auto* sounds = new std::vector<WatchedSound>();
+    return *sounds;
 }
 
 ::SoundEngine* HostSoundEngine()
@@ -66,6 +76,7 @@ Sound::Sound(const Sound& other)
 
 Sound::~Sound()
 {
+    StopWatching();
     if (::SoundEngine* engine = Engine(); engine != nullptr)
         ReleaseSource(engine);
 }
@@ -184,21 +195,36 @@ bool Sound::StartPlayback(bool restart)
 
 void Sound::WatchWhileUnlayered()
 {
-    if (OwningLayer() != nullptr)
+    if (OwningLayer() != nullptr || watched_)
         return;
-    std::vector<Core::ObjectPtr>& sounds = UnlayeredSounds();
-    for (const Core::ObjectPtr& sound : sounds)
-        if (sound.Get() == this)
-            return;
-    sounds.emplace_back(this);
+    const bool kept = GetReferenceCount() > 0;
+    if (kept)
+        AddReference();
+    UnlayeredSounds().push_back(WatchedSound{this, kept});
+    watched_ = true;
+}
+
+void Sound::StopWatching()
+{
+    if (!watched_)
+        return;
+    std::vector<WatchedSound>& sounds = UnlayeredSounds();
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i].sound == this) {
+            // Only the destructor gets here: a reference the list held
+            // has nothing left to keep.
+            sounds.erase(sounds.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    watched_ = false;
 }
 
 void Sound::ReleaseFinishedUnlayered()
 {
-    std::vector<Core::ObjectPtr> ended;
-    std::vector<Core::ObjectPtr>& sounds = UnlayeredSounds();
+    std::vector<Sound*> ended;
+    std::vector<WatchedSound>& sounds = UnlayeredSounds();
     for (size_t i = 0; i < sounds.size();) {
-        Sound* sound = sounds[i].GetAs<Sound>();
+        Sound* sound = sounds[i].sound;
         ::SoundEngine* engine = sound->Engine();
         const bool done = engine == nullptr || sound->OwningLayer() != nullptr || sound->source_ == nullptr ||
                           !engine->IsSourceActive(sound->source_);
@@ -206,13 +232,18 @@ void Sound::ReleaseFinishedUnlayered()
             ++i;
             continue;
         }
+        // Only the source goes: the Sound can be played again.
         if (engine != nullptr && sound->OwningLayer() == nullptr)
             sound->ReleaseSource(engine);
-        ended.push_back(std::move(sounds[i]));
+        sound->watched_ = false;
+        if (sounds[i].kept)
+            ended.push_back(sound);
         sounds.erase(sounds.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    // The references go only now: a Sound that nothing else holds is
+    // The references go only now: a one-shot that nothing else holds is
     // deleted here, outside the walk.
+    for (Sound* sound : ended)
+        sound->ReleaseReference();
 }
 
 void Sound::ReleaseSource(::SoundEngine* engine)

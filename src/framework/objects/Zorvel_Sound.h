@@ -101,7 +101,9 @@ public:
 
     /// Releases the sources of Sounds in no layer whose playback has ended
     /// (such Sounds never tick); the game calls it once per frame. A Sound
-    /// that nothing else holds goes with its source.
+    /// that was held by reference when it started and that nothing holds
+    /// any more goes with its source; any other Sound stays and can play
+    /// again.
     static void ReleaseFinishedUnlayered();
 
     /// The script class "Sound" and its methods.
@@ -147,6 +149,8 @@ private:
     /// Keeps a Sound in no layer with a source in the list that
     /// ReleaseFinishedUnlayered walks.
     void WatchWhileUnlayered();
+    /// Takes the Sound off that list (its destructor).
+    void StopWatching();
 
     LoadedSound* sound_ = nullptr;
     SoundSource* source_ = nullptr;
@@ -160,6 +164,8 @@ private:
     bool loadWhole_ = false;
     /// The engine generation that sound_ and source_ belong to.
     uint32_t generation_ = 0;
+    /// On the list of ReleaseFinishedUnlayered.
+    bool watched_ = false;
 };
 
 } // namespace Zorvel

@@ -2,6 +2,7 @@
 // a level factory of the test's own, the fed clock and fake input.
 #include "Collision2D_CollisionEngine.h"
 #include "Core_ObjectPtr.h"
+#include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
 #include "Engine_Node.h"
 #include "Zorvel_Viewport.h"
@@ -681,6 +682,61 @@ TEST_F(GameFrames, ScriptsMakeAndPlaySoundsWithTheConstructorsDefaults)
     ASSERT_EQ(luaL_dostring(L, check.c_str()), 0) << lua_tostring(L, -1);
     EXPECT_TRUE(lua_toboolean(L, -1));
     lua_settop(L, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A level script's Sound in no layer: once its sound has ended and the
+// frames have released its source, the script plays it again through the
+// same handle.
+TEST_F(GameFrames, AScriptsSoundInNoLayerPlaysAgainAfterItsSoundEnded)
+{
+    const std::string file = (root_ / "blip.wav").string();
+    ASSERT_TRUE(WriteBytes(file, MakeWav(WavLayout(), Pcm16(Tone(4410, 1, 441.0, 44100, 0.3)))));
+    Script::ClassBinding<Zorvel::Sound>::Register(Script::MainState());
+    WriteScript("Blip.lua", "function OnStart()\n"
+                            "  blip = Sound:new('" + file + "')\n"
+                            "  blip:Play()\n"
+                            "end\n");
+    TestGame& game = Start(1, 0, "Blip.lua");
+    RunFrame(10);
+    LuaScript* script = game.CurrentLevel()->GetScript();
+    ASSERT_NE(script, nullptr);
+    lua_State* thread = script->GetThread();
+    // Runs code in the level script's globals: "true", "false" or the error.
+    auto run = [&](const std::string& code) {
+        const std::string wrapped = "local ok, v = pcall(function() " + code + " end)\n"
+                                    "return ok and tostring(v) or ('error: ' .. tostring(v))";
+        std::string result = luaL_dostring(thread, wrapped.c_str()) == 0 ? lua_tostring(thread, -1) : "no run";
+        lua_settop(thread, 0);
+        return result;
+    };
+    ASSERT_NE(run("return blip:IsPlaying()").rfind("error", 0), 0u);
+    // The Sound behind the script's handle; null once it has been deleted.
+    auto sound = [&]() -> Zorvel::Sound* {
+        lua_getglobal(thread, "blip");
+        const auto* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(thread, -1));
+        lua_pop(thread, 1);
+        if (handle == nullptr || !Core::IsHandleLive(*handle))
+            return nullptr;
+        return dynamic_cast<Zorvel::Sound*>(static_cast<Core::Object*>(Core::HandleObject(*handle)));
+    };
+    // The sound thread ends the 0.1 s sound in real time; the frames go on
+    // until one has released its source.
+    for (int i = 0; i < 1000 && sound() != nullptr && sound()->GetSource() != nullptr; ++i) {
+        usleep(10000);
+        RunFrame(10);
+    }
+    ASSERT_NE(sound(), nullptr) << "the Sound a script holds outlives its sound";
+    EXPECT_EQ(sound()->GetSource(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        RunFrame(10);
+    EXPECT_EQ(run("return blip:IsPlaying()"), "false");
+    EXPECT_EQ(run("blip:Play(true) return blip:IsPlaying()"), "true");
+    RunFrame(10);
+    EXPECT_EQ(run("return blip:GetFileName() == '" + file + "'"), "true");
 }
 
 } // namespace

@@ -238,11 +238,12 @@ TEST_F(SoundObjects, NetworkSyncFollowsTheSendersSettingsAndPlayingState)
 TEST_F(SoundObjects, AnEndedOneShotInNoLayerGivesUpItsSourceAndGoes)
 {
     const int32_t before = Core::Object::GetLiveObjectCount();
-    auto* oneShot = new Sound(Core::String(shortFile), 0, 10.0f, false, 0.0f, false);
     ALuint name = 0;
     {
-        ASSERT_TRUE(oneShot->StartPlayback(true));
-        name = oneShot->GetSource()->GetName();
+        // The game's one-shot: started, and let go of at once.
+        const Core::ObjectPtr oneShot = new Sound(Core::String(shortFile), 0, 10.0f, false, 0.0f, false);
+        ASSERT_TRUE(oneShot.GetAs<Sound>()->StartPlayback(true));
+        name = oneShot.GetAs<Sound>()->GetSource()->GetName();
     }
     Sound::ReleaseFinishedUnlayered();
     EXPECT_GT(Core::Object::GetLiveObjectCount(), before) << "kept while it plays";
@@ -258,6 +259,28 @@ TEST_F(SoundObjects, AnEndedOneShotInNoLayerGivesUpItsSourceAndGoes)
     Sound::ReleaseFinishedUnlayered();
     EXPECT_EQ(kept->GetSource(), nullptr);
     EXPECT_TRUE(kept->StartPlayback(false));
+}
+
+// A Sound that nothing holds by reference (as one a script made) keeps
+// living after its sound ended: only its source goes, and it plays again.
+TEST_F(SoundObjects, AnEndedSoundNothingCountsStaysWithoutItsSourceAndPlaysAgain)
+{
+    const int32_t before = Core::Object::GetLiveObjectCount();
+    auto* sound = new Sound(Core::String(shortFile), 0, 10.0f, false, 0.0f, false);
+    const int32_t made = Core::Object::GetLiveObjectCount();
+    ASSERT_TRUE(sound->StartPlayback(false));
+    const ALuint name = sound->GetSource()->GetName();
+    PlayOut(6000);
+    Sound::ReleaseFinishedUnlayered();
+    ASSERT_EQ(Core::Object::GetLiveObjectCount(), made) << "the Sound is still there";
+    EXPECT_EQ(sound->GetSource(), nullptr);
+    EXPECT_FALSE(alIsSource(name));
+    EXPECT_TRUE(sound->StartPlayback(true));
+    EXPECT_TRUE(sound->IsSourcePlaying());
+    // Deleted while it plays, it leaves the watch with its source.
+    delete sound;
+    Sound::ReleaseFinishedUnlayered();
+    EXPECT_EQ(Core::Object::GetLiveObjectCount(), before);
 }
 
 TEST_F(SoundObjects, AfterTheEngineFreedItsSoundsASoundForgetsThemAndLoadsAgain)
