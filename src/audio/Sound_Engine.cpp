@@ -50,7 +50,20 @@ Core::String ALString(ALenum name)
     return Core::String(reinterpret_cast<const char*>(alGetString(name)));
 }
 
+std::atomic<SoundEngine::PlayObserver> playObserver{nullptr};
+
+void TellPlayObserver(const SoundSource& source)
+{
+    if (const SoundEngine::PlayObserver observer = playObserver.load())
+        observer(source);
+}
+
 } // namespace
+
+SoundEngine::PlayObserver SoundEngine::SetPlayObserver(PlayObserver observer)
+{
+    return playObserver.exchange(observer);
+}
 
 // --- Life --------------------------------------------------------------------
 
@@ -448,8 +461,10 @@ bool SoundEngine::PlaySource(SoundSource* source)
     if (source == nullptr || !Lock())
         return false;
     const bool play = !source->IsPlaying();
-    if (play)
+    if (play) {
         source->Play();
+        TellPlayObserver(*source);
+    }
     Unlock();
     return play;
 }
@@ -548,10 +563,12 @@ bool SoundEngine::PlayFireAndForget(LoadedSound* sound, uint32_t* id, bool loopi
     if (started && id != nullptr)
         *id = source->GetId();
     started = started && source->Attach(sound) && apply(*source);
-    if (started)
+    if (started) {
         source->Play();
-    else
+        TellPlayObserver(*source);
+    } else {
         fireAndForgetSources_.pop_back();
+    }
     Unlock();
     return started;
 }
@@ -597,8 +614,10 @@ bool SoundEngine::PlayShared(LoadedSound* sound, bool looping, float gain, float
     shared.Stop();
     const bool ready = shared.Attach(sound) && shared.SetGain(gain) && shared.SetPitch(pitch) &&
                        shared.SetLooping(looping);
-    if (ready)
+    if (ready) {
         shared.Play();
+        TellPlayObserver(shared);
+    }
     UnlockStreams();
     return ready;
 }

@@ -157,6 +157,14 @@ public:
     /// could not be taken.
     bool UpdateSources();
 
+    /// Told of every source an engine starts playing (owned, fire-and-forget
+    /// or shared), right after it started, on the thread that started it and
+    /// under the engine's source lock: tools and tests see what plays.
+    using PlayObserver = void (*)(const SoundSource& source);
+    /// Installs observer for every engine (null: none); returns the one
+    /// installed before.
+    static PlayObserver SetPlayObserver(PlayObserver observer);
+
     /// Encodes a WAV file as Ogg Vorbis at a quality chosen by level.
     static bool ConvertToOgg(const char* input, const char* output, int level);
     /// The variable-bit-rate quality of an encoder level.

@@ -1,5 +1,7 @@
 #include "Sound_Engine.h"
 
+#include "PAL_FileSystem.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -151,7 +153,7 @@ bool SoundEngine::ConvertToOgg(const char* input, const char* output, int level)
     if (source.GetBitsPerSample() % 8 != 0 || sampleBytes < 1 || sampleBytes > 4 ||
         source.GetBlockAlign() != channels * sampleBytes)
         return false;
-    std::FILE* file = std::fopen(output, "wb");
+    std::FILE* file = PAL::OpenFile(output, "wb");
     if (file == nullptr)
         return false;
     bool written = false;

@@ -1,6 +1,7 @@
 #include "Sound_LoadedSound.h"
 
 #include "Core_Allocation.h"
+#include "PAL_FileSystem.h"
 
 #include <AL/al.h>
 #include <algorithm>
@@ -153,7 +154,7 @@ int LoadedSound::Open(const char* path)
 
 int LoadedSound::OpenWav(const char* path)
 {
-    file_ = std::fopen(path, "rb");
+    file_ = PAL::OpenFile(path, "rb");
     if (file_ == nullptr)
         return SoundFileCannotOpen;
     uint8_t riff[12];
@@ -243,7 +244,7 @@ int LoadedSound::OpenOggVorbis(const char* path)
     const OggVorbisEntries& vorbis = OggVorbisEntries::Get();
     if (!vorbis.setUp)
         return SoundFileNoDecoder;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = PAL::OpenFile(path, "rb");
     if (file == nullptr)
         return SoundFileCannotOpen;
     if (vorbis.openCallbacks(file, &decoder_, nullptr, 0, vorbis.callbacks) < 0) {

@@ -1,54 +1,66 @@
 #include "Core_DiskFile.h"
 
+#include "PAL_FileSystem.h"
+
+#include <sys/types.h>
+
 namespace Core {
 
 DiskFile::DiskFile(const String& path, int mode) : size_(0), position_(0) { Open(path, mode); }
 
-DiskFile::~DiskFile() = default;
+DiskFile::~DiskFile() { Close(); }
+
+void DiskFile::Close()
+{
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+}
 
 void DiskFile::Open(const String& path, int mode)
 {
-    if (stream_.is_open())
-        stream_.close();
-    stream_.clear();
+    Close();
+    failed_ = false;
     size_ = 0;
     position_ = 0;
     ClearReadFailed();
     if (mode == ReadMode) {
-        stream_.open(path.c_str(), std::ios::in | std::ios::binary);
-        if (stream_.is_open()) {
-            stream_.seekg(0, std::ios::end);
-            const std::streamoff end = stream_.tellg();
-            stream_.seekg(0, std::ios::beg);
+        file_ = PAL::OpenFile(path.c_str(), "rb");
+        if (file_ != nullptr && fseeko(file_, 0, SEEK_END) == 0) {
+            const off_t end = ftello(file_);
             size_ = end > 0 ? static_cast<uint64_t>(end) : 0;
+            failed_ = fseeko(file_, 0, SEEK_SET) != 0;
         }
     } else if (mode == WriteMode) {
-        stream_.open(path.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
+        file_ = PAL::OpenFile(path.c_str(), "wb");
     }
 }
 
-bool DiskFile::HasFailed() const { return !stream_.is_open() || !stream_.good(); }
+bool DiskFile::HasFailed() const { return file_ == nullptr || failed_; }
 
 void DiskFile::Write(const void* data, int length)
 {
-    if (!data || length <= 0 || !stream_.is_open())
+    if (!data || length <= 0 || file_ == nullptr)
         return;
-    stream_.write(static_cast<const char*>(data), length);
+    if (std::fwrite(data, 1, static_cast<size_t>(length), file_) != static_cast<size_t>(length))
+        failed_ = true;
 }
 
 void DiskFile::Read(void* data, int length)
 {
     if (length <= 0)
         return;
-    if (!stream_.is_open()) {
+    // A file that fell short or refused a count reads nothing more.
+    if (file_ == nullptr || failed_ || HasReadFailed()) {
         MarkReadFailed();
         return;
     }
-    stream_.read(static_cast<char*>(data), length);
-    const std::streamsize count = stream_.gcount();
-    position_ += static_cast<uint64_t>(count);
-    if (count < length)
+    const size_t count = std::fread(data, 1, static_cast<size_t>(length), file_);
+    position_ += count;
+    if (count < static_cast<size_t>(length)) {
+        failed_ = true;
         MarkReadFailed();
+    }
 }
 
 uint64_t DiskFile::GetRemaining() const

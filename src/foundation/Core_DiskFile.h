@@ -2,13 +2,14 @@
 #include "Core_File.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 
 namespace Core {
 
 /// A Core::File on disk, opened for reading (mode 0) or for writing (mode
 /// 1, creating the file or cutting it to length 0), in binary. Construct
-/// it, test HasFailed once, then read or write.
+/// it, test HasFailed once, then read or write. The path is in the engine's
+/// path form (PAL::OpenFile).
 class DiskFile : public File {
 public:
     static constexpr int ReadMode = 0;
@@ -19,10 +20,14 @@ public:
     /// Closes the file.
     ~DiskFile() override;
 
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+
     /// Closes an open file, then opens path: mode 0 for reading, 1 for
     /// writing; any other mode opens nothing.
     void Open(const String& path, int mode);
-    /// True when no file is open or the stream hit its end, failed or broke.
+    /// True when no file is open, or a read came to the end of the file or
+    /// failed, or a write failed.
     bool HasFailed() const;
 
     void Write(const void* data, int length) override;
@@ -33,8 +38,11 @@ public:
     uint64_t GetRemaining() const override;
 
 private:
-    std::fstream stream_;
-    uint64_t size_;     // length of a file opened for reading
+    void Close();
+
+    std::FILE* file_ = nullptr;
+    bool failed_ = false; // a read or write fell short
+    uint64_t size_;       // length of a file opened for reading
     uint64_t position_; // bytes read so far
 };
 

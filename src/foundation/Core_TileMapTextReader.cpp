@@ -1,6 +1,6 @@
 #include "Core_TileMapTextReader.h"
 
-#include "PAL_Paths.h"
+#include "PAL_FileSystem.h"
 
 #include <charconv>
 #include <cstdio>
@@ -40,7 +40,7 @@ const char* NumberStart(const std::string& field)
 
 bool TileMapTextReader::Open(const String& fileName)
 {
-    FILE* file = std::fopen(PAL::ToNativePath(fileName.c_str()).c_str(), "rb");
+    FILE* file = PAL::OpenFile(fileName.c_str(), "rb");
     if (file == nullptr)
         return false;
     std::string text;

@@ -1,11 +1,10 @@
 #include "PAL_IconFile.h"
 
+#include "PAL_FileSystem.h"
 #include "PAL_PngChunks.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,7 +27,7 @@ constexpr size_t DirectoryHeaderSize = 6;
 constexpr size_t DirectoryEntrySize = 16;
 constexpr size_t BitmapHeaderSize = 40;
 // Far more than any icon file needs; larger files are refused unread.
-constexpr std::streamoff MaxFileSize = 64 * 1024 * 1024;
+constexpr uint64_t MaxFileSize = 64 * 1024 * 1024;
 
 uint32_t ReadU32(const unsigned char* p)
 {
@@ -197,14 +196,9 @@ bool DecodeIconFile(const unsigned char* data, size_t size, IconImage& out)
 
 bool LoadIconFile(const std::string& path, IconImage& out)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path.c_str(), bytes, MaxFileSize) || bytes.empty())
         return false;
-    const std::streamoff length = file.tellg();
-    if (length <= 0 || length > MaxFileSize)
-        return false;
-    file.seekg(0);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     return DecodeIconFile(bytes.data(), bytes.size(), out);
 }
 

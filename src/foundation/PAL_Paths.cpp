@@ -45,6 +45,23 @@ Core::String MakeResourcePath(const char* relativeFolder, const char* name)
     return path;
 }
 
+Core::String MakeRootRelativePath(const char* path)
+{
+    Core::String root = ToNativePath(GetResourceRoot().c_str());
+    while (!root.empty() && root[root.size() - 1] == '/')
+        root.Resize(root.size() - 1, '\0');
+    const Core::String native = ToNativePath(path);
+    if (root.empty() || native.size() <= root.size() + 1 || native.compare(0, root.size(), root) != 0 ||
+        native[root.size()] != '/')
+        return Core::String(path);
+    Core::String relative(native.substr(root.size()));
+    for (char& c : relative) {
+        if (c == '/')
+            c = '\\';
+    }
+    return relative;
+}
+
 bool IsNameBelowFolder(const char* name)
 {
     if (!name || name[0] == '\0' || name[0] == '/' || name[0] == '\\')

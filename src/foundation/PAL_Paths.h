@@ -22,6 +22,13 @@ Core::String GetResourceRoot();
 /// it to point the engine at a temporary folder.
 void SetResourceRoot(const char* directory);
 
+/// A path as saved files keep it: for a path below the resource root, the
+/// part after the root in the form MakeResourcePath takes, with a leading
+/// backslash and backslashes between its parts ("\\Resources\\Skins\\A\\A"),
+/// so that the file names the same resource in another installation; any
+/// other path unchanged.
+Core::String MakeRootRelativePath(const char* path);
+
 /// True when a name read from a file or a peer stays below the folder it is
 /// joined to: it is not empty, does not start with a separator ('/' or
 /// '\\') and has no ".." part.

@@ -56,7 +56,9 @@ void Cursor::Draw(const Math::Vector2D& mousePosition)
 void Cursor::Save(Core::File* file)
 {
     Core::File::WriteVector2D(*file, hotSpot_);
-    Core::File::WriteString(*file, imagePath_);
+    // Relative to the resource root, so that the saved game is read back in
+    // any installation (Load takes only the file name).
+    Core::File::WriteString(*file, PAL::MakeRootRelativePath(imagePath_.c_str()));
 }
 
 void Cursor::Load(Core::File* file)

@@ -10,6 +10,7 @@
 #include "Gui_GuiImage.h"
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
+#include "PAL_Paths.h"
 #include "Input_Mouse.h"
 #include "Renderer_TextureRegistry.h"
 
@@ -422,7 +423,7 @@ void Form::Save(Core::File* file)
     for (const Core::ObjectPtr& image : images_)
         f.WriteObject(image.Get());
     f.WriteObject(closeButton_.Get());
-    Core::File::WriteString(f, pictureName_);
+    Core::File::WriteString(f, PAL::MakeRootRelativePath(pictureName_.c_str()));
     for (const bool flag : {closeButtonVisible_, showOnlyControls_, blinking_, blinkOn_, modal_})
         Core::File::WriteByte(f, flag);
     for (const float value :

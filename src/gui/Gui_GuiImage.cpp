@@ -5,6 +5,7 @@
 #include "Gui_Graphics.h"
 #include "Gui_ImageRenderContext.h"
 #include "Gui_Paths.h"
+#include "PAL_Paths.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_TextureRegistry.h"
 
@@ -290,7 +291,9 @@ void GuiImage::Draw(const NRectangle& clip)
 void GuiImage::Save(Core::File* file)
 {
     Core::File& f = *file;
-    Core::File::WriteString(f, name_);
+    // Relative to the resource root: the saved game is read back in any
+    // installation (Load places the skin below its own skins folder).
+    Core::File::WriteString(f, PAL::MakeRootRelativePath(name_.c_str()));
     for (const TRectangle& part : parts_)
         WriteTexturedRectangle(f, part);
     for (const float value : {leftBorder_, rightBorder_, topBorder_, bottomBorder_, textureWidth_, textureHeight_})

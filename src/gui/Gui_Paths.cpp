@@ -51,6 +51,13 @@ Core::String RerootSkinPath(const Core::String& savedPath)
 
 Core::String SafeSavedResourcePath(const Core::String& savedPath)
 {
+    // Saved relative to the resource root ("\\Resources\\Skins\\Gray.png").
+    if (!savedPath.empty() && savedPath[0] == '\\') {
+        if (!PAL::IsNameBelowFolder(savedPath.c_str() + 1))
+            return Core::String();
+        return PAL::ToNativePath((PAL::GetResourceRoot() + savedPath).c_str());
+    }
+    // Older saves hold the absolute path of the installation that saved.
     const Core::String root = PAL::ToNativePath(PAL::GetResourceRoot().c_str()) + "/";
     const Core::String native = PAL::ToNativePath(savedPath.c_str());
     if (native.compare(0, root.size(), root) != 0)

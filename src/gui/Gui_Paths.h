@@ -32,8 +32,11 @@ Core::String GetCursorPathFromName(const Core::String& name);
 /// when either is empty, "." or "..".
 Core::String RerootSkinPath(const Core::String& savedPath);
 
-/// A file path read back from a saved game: kept (in native form) when it
-/// names a file below the resource root, else "".
+/// A file path read back from a saved game, in native form below this
+/// installation's resource root: a path saved relative to the root
+/// (PAL::MakeRootRelativePath) is joined to it, and an absolute one (older
+/// saves) is kept when it lies below it; "" for any other path or one that
+/// climbs out with "..".
 Core::String SafeSavedResourcePath(const Core::String& savedPath);
 /// Publishes the ten path functions as the global script table "GUI".
 void RegisterScriptLibrary(lua_State* L);

@@ -7,6 +7,7 @@
 #include "Gui_GuiImage.h"
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
+#include "PAL_Paths.h"
 #include "Renderer_TextureRegistry.h"
 
 namespace GUI {
@@ -97,7 +98,7 @@ void PictureBox::Draw(float)
 void PictureBox::Save(Core::File* file)
 {
     Control::Save(file);
-    Core::File::WriteString(*file, pictureName_);
+    Core::File::WriteString(*file, PAL::MakeRootRelativePath(pictureName_.c_str()));
     file->WriteObject(skinImage_.Get());
     Core::File::WriteByte(*file, showOnlyPicture_);
 }

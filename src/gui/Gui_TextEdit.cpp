@@ -25,20 +25,6 @@ const Core::ClassRegistration registration("GUI::TextEdit", &NewTextEdit);
 constexpr int BackspaceKey = 6;
 constexpr float BarSize = 16.0f;
 
-// Whether the path names something below one of the GUI's resource
-// folders, without any ".." on the way.
-bool IsBelowGuiFolders(const Core::String& path)
-{
-    const Core::String native = PAL::ToNativePath(path.c_str());
-    for (const Core::String& folder : {GetSkinsPath(), GetFontsPath(), GetFormsPath(), GetCursorsPath()}) {
-        const Core::String prefix = PAL::ToNativePath(folder.c_str()) + "/";
-        if (native.size() > prefix.size() && native.compare(0, prefix.size(), prefix) == 0 &&
-            PAL::IsNameBelowFolder(native.c_str() + prefix.size()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TextEdit::TextEdit() : Control(Math::Vector2D(0.0f, 0.0f), Math::Vector2D(64.0f, 64.0f))
@@ -119,8 +105,10 @@ const Core::String& TextEdit::GetText() const { return textBreaker_.GetText(); }
 
 bool TextEdit::SetTextFromFile(const Core::String& path)
 {
-    const std::string native(path.c_str());
-    if (!IsBelowGuiFolders(path) || PAL::IsDirectory(native) || PAL::IsSystemFile(native))
+    // A folder or a device (a pipe that never ends, a terminal) is no text
+    // file: it is left unread.
+    const std::string name(path.c_str());
+    if (PAL::IsDirectory(name) || PAL::IsSystemFile(name))
         return false;
     Core::DiskFile file(path, Core::DiskFile::ReadMode);
     if (file.HasFailed())

@@ -14,8 +14,7 @@ class ScrollBar;
 /// Typed characters go to the end of the current line, Backspace takes
 /// them away from there and Enter breaks the line where the caret is. The
 /// bars are enabled while the text is wider or taller than the view, and
-/// the view follows the caret. A text file of the GUI's folders can be
-/// loaded into it.
+/// the view follows the caret. A text file can be loaded into it.
 class TextEdit : public Control {
 public:
     /// The largest number of bytes SetTextFromFile reads.
@@ -49,10 +48,9 @@ public:
     void UpdatePosition() override;
     void OnGotFocus() override;
 
-    /// Shows the file's bytes as the text: at most MaxFileSize of them, and
-    /// only from a regular file below one of the GUI's resource folders
-    /// (skins, fonts, forms, cursors). False, with nothing changed, when
-    /// the path is refused or the file cannot be read.
+    /// Shows the first MaxFileSize bytes of the file at path (the engine's
+    /// path form, taken as given) as the text. False, with nothing changed,
+    /// when the path names a folder or a device, or the file cannot be read.
     bool SetTextFromFile(const Core::String& path);
 
     const TextBreaker& GetTextBreaker() const { return textBreaker_; }

@@ -1,6 +1,7 @@
 #include "Renderer_Diagnostics.h"
 
 #include "PAL_ExecutablePath.h"
+#include "PAL_FileSystem.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ FILE* OpenDiagnosticFile(const char* name)
     if (!WriteDiagnostics)
         return nullptr;
     const std::string path = std::string(PAL::GetExecutableDirectory()) + "/" + name;
-    return std::fopen(path.c_str(), "w");
+    return PAL::OpenFile(path.c_str(), "w");
 }
 
 } // namespace Renderer

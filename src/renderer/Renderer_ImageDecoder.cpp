@@ -1,7 +1,6 @@
 #include "Renderer_ImageDecoder.h"
 
 #include "PAL_FileSystem.h"
-#include "PAL_Paths.h"
 #include "PAL_PngChunks.h"
 
 #include "Renderer_PowerOfTwo.h"
@@ -101,7 +100,7 @@ bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap)
     if (!HasImageFileEnding(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+    if (!PAL::ReadWholeFile(std::string(fileName).c_str(), bytes))
         return false;
     return DecodeImage(bytes.data(), bytes.size(), bitmap);
 }

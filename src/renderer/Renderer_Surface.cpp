@@ -1,6 +1,6 @@
 #include "Renderer_Surface.h"
 
-#include "PAL_Paths.h"
+#include "PAL_FileSystem.h"
 
 #include "Renderer_ImageDecoder.h"
 
@@ -93,7 +93,7 @@ void Surface::SetFromBitmap(const Bitmap& bitmap)
 
 bool Surface::LoadRawSurface(const Core::String& fileName)
 {
-    FILE* file = std::fopen(PAL::ToNativePath(fileName.c_str()).c_str(), "rb");
+    FILE* file = PAL::OpenFile(fileName.c_str(), "rb");
     if (!file)
         return false;
     uint8_t header[RawHeaderSize];

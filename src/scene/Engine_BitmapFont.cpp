@@ -1,5 +1,6 @@
 #include "Engine_BitmapFont.h"
 
+#include "PAL_FileSystem.h"
 #include "PAL_Paths.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_TextureRegistry.h"
@@ -98,7 +99,7 @@ int BitmapFont::GetSize() const { return static_cast<int>(sizeof(BitmapFont)); }
 
 bool BitmapFont::ReadMetrics(const Core::String& fileName)
 {
-    FILE* file = std::fopen(PAL::ToNativePath(fileName.c_str()).c_str(), "rb");
+    FILE* file = PAL::OpenFile(fileName.c_str(), "rb");
     if (!file)
         return false;
     unsigned char block[MetricsSize];

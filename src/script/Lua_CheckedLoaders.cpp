@@ -6,6 +6,7 @@
 #include "Lua_CheckedLoaders.h"
 
 #include "Lua_Bytecode.h"
+#include "PAL_FileSystem.h"
 
 #include <lua.hpp>
 
@@ -110,7 +111,7 @@ int CheckedLuaSearcher(lua_State* L)
             continue;
         for (size_t at = path.find('?'); at != std::string::npos; at = path.find('?', at + module.size()))
             path.replace(at, 1, module);
-        if (FILE* file = std::fopen(path.c_str(), "r")) {
+        if (FILE* file = PAL::OpenFile(path.c_str(), "rb")) {
             std::fclose(file);
             if (LoadFile(L, path.c_str()) != 0)
                 return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(L, 1),

@@ -6,6 +6,7 @@
 #include "Lua_CheckedLoaders.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
+#include "PAL_FileSystem.h"
 
 #include <cstdio>
 #include <memory>
@@ -253,7 +254,7 @@ void CompileFile(const char* source, const char* destination)
     lua_settop(mainState, top);
     if (!compiled)
         return;
-    std::FILE* file = std::fopen(destination, "wb");
+    std::FILE* file = PAL::OpenFile(destination, "wb");
     if (file == nullptr)
         return;
     std::fwrite(stripped.data(), 1, stripped.size(), file);

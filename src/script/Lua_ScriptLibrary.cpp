@@ -70,9 +70,7 @@ int Compile(lua_State* L)
     const char* destination = lua_tostring(L, 2);
     if (source == nullptr || destination == nullptr)
         return 0;
-    const Core::String sourcePath = PAL::ToNativePath(source);
-    const Core::String destinationPath = PAL::ToNativePath(destination);
-    CompileFile(sourcePath.c_str(), destinationPath.c_str());
+    CompileFile(source, destination);
     return 0;
 }
 

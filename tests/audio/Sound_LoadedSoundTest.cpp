@@ -236,6 +236,30 @@ TEST_F(LoadedSoundFiles, EncodedTonesDecodeCloseToTheInput)
     }
 }
 
+// The game names its sounds as its folder followed by "\\Resources\\Sounds\\"
+// and the file: the encoder and both readers take names in that form.
+TEST_F(LoadedSoundFiles, SoundFilesAreNamedWithBackslashes)
+{
+    Write("tone.wav", MakeWav(WavLayout(), Pcm16(Tone(4410, 1, 440.0, 44100, 0.5))));
+    const auto backslashed = [](std::string path) {
+        path[path.rfind('/')] = '\\';
+        return path;
+    };
+    const std::string wav = backslashed(folder / "tone.wav");
+    const std::string ogg = backslashed(folder / "tone.ogg");
+    ASSERT_TRUE(SoundEngine::ConvertToOgg(wav.c_str(), ogg.c_str(), 2));
+    LoadedSound whole;
+    ASSERT_EQ(whole.ReadAll(wav.c_str()), SoundFileOk);
+    EXPECT_EQ(whole.GetDataSize(), 4410u * 2);
+    EXPECT_EQ(whole.GetFileName(), Core::String(wav.c_str())) << "the name is kept as given";
+    LoadedSound decoded;
+    ASSERT_EQ(decoded.ReadAll((folder / "tone.ogg").c_str()), SoundFileOk) << "the encoder wrote tone.ogg";
+    LoadedSound streamed;
+    ASSERT_EQ(streamed.Open(ogg.c_str()), SoundFileOk);
+    EXPECT_EQ(streamed.GetKind(), LoadedSound::OggVorbis);
+    EXPECT_EQ(streamed.GetSampleRate(), 44100u);
+}
+
 TEST_F(LoadedSoundFiles, EncoderLevelsMapToQualities)
 {
     struct Case { int level; float quality; };

@@ -329,6 +329,41 @@ TEST(CoreFile, DiskFileModes)
     EXPECT_TRUE(in.HasReadFailed());
 }
 
+TEST(CoreFile, DiskFilesOpenByTheEnginesPathForm)
+{
+    TempDir dir;
+    const Core::String folder = dir / "Saves";
+    std::filesystem::create_directory(folder.c_str());
+    {
+        Core::DiskFile out(dir / "Saves\\slot", Core::DiskFile::WriteMode);
+        ASSERT_FALSE(out.HasFailed());
+        Core::File::WriteInt32(out, int32_t{42});
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file((dir / "Saves/slot").c_str()));
+    Core::DiskFile in(dir / "Saves\\slot", Core::DiskFile::ReadMode);
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(in.GetRemaining(), 4u);
+    int32_t value = 0;
+    Core::File::ReadInt32(in, value);
+    EXPECT_EQ(value, 42);
+    EXPECT_FALSE(in.HasFailed());
+}
+
+TEST(CoreFile, ADiskFileReadsNothingAfterARefusedCount)
+{
+    TempDir dir;
+    {
+        Core::DiskFile out(dir / "f", Core::DiskFile::WriteMode);
+        Core::File::WriteInt32(out, int32_t{7});
+    }
+    Core::DiskFile in(dir / "f", Core::DiskFile::ReadMode);
+    EXPECT_FALSE(in.CheckCount(5, 1));
+    int32_t value = -1;
+    Core::File::ReadInt32(in, value);
+    EXPECT_EQ(value, 0) << "a failed file reads as ended: zeros from then on";
+    EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
 // --- Input that is not ours ---------------------------------------------
 
 TEST(CoreFileHostile, StringLengthBeyondTheEndReadsNothing)

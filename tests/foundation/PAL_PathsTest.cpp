@@ -52,4 +52,29 @@ TEST(PALPaths, NamesFromFilesStayBelowTheirFolder)
     EXPECT_EQ(PAL::MakePathBelowFolder("", "Sheets\\hero.png"), Core::String("Sheets/hero.png"));
 }
 
+TEST(PALPaths, SavedPathsAreRelativeToTheResourceRoot)
+{
+    struct Case {
+        const char* root;
+        const char* path;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"/srv/game", "/srv/game/Resources/Skins/A/A", "\\Resources\\Skins\\A\\A"},
+        {"/srv/game", "/srv/game\\Resources\\Cursors\\Arrow.png", "\\Resources\\Cursors\\Arrow.png"},
+        {"/srv/game/", "/srv/game/Resources/Cursors/Arrow.png", "\\Resources\\Cursors\\Arrow.png"},
+        {"/srv/game", "/srv/gameplay/Resources/Skins/A/A", "/srv/gameplay/Resources/Skins/A/A"},
+        {"/srv/game", "/elsewhere/Skins/A/A", "/elsewhere/Skins/A/A"},
+        {"/srv/game", "/srv/game", "/srv/game"},
+        {"/srv/game", "/srv/game/", "/srv/game/"},
+        {"/srv/game", "", ""},
+        {"/", "/srv/game/Resources", "/srv/game/Resources"},
+    };
+    for (const Case& c : cases) {
+        PAL::SetResourceRoot(c.root);
+        EXPECT_EQ(PAL::MakeRootRelativePath(c.path), Core::String(c.saved)) << c.root << " " << c.path;
+    }
+    PAL::SetResourceRoot(nullptr);
+}
+
 } // namespace

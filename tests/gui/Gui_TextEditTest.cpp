@@ -1,6 +1,6 @@
 // The text editor driven by injected input: multi-line typing, Enter and
 // Backspace, the scroll bars following the text and the caret, and text
-// files read from the GUI's folders.
+// files read into it.
 #include "Gui_Caret.h"
 #include "Gui_Form.h"
 #include "Gui_ScrollBar.h"
@@ -144,17 +144,22 @@ TEST_F(TextEditTest, AnUnfocusedEditorIgnoresKeys)
     EXPECT_EQ(edit->GetCaret()->GetBlinkTimer(), timer) << "the caret is neither advanced nor drawn";
 }
 
-TEST_F(TextEditTest, TextFilesAreReadOnlyBelowTheGuiFoldersAndOnlyUpToTheLimit)
+// Scripts are the game's own code: the editor reads the path it is given,
+// from any folder and in the engine's path form, but never a folder or a
+// device, and only up to its limit.
+TEST_F(TextEditTest, TextFilesAreReadFromTheGivenPathAndOnlyUpToTheLimit)
 {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("gui_textedit_" + std::to_string(::getpid()));
     fs::create_directories(root / "Resources" / "Forms");
+    fs::create_directories(root / "Notes");
     const auto write = [](const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     };
     write(root / "Resources" / "Forms" / "three.txt", "one\r\ntwo\r\nthree");
     write(root / "Resources" / "Forms" / "big.txt", std::string(GUI::TextEdit::MaxFileSize + 10, 'a'));
-    write(root / "outside.txt", "secret");
+    write(root / "outside.txt", "outside");
+    write(root / "Notes" / "notes.txt", "notes");
     write(root / "Resources" / "Forms" / "empty.txt", "");
     PAL::SetResourceRoot(root.c_str());
     const std::string forms = GUI::GetFormsPath().c_str();
@@ -163,10 +168,12 @@ TEST_F(TextEditTest, TextFilesAreReadOnlyBelowTheGuiFoldersAndOnlyUpToTheLimit)
     struct Case { std::string path; bool read; std::string text; };
     const Case cases[] = {
         {forms + "/missing.txt", false, "before"},
-        {(root / "outside.txt").string(), false, "before"},
-        {forms + "/../../outside.txt", false, "before"},
         {forms, false, "before"},
-        {forms + "/three.txt", true, "one\ntwo\nthree"},
+        {"/dev/zero", false, "before"},
+        {(root / "outside.txt").string(), true, "outside"},
+        {forms + "/../../Notes/notes.txt", true, "notes"},
+        {root.string() + "\\Resources\\Forms\\three.txt", true, "one\ntwo\nthree"},
+        {root.string() + "\\Notes", false, "one\ntwo\nthree"},
         {forms + "/empty.txt", true, ""},
     };
     for (const Case& c : cases) {

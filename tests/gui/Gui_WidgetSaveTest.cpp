@@ -1,8 +1,11 @@
 // Every widget saved with the HUD and loaded back: the same state, the same
-// bytes when saved again, and a picture path that leaves the resource
-// folders dropped.
+// bytes when saved again, a picture path that leaves the resource folders
+// dropped, and skins and cursors saved relative to the resource root.
 #include "Core_MemoryFile.h"
+#include "Gui_Button.h"
 #include "Gui_CheckBox.h"
+#include "Gui_Cursor.h"
+#include "Gui_GuiImage.h"
 #include "Gui_Form.h"
 #include "Gui_GroupBox.h"
 #include "Gui_ListBox.h"
@@ -12,6 +15,7 @@
 #include "Gui_RadioButton.h"
 #include "Gui_ScrollBar.h"
 #include "GuiTestSupport.h"
+#include "ProjectResources.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,70 @@ TEST(WidgetSave, APicturePathOutsideTheResourcesIsDropped)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetPicture(), "");
     EXPECT_FALSE(picture->GetPictureTexture());
+}
+
+// A saved game names its skins and cursors from the resource root on, so it
+// holds nothing of the folder the game was installed in.
+TEST(WidgetSave, SkinsAndCursorsAreSavedRelativeToTheResourceRoot)
+{
+    GuiTest::World world;
+    auto* form = new GUI::Form();
+    form->SetName("form");
+    Add(form, new GUI::Button(), "button", 10);
+    world.Hud().AddForm(form);
+    world.Frame();
+    Core::MemoryFile saved;
+    world.Hud().Save(saved);
+    const std::string bytes = Bytes(saved);
+    const std::string root = FindProjectResourceRoot();
+    EXPECT_EQ(bytes.find(root), std::string::npos) << "the installation's folder is not saved: "
+                                                    << bytes.substr(std::min(bytes.find(root), bytes.size()), 120);
+    EXPECT_NE(bytes.find("\\Resources\\Skins\\DefaultButtonSkin\\DefaultButtonSkin"), std::string::npos);
+    EXPECT_NE(bytes.find("\\Resources\\Cursors\\Arrow.png"), std::string::npos);
+
+    world.Hud().Clear();
+    Core::MemoryFile file(saved.GetData(), saved.GetLength());
+    ASSERT_TRUE(world.Hud().Load(file));
+    auto* button = Named<GUI::Button>(world.Hud().GetForm("form"), "button");
+    ASSERT_NE(button, nullptr);
+    const auto* image = button->GetSkinImage().GetAs<GUI::GuiImage>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetName(), GUI::GetSkinPathFromName("DefaultButtonSkin"));
+    const auto* cursor = button->GetCursor().GetAs<GUI::Cursor>();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->GetImagePath(), GUI::GetCursorPathFromName("Arrow.png"));
+}
+
+// Games saved before held the absolute paths of the installation that saved
+// them: the skin and the cursor are found in this installation's folders.
+TEST(WidgetSave, SkinsAndCursorsOfOlderSavesWithAbsolutePathsAreFoundHere)
+{
+    GuiTest::World world;
+    const std::string old = "/old/install/Resources";
+
+    GUI::GuiImage skin(GUI::GetSkinPathFromName("DefaultButtonSkin"), 75, 25);
+    Core::MemoryFile current;
+    skin.Save(&current);
+    Core::MemoryFile rest(current.GetData(), current.GetLength());
+    Core::String savedName;
+    Core::File::ReadString(rest, savedName);
+    EXPECT_EQ(savedName, "\\Resources\\Skins\\DefaultButtonSkin\\DefaultButtonSkin");
+    Core::MemoryFile olderSkin;
+    Core::File::WriteString(olderSkin, Core::String((old + "/Skins/DefaultButtonSkin/DefaultButtonSkin").c_str()));
+    const size_t nameBytes = 4 + savedName.size();
+    olderSkin.Write(current.GetData() + nameBytes, static_cast<int>(current.GetLength() - nameBytes));
+    GUI::GuiImage loadedSkin("", 32, 32);
+    loadedSkin.Load(&olderSkin);
+    EXPECT_EQ(loadedSkin.GetName(), GUI::GetSkinPathFromName("DefaultButtonSkin"));
+    EXPECT_EQ(loadedSkin.GetFrameCount(), skin.GetFrameCount());
+
+    Core::MemoryFile olderCursor;
+    Core::File::WriteVector2D(olderCursor, Math::Vector2D(0.0f, 32.0f));
+    Core::File::WriteString(olderCursor, Core::String((old + "/Cursors/Arrow.png").c_str()));
+    GUI::Cursor loadedCursor("");
+    loadedCursor.Load(&olderCursor);
+    EXPECT_EQ(loadedCursor.GetImagePath(), GUI::GetCursorPathFromName("Arrow.png"));
+    EXPECT_FLOAT_EQ(loadedCursor.GetHotSpot().y, 32.0f);
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "Zorvel_StaticCollisionFile.h"
 
 #include "Math_Functions.h"
-#include "PAL_Paths.h"
+#include "PAL_FileSystem.h"
 
-#include <fstream>
 #include <locale>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace Zorvel {
 
 namespace {
+
+// Far more than any level's scenery needs; larger files are refused unread.
+constexpr uint64_t MaxFileSize = 64 * 1024 * 1024;
 
 // Reads a value followed by its one-character separator.
 template <typename T>
@@ -37,10 +41,11 @@ uint8_t StaticCollisionFile::ZByte(double z)
 
 bool StaticCollisionFile::ReadFile(const char* path)
 {
-    std::ifstream file(PAL::ToNativePath(path).c_str());
-    if (!file.is_open())
+    std::vector<unsigned char> bytes;
+    if (!PAL::ReadWholeFile(path, bytes, MaxFileSize))
         return false;
-    return Read(file);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    return Read(text);
 }
 
 bool StaticCollisionFile::Read(std::istream& text)

@@ -30,8 +30,9 @@ public:
         uint32_t userId = 0;
     };
 
-    /// Reads the file at path (backslashes read as '/'); false when it
-    /// cannot be opened or is malformed (see Read).
+    /// Reads the file at path (the engine's path form, PAL::OpenFile);
+    /// false when it cannot be opened, holds more than 64 MiB or is
+    /// malformed (see Read).
     bool ReadFile(const char* path);
 
     /// Reads the layout from text. A record, label or count that cannot be
