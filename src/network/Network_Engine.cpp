@@ -54,6 +54,16 @@ uint32_t MaxQueuedMessages()
     return count;
 }
 
+uint32_t MaxGroupsPerPlayer()
+{
+    return NumberSetting("ZORVEL_NET_MAX_GROUPS", 16, 0);
+}
+
+uint32_t MaxGroupNameLength()
+{
+    return NumberSetting("ZORVEL_NET_MAX_GROUP_NAME", 256, 0);
+}
+
 int WaitingBytes(int handle)
 {
     int waiting = 0;

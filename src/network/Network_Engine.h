@@ -64,6 +64,14 @@ int DiscoveryPort();
 /// setting ZORVEL_NET_MAX_QUEUED, else 65536.
 uint32_t MaxQueuedMessages();
 
+/// Groups one player may own on a host: the setting ZORVEL_NET_MAX_GROUPS,
+/// else 16. A client's request for one more is refused.
+uint32_t MaxGroupsPerPlayer();
+
+/// The longest group name, in bytes, a host takes from a client: the
+/// setting ZORVEL_NET_MAX_GROUP_NAME, else 256.
+uint32_t MaxGroupNameLength();
+
 } // namespace Network
 
 namespace Network {
