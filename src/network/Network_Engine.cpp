@@ -69,6 +69,16 @@ uint32_t UnjoinedTimeLimitMs()
     return NumberSetting("ZORVEL_NET_UNJOINED_TIME_LIMIT", 15000, 1);
 }
 
+uint32_t MaxGroupsPerPlayer()
+{
+    return NumberSetting("ZORVEL_NET_MAX_GROUPS", 16, 0);
+}
+
+uint32_t MaxGroupNameLength()
+{
+    return NumberSetting("ZORVEL_NET_MAX_GROUP_NAME", 256, 0);
+}
+
 int WaitingBytes(int handle)
 {
     int waiting = 0;

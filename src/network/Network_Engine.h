@@ -80,6 +80,14 @@ uint32_t MaxUnjoinedConnections();
 /// 15000.
 uint32_t UnjoinedTimeLimitMs();
 
+/// Groups one player may own on a host: the setting ZORVEL_NET_MAX_GROUPS,
+/// else 16. A client's request for one more is refused.
+uint32_t MaxGroupsPerPlayer();
+
+/// The longest group name, in bytes, a host takes from a client: the
+/// setting ZORVEL_NET_MAX_GROUP_NAME, else 256.
+uint32_t MaxGroupNameLength();
+
 } // namespace Network
 
 namespace Network {

@@ -17,6 +17,8 @@ public:
 
     /// True once a read did not fit.
     bool Failed() const { return failed_; }
+    /// Bytes read so far (all of them once a read failed).
+    uint32_t Consumed() const { return at_; }
     /// Bytes not read yet.
     uint32_t Remaining() const { return size_ - at_; }
     /// The next unread byte (null at the end).

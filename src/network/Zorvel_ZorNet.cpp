@@ -7,6 +7,7 @@
 #include "Input_Mouse.h"
 #include "Input_MouseImp.h"
 #include "Math_Functions.h"
+#include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetPayloadWriter.h"
@@ -237,6 +238,7 @@ bool ZorNet::Shutdown()
     groups_.assign(1, allPlayers_);
     pingRecords_.clear();
     ownStreamCloses_ = 0;
+    snapshotRequested_ = false;
     return true;
 }
 
@@ -449,6 +451,7 @@ bool ZorNet::RemovePlayer(ZorPlayer* player)
     const bool wasHost = player->IsHostPlayer();
     RaisePlayerEvent(NetMessage::PlayerRemoved, player);
     AllPlayers()->RemovePlayer(player->Id());
+    ForgetGroupsOf(player);
     if (hosting_) {
         NetPayloadWriter record(scratch_);
         player->WriteRecord(record);
@@ -495,6 +498,10 @@ bool ZorNet::CreateGroup(ZorGroup* group)
     }
     if (!connected_)
         return false;
+    // The host refuses what is past its bounds: so does the client.
+    if (group->Name().length() > Network::MaxGroupNameLength() ||
+        CountGroupsOwnedBy(local) >= Network::MaxGroupsPerPlayer())
+        return false;
     group->SetOwner(local);
     if (group->GetSize() == 0)
         return false;
@@ -506,6 +513,28 @@ bool ZorNet::CreateGroup(ZorGroup* group)
         return false;
     groups_.emplace_back(group);
     return true;
+}
+
+uint32_t ZorNet::CountGroupsOwnedBy(const ZorPlayer* owner) const
+{
+    uint32_t count = 0;
+    for (const Core::ObjectPtr& entry : groups_)
+        if (owner != nullptr && entry.GetAs<ZorGroup>()->GetOwner() == owner)
+            ++count;
+    return count;
+}
+
+void ZorNet::ForgetGroupsOf(ZorPlayer* player)
+{
+    // Only the host and the owner's own peer hold a player's groups, so
+    // nobody else has a copy to be told about.
+    std::erase_if(groups_, [&](const Core::ObjectPtr& entry) {
+        auto* group = entry.GetAs<ZorGroup>();
+        return entry != allPlayers_ && group->GetOwner() == player;
+    });
+    for (const Core::ObjectPtr& entry : groups_)
+        if (entry != allPlayers_)
+            entry.GetAs<ZorGroup>()->RemovePlayer(player->Id());
 }
 
 bool ZorNet::DestroyGroup(ZorGroup* group)
@@ -581,6 +610,10 @@ bool ZorNet::SendText(bool reliable, const Core::String& text, uint32_t target, 
         return false;
     NetPayloadWriter out(scratch_);
     out.WriteUint32(local->Id()).WriteUint32(target).WriteCString(text);
+    // A client's text to one player goes through the host, which reads the
+    // repeated id as "to this player alone".
+    if (player != nullptr && !hostMode_)
+        out.WriteUint32(target);
     const bool sent = player != nullptr ? SendSystemMessageTo(Text, out.Data(), out.Size(), player, reliable)
                                         : SendSystemMessage(Text, out.Data(), out.Size(), group, reliable);
     if (sent && echo)
@@ -635,6 +668,18 @@ bool ZorNet::SendDataMessageToPlayer(bool reliable, uint32_t dataType, uint32_t 
 {
     return player != nullptr &&
            SendData(reliable, dataType, size, data, AllPlayersId, nullptr, player, echo);
+}
+
+bool ZorNet::RequestSnapshot()
+{
+    ZorPlayer* local = LocalPlayer();
+    if (local == nullptr || hostMode_)
+        return false;
+    const uint32_t id = local->Id();
+    if (!SendSystemMessage(LevelLoaded, &id, sizeof(id), nullptr, true))
+        return false;
+    snapshotRequested_ = true;
+    return true;
 }
 
 void ZorNet::SendPings()

@@ -167,7 +167,10 @@ public:
     /// The same to one player (a client always sends to the host).
     bool SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable);
     /// Text to "All_Players", to a group or to a player; with echo the local
-    /// player gets event 6 at once.
+    /// player gets event 6 at once. A client's text to one player carries
+    /// the target's id in the group field and once more after the text, so
+    /// that the host tells it from a text to the group of the same id and
+    /// hands it to that player alone.
     bool SendTextMessage(bool reliable, const Core::String& text, bool echo);
     bool SendTextMessageToGroup(bool reliable, const Core::String& text, ZorGroup* group, bool echo);
     bool SendTextMessageToPlayer(bool reliable, const Core::String& text, ZorPlayer* player, bool echo);
@@ -206,6 +209,10 @@ public:
     void RemoveAllNetObjects();
     /// Sends player the snapshot of every networked object.
     bool SendSnapshot(ZorPlayer* player);
+    /// A client asks the host for that snapshot (the level-loaded message,
+    /// reliable); false when it cannot be sent. A client on the host's
+    /// level asks by itself once after joining.
+    bool RequestSnapshot();
     /// The hosting network keeps entry; an entry for an object it holds
     /// already takes the new entry's components instead.
     bool AddObjectComponent(ZorObjectComponent* entry);
@@ -284,11 +291,20 @@ private:
     void HandleDestroyGroup(NetPayloadReader& in, const Network::Zor_Address& from);
     void HandleHostRemoveObject(const Network::Zor_Message& message);
     void HandleHostText(const Network::Zor_Message& message);
+    /// The host hands a text to one player: relayed alone, or an event
+    /// when the target is its own player.
+    void DeliverTextToPlayer(const uint8_t* text, uint32_t length, const Core::String& content, ZorPlayer* sender,
+                             ZorPlayer* target);
     void HandleHostData(const Network::Zor_Message& message);
     void HandleInputState(const Network::Zor_Message& message, bool keyboard);
     void HandlePingReply(NetPayloadReader& in, const Network::Zor_Address& from);
     /// The player of id when message came from its address; else null.
     ZorPlayer* FindSender(uint32_t id, const Network::Zor_Address& from) const;
+    /// The groups owner owns.
+    uint32_t CountGroupsOwnedBy(const ZorPlayer* owner) const;
+    /// A player who left: its groups are destroyed and it leaves every
+    /// other group.
+    void ForgetGroupsOf(ZorPlayer* player);
 
     // Client side.
     void HandleClientMessage(Network::Zor_Message& message);
@@ -341,6 +357,8 @@ private:
     uint32_t joinTimeOutMs_ = 5000;
     /// Closes of the stream to the host that this peer asked for itself.
     uint32_t ownStreamCloses_ = 0;
+    /// A client asked for a snapshot in its current session.
+    bool snapshotRequested_ = false;
     std::vector<uint8_t> scratch_;
     std::vector<ZorBroadcast> discoveredSessions_;
     float broadcastTimeOut_ = 0.5f;

@@ -7,6 +7,7 @@
 #include "Core_Startup.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetObjectHooks.h"
@@ -163,7 +164,8 @@ void ZorNet::HandleCreateGroup(NetPayloadReader& in, const Zor_Address& from)
     ZorPlayer* owner = FindSender(in.ReadUint32(), from);
     const uint32_t id = in.ReadUint32();
     const Core::String name = in.ReadCString();
-    if (owner == nullptr || in.Failed() || id == 0)
+    if (owner == nullptr || in.Failed() || id == 0 || name.length() > Network::MaxGroupNameLength() ||
+        CountGroupsOwnedBy(owner) >= Network::MaxGroupsPerPlayer())
         return;
     for (const Core::ObjectPtr& entry : groups_)
         if (entry.GetAs<ZorGroup>()->GetID() == id)
@@ -204,17 +206,37 @@ void ZorNet::HandleHostText(const Zor_Message& message)
 {
     NetPayloadReader in = ReaderOf(message);
     ZorPlayer* sender = FindSender(in.ReadUint32(), message.address);
-    const uint32_t groupId = in.ReadUint32();
+    const uint32_t targetId = in.ReadUint32();
     const Core::String text = in.ReadCString();
-    ZorGroup* group = sender != nullptr ? FindGroup(groupId, sender) : nullptr;
-    if (in.Failed() || group == nullptr)
+    // Only the message up to the text's end goes on; what follows it is
+    // the one-player form's repeated target id, or nothing.
+    const uint32_t declared = in.Consumed();
+    if (in.Failed() || sender == nullptr)
         return;
     Core::ObjectPtr holdSender(sender);
+    if (in.Remaining() == 4 && in.ReadUint32() == targetId) {
+        DeliverTextToPlayer(message.payload, declared, text, sender, FindPlayer(targetId));
+        return;
+    }
+    ZorGroup* group = FindGroup(targetId, sender);
+    if (group == nullptr)
+        return;
     Core::ObjectPtr holdGroup(group);
-    SendSystemMessage(Text, message.payload, message.payloadLength, group, true);
+    SendSystemMessage(Text, message.payload, declared, group, true);
     ZorPlayer* local = LocalPlayer();
     if (local != nullptr && group->Contains(local->Id()))
         RaiseEvent(*new NetTextMessage(text, sender));
+}
+
+void ZorNet::DeliverTextToPlayer(const uint8_t* text, uint32_t length, const Core::String& content,
+                                 ZorPlayer* sender, ZorPlayer* target)
+{
+    if (target == nullptr)
+        return;
+    if (target->IsLocalPlayer())
+        RaiseEvent(*new NetTextMessage(content, sender));
+    else
+        SendSystemMessageTo(Text, text, length, target, true);
 }
 
 void ZorNet::HandleHostData(const Zor_Message& message)
@@ -230,7 +252,8 @@ void ZorNet::HandleHostData(const Zor_Message& message)
         return;
     Core::ObjectPtr holdSender(sender);
     Core::ObjectPtr holdGroup(group);
-    SendSystemMessage(Data, message.payload, message.payloadLength, group, true);
+    // Exactly the declared data goes on, nothing after it.
+    SendSystemMessage(Data, message.payload, in.Consumed(), group, true);
     ZorPlayer* local = LocalPlayer();
     if (local != nullptr && group->Contains(local->Id()))
         RaiseEvent(*new NetDataMessage(NetMessage::DataReceived, static_cast<int>(dataType), static_cast<int>(size),
@@ -317,8 +340,14 @@ void ZorNet::HandleClientMessage(Zor_Message& message)
         break;
     case LevelName: {
         const Core::String name = in.ReadCString();
-        if (!in.Failed() && hooks_ != nullptr && name != hooks_->CurrentLevelName())
+        if (in.Failed() || hooks_ == nullptr)
+            break;
+        // After a switch the game asks for the snapshot; a client that
+        // joined on the host's level needs no switch and asks here, once.
+        if (name != hooks_->CurrentLevelName())
             hooks_->RequestLevel(name);
+        else if (connected_ && !snapshotRequested_ && LocalPlayer() != nullptr && !LocalPlayer()->HasSnapshot())
+            RequestSnapshot();
         break;
     }
     case CreateObject:
@@ -362,6 +391,7 @@ void ZorNet::HandleJoinReply(NetPayloadReader& in)
     if (code < 0)
         return;
     connected_ = true;
+    snapshotRequested_ = false;
     session_->StopDiscoveryListener(false);
     // Listed again under its new id.
     Core::ObjectPtr hold(local);

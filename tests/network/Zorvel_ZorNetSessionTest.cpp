@@ -116,6 +116,12 @@ TEST_F(Peers, DiscoverJoinWithAPasswordTalkAndLeave)
 
 TEST_F(Peers, NetworkedObjectsAppearAndFollowTheHost)
 {
+    // kira joins from another level: it is asked to switch first.
+    clientHooks.levelName = "menu";
+    const auto asked = [&](const char* level) {
+        return std::find(clientHooks.requested.begin(), clientHooks.requested.end(), Core::String(level)) !=
+               clientHooks.requested.end();
+    };
     ASSERT_TRUE(JoinAndSettle());
     ZorPlayer* kira = host.FindPlayer("kira");
     Core::ObjectPtr hostShip = new Token();
@@ -134,9 +140,13 @@ TEST_F(Peers, NetworkedObjectsAppearAndFollowTheHost)
     EXPECT_FALSE(client.CreateNetObject(AsGameObject(stray), 0, nullptr)) << "only the host creates";
 
     // Its creation reached the client before its snapshot and was dropped:
-    // the snapshot brings it.
+    // the snapshot that the game asks for once it is on the host's level
+    // brings it.
     const uint32_t kiraId = client.LocalPlayer()->Id();
-    ASSERT_TRUE(client.SendSystemMessage(ZorNet::LevelLoaded, &kiraId, 4, nullptr, true));
+    ASSERT_TRUE(RunUntil([&] { return asked("L0"); }));
+    EXPECT_FALSE(client.LocalPlayer()->HasSnapshot());
+    clientHooks.levelName = "L0";
+    ASSERT_TRUE(client.RequestSnapshot());
     ASSERT_TRUE(RunUntil([&] { return client.LocalPlayer()->HasSnapshot(); }));
     ASSERT_EQ(client.NetObjects().size(), 1u);
     Token* earlyCopy = AsToken(client.NetObjects()[0].Get());
@@ -155,8 +165,7 @@ TEST_F(Peers, NetworkedObjectsAppearAndFollowTheHost)
     ASSERT_TRUE(RunUntil([&] { return lateCopy->value == 42; })) << "the state follows the host's ticks";
 
     hostHooks.levelName = "L1";
-    ASSERT_TRUE(RunUntil([&] { return !clientHooks.requested.empty(); }));
-    EXPECT_EQ(clientHooks.requested[0], "L1");
+    ASSERT_TRUE(RunUntil([&] { return asked("L1"); }));
 
     // kira may remove its own object only; both requests travel in order.
     EXPECT_FALSE(client.RemoveNetObject(AsGameObject(client.NetObjects()[0])));

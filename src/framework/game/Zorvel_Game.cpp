@@ -529,13 +529,8 @@ void Game::ProcessLevelSwitch()
 
 void Game::AnnounceLevelLoaded()
 {
-    if (!IsNetworkActive() || IsNetworkServer())
-        return;
-    const ZorPlayer* local = network_->LocalPlayer();
-    if (local == nullptr)
-        return;
-    const uint32_t id = local->Id();
-    network_->SendSystemMessage(ZorNet::LevelLoaded, &id, sizeof(id), nullptr, true);
+    if (IsNetworkActive() && !IsNetworkServer())
+        network_->RequestSnapshot();
 }
 
 void Game::ResetForLoad()

@@ -7,9 +7,12 @@
 #include "Zorvel_NetPlayerMessage.h"
 #include "Zorvel_NetTextMessage.h"
 #include "Zorvel_ZorNet.h"
+#include "../../network/ZorNetTestPeers.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -116,6 +119,47 @@ TEST_F(GameNetwork, NetworkStartFailsWhenTheDiscoveryPortCannotBeShared)
     close(holder);
     EXPECT_TRUE(game.NetworkStart("nocterra"));
     EXPECT_TRUE(game.NetworkShutdown());
+}
+
+// Two games on one level name: the joining one has no level to switch to
+// and still gets the host's networked objects.
+TEST_F(GameNetwork, AGameJoiningOnTheHostsLevelGetsItsSnapshot)
+{
+    GameTest::UseLoopbackNetwork();
+    // The message pumps measure their time on the clock: a real one.
+    Core::SetClockFunction(previousClock_);
+    ScriptedGame& game = Start();
+    RunFrame(16.0);
+    ASSERT_NE(game.CurrentLevel(), nullptr);
+    ASSERT_TRUE(game.NetworkStart("nocterra"));
+    NetworkTest::hostEvents.clear();
+    NetworkTest::acceptJoins = true;
+    NetworkTest::TokenHooks hooks;
+    hooks.levelName = game.CurrentLevel()->Name();
+    Zorvel::ZorNet host;
+    host.SetObjectHooks(&hooks);
+    const int port = TestSupport::FreeDatagramPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 2, 1, 0.25f));
+    Zorvel::ZorBroadcast session;
+    session.hostAddress = host.HostAddress();
+    auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
+    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    ASSERT_TRUE(joined.get());
+
+    Zorvel::ZorPlayer* kira = game.NetworkEngine()->LocalPlayer();
+    ASSERT_NE(kira, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!kira->HasSnapshot() && std::chrono::steady_clock::now() < limit) {
+        host.Update(1.0f / 60.0f);
+        RunFrame(16.0);
+    }
+    EXPECT_TRUE(kira->HasSnapshot());
+    EXPECT_EQ(game.CurrentLevel()->Name(), hooks.levelName) << "no switch";
+    game.NetworkShutdown();
+    host.Shutdown();
 }
 
 TEST_F(GameNetwork, OnlineSessionsAreTheDiscoveredOnesOfOurGame)
