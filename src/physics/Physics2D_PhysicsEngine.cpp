@@ -561,7 +561,7 @@ void PhysicsEngine::AssembleAndSolve(bool velocityPass)
     }
     FillConstraintRows();
     solver_.BindBodies(activeBodies_.data());
-    solver_.Solve();
+    solver_.Solve(StepContext{simulationInverseStep_, !velocityPass});
 }
 
 // Each active constraint's rows in one pass, in the order of the list: the
@@ -743,7 +743,7 @@ void PhysicsEngine::CarryOverContacts()
 void PhysicsEngine::PostCollisionUpdate(float dt)
 {
     SetSimulationStep(dt);
-    solver_.SetPositionCorrection(true);
+    SetPositionPass(true);
     // The list moves over whole: no contact's count changes on the way.
     previousContacts_.swap(contacts_);
     contacts_.clear();
@@ -776,7 +776,13 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
         contact->Prepare();
         contact->SetPenetration(contact->ComputePenetration());
     }
-    solver_.SetPositionCorrection(false);
+    SetPositionPass(false);
+}
+
+void PhysicsEngine::SetPositionPass(bool on)
+{
+    solver_.SetPositionCorrection(on);
+    positionCorrection_ = on;
 }
 
 void PhysicsEngine::Reset()

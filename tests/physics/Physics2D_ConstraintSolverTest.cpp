@@ -161,7 +161,7 @@ protected:
             for (std::size_t k = 0; k < bodies.size(); ++k)
                 bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         }
-        solver.Solve();
+        solver.Solve(Physics2D::StepContext{Physics2D::PhysicsEngine::GetSimulationInverseStep(), !pass.velocity});
         solver.SetPositionCorrection(false);
         Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
                       std::vector<float>(accumulators, accumulators + 3 * bodies.size()), {}};
