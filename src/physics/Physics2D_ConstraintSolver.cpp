@@ -41,10 +41,9 @@ int32_t CoupledRow(const ConstraintRowLink& link, uint32_t rowCount)
     return f >= 0 && static_cast<uint32_t>(f) < rowCount ? f : -1;
 }
 
-float* AccumulatorOf(const Core::ObjectPtr& body)
+float* AccumulatorOf(const RigidBody* body)
 {
-    const RigidBody* rigid = body.GetAs<RigidBody>();
-    return rigid != nullptr ? rigid->GetConstraintAccumulator() : nullptr;
+    return body != nullptr ? body->GetConstraintAccumulator() : nullptr;
 }
 
 // Step 8.3, for both routes: the multiplier moved by delta and held to
@@ -172,8 +171,8 @@ void ConstraintSolver::SolveReference(const StepContext& step)
 void ConstraintSolver::ComputeRightHandSides(const StepContext& step)
 {
     for (uint32_t j = 0; j < rowCount_; ++j) {
-        const BodyTerms terms1 = TermsOf(rowLinks_[j].Body1.GetAs<RigidBody>(), step);
-        const BodyTerms terms2 = TermsOf(rowLinks_[j].Body2.GetAs<RigidBody>(), step);
+        const BodyTerms terms1 = TermsOf(Body1Of(rowLinks_[j]), step);
+        const BodyTerms terms2 = TermsOf(Body2Of(rowLinks_[j]), step);
         const float* row = &jacobian_[std::size_t{j} * RowStride];
         rightHandSide_[j] = rhs_[j] * step.inverseStep;
         if (!step.positionCorrection)
@@ -227,8 +226,8 @@ void ConstraintSolver::Sweep()
     for (uint32_t j = 0; j < rowCount_; ++j) {
         const ConstraintRowLink& link = rowLinks_[j];
         const float* row = &jacobian_[std::size_t{j} * RowStride];
-        const float* accumulator1 = AccumulatorOf(link.Body1);
-        const float* accumulator2 = AccumulatorOf(link.Body2);
+        const float* accumulator1 = AccumulatorOf(Body1Of(link));
+        const float* accumulator2 = AccumulatorOf(Body2Of(link));
         const float dots = (accumulator1 != nullptr ? Dot3(row, accumulator1) : 0.0f) +
                            (accumulator2 != nullptr ? Dot3(row + 3, accumulator2) : 0.0f);
         const float delta = rightHandSide_[j] - multipliers_[j] * diagonal_[j] - dots;
@@ -241,15 +240,32 @@ void ConstraintSolver::Sweep()
     }
 }
 
+// A row side's body: the link's, or, with the bodies bound to slots, the
+// body of the side's slot (none past the last), which the caller need not
+// have put in the link.
+const RigidBody* ConstraintSolver::Body1Of(const ConstraintRowLink& link) const
+{
+    if (!bound_)
+        return link.Body1.GetAs<RigidBody>();
+    return link.Slot1 < bodyCount_ ? slotBodies_[link.Slot1] : nullptr;
+}
+
+const RigidBody* ConstraintSolver::Body2Of(const ConstraintRowLink& link) const
+{
+    if (!bound_)
+        return link.Body2.GetAs<RigidBody>();
+    return link.Slot2 < bodyCount_ ? slotBodies_[link.Slot2] : nullptr;
+}
+
 // Body 1 first: both sides may name the same body.
 void ConstraintSolver::AddToBodies(uint32_t j, float amount)
 {
     const float* b = &b_[std::size_t{j} * RowStride];
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body1)) {
+    if (float* accumulator = AccumulatorOf(Body1Of(rowLinks_[j]))) {
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k] * amount;
     }
-    if (float* accumulator = AccumulatorOf(rowLinks_[j].Body2)) {
+    if (float* accumulator = AccumulatorOf(Body2Of(rowLinks_[j]))) {
         for (int k = 0; k < 3; ++k)
             accumulator[k] += b[k + 3] * amount;
     }

@@ -103,6 +103,8 @@ private:
     void Sweep();
     /// Adds amount times row j's B row to its bodies' accumulators.
     void AddToBodies(uint32_t j, float amount);
+    const RigidBody* Body1Of(const ConstraintRowLink& link) const;
+    const RigidBody* Body2Of(const ConstraintRowLink& link) const;
 
     // ---- Fast route -----------------------------------------------------------
     /// One row as the fast sweeps read it, each side's entries as four

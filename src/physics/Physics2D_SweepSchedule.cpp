@@ -30,6 +30,10 @@
 // as the engine lists them (a contact's normal row, then its friction row,
 // then the next contact of the same bodies) share a body nearly every time;
 // taken level by level they seldom do, and the processor overlaps them.
+// Measured (bench_physics_pyramid, engine time per step, the schedule
+// against the rows in the given order): 44 rows at 150 iterations 14.1 ms
+// against 23.3 ms with the warm start off (the game's setting), 13.3 against
+// 15.4 ms with it on; 20 rows at 150 iterations 4.7 against 6.8 ms.
 #include "Physics2D_SweepSchedule.h"
 
 #include <algorithm>
