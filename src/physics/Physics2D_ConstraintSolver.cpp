@@ -1,5 +1,24 @@
 // The constraint solver: projected Gauss-Seidel over the rows of one solve.
 //
+// A solve, with h the step and each row j's bodies from its link:
+//  1. No rows: nothing to do.
+//  2. b_j = Rhs_j / h; in the velocity pass less J_j . the bodies' velocity
+//     terms (velocity / h + inverse mass times the external force, per
+//     body: x, y, angular).
+//  3. Cfm_j = Cfm_j / h.
+//  4. B_j = J_j times the bodies' inverse masses (mass, mass, inertia).
+//  5. Warm start: each multiplier times 0.9, and B_j times it added to the
+//     bodies' accumulators, row by row; without: every multiplier 0.
+//  6. d_j = relaxation / (Cfm_j + B_j . J_j), 0 for a denominator of 0.
+//  7. J_j and b_j times d_j; then d_j = d_j Cfm_j.
+//  8. iterations sweeps over the rows in order, each row:
+//     8.1 delta = b_j - lambda_j d_j - J_j . (the bodies' accumulators now);
+//     8.2 a coupled row's bounds become -+ coefficient times the current
+//         multiplier of the row that bounds it;
+//     8.3 lambda_j + delta held to the bounds, delta the step it took;
+//     8.4 B_j times delta added to the accumulators, body 1 first.
+//  9. The accumulators hold each body's constraint term.
+//
 // Invariant: both routes compute the same thing with the same operations in
 // the same order per value, so the fast route's multipliers, bounds and
 // accumulators are the reference route's bit for bit (the tests check it
