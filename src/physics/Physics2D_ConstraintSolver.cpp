@@ -74,10 +74,13 @@ float Clamp(float& multiplier, float delta, float lo, float hi)
     if (candidate < lo) {
         delta = lo - multiplier;
         multiplier = lo;
+    } else if (candidate <= hi) {
+        multiplier = candidate;
     } else if (candidate > hi) {
         delta = hi - multiplier;
         multiplier = hi;
     } else {
+        // The candidate or the upper bound is not a number.
         if (std::isnan(candidate))
             delta = candidate - multiplier;
         multiplier = candidate;
