@@ -265,6 +265,9 @@ private:
     void KeepDroppedContacts();
     void ClearAccumulators();
     void Publish();
+    /// Sets the solver's position-correction flag and the process-wide one
+    /// to the same state.
+    void SetPositionPass(bool on);
 
     ContactListUpdate contactListUpdate_ = nullptr;
     void* contactListUpdateData_ = nullptr;

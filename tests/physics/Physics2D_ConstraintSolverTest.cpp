@@ -1,6 +1,8 @@
-// The solver's sweeps against a plain model that takes the rows strictly in
-// order: whatever order the solver works in, every multiplier, every
-// accumulator and every row's bounds must come out with the same bits.
+// The solver's fast route against its reference route, which takes the rows
+// strictly in order as the algorithm is written: whatever order and layout
+// the fast route works in, every multiplier, every accumulator and every
+// row's bounds must come out with the same bits, and where the bodies
+// accumulate changes nothing.
 #include "PhysicsTestSupport.h"
 
 #include "Physics2D_ConstraintSolver.h"
@@ -41,63 +43,6 @@ struct Result {
     std::vector<float> bounds;
 };
 
-// The sweeps exactly as written: position mode, no warm start, rows in order.
-Result SolveInOrder(const Scene& scene, uint32_t iterations)
-{
-    const float inverseStep = 1.0f / H;
-    const auto n = scene.rows.size();
-    Result result{std::vector<float>(n, 0.0f), std::vector<float>(scene.inverseMasses.size() * 3, 0.0f), {}};
-    std::vector<float> j(n * 6), b(n * 6), rhs(n), d(n), lo(n), hi(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        const RowData& row = scene.rows[r];
-        const float m1 = scene.inverseMasses[row.body1];
-        const float m2 = scene.inverseMasses[row.body2];
-        const float inverse[6] = {m1, m1, m1, m2, m2, m2};
-        float denominator = 0.0f;
-        for (int k = 0; k < 6; ++k) {
-            b[r * 6 + k] = inverse[k] * row.jacobian[k];
-            denominator += b[r * 6 + k] * row.jacobian[k];
-        }
-        const float scale = denominator == 0.0f ? 0.0f : 1.0f / denominator;
-        for (int k = 0; k < 6; ++k)
-            j[r * 6 + k] = row.jacobian[k] * scale;
-        rhs[r] = row.rhs * inverseStep * scale;
-        d[r] = scale * 0.0f;
-        lo[r] = row.lo;
-        hi[r] = row.hi;
-    }
-    std::vector<float>& lambda = result.multipliers;
-    for (uint32_t i = 0; i < iterations; ++i)
-        for (std::size_t r = 0; r < n; ++r) {
-            float* a1 = &result.accumulators[scene.rows[r].body1 * 3];
-            float* a2 = &result.accumulators[scene.rows[r].body2 * 3];
-            const float* jr = &j[r * 6];
-            float delta = rhs[r] - lambda[r] * d[r] -
-                          ((jr[0] * a1[0] + jr[1] * a1[1] + jr[2] * a1[2]) +
-                           (jr[3] * a2[0] + jr[4] * a2[1] + jr[5] * a2[2]));
-            if (scene.rows[r].friction >= 0) {
-                hi[r] = scene.rows[r].coefficient * lambda[scene.rows[r].friction];
-                lo[r] = -hi[r];
-            }
-            const float candidate = lambda[r] + delta;
-            float clamped = candidate;
-            if (candidate < lo[r])
-                clamped = lo[r];
-            else if (candidate > hi[r])
-                clamped = hi[r];
-            if (clamped != candidate)
-                delta = clamped - lambda[r];
-            lambda[r] = clamped;
-            for (int k = 0; k < 3; ++k)
-                a1[k] += b[r * 6 + k] * delta;
-            for (int k = 0; k < 3; ++k)
-                a2[k] += b[r * 6 + 3 + k] * delta;
-        }
-    for (std::size_t r = 0; r < n; ++r)
-        result.bounds.insert(result.bounds.end(), {lo[r], hi[r]});
-    return result;
-}
-
 /// Where the bodies accumulate: in the solver's block, in an array of the
 /// test's, in the block one entry off the starts of its slots, or in the
 /// block with the bodies bound to their slots and the rows naming slots.
@@ -116,6 +61,20 @@ protected:
     static Result Solve(Physics2D::ConstraintSolver& solver, const Scene& scene, uint32_t iterations,
                         Accumulators placement, Pass pass = Pass())
     {
+        return Solve(solver, scene, iterations, placement, pass, Physics2D::ConstraintSolver::Route::Fast);
+    }
+
+    /// The reference route's answer, the bodies in the solver's block.
+    static Result SolveInOrder(const Scene& scene, uint32_t iterations, Pass pass = Pass())
+    {
+        Physics2D::ConstraintSolver reference;
+        return Solve(reference, scene, iterations, Accumulators::Block, pass,
+                     Physics2D::ConstraintSolver::Route::Reference);
+    }
+
+    static Result Solve(Physics2D::ConstraintSolver& solver, const Scene& scene, uint32_t iterations,
+                        Accumulators placement, Pass pass, Physics2D::ConstraintSolver::Route route)
+    {
         std::vector<Core::ObjectPtr> bodies;
         for (float inverseMass : scene.inverseMasses) {
             const float mass = inverseMass == 0.0f ? 0.0f : 1.0f / inverseMass;
@@ -133,6 +92,7 @@ protected:
         solver.SetPositionCorrection(!pass.velocity);
         solver.SetWarmStart(pass.warmStart);
         solver.SetIterations(iterations);
+        solver.SetRoute(route);
         const auto n = static_cast<uint32_t>(scene.rows.size());
         // A shifted placement needs one slot more for the last body's end.
         const std::size_t extra = placement == Accumulators::BlockShifted ? 1 : 0;
@@ -161,7 +121,7 @@ protected:
             for (std::size_t k = 0; k < bodies.size(); ++k)
                 bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         }
-        solver.Solve();
+        solver.Solve(Physics2D::StepContext{Physics2D::PhysicsEngine::GetSimulationInverseStep(), !pass.velocity});
         solver.SetPositionCorrection(false);
         Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
                       std::vector<float>(accumulators, accumulators + 3 * bodies.size()), {}};

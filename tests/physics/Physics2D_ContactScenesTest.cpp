@@ -223,9 +223,10 @@ TEST_F(BoxScene, AStackOfFiveBoxesComesToRestAndStays)
 // A leaning stack with the top box nailed to the world: contacts that slip
 // and stick, friction rows at their bounds, joint rows among contact rows,
 // with the solver's warm start off and on. The state after a fixed number of
-// frames is pinned to the bit, so that faster forms of the solver must do
-// exactly the same arithmetic; contacts that the engine makes, from the ones
-// it dropped, give the same bits as new ones.
+// frames is pinned to the bit, on the solver's fast route and on its
+// reference route alike, so that both must do exactly the same arithmetic;
+// contacts that the engine makes, from the ones it dropped, give the same
+// bits as new ones.
 TEST_F(BoxScene, ALeaningNailedStackEndsInTheSameStateToTheBit)
 {
     struct Case {
@@ -233,23 +234,29 @@ TEST_F(BoxScene, ALeaningNailedStackEndsInTheSameStateToTheBit)
         bool engineMade;
         uint64_t hash;
     };
-    for (const Case c : {Case{false, false, 0xa01504515d9b0bd2ull}, Case{true, false, 0xc8fc13391b0a7b72ull},
-                         Case{false, true, 0xa01504515d9b0bd2ull}, Case{true, true, 0xc8fc13391b0a7b72ull}}) {
-        engine.Reset();
-        boxes_.clear();
-        engineMadeContacts_ = c.engineMade;
-        engine.SetAccuracy(20);
-        engine.GetSolver().SetWarmStart(c.warmStart);
-        SetGround(5.0f, 0.4f);
-        for (int k = 0; k < 6; ++k)
-            AddBox(Math::Vector2D(0.15f * static_cast<float>(k), Half + 2.0f * Half * static_cast<float>(k)),
-                   3.0f * static_cast<float>(k));
-        ASSERT_NE(engine.AddJoint(boxes_.back(), 0,
-                                  new Physics2D::JointNail(Math::Vector2D(0.75f, 6.0f), 0.2f)),
-                  nullptr);
-        Frames(90);
-        EXPECT_EQ(StateHash(), c.hash) << "warm start " << c.warmStart << ", engine-made " << c.engineMade;
-    }
+    // Each route runs the cases in this order: a warm start begins from the
+    // multipliers the case before it left.
+    using Route = Physics2D::ConstraintSolver::Route;
+    for (const Route route : {Route::Fast, Route::Reference})
+        for (const Case c : {Case{false, false, 0xa01504515d9b0bd2ull}, Case{true, false, 0xc8fc13391b0a7b72ull},
+                             Case{false, true, 0xa01504515d9b0bd2ull}, Case{true, true, 0xc8fc13391b0a7b72ull}}) {
+            engine.Reset();
+            engine.GetSolver().SetRoute(route);
+            boxes_.clear();
+            engineMadeContacts_ = c.engineMade;
+            engine.SetAccuracy(20);
+            engine.GetSolver().SetWarmStart(c.warmStart);
+            SetGround(5.0f, 0.4f);
+            for (int k = 0; k < 6; ++k)
+                AddBox(Math::Vector2D(0.15f * static_cast<float>(k), Half + 2.0f * Half * static_cast<float>(k)),
+                       3.0f * static_cast<float>(k));
+            ASSERT_NE(engine.AddJoint(boxes_.back(), 0,
+                                      new Physics2D::JointNail(Math::Vector2D(0.75f, 6.0f), 0.2f)),
+                      nullptr);
+            Frames(90);
+            EXPECT_EQ(StateHash(), c.hash) << "warm start " << c.warmStart << ", engine-made " << c.engineMade
+                                           << ", reference route " << (route == Route::Reference);
+        }
 }
 
 } // namespace
