@@ -28,6 +28,14 @@ function(zorvel_add_layer layer below)
   endif()
 endfunction()
 
+# GoogleTest and the standard headers nearly every test includes, parsed once
+# per test executable instead of once per source file.
+function(zorvel_precompile_test_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem>
+    <memory> <string> <vector>)
+endfunction()
+
 # Adds one GoogleTest executable for tests/<layer>, labelled with the layer's
 # top folder (framework/objects and framework/game are both "framework").
 function(zorvel_add_layer_tests layer)
@@ -41,6 +49,7 @@ function(zorvel_add_layer_tests layer)
   string(REGEX REPLACE "/.*" "" _label "${layer}")
   add_executable(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  zorvel_precompile_test_headers(${_exe})
   gtest_discover_tests(${_exe}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES LABELS ${_label}

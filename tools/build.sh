@@ -8,6 +8,10 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # out, so a fresh clone elsewhere (CI's) reuses what an earlier build compiled.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# The test executables' precompiled headers: ccache caches a source that uses
+# one only when told that the header's time stamps and macros may be ignored
+# (its content is hashed all the same).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 if [ ! -f "$ZORVEL_BUILD_DIR/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S . -B "$ZORVEL_BUILD_DIR" -G Ninja ${ZORVEL_CMAKE_ARGS:-}

@@ -110,7 +110,7 @@ bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
     if (!HasImageFileEnding(fileName))
         return false;
     std::vector<uint8_t> bytes;
-    if (!PAL::ReadWholeFile(PAL::ToNativePath(std::string(fileName).c_str()).c_str(), bytes))
+    if (!PAL::ReadWholeFile(std::string(fileName).c_str(), bytes))
         return false;
     int w = 0, h = 0;
     if (!ReadImageHeader(bytes.data(), bytes.size(), w, h))

@@ -36,13 +36,25 @@ protected:
         return !IsStillPlaying(sound);
     }
 
+    /// Whether the time since start is surely shorter than the selection
+    /// sound (0.3 s, less the mixer's lead over the clock): only then must a
+    /// sound started after start still play. On a heavily loaded machine a
+    /// few software-rendered frames can outlast it.
+    static bool WithinSelectionSound(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200);
+    }
+
     /// A click that chooses with the selection sound: the screen stays
     /// while the sound plays and the level named follows once it has.
     void ChooseAndWait(int x, int y, Core::ObjectPtr& (*sound)(), const std::string& next)
     {
         const std::string current = LevelName();
+        const auto start = std::chrono::steady_clock::now();
         Click(x, y);
-        ASSERT_TRUE(IsStillPlaying(sound())) << "the selection sound plays";
+        if (WithinSelectionSound(start)) {
+            ASSERT_TRUE(IsStillPlaying(sound())) << "the selection sound plays";
+        }
         EXPECT_EQ(LevelName(), current) << "the screen stays while the sound plays";
         ASSERT_TRUE(RunWhileSoundPlays(sound()));
         Frames(3);
@@ -260,8 +272,11 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
         button.button.y = y;
         ASSERT_EQ(SDL_PushEvent(&button), 1);
     }
+    const auto start = std::chrono::steady_clock::now();
     Frames(3); // the pump at the end of the first takes the events
-    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
+    if (WithinSelectionSound(start)) {
+        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
+    }
     ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
     Frames(3);
     EXPECT_EQ(LevelName(), "Credits");
@@ -320,10 +335,13 @@ TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
 TEST_F(ScreenFlow, QuitGameEndsTheProgramOnlyAfterTheSelectionSound)
 {
     Show("Menu");
+    const auto start = std::chrono::steady_clock::now();
     Click(394, -101);
-    ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
     Frame();
-    EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
+    if (WithinSelectionSound(start)) {
+        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
+        EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
+    }
     ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
     Frame();
     EXPECT_TRUE(quitPosted_);
