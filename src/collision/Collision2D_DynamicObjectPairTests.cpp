@@ -19,11 +19,6 @@ namespace Collision2D {
 
 namespace {
 
-// Kind bases of the encoded collision ids.
-constexpr uint32_t DynamicObjectIdBase = 9535;
-constexpr uint32_t StaticLineSegmentIdBase = 3535;
-constexpr uint32_t StaticCircleIdBase = 535;
-
 // No time of impact found yet.
 constexpr float NoContact = 2.0f;
 
@@ -849,7 +844,7 @@ void DynamicObject::TouchStaticLineSegment(StaticCollisionLineSegment& segment, 
     if (const Math::LineSegment2D* g = segment.GetLineSegment()) {
         ShapeContact& record = collisionResults.OpenStaticLineSegment();
         if (TouchStatic(*this, record, *g, TouchSegments, TouchCircleSegment)) {
-            StampStaticRecord(record, StaticLineSegmentIdBase, segment, layer, oldPosition, oldOrientation);
+            StampStaticRecord(record, StaticSegmentBase, segment, layer, oldPosition, oldOrientation);
             collisionResults.NextStaticLineSegment();
         }
     }
@@ -860,7 +855,7 @@ void DynamicObject::TouchStaticCircle(StaticCollisionCircle& circle, const uint8
     if (const Math::Circle2D* g = circle.GetCircle()) {
         ShapeContact& record = collisionResults.OpenStaticCircle();
         if (TouchStatic(*this, record, *g, TouchSegmentCircle, TouchCircles)) {
-            StampStaticRecord(record, StaticCircleIdBase, circle, layer, oldPosition, oldOrientation);
+            StampStaticRecord(record, StaticCircleBase, circle, layer, oldPosition, oldOrientation);
             collisionResults.NextStaticCircle();
         }
     }
@@ -903,7 +898,7 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     if (!recorder.Hit())
         return;
     const float h = 1.0f / float(interpolationValue);
-    StampSweptRecord(*this, record, StaticCircleIdBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
+    StampSweptRecord(*this, record, StaticCircleBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticCircle();
 }
 
@@ -937,7 +932,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     if (!recorder.Hit())
         return;
     const float h = 1.0f / float(interpolationValue);
-    StampSweptRecord(*this, record, StaticLineSegmentIdBase, staticSegment, layer,
+    StampSweptRecord(*this, record, StaticSegmentBase, staticSegment, layer,
                      (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticLineSegment();
 }
@@ -964,11 +959,11 @@ void StampPair(DynamicObject& self, DynamicObject& other, const uint8_t* layer)
 {
     DGEO_C& mine = CurrentObjectContact(self);
     mine.id = static_cast<int32_t>(
-        EncodeCollisionId(DynamicObjectIdBase + static_cast<uint32_t>(other.index), *layer, other.zCollision));
+        EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(other.index), *layer, other.zCollision));
     mine.otherOwner = other.GetOwner();
     DGEO_C& theirs = CurrentObjectContact(other);
     theirs.id = static_cast<int32_t>(
-        EncodeCollisionId(DynamicObjectIdBase + static_cast<uint32_t>(self.index), *layer, self.zCollision));
+        EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(self.index), *layer, self.zCollision));
     theirs.otherOwner = self.GetOwner();
     self.collisionResults.NextObjectContactByInnerRecord();
     other.collisionResults.NextObjectContactByInnerRecord();
