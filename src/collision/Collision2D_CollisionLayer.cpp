@@ -388,8 +388,8 @@ void CollisionLayer::PrepareBodies(float dt)
         stepBounds[static_cast<size_t>(slot)] = Bounds{swept.left, swept.right, swept.bottom, swept.top};
         entry.body = body;
         entry.z = body->GetZCollision();
-        entry.moving = body->isMoving;
-        entry.updateOnIdle = body->updateOnIdle;
+        entry.moving = body->motion.isMoving;
+        entry.updateOnIdle = body->filter.updateOnIdle;
         entry.cellsHoldStatics = NoteGridCells(*body, slot);
     }
     cellSlots.Lay();
@@ -401,14 +401,14 @@ void CollisionLayer::PrepareBodies(float dt)
 bool CollisionLayer::NoteGridCells(DynamicObject& body, int32_t slot)
 {
     const ZorRect& swept = body.GetSweptBoundingRectangle();
-    grid.ClampToCell(swept.left, swept.bottom, body.minCellX, body.minCellY);
-    grid.ClampToCell(swept.right, swept.top, body.maxCellX, body.maxCellY);
-    stepFirstCells[static_cast<size_t>(slot)] = FirstCell{body.minCellX, body.minCellY};
+    grid.ClampToCell(swept.left, swept.bottom, body.cells.minCellX, body.cells.minCellY);
+    grid.ClampToCell(swept.right, swept.top, body.cells.maxCellX, body.cells.maxCellY);
+    stepFirstCells[static_cast<size_t>(slot)] = FirstCell{body.cells.minCellX, body.cells.minCellY};
     if (grid.cells.empty())
         return false;
     bool statics = false;
-    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
-        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+    for (int32_t column = body.cells.minCellX; column <= body.cells.maxCellX; ++column) {
+        for (int32_t row = body.cells.minCellY; row <= body.cells.maxCellY; ++row) {
             cellSlots.Add(grid.CellIndex(column, row), slot);
             statics = statics || grid.HoldsStatics(column, row);
         }
@@ -583,9 +583,9 @@ void CollisionLayer::TestPartners()
             DynamicObject* partner = DynamicObjectAt(static_cast<uint32_t>(body->partners[static_cast<size_t>(k)]));
             if (partner == nullptr)
                 continue;
-            if (body->collisionType == 0 || (body->collisionType == 1 && partner->collisionType == 0))
+            if (body->filter.collisionType == 0 || (body->filter.collisionType == 1 && partner->filter.collisionType == 0))
                 body->CollideBoundingRectangles(*partner, &layerNumber);
-            else if (body->collisionType == 1 && !body->PassesClearOf(*partner))
+            else if (body->filter.collisionType == 1 && !body->PassesClearOf(*partner))
                 body->CollideWithDynamicObject(partner, &layerNumber);
         }
     }
@@ -616,8 +616,8 @@ void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList Collisi
 {
     if (stamps.size() < static_cast<size_t>(array.count))
         stamps.resize(static_cast<size_t>(array.count), 0);
-    for (int32_t column = body.minCellX; column <= body.maxCellX; ++column) {
-        for (int32_t row = body.minCellY; row <= body.maxCellY; ++row) {
+    for (int32_t column = body.cells.minCellX; column <= body.cells.maxCellX; ++column) {
+        for (int32_t row = body.cells.minCellY; row <= body.cells.maxCellY; ++row) {
             const CollisionIdList& ids = grid.Cell(column, row).*list;
             for (int32_t k = 0; k < ids.count; ++k) {
                 const int32_t slot = ids.items[static_cast<size_t>(k)];
@@ -626,7 +626,7 @@ void CollisionLayer::TestCellShapes(DynamicObject& body, CollisionIdList Collisi
                 auto* shape = static_cast<Shape*>(array.slots[static_cast<size_t>(slot)].Get());
                 if (shape == nullptr || body.GetCanCollid(shape->GetZ_Collision()) == 0)
                     continue;
-                if (body.collisionType != 0)
+                if (body.filter.collisionType != 0)
                     test(*shape);
                 stamps[static_cast<size_t>(slot)] = testEpoch;
             }
@@ -642,7 +642,7 @@ void CollisionLayer::TestStaticShapes(DynamicObject& body)
         std::fill(segmentStamps.begin(), segmentStamps.end(), 0);
         testEpoch = 1;
     }
-    const bool moving = body.isMoving;
+    const bool moving = body.motion.isMoving;
     const DynamicObject::StaticReach reach = body.ReachOfStaticTests();
     TestCellShapes<StaticCollisionCircle>(body, &CollisionGridCell::staticCircleIds, staticCircles, circleStamps,
                                           [&](StaticCollisionCircle& circle) {
