@@ -504,9 +504,8 @@ private:
     // lies wholly outside reach (false when a value is not a number).
     static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
 
-    // The bytes of the leading state, from the object's start up to the
-    // result set's counts and the place of its geometric contacts: seven
-    // cache lines of an object from the pool, which starts it on a line.
+    // The bytes from the object's start up to the result set's counts and
+    // the place of its geometric contacts: what every step reads of it.
     size_t LeadingStateBytes() const
     {
         return static_cast<size_t>(reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) -
