@@ -268,32 +268,9 @@ void CollisionLayer::SetGrid(const Math::Point2D& origin, int32_t width, int32_t
                              int32_t cell)
 {
     grid.Build(origin, width, height, rows, columns, cell);
-    ForgetCellLists();
 }
 
-const CollisionGrid& CollisionLayer::Grid()
-{
-    StoreCellLists();
-    return grid;
-}
-
-void CollisionLayer::StoreCellLists()
-{
-    if (!cellListsPending)
-        return;
-    cellListsPending = false;
-    for (size_t index = 0; index < cellSlots.CellCount(); ++index) {
-        CollisionIdList& list = grid.cells[index].dynamicIds;
-        list.items.resize(std::max(list.items.size(), static_cast<size_t>(cellCapacities[index])), 0);
-        list.Assign(cellSlots.Slots(index), cellSlots.Size(index));
-    }
-}
-
-void CollisionLayer::ForgetCellLists()
-{
-    cellListsPending = false;
-    cellCapacities.clear();
-}
+const CollisionGrid& CollisionLayer::Grid() { return grid; }
 
 LayerGridInfo CollisionLayer::GridInfo() const
 {
@@ -356,18 +333,14 @@ void CollisionLayer::Update(float dt)
 
 void CollisionLayer::PrepareBodies(float dt)
 {
-    // Each body is prepared and noted for its grid cells in one visit; the
-    // cells' lists are laid out once every body is noted. The tile maps'
-    // animation reads no body, so it may follow.
+    // Each body is prepared and noted in the lists of its grid cells in
+    // one visit, so every cell lists its bodies in slot order. The tile
+    // maps' animation reads no body, so it may follow.
     stepEntries.resize(static_cast<size_t>(std::max(dynamicObjects.count, 1)));
     stepBounds.resize(stepEntries.size());
     stepFirstCells.resize(stepEntries.size());
-    cellSlots.Reset(grid.cells.size());
-    if (cellCapacities.size() != grid.cells.size()) {
-        cellCapacities.resize(grid.cells.size());
-        for (size_t index = 0; index < grid.cells.size(); ++index)
-            cellCapacities[index] = grid.cells[index].dynamicIds.Capacity();
-    }
+    for (CollisionGridCell& cell : grid.cells)
+        cell.dynamicIds.count = 0;
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The bodies lie apart in memory: loads for the next ones start
         // while this one is prepared (without each: 7.2, 7.7, 7.7 ms).
@@ -396,7 +369,6 @@ void CollisionLayer::PrepareBodies(float dt)
         entry.updateOnIdle = body->filter.updateOnIdle;
         entry.cellsHoldStatics = NoteGridCells(*body, slot);
     }
-    cellSlots.Lay();
     for (int32_t slot = 1; slot < tileMaps.count; ++slot)
         if (TileMap* map = TileMapAt(static_cast<uint32_t>(slot)))
             map->Update(dt);
@@ -413,7 +385,7 @@ bool CollisionLayer::NoteGridCells(DynamicObject& body, int32_t slot)
     bool statics = false;
     for (int32_t column = body.cells.minCellX; column <= body.cells.maxCellX; ++column) {
         for (int32_t row = body.cells.minCellY; row <= body.cells.maxCellY; ++row) {
-            cellSlots.Add(grid.CellIndex(column, row), slot);
+            grid.AddDynamicId(column, row, slot);
             statics = statics || grid.HoldsStatics(column, row);
         }
     }
@@ -428,23 +400,19 @@ void CollisionLayer::CollectPartners()
     // ahead. Both tests only read, and most pairs of a cell fail the first.
     // A pair that passes is noted for the body that takes it; the pair
     // tests hand the body its partners.
-    // The walk reads the step's lists alone; the cells' own lists are
-    // written from them when the grid is next looked at or saved, with
-    // the storage each would have grown to by then.
     overlappingPairs.clear();
     foundPartners.clear();
     // The cells lie column by column.
     int32_t column = 0;
     int32_t row = -1;
-    for (size_t index = 0; index < cellSlots.CellCount(); ++index) {
+    for (size_t index = 0; index < grid.cells.size(); ++index) {
         if (++row == grid.rows) {
             row = 0;
             ++column;
         }
-        const int32_t* slots = cellSlots.Slots(index);
-        const int32_t size = cellSlots.Size(index);
-        int32_t& capacity = cellCapacities[index];
-        capacity = CollisionIdList::GrownCapacity(capacity, size);
+        const CollisionIdList& bodies = grid.cells[index].dynamicIds;
+        const int32_t* slots = bodies.items.data();
+        const int32_t size = bodies.count;
         if (size < 2)
             continue;
         // The cell's rectangles are copied side by side once, so that the
@@ -462,7 +430,6 @@ void CollisionLayer::CollectPartners()
         }
         PairCellBodies(slots, count, column, row);
     }
-    cellListsPending = true;
     const size_t count = overlappingPairs.size();
     for (size_t k = 0; k < count; ++k) {
         // Without it: 8.5 ms.
@@ -703,7 +670,6 @@ void CollisionLayer::Save(Core::File* file)
     Core::File::WriteByte(out, layerNumber);
     rectangle.Save(out);
     Core::File::WriteVector2D(out, point);
-    StoreCellLists();
     grid.Save(out);
 }
 
@@ -738,9 +704,6 @@ bool CollisionLayer::LoadArray(Core::File& file, SlotArray& array)
 
 void CollisionLayer::Load(Core::File* file)
 {
-    // The cells are complete before the file replaces any of them.
-    StoreCellLists();
-    ForgetCellLists();
     Core::File& in = *file;
     for (SlotArray* array : {&dynamicObjects, &staticCircles, &staticLineSegments, &tileMaps}) {
         uint32_t entries = 0;
