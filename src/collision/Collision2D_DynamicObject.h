@@ -398,10 +398,6 @@ public:
     CollisionFrame* currentCollisionFrame = nullptr;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
-    /// The segment and circle lists end a cache line, and the sub-step
-    /// circles start the next: what a pair test reads of its partner
-    /// (pose, motion, reach, frame, these lists and the sub-step circles'
-    /// radii) lies in the object's first four lines.
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
     ShapeRefs<Math::Circle2D> currentCircles;
     /// World circles of the sub-step under test; sized for the actor's
@@ -419,10 +415,9 @@ public:
     ZorRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    /// World shapes at the start pose and at the end pose. The circles
-    /// lead, and the segments and hot spots follow the result set: an
-    /// object of circles alone, the commonest kind, then loads no line of
-    /// the other pools in a step.
+    /// World shapes at the start pose and at the end pose; the circle
+    /// pools lie before the result set, the others after it, so that a
+    /// body of circles alone is read from fewer lines.
     ShapePool<Math::Circle2D> oldCircles;
     ShapePool<Math::Circle2D> currentWorldCircles;
     /// The contacts of the last collision step (its counts first).
