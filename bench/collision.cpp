@@ -93,7 +93,7 @@ struct Scene {
             for (Math::Point2D& v : velocity)
                 v = Math::Point2D(-v.x, -v.y);
         for (size_t k = 0; k < bodies.size(); ++k)
-            bodies[k]->SetPosition(bodies[k]->position + velocity[k]);
+            bodies[k]->SetPosition(bodies[k]->pose.position + velocity[k]);
     }
 };
 

@@ -77,7 +77,7 @@ struct Pair {
 void RunPair(benchmark::State& state, Shapes first, Shapes second, bool moving)
 {
     Pair pair(first, second, moving);
-    const int64_t subSteps = moving ? std::max(pair.a.interpolationValue, pair.b.interpolationValue) : 1;
+    const int64_t subSteps = moving ? std::max(pair.a.motion.interpolationValue, pair.b.motion.interpolationValue) : 1;
     for (auto _ : state) {
         pair.a.CollideWithDynamicObject(&pair.b, &pair.layer);
         benchmark::DoNotOptimize(pair.a.collisionResults.objectContactsUsed);

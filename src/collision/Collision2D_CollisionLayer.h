@@ -1,5 +1,4 @@
 #pragma once
-#include "Collision2D_CellSlotLists.h"
 #include "Collision2D_CollisionGrid.h"
 #include "Collision2D_CollisionId.h"
 #include "Collision2D_ZorRect.h"
@@ -233,19 +232,6 @@ private:
         int32_t lastFound = -1;
     };
     std::vector<StepEntry> stepEntries;
-    // The slots over each grid cell this step, in slot order: the cells'
-    // walk reads them from one array.
-    CellSlotLists cellSlots;
-    // Whether the cells' own lists of moving bodies still lack the last
-    // step's, which cellSlots holds.
-    bool cellListsPending = false;
-    // By cell, the storage its list of moving bodies has grown to over
-    // the steps (taken from the cells when empty or of another size).
-    std::vector<int32_t> cellCapacities;
-    // Writes the last step's lists into the cells, when they lack them.
-    void StoreCellLists();
-    // Drops what the last step left for cells the grid no longer has.
-    void ForgetCellLists();
     // The partners the pairing found, each with the next one found for the
     // same body (-1 after the last): the pair tests hand them to a body
     // just before they test it, so the pairing writes nothing into the

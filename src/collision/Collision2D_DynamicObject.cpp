@@ -186,42 +186,21 @@ int DynamicObject::PushToScript(lua_State* L)
 
 void DynamicObject::CopyStateFrom(const DynamicObject& other)
 {
+    pose = other.pose;
+    motion = other.motion;
+    filter = other.filter;
+    cells = other.cells;
     canCollid = other.canCollid;
+    reservedPoint = other.reservedPoint;
+    reservedAngle = other.reservedAngle;
     partnersCapacity = other.partnersCapacity;
     partnersNumber = other.partnersNumber;
     partners.assign(static_cast<size_t>(partnersCapacity), 0);
     std::copy_n(other.partners.begin(), partnersNumber, partners.begin());
-    displacement = other.displacement;
-    rotation = other.rotation;
-    stepDisplacement = other.stepDisplacement;
-    stepRotation = other.stepRotation;
-    stepMotionFromPose = other.stepMotionFromPose;
-    zCollision = other.zCollision;
-    oldPosition = other.oldPosition;
-    position = other.position;
-    subStepOrigin = other.subStepOrigin;
-    center = other.center;
-    oldOrientation = other.oldOrientation;
-    orientation = other.orientation;
-    updateOnIdle = other.updateOnIdle;
-    reservedPoint = other.reservedPoint;
-    reservedAngle = other.reservedAngle;
-    isMoving = other.isMoving;
-    interpolationValue = other.interpolationValue;
-    minCellX = other.minCellX;
-    maxCellX = other.maxCellX;
-    minCellY = other.minCellY;
-    maxCellY = other.maxCellY;
-    collisionType = other.collisionType;
-    collisionThickness = other.collisionThickness;
-    boundingRectangleCheckingTileMap = other.boundingRectangleCheckingTileMap;
     collisionResults = CollisionResults();
     if (other.collisionActor != nullptr)
         AddCollisionData(other.collisionActor, 0, 0);
-    animationIndex = other.animationIndex;
-    frameIndex = other.frameIndex;
-    horizontalFlip = other.horizontalFlip;
-    verticalFlip = other.verticalFlip;
+    frameChoice = other.frameChoice;
 }
 
 void DynamicObject::FreeShapePools()
@@ -245,8 +224,8 @@ void DynamicObject::FreeShapePools()
 
 void DynamicObject::SetCenter(const Math::Vector2D& c)
 {
-    position = position + center - c;
-    center = c;
+    pose.position = pose.position + pose.center - c;
+    pose.center = c;
 }
 
 Math::Vector2D DynamicObject::GetCurrentHotSpot(uint8_t n) const
@@ -284,10 +263,10 @@ void DynamicObject::SetCollisionActor(CollisionActor* actor, uint32_t a, uint32_
 
 void DynamicObject::SetCurrentCollisionFrame(uint32_t a, uint32_t f, bool hFlip, bool vFlip)
 {
-    animationIndex = a;
-    frameIndex = f;
-    horizontalFlip = hFlip;
-    verticalFlip = vFlip;
+    frameChoice.animationIndex = a;
+    frameChoice.frameIndex = f;
+    frameChoice.horizontalFlip = hFlip;
+    frameChoice.verticalFlip = vFlip;
 }
 
 void DynamicObject::SetBoundingRectangle(const ZorRect& rectangle, bool flip)
@@ -320,44 +299,44 @@ const std::vector<DynamicCollisionHotSpot*>& DynamicObject::GetHotSpots() const
 void DynamicObject::ResetMotion()
 {
     SettleStepMotion();
-    oldPosition = position;
-    oldOrientation = orientation;
+    pose.oldPosition = pose.position;
+    pose.oldOrientation = pose.orientation;
     if (currentCollisionFrame != nullptr)
         currentBoundingRectangle =
-            PlaceRectangle(currentCollisionFrame->GetBoundingRectangle(NoFlip), position, center, orientation);
-    displacement = Math::Vector2D();
-    rotation = 0.0f;
+            PlaceRectangle(currentCollisionFrame->GetBoundingRectangle(NoFlip), pose.position, pose.center, pose.orientation);
+    motion.displacement = Math::Vector2D();
+    motion.rotation = 0.0f;
 }
 
 void DynamicObject::PreUpdate()
 {
-    currentCollisionFrame = FrameOf(collisionActor, animationIndex, frameIndex);
+    currentCollisionFrame = FrameOf(collisionActor, frameChoice.animationIndex, frameChoice.frameIndex);
     shapeReach = std::numeric_limits<double>::quiet_NaN();
     if (currentCollisionFrame == nullptr)
         return;
     collisionResults.Reset();
-    isMoving = position.x != oldPosition.x || position.y != oldPosition.y || !(orientation == oldOrientation);
-    displacement = position - oldPosition;
-    rotation = orientation - oldOrientation;
+    motion.isMoving = pose.position.x != pose.oldPosition.x || pose.position.y != pose.oldPosition.y || !(pose.orientation == pose.oldOrientation);
+    motion.displacement = pose.position - pose.oldPosition;
+    motion.rotation = pose.orientation - pose.oldOrientation;
 
-    const float turnSteps = std::fabs(rotation) + 0.5f;
-    const float travelSteps = displacement.Length() + 0.5f;
+    const float turnSteps = std::fabs(motion.rotation) + 0.5f;
+    const float travelSteps = motion.displacement.Length() + 0.5f;
     const float steps = std::max(travelSteps, turnSteps);
     const int32_t maximum = CollisionEngine::GetMaximumInterpolationValue();
     // Not-a-number and huge motions take the maximum; at least one sub-step
     // even when a loaded maximum is below 1.
-    interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
-    interpolationValue = std::max(interpolationValue, 1);
-    stepMotionFromPose = true;
+    motion.interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
+    motion.interpolationValue = std::max(motion.interpolationValue, 1);
+    motion.stepMotionFromPose = true;
 
-    const FlipVariant variant = SelectFlipVariant(horizontalFlip, verticalFlip);
+    const FlipVariant variant = SelectFlipVariant(frameChoice.horizontalFlip, frameChoice.verticalFlip);
     PointAtVariant(currentCollisionFrame->LineSegments(), currentLineSegments, variant);
     PointAtVariant(currentCollisionFrame->Circles(), currentCircles, variant);
     PointAtVariant(currentCollisionFrame->HotSpots(), currentHotSpots, variant);
     boundingRectangle = currentCollisionFrame->GetBoundingRectangle(variant);
 
-    oldBoundingRectangle = PlaceRectangle(boundingRectangle, oldPosition, center, oldOrientation);
-    currentBoundingRectangle = PlaceRectangle(boundingRectangle, position, center, orientation);
+    oldBoundingRectangle = PlaceRectangle(boundingRectangle, pose.oldPosition, pose.center, pose.oldOrientation);
+    currentBoundingRectangle = PlaceRectangle(boundingRectangle, pose.position, pose.center, pose.orientation);
     UniteRectangles(oldBoundingRectangle, currentBoundingRectangle, sweptBoundingRectangle);
 
     PlaceWorldShapes();
@@ -367,19 +346,19 @@ void DynamicObject::PreUpdate()
 
 Math::Vector2D DynamicObject::GetStepDisplacement() const
 {
-    return stepMotionFromPose ? displacement * (1.0f / static_cast<float>(interpolationValue)) : stepDisplacement;
+    return motion.stepMotionFromPose ? motion.displacement * (1.0f / static_cast<float>(motion.interpolationValue)) : motion.stepDisplacement;
 }
 
 float DynamicObject::GetStepRotation() const
 {
-    return stepMotionFromPose ? rotation * (1.0f / static_cast<float>(interpolationValue)) : stepRotation;
+    return motion.stepMotionFromPose ? motion.rotation * (1.0f / static_cast<float>(motion.interpolationValue)) : motion.stepRotation;
 }
 
 void DynamicObject::SettleStepMotion()
 {
-    stepDisplacement = GetStepDisplacement();
-    stepRotation = GetStepRotation();
-    stepMotionFromPose = false;
+    motion.stepDisplacement = GetStepDisplacement();
+    motion.stepRotation = GetStepRotation();
+    motion.stepMotionFromPose = false;
 }
 
 void DynamicObject::PrefetchForPreUpdate() const
@@ -471,9 +450,9 @@ void DynamicObject::PlaceWorldShapes()
     const size_t hotSpots = currentHotSpots.empty() ? 0 : std::min(currentHotSpots.size(), oldHotSpots.size());
     if (segments == 0 && circles == 0 && hotSpots == 0)
         return;
-    const PlacedPose atOld(poseCache, oldPosition, center, oldOrientation);
+    const PlacedPose atOld(poseCache, pose.oldPosition, pose.center, pose.oldOrientation);
     if (segments != 0 || circles != 0) {
-        const PlacedPose atEnd(poseCache, position, center, orientation);
+        const PlacedPose atEnd(poseCache, pose.position, pose.center, pose.orientation);
         for (size_t k = 0; k < segments; ++k) {
             if (const Math::LineSegment2D* local = currentLineSegments[k]) {
                 oldLineSegments[k]->pointA = atOld(local->pointA);
@@ -493,7 +472,7 @@ void DynamicObject::PlaceWorldShapes()
     }
     if (hotSpots == 0)
         return;
-    const PlacedPose hotSpotsAtEnd(poseCache, oldPosition + displacement, center, oldOrientation + rotation);
+    const PlacedPose hotSpotsAtEnd(poseCache, pose.oldPosition + motion.displacement, pose.center, pose.oldOrientation + motion.rotation);
     for (size_t k = 0; k < hotSpots; ++k) {
         if (const Math::Point2D* local = currentHotSpots[k]) {
             *oldHotSpots[k] = atOld(*local);
@@ -517,15 +496,15 @@ void DynamicObject::MeasureShapeReach()
         const Math::LineSegment2D* local = currentLineSegments[k];
         if (local == nullptr)
             return;
-        farther(Length(double(local->pointA.x) - center.x, double(local->pointA.y) - center.y));
-        farther(Length(double(local->pointB.x) - center.x, double(local->pointB.y) - center.y));
+        farther(Length(double(local->pointA.x) - pose.center.x, double(local->pointA.y) - pose.center.y));
+        farther(Length(double(local->pointB.x) - pose.center.x, double(local->pointB.y) - pose.center.y));
     }
     for (size_t k = 0; k < circles; ++k) {
         const Math::Circle2D* local = currentCircles[k];
         if (local == nullptr)
             return;
         const double radius = std::max(std::fabs(double(local->radius)), std::fabs(double(subStepCircles[k]->radius)));
-        farther(Length(double(local->center.x) - center.x, double(local->center.y) - center.y) + radius);
+        farther(Length(double(local->center.x) - pose.center.x, double(local->center.y) - pose.center.y) + radius);
     }
     if (std::isfinite(reach))
         shapeReach = reach;
@@ -533,20 +512,20 @@ void DynamicObject::MeasureShapeReach()
 
 double DynamicObject::SubStepTurn(int32_t subStepCount) const
 {
-    return std::fabs(double(rotation)) * (std::numbers::pi / 180.0) / double(subStepCount);
+    return std::fabs(double(motion.rotation)) * (std::numbers::pi / 180.0) / double(subStepCount);
 }
 
 DynamicObject::SubStepSpread DynamicObject::SubStepMotion(int32_t subStepCount) const
 {
     const double turn = SubStepTurn(subStepCount);
-    const double travel = Length(displacement.x, displacement.y) / double(subStepCount) + turn * shapeReach;
+    const double travel = Length(motion.displacement.x, motion.displacement.y) / double(subStepCount) + turn * shapeReach;
     return {travel, (shapeReach + travel) * turn * turn / 2.0};
 }
 
 bool DynamicObject::HasFiniteMotion() const
 {
-    const float values[] = {oldPosition.x, oldPosition.y, displacement.x,     displacement.y,
-                            center.x,      center.y,      rotation,           collisionThickness};
+    const float values[] = {pose.oldPosition.x, pose.oldPosition.y, motion.displacement.x,     motion.displacement.y,
+                            pose.center.x,      pose.center.y,      motion.rotation,           filter.collisionThickness};
     // A float is finite unless its exponent bits are all set; the values
     // are tested side by side, without a branch each.
     uint32_t bits[std::size(values)];
@@ -560,7 +539,7 @@ bool DynamicObject::HasFiniteMotion() const
 void DynamicObject::EndSubStepsClear(int32_t subStepCount)
 {
     const float h = 1.0f / static_cast<float>(subStepCount);
-    subStepOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(subStepCount) * h);
+    motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(subStepCount) * h);
 }
 
 namespace {
@@ -593,29 +572,29 @@ double Magnitude(std::initializer_list<Math::Point2D> points)
 
 bool DynamicObject::PassesClearOf(DynamicObject& other)
 {
-    if (!isMoving || !HasFiniteMotion() || !other.HasFiniteMotion())
+    if (!motion.isMoving || !HasFiniteMotion() || !other.HasFiniteMotion())
         return false;
-    const int32_t n = other.isMoving ? std::max(interpolationValue, other.interpolationValue) : interpolationValue;
-    const Math::Point2D pivot = oldPosition + center;
-    const Math::Point2D otherPivot = other.oldPosition + other.center;
+    const int32_t n = other.motion.isMoving ? std::max(motion.interpolationValue, other.motion.interpolationValue) : motion.interpolationValue;
+    const Math::Point2D pivot = pose.oldPosition + pose.center;
+    const Math::Point2D otherPivot = other.pose.oldPosition + other.pose.center;
     // The offset between the pivots runs along a straight path over the
     // frame.
     const Math::Point2D start = pivot - otherPivot;
-    const Math::Point2D end = start + displacement - other.displacement;
+    const Math::Point2D end = start + motion.displacement - other.motion.displacement;
     const double distance = DistanceToSegment(Math::Point2D(), start, end);
     const SubStepSpread own = SubStepMotion(n);
-    const SubStepSpread theirs = other.isMoving ? other.SubStepMotion(n) : SubStepSpread{};
-    const double thickness = std::max({0.0f, collisionThickness, other.collisionThickness});
+    const SubStepSpread theirs = other.motion.isMoving ? other.SubStepMotion(n) : SubStepSpread{};
+    const double thickness = std::max({0.0f, filter.collisionThickness, other.filter.collisionThickness});
     const double bridged = shapeReach + other.shapeReach + std::max(own.travel, theirs.travel) + own.sag +
                            theirs.sag + thickness;
-    const double magnitude = Magnitude({pivot, pivot + displacement, otherPivot, otherPivot + other.displacement});
+    const double magnitude = Magnitude({pivot, pivot + motion.displacement, otherPivot, otherPivot + other.motion.displacement});
     if (!StaysClear(distance, bridged, magnitude) &&
         !TranslatedCirclesStayClear(other, n, start, thickness, magnitude) &&
         !OverlapsTooDeepToRecord(other, n, std::max(Length(start.x, start.y), Length(end.x, end.y)), thickness,
                                  magnitude))
         return false;
     EndSubStepsClear(n);
-    if (other.isMoving)
+    if (other.motion.isMoving)
         other.EndSubStepsClear(n);
     return true;
 }
@@ -664,7 +643,7 @@ DynamicObject::CircleSpread DynamicObject::SpreadOfCircles() const
     const size_t circles = currentCollisionFrame->Circles().size();
     for (size_t k = 0; k < circles; ++k) {
         const Math::Circle2D& local = *currentCircles[k];
-        spread.offset = std::max(spread.offset, Length(double(local.center.x) - center.x, double(local.center.y) - center.y));
+        spread.offset = std::max(spread.offset, Length(double(local.center.x) - pose.center.x, double(local.center.y) - pose.center.y));
         // Written so that a value that is not a number gives no radius.
         const double smaller = std::min(double(local.radius), double(subStepCircles[k]->radius));
         spread.radius = smaller >= 0.0 ? std::min(spread.radius, smaller) : -std::numeric_limits<double>::infinity();
@@ -675,8 +654,8 @@ DynamicObject::CircleSpread DynamicObject::SpreadOfCircles() const
 bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32_t subStepCount,
                                                const Math::Point2D& start, double thickness, double magnitude) const
 {
-    const bool otherTurns = other.isMoving && other.rotation != 0.0f;
-    if (rotation != 0.0f || otherTurns || !currentCollisionFrame->LineSegments().empty() ||
+    const bool otherTurns = other.motion.isMoving && other.motion.rotation != 0.0f;
+    if (motion.rotation != 0.0f || otherTurns || !currentCollisionFrame->LineSegments().empty() ||
         !other.currentCollisionFrame->LineSegments().empty())
         return false;
     // Neither side turns, so every circle keeps its offset from its pivot,
@@ -687,9 +666,9 @@ bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32
     // held at the end: the offset runs along this object's move, then
     // along the other's move taken back.
     const double n = double(subStepCount);
-    const double ux = double(displacement.x) / n, uy = double(displacement.y) / n;
-    const double vx = other.isMoving ? -double(other.displacement.x) / n : 0.0;
-    const double vy = other.isMoving ? -double(other.displacement.y) / n : 0.0;
+    const double ux = double(motion.displacement.x) / n, uy = double(motion.displacement.y) / n;
+    const double vx = other.motion.isMoving ? -double(other.motion.displacement.x) / n : 0.0;
+    const double vy = other.motion.isMoving ? -double(other.motion.displacement.y) / n : 0.0;
     const CircleSpread own = SpreadOfCircles(), theirs = other.SpreadOfCircles();
     const double far = shapeReach + other.shapeReach + thickness;
     CircleLegBounds bounds{far, 0.0, own.offset + theirs.offset, 0.01 + 1e-3 * far + 1e-4 * magnitude};
@@ -699,7 +678,7 @@ bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32
         const double x = double(start.x) + double(k) * (ux + vx), y = double(start.y) + double(k) * (uy + vy);
         if (!LegRecordsNothing({x, y, ux, uy}, ownLeg, bounds))
             return false;
-        if (other.isMoving && !LegRecordsNothing({x + ux, y + uy, vx, vy}, otherLeg, bounds))
+        if (other.motion.isMoving && !LegRecordsNothing({x + ux, y + uy, vx, vy}, otherLeg, bounds))
             return false;
     }
     return true;
@@ -712,18 +691,18 @@ bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t 
         return false;
     // A circle held while the other moves stands where this object's
     // circle stood a sub-step before or after.
-    const double shift = Length(displacement.x, displacement.y) / double(subStepCount);
+    const double shift = Length(motion.displacement.x, motion.displacement.y) / double(subStepCount);
     const size_t circles = currentCollisionFrame->Circles().size();
     const size_t otherCircles = other.currentCollisionFrame->Circles().size();
     for (size_t k = 0; k < circles; ++k) {
         const Math::Circle2D& own = *currentCircles[k];
-        const double offset = Length(double(own.center.x) - center.x, double(own.center.y) - center.y);
+        const double offset = Length(double(own.center.x) - pose.center.x, double(own.center.y) - pose.center.y);
         // The radii the two tests of a sub-step give this circle.
         const double radius = std::min(std::fabs(double(own.radius)), std::fabs(double(subStepCircles[k]->radius)));
         for (size_t m = 0; m < otherCircles; ++m) {
             const Math::Circle2D& theirs = *other.currentCircles[m];
             const double apart = farthest + shift + offset +
-                                 Length(double(theirs.center.x) - other.center.x, double(theirs.center.y) - other.center.y);
+                                 Length(double(theirs.center.x) - other.pose.center.x, double(theirs.center.y) - other.pose.center.y);
             const double reach = radius + std::fabs(double(theirs.radius));
             const double margin = 0.01 + 1e-3 * reach + 1e-4 * magnitude;
             // Written so that a value that is not a number fails it.
@@ -737,16 +716,16 @@ bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t 
 
 double DynamicObject::StaticBridge() const
 {
-    return shapeReach + SubStepMotion(interpolationValue).sag + std::max(0.0f, collisionThickness);
+    return shapeReach + SubStepMotion(motion.interpolationValue).sag + std::max(0.0f, filter.collisionThickness);
 }
 
 DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
 {
     StaticReach reach;
-    if (!isMoving || !HasFiniteMotion())
+    if (!motion.isMoving || !HasFiniteMotion())
         return reach;
-    const Math::Point2D from = oldPosition + center;
-    const Math::Point2D to = from + displacement;
+    const Math::Point2D from = pose.oldPosition + pose.center;
+    const Math::Point2D to = from + motion.displacement;
     const double bridged = StaticBridge();
     // Wide enough for the margin of any shape the box test lets through:
     // a shape past it lies farther off than its own coordinates' margin.
@@ -756,8 +735,8 @@ DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
     reach.right = static_cast<float>(std::max(from.x, to.x) + widen);
     reach.bottom = static_cast<float>(std::min(from.y, to.y) - widen);
     reach.top = static_cast<float>(std::max(from.y, to.y) + widen);
-    const float h = 1.0f / static_cast<float>(interpolationValue);
-    reach.endOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(interpolationValue) * h);
+    const float h = 1.0f / static_cast<float>(motion.interpolationValue);
+    reach.endOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(motion.interpolationValue) * h);
     reach.known = std::isfinite(reach.left) && std::isfinite(reach.right) && std::isfinite(reach.bottom) &&
                   std::isfinite(reach.top);
     return reach;
@@ -776,14 +755,14 @@ bool DynamicObject::PassesClearOf(const StaticCollisionCircle& circle, const Sta
     const float r = std::fabs(held->radius);
     if (OutsideReach(Math::Point2D(held->center.x - r, held->center.y - r),
                      Math::Point2D(held->center.x + r, held->center.y + r), reach)) {
-        subStepOrigin = reach.endOrigin;
+        motion.subStepOrigin = reach.endOrigin;
         return true;
     }
-    const Math::Point2D pivot = oldPosition + center;
-    const double distance = DistanceToSegment(held->center, pivot, pivot + displacement) - double(r);
-    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, held->center})))
+    const Math::Point2D pivot = pose.oldPosition + pose.center;
+    const double distance = DistanceToSegment(held->center, pivot, pivot + motion.displacement) - double(r);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + motion.displacement, held->center})))
         return false;
-    subStepOrigin = reach.endOrigin;
+    motion.subStepOrigin = reach.endOrigin;
     return true;
 }
 
@@ -798,14 +777,14 @@ bool DynamicObject::PassesClearOf(const StaticCollisionLineSegment& segment, con
     // is not a number fails, so such a segment is never passed here).
     if ((a.x < reach.left && b.x < reach.left) || (a.x > reach.right && b.x > reach.right) ||
         (a.y < reach.bottom && b.y < reach.bottom) || (a.y > reach.top && b.y > reach.top)) {
-        subStepOrigin = reach.endOrigin;
+        motion.subStepOrigin = reach.endOrigin;
         return true;
     }
-    const Math::Point2D pivot = oldPosition + center;
-    const double distance = SegmentsDistance(pivot, pivot + displacement, a, b);
-    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + displacement, a, b})))
+    const Math::Point2D pivot = pose.oldPosition + pose.center;
+    const double distance = SegmentsDistance(pivot, pivot + motion.displacement, a, b);
+    if (!StaysClear(distance, StaticBridge(), Magnitude({pivot, pivot + motion.displacement, a, b})))
         return false;
-    subStepOrigin = reach.endOrigin;
+    motion.subStepOrigin = reach.endOrigin;
     return true;
 }
 
@@ -825,13 +804,13 @@ void DynamicObject::GrowPartners()
 
 void DynamicObject::PostUpdate()
 {
-    oldPosition = position;
-    oldOrientation = orientation;
+    pose.oldPosition = pose.position;
+    pose.oldOrientation = pose.orientation;
 }
 
 Math::Vector2D DynamicObject::MotionAt(const Math::Vector2D& p, float t) const
 {
-    return Math::Matrix3x3::TransformPoint(poseCache.Pose(displacement * t, Math::Vector2D(), rotation * t), p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(motion.displacement * t, Math::Vector2D(), motion.rotation * t), p);
 }
 
 Math::Matrix3x3 DynamicObject::TurnBy(float degrees) const { return poseCache.Rotation(degrees); }
@@ -839,30 +818,30 @@ Math::Matrix3x3 DynamicObject::TurnBy(float degrees) const { return poseCache.Ro
 Math::Vector2D DynamicObject::InverseMotionAt(const Math::Vector2D& p, float t) const
 {
     Math::Matrix3x3 back;
-    back.SetTranslation(displacement * -t);
+    back.SetTranslation(motion.displacement * -t);
     Math::Matrix3x3 turn;
-    turn.SetRotation(-rotation * t);
-    Math::Matrix3x3 motion;
-    back.Multiply(turn, motion);
-    return Math::Matrix3x3::TransformPoint(motion, p);
+    turn.SetRotation(-motion.rotation * t);
+    Math::Matrix3x3 undo;
+    back.Multiply(turn, undo);
+    return Math::Matrix3x3::TransformPoint(undo, p);
 }
 
 void DynamicObject::CollideBoundingRectangles(DynamicObject& other, const uint8_t* layer)
 {
     subStepBoundingRectangle = oldBoundingRectangle;
     other.subStepBoundingRectangle = other.oldBoundingRectangle;
-    const int32_t steps = std::max(interpolationValue, other.interpolationValue);
+    const int32_t steps = std::max(motion.interpolationValue, other.motion.interpolationValue);
     const float h = 1.0f / static_cast<float>(steps);
     for (int32_t i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) * h;
-        subStepOrigin = LocalToWorldAt(Math::Vector2D(), t);
-        other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), t);
+        motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), t);
+        other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), t);
         // Each rectangle at the object's pose at t, turned about its own
         // pivot.
-        const ZorRect a = PlaceRectangle(boundingRectangle, oldPosition + displacement * t, center,
-                                         oldOrientation + rotation * t);
-        const ZorRect b = PlaceRectangle(other.boundingRectangle, other.oldPosition + other.displacement * t,
-                                         other.center, other.oldOrientation + other.rotation * t);
+        const ZorRect a = PlaceRectangle(boundingRectangle, pose.oldPosition + motion.displacement * t, pose.center,
+                                         pose.oldOrientation + motion.rotation * t);
+        const ZorRect b = PlaceRectangle(other.boundingRectangle, other.pose.oldPosition + other.motion.displacement * t,
+                                         other.pose.center, other.pose.oldOrientation + other.motion.rotation * t);
         ZorRect overlap;
         IntersectRectangles(a, b, overlap);
         const bool touching = std::trunc(overlap.right - overlap.left) > 0.0f &&
@@ -877,9 +856,9 @@ void DynamicObject::CollideBoundingRectangles(DynamicObject& other, const uint8_
             BRECT_C& contact = results.OpenRectangleContact();
             contact.rectangleIntersection = overlap;
             contact.id = static_cast<int32_t>(EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(partner.index), *layer,
-                                           partner.zCollision));
-            contact.contactPosition = self.subStepOrigin;
-            contact.contactOrientation = self.rotation * t + self.oldOrientation;
+                                           partner.filter.zCollision));
+            contact.contactPosition = self.motion.subStepOrigin;
+            contact.contactOrientation = self.motion.rotation * t + self.pose.oldOrientation;
             contact.otherOwner = partner.GetOwner();
         };
         record(*this, other);
@@ -895,45 +874,45 @@ void DynamicObject::Save(Core::File* file)
     SettleStepMotion();
     Core::File& out = *file;
     MainCollisionObject::Save(out);
-    Core::File::WriteInt32(out, animationIndex);
-    Core::File::WriteInt32(out, frameIndex);
+    Core::File::WriteInt32(out, frameChoice.animationIndex);
+    Core::File::WriteInt32(out, frameChoice.frameIndex);
     Core::File::WriteInt32(out, CollisionEngine::GetMaximumInterpolationValue());
     Core::File::WriteInt32(out, index);
-    Core::File::WriteByte(out, zCollision);
-    Core::File::WriteVector2D(out, oldPosition);
-    Core::File::WriteVector2D(out, position);
-    Core::File::WriteVector2D(out, subStepOrigin);
-    Core::File::WriteInt32(out, oldOrientation);
-    Core::File::WriteInt32(out, orientation);
+    Core::File::WriteByte(out, filter.zCollision);
+    Core::File::WriteVector2D(out, pose.oldPosition);
+    Core::File::WriteVector2D(out, pose.position);
+    Core::File::WriteVector2D(out, motion.subStepOrigin);
+    Core::File::WriteInt32(out, pose.oldOrientation);
+    Core::File::WriteInt32(out, pose.orientation);
     Core::File::WriteVector2D(out, reservedPoint);
     Core::File::WriteInt32(out, reservedAngle);
-    Core::File::WriteVector2D(out, displacement);
-    Core::File::WriteInt32(out, rotation);
-    Core::File::WriteVector2D(out, stepDisplacement);
-    Core::File::WriteInt32(out, stepRotation);
-    Core::File::WriteByte(out, updateOnIdle);
+    Core::File::WriteVector2D(out, motion.displacement);
+    Core::File::WriteInt32(out, motion.rotation);
+    Core::File::WriteVector2D(out, motion.stepDisplacement);
+    Core::File::WriteInt32(out, motion.stepRotation);
+    Core::File::WriteByte(out, filter.updateOnIdle);
     WriteListLength(out, currentLineSegments);
     WriteListLength(out, currentCircles);
     WriteListLength(out, currentHotSpots);
     boundingRectangle.Save(out);
-    Core::File::WriteByte(out, horizontalFlip);
-    Core::File::WriteByte(out, verticalFlip);
-    Core::File::WriteByte(out, isMoving);
-    Core::File::WriteInt32(out, interpolationValue);
+    Core::File::WriteByte(out, frameChoice.horizontalFlip);
+    Core::File::WriteByte(out, frameChoice.verticalFlip);
+    Core::File::WriteByte(out, motion.isMoving);
+    Core::File::WriteInt32(out, motion.interpolationValue);
     for (int z = 0; z < CanCollidEntries; ++z)
         Core::File::WriteByte(out, canCollid[static_cast<size_t>(z)]);
-    Core::File::WriteInt32(out, minCellX);
-    Core::File::WriteInt32(out, maxCellX);
-    Core::File::WriteInt32(out, minCellY);
-    Core::File::WriteInt32(out, maxCellY);
+    Core::File::WriteInt32(out, cells.minCellX);
+    Core::File::WriteInt32(out, cells.maxCellX);
+    Core::File::WriteInt32(out, cells.minCellY);
+    Core::File::WriteInt32(out, cells.maxCellY);
     Core::File::WriteInt32(out, partnersCapacity);
     Core::File::WriteInt32(out, partnersNumber);
     for (int32_t k = 0; k < partnersNumber; ++k)
         Core::File::WriteInt32(out, partners[static_cast<size_t>(k)]);
-    Core::File::WriteByte(out, collisionType);
-    Core::File::WriteInt32(out, collisionThickness);
+    Core::File::WriteByte(out, filter.collisionType);
+    Core::File::WriteInt32(out, filter.collisionThickness);
     collisionResults.Save(out);
-    Core::File::WriteByte(out, boundingRectangleCheckingTileMap);
+    Core::File::WriteByte(out, filter.boundingRectangleCheckingTileMap);
 }
 
 void DynamicObject::Load(Core::File* file)
@@ -945,49 +924,49 @@ void DynamicObject::Load(Core::File* file)
         RefuseRead(in);
         return;
     }
-    Core::File::ReadInt32(in, animationIndex);
-    Core::File::ReadInt32(in, frameIndex);
+    Core::File::ReadInt32(in, frameChoice.animationIndex);
+    Core::File::ReadInt32(in, frameChoice.frameIndex);
     int32_t maximum = 0;
     Core::File::ReadInt32(in, maximum);
     Core::File::ReadInt32(in, index);
-    Core::File::ReadByte(in, zCollision);
-    Core::File::ReadVector2D(in, oldPosition);
-    Core::File::ReadVector2D(in, position);
-    Core::File::ReadVector2D(in, subStepOrigin);
-    Core::File::ReadInt32(in, oldOrientation);
-    Core::File::ReadInt32(in, orientation);
+    Core::File::ReadByte(in, filter.zCollision);
+    Core::File::ReadVector2D(in, pose.oldPosition);
+    Core::File::ReadVector2D(in, pose.position);
+    Core::File::ReadVector2D(in, motion.subStepOrigin);
+    Core::File::ReadInt32(in, pose.oldOrientation);
+    Core::File::ReadInt32(in, pose.orientation);
     Core::File::ReadVector2D(in, reservedPoint);
     Core::File::ReadInt32(in, reservedAngle);
-    Core::File::ReadVector2D(in, displacement);
-    Core::File::ReadInt32(in, rotation);
-    stepMotionFromPose = false;
-    Core::File::ReadVector2D(in, stepDisplacement);
-    Core::File::ReadInt32(in, stepRotation);
-    Core::File::ReadByte(in, updateOnIdle);
+    Core::File::ReadVector2D(in, motion.displacement);
+    Core::File::ReadInt32(in, motion.rotation);
+    motion.stepMotionFromPose = false;
+    Core::File::ReadVector2D(in, motion.stepDisplacement);
+    Core::File::ReadInt32(in, motion.stepRotation);
+    Core::File::ReadByte(in, filter.updateOnIdle);
     ReadListLength(in, currentLineSegments);
     ReadListLength(in, currentCircles);
     ReadListLength(in, currentHotSpots);
     boundingRectangle.Load(in);
-    Core::File::ReadByte(in, horizontalFlip);
-    Core::File::ReadByte(in, verticalFlip);
-    Core::File::ReadByte(in, isMoving);
-    Core::File::ReadInt32(in, interpolationValue);
+    Core::File::ReadByte(in, frameChoice.horizontalFlip);
+    Core::File::ReadByte(in, frameChoice.verticalFlip);
+    Core::File::ReadByte(in, motion.isMoving);
+    Core::File::ReadInt32(in, motion.interpolationValue);
     for (int z = 0; z < CanCollidEntries; ++z)
         Core::File::ReadByte(in, canCollid[static_cast<size_t>(z)]);
-    Core::File::ReadInt32(in, minCellX);
-    Core::File::ReadInt32(in, maxCellX);
-    Core::File::ReadInt32(in, minCellY);
-    Core::File::ReadInt32(in, maxCellY);
+    Core::File::ReadInt32(in, cells.minCellX);
+    Core::File::ReadInt32(in, cells.maxCellX);
+    Core::File::ReadInt32(in, cells.minCellY);
+    Core::File::ReadInt32(in, cells.maxCellY);
     if (in.HasReadFailed() || !ReadHeldAndUsed(in, partnersCapacity, partnersNumber, 4))
         return;
     partners.assign(static_cast<size_t>(partnersCapacity), 0);
     for (int32_t k = 0; k < partnersNumber; ++k)
         Core::File::ReadInt32(in, partners[static_cast<size_t>(k)]);
-    Core::File::ReadByte(in, collisionType);
-    Core::File::ReadInt32(in, collisionThickness);
+    Core::File::ReadByte(in, filter.collisionType);
+    Core::File::ReadInt32(in, filter.collisionThickness);
     if (in.HasReadFailed() || !collisionResults.Load(in))
         return;
-    Core::File::ReadByte(in, boundingRectangleCheckingTileMap);
+    Core::File::ReadByte(in, filter.boundingRectangleCheckingTileMap);
     if (in.HasReadFailed())
         return;
     if (maximum < 1 || maximum > MaxSavedRecords) {

@@ -74,21 +74,21 @@ public:
     // ---- Accessors ---------------------------------------------------
 
     /// The z group; 255 is stored as 254.
-    void SetZCollision(uint8_t z) { zCollision = z == 255 ? 254 : z; }
-    uint8_t GetZCollision() const { return zCollision; }
+    void SetZCollision(uint8_t z) { filter.zCollision = z == 255 ? 254 : z; }
+    uint8_t GetZCollision() const { return filter.zCollision; }
     /// The end pose's position, given as the world point of the reference
     /// point (stored relative to it).
-    void SetPosition(const Math::Vector2D& point) { position = point - center; }
+    void SetPosition(const Math::Vector2D& point) { pose.position = point - pose.center; }
     /// The start pose's position, likewise.
-    void SetOldPosition(const Math::Vector2D& point) { oldPosition = point - center; }
-    void SetOrientation(float degrees) { orientation = degrees; }
-    void SetOldOrientation(float degrees) { oldOrientation = degrees; }
-    void SetUpdateOnIdle(bool value) { updateOnIdle = value; }
-    bool GetUpdateOnIdle() const { return updateOnIdle; }
+    void SetOldPosition(const Math::Vector2D& point) { pose.oldPosition = point - pose.center; }
+    void SetOrientation(float degrees) { pose.orientation = degrees; }
+    void SetOldOrientation(float degrees) { pose.oldOrientation = degrees; }
+    void SetUpdateOnIdle(bool value) { filter.updateOnIdle = value; }
+    bool GetUpdateOnIdle() const { return filter.updateOnIdle; }
     /// Moves the reference point to c, keeping the world point that the
     /// end position stands for where it is.
     void SetCenter(const Math::Vector2D& c);
-    const Math::Vector2D& GetCenter() const { return center; }
+    const Math::Vector2D& GetCenter() const { return pose.center; }
     CollisionResults* GetCollisionResults() { return &collisionResults; }
     CollisionFrame* GetCurrentCollisionFrame() const { return currentCollisionFrame; }
     CollisionActor* GetCollisionActor() const { return collisionActor; }
@@ -114,16 +114,16 @@ public:
     ZorRect GetOldBoundingRectangle() const { return oldBoundingRectangle; }
     ZorRect GetCurrentBoundingRectangle() const { return currentBoundingRectangle; }
     const ZorRect& GetSweptBoundingRectangle() const { return sweptBoundingRectangle; }
-    void SetCollisionType(uint8_t type) { collisionType = type; }
-    uint8_t GetCollisionType() const { return collisionType; }
-    void SetCollisionThickness(float thickness) { collisionThickness = thickness; }
-    float GetCollisionThickness() const { return collisionThickness; }
+    void SetCollisionType(uint8_t type) { filter.collisionType = type; }
+    uint8_t GetCollisionType() const { return filter.collisionType; }
+    void SetCollisionThickness(float thickness) { filter.collisionThickness = thickness; }
+    float GetCollisionThickness() const { return filter.collisionThickness; }
     /// canCollid[z] = value; z 255 changes nothing.
     void SetCanCollid(uint8_t z, uint8_t value);
     /// canCollid[z]; 0 for z 255.
     uint8_t GetCanCollid(uint8_t z) const { return canCollid[z]; }
-    void SetBoundingRectangleCheckingTileMap(bool value) { boundingRectangleCheckingTileMap = value; }
-    bool GetBoundingRectangleCheckingTileMap() const { return boundingRectangleCheckingTileMap; }
+    void SetBoundingRectangleCheckingTileMap(bool value) { filter.boundingRectangleCheckingTileMap = value; }
+    bool GetBoundingRectangleCheckingTileMap() const { return filter.boundingRectangleCheckingTileMap; }
 
     /// The current frame's shape lists (empty without a frame).
     const std::vector<DynamicCollisionLineSegment*>& GetLineSegments() const;
@@ -182,7 +182,7 @@ public:
     /// its can-collide entry for z.
     void PrefetchForPairing(uint8_t z) const { __builtin_prefetch(&canCollid[z], 0); }
     /// Asks for the line of the pose, which PostUpdate reads and writes.
-    void PrefetchForPostUpdate() const { __builtin_prefetch(&oldPosition, 1); }
+    void PrefetchForPostUpdate() const { __builtin_prefetch(&pose.oldPosition, 1); }
     /// Adds the slot of another object of the layer to the partners,
     /// unless it is there already.
     void AddPartner(int32_t slot);
@@ -316,78 +316,95 @@ public:
 
     // ---- State -------------------------------------------------------
     //
-    // What a collision step reads or writes of every object, partners or
-    // not, comes first and together (with the counts of the result set),
-    // so that a step over many objects loads a few cache lines of each;
-    // what only pairs, contacts, copies and saved games use follows. The
-    // pose leads: the end of the step reads and writes only that.
+    // What a collision step reads and writes of every body lies in small
+    // named structs, copied whole by assignment and saved field by field;
+    // the shapes, rectangles, contacts and partners follow.
 
-    /// Start and end position of the frame, relative to center.
-    Math::Vector2D oldPosition;
-    Math::Vector2D position;
-    /// Start and end orientation of the frame, degrees.
-    float oldOrientation = 0.0f;
-    float orientation = 0.0f;
-    /// z group; other objects' can-collide tables are indexed by it.
-    uint8_t zCollision = 0;
-    /// The pose changed this frame.
-    bool isMoving = false;
-    /// Tested against others and static shapes also while at rest.
-    bool updateOnIdle = false;
-    /// 0 rectangle mode, 1 geometric mode.
-    uint8_t collisionType = 0;
-    /// Reference point (centre of rotation) in frame coordinates.
-    Math::Vector2D center;
-    /// position - oldPosition and orientation - oldOrientation.
-    Math::Vector2D displacement;
-    float rotation = 0.0f;
-    /// Sub-steps of this frame (1 up to the engine's maximum).
-    int32_t interpolationValue = 10;
-    /// World position of the frame origin at the end of the sub-step under
-    /// test (scratch of the pair tests).
-    Math::Vector2D subStepOrigin;
-    /// Overlap depth below which an overlap present at the start of a
-    /// sub-step still counts as a contact.
-    float collisionThickness = 0.0f;
-    /// The used part of partners (below).
-    int32_t partnersNumber = 0;
-    /// The flip variant of the frame in use (beside the other 4-byte
-    /// fields, where they fill the room before shapeReach).
-    bool horizontalFlip = false;
-    bool verticalFlip = false;
-    /// Collision tile maps test the object with its rectangle (true) or its
-    /// hot spots (false).
-    bool boundingRectangleCheckingTileMap = true;
-    /// The motion per sub-step is displacement and rotation over
-    /// interpolationValue as PreUpdate left them, worked out when asked for
-    /// (false: stepDisplacement and stepRotation hold it).
-    bool stepMotionFromPose = false;
+    /// Where the body stands at the start and the end of the frame.
+    struct Pose {
+        /// Start and end position of the frame, relative to center.
+        Math::Vector2D oldPosition;
+        Math::Vector2D position;
+        /// Start and end orientation of the frame, degrees.
+        float oldOrientation = 0.0f;
+        float orientation = 0.0f;
+        /// Reference point (centre of rotation) in frame coordinates.
+        Math::Vector2D center;
+    };
+    /// The motion of the frame, as PreUpdate works it out from the pose,
+    /// and the scratch place of the sub-step under test.
+    struct Motion {
+        /// position - oldPosition and orientation - oldOrientation.
+        Math::Vector2D displacement;
+        float rotation = 0.0f;
+        /// Sub-steps of this frame (1 up to the engine's maximum).
+        int32_t interpolationValue = 10;
+        /// The pose changed this frame.
+        bool isMoving = false;
+        /// The motion per sub-step is displacement and rotation over
+        /// interpolationValue, worked out when asked for (false:
+        /// stepDisplacement and stepRotation hold it).
+        bool stepMotionFromPose = false;
+        /// displacement and rotation per sub-step, for copies and the saved
+        /// form (see stepMotionFromPose).
+        Math::Vector2D stepDisplacement;
+        float stepRotation = 0.0f;
+        /// World position of the frame origin at the end of the sub-step
+        /// under test (scratch of the pair tests).
+        Math::Vector2D subStepOrigin;
+    };
+    /// What decides which pairs the body takes part in and how it is tested.
+    struct Filter {
+        /// z group; other bodies' can-collide tables are indexed by it.
+        uint8_t zCollision = 0;
+        /// Tested against others and static shapes also while at rest.
+        bool updateOnIdle = false;
+        /// 0 rectangle mode, 1 geometric mode.
+        uint8_t collisionType = 0;
+        /// Collision tile maps test the body with its rectangle (true) or
+        /// its hot spots (false).
+        bool boundingRectangleCheckingTileMap = true;
+        /// Overlap depth below which an overlap present at the start of a
+        /// sub-step still counts as a contact.
+        float collisionThickness = 0.0f;
+    };
+    /// Grid cells covered by the swept rectangle (set by the layer).
+    struct CellRange {
+        int32_t minCellX = 0;
+        int32_t maxCellX = 0;
+        int32_t minCellY = 0;
+        int32_t maxCellY = 0;
+    };
+    /// The animation, frame and flip variant chosen for the next PreUpdate.
+    struct FrameChoice {
+        uint32_t animationIndex = 0;
+        uint32_t frameIndex = 0;
+        bool horizontalFlip = false;
+        bool verticalFlip = false;
+    };
+
+    Pose pose;
+    Motion motion;
+    Filter filter;
+    CellRange cells;
+    FrameChoice frameChoice;
     /// How far the current frame's shapes (and the radii the pair tests
     /// give its circles) reach from center, set by PreUpdate; not a number
     /// until then or when a shape is missing or not a number.
     double shapeReach = std::numeric_limits<double>::quiet_NaN();
-    /// Grid cells covered by the swept rectangle (set by the layer).
-    int32_t minCellX = 0;
-    int32_t maxCellX = 0;
-    int32_t minCellY = 0;
-    int32_t maxCellY = 0;
+    /// The used part of partners (below).
+    int32_t partnersNumber = 0;
     /// The frame in use.
     CollisionFrame* currentCollisionFrame = nullptr;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
-    /// The segment and circle lists end a cache line, and the sub-step
-    /// circles start the next: what a pair test reads of its partner
-    /// (pose, motion, reach, frame, these lists and the sub-step circles'
-    /// radii) lies in the object's first four lines.
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
     ShapeRefs<Math::Circle2D> currentCircles;
     /// World circles of the sub-step under test; sized for the actor's
     /// largest frame, only the front is meaningful (as in the pools below).
     ShapePool<Math::Circle2D> subStepCircles;
-    /// The borrowed actor and the animation and frame chosen of it.
+    /// The borrowed actor.
     CollisionActor* collisionActor = nullptr;
-    uint32_t animationIndex = 0;
-    uint32_t frameIndex = 0;
     /// The current frame's hot spots in the chosen flip variant, as the
     /// segment and circle lists above.
     ShapeRefs<Math::Point2D> currentHotSpots;
@@ -398,10 +415,9 @@ public:
     ZorRect oldBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect currentBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
     ZorRect sweptBoundingRectangle{0.0f, 0.0f, 1.0f, 1.0f};
-    /// World shapes at the start pose and at the end pose. The circles
-    /// lead, and the segments and hot spots follow the result set: an
-    /// object of circles alone, the commonest kind, then loads no line of
-    /// the other pools in a step.
+    /// World shapes at the start pose and at the end pose; the circle
+    /// pools lie before the result set, the others after it, so that a
+    /// body of circles alone is read from fewer lines.
     ShapePool<Math::Circle2D> oldCircles;
     ShapePool<Math::Circle2D> currentWorldCircles;
     /// The contacts of the last collision step (its counts first).
@@ -430,8 +446,8 @@ public:
     std::array<uint8_t, CanCollidEntries + 1> canCollid{};
 
 private:
-    // Copies everything but the base, the slot and the result set, then
-    // attaches other's actor.
+    // Copies the per-step structs, filters and partners (everything but the
+    // base, the slot and the result set), then attaches other's actor.
     void CopyStateFrom(const DynamicObject& other);
     // Releases the pools and current lists and forgets actor and frame.
     void FreeShapePools();
@@ -483,9 +499,8 @@ private:
     // lies wholly outside reach (false when a value is not a number).
     static bool OutsideReach(const Math::Point2D& low, const Math::Point2D& high, const StaticReach& reach);
 
-    // The bytes of the leading state, from the object's start up to the
-    // result set's counts and the place of its geometric contacts: seven
-    // cache lines of an object from the pool, which starts it on a line.
+    // The bytes from the object's start up to the result set's counts and
+    // the place of its geometric contacts: what every step reads of it.
     size_t LeadingStateBytes() const
     {
         return static_cast<size_t>(reinterpret_cast<const char*>(&collisionResults.objectContacts + 1) -
@@ -496,11 +511,6 @@ private:
     // nor saved.
     mutable PoseCache poseCache;
 
-    // displacement and rotation per sub-step, for copies and the saved form
-    // (see stepMotionFromPose). Apart from the state a step reads, which
-    // they would lengthen by a cache line.
-    Math::Vector2D stepDisplacement;
-    float stepRotation = 0.0f;
     // Stores the motion per sub-step, when it is to be worked out, in
     // stepDisplacement and stepRotation.
     void SettleStepMotion();
@@ -515,16 +525,24 @@ public:
     static const Script::MethodEntry<DynamicObject> ScriptMethods[];
 };
 
+// The per-step structs stay small and plain: a step touches them for every
+// body, and a copy takes them whole.
+static_assert(sizeof(DynamicObject::Pose) == 32);
+static_assert(sizeof(DynamicObject::Motion) == 40);
+static_assert(sizeof(DynamicObject::Filter) == 8);
+static_assert(sizeof(DynamicObject::CellRange) == 16);
+static_assert(sizeof(DynamicObject::FrameChoice) == 12);
+
 inline Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, float t) const
 {
     // oldPosition + displacement * t, written out as the vector operators
     // work it out. Inline: the pair tests place the frame origin of both
     // objects at every sub-step.
-    const Math::Vector2D at(oldPosition.x + t * displacement.x, oldPosition.y + t * displacement.y);
-    const float degrees = oldOrientation + rotation * t;
+    const Math::Vector2D at(pose.oldPosition.x + t * motion.displacement.x, pose.oldPosition.y + t * motion.displacement.y);
+    const float degrees = pose.oldOrientation + motion.rotation * t;
     if (PoseCache::IsZeroAngle(degrees))
-        return PoseCache::ApplyUnturned(at, center, degrees, p);
-    return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, center, degrees), p);
+        return PoseCache::ApplyUnturned(at, pose.center, degrees, p);
+    return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, pose.center, degrees), p);
 }
 
 } // namespace Collision2D

@@ -322,7 +322,7 @@ bool TileMap::TestRectangle(DynamicObject& body, TMAP_C& record)
     int32_t code = pR < cR ? 1 : (pL > cL ? 2 : 0);
     code += pT < cT ? 3 : (pB > cB ? 6 : 0);
 
-    const Math::Point2D q = body.position + body.GetCenter();
+    const Math::Point2D q = body.pose.position + body.GetCenter();
     const float d = static_cast<float>(dimension);
     bool hit = false;
     // The four kinds of new entries, each over a range of rows or columns
@@ -383,8 +383,8 @@ bool TileMap::TestOneHotSpot(DynamicObject& body, size_t i, TMAP_C& record)
 {
     const Math::Point2D a = *body.GetOldHotSpots()[i];
     const Math::Point2D b = *body.GetCurrentHotSpots()[i];
-    const Math::Point2D q = body.position + body.GetCenter();
-    const Math::Point2D p = body.oldPosition + body.GetCenter();
+    const Math::Point2D q = body.pose.position + body.GetCenter();
+    const Math::Point2D p = body.pose.oldPosition + body.GetCenter();
     const Math::Vector2D off = b - q;
     const auto clampColumn = [&](int32_t c) { return std::clamp(c, 0, std::max(columns - 1, 0)); };
     const auto clampRow = [&](int32_t r) { return std::clamp(r, 0, std::max(rows - 1, 0)); };
@@ -393,7 +393,7 @@ bool TileMap::TestOneHotSpot(DynamicObject& body, size_t i, TMAP_C& record)
     int32_t code = c0 < c1 ? 1 : (c0 > c1 ? 2 : 0);
     code += r0 < r1 ? 3 : (r0 > r1 ? 6 : 0);
     const auto hotSpot = static_cast<int32_t>(i);
-    const float zAngle = body.oldOrientation;
+    const float zAngle = body.pose.oldOrientation;
     const float d = static_cast<float>(dimension);
     const auto X = [&](int32_t c) { return position.x + static_cast<float>(c) * d; };
     const auto Y = [&](int32_t r) { return position.y + static_cast<float>(r) * d; };

@@ -1,6 +1,5 @@
 // The broad-phase grid: clamping points into cells, the slot lists and the
 // saved form.
-#include "Collision2D_CellSlotLists.h"
 #include "Collision2D_CollisionGrid.h"
 #include "Collision2D_Utilities.h"
 #include "Core_MemoryFile.h"
@@ -131,33 +130,6 @@ TEST(CollisionGrid, AssignedListsMatchClearingAndAppendingOneByOne)
         EXPECT_EQ(assigned.count, appended.count);
         EXPECT_EQ(assigned.Capacity(), appended.Capacity());
         EXPECT_TRUE(std::equal(slots.begin(), slots.end(), assigned.items.begin()));
-    }
-}
-
-TEST(CellSlotLists, EachCellListsItsSlotsInTheOrderNotedAndResetForgetsThem)
-{
-    Collision2D::CellSlotLists lists;
-    const std::vector<std::vector<int32_t>> steps[] = {
-        {{3, 5, 9}, {}, {1}, {2, 4, 6, 8, 10, 12}, {}},
-        {{}, {}, {7, 1}, {}, {11}},
-        {{}, {}, {}, {}, {}},
-        {{5, 2, 9}},
-        {},
-        {{}, {6}, {3, 1}},
-    };
-    for (const std::vector<std::vector<int32_t>>& expected : steps) {
-        lists.Reset(expected.size());
-        // Noted across the cells in turn, as the bodies of a step would.
-        for (size_t round = 0; round < 6; ++round)
-            for (size_t cell = 0; cell < expected.size(); ++cell)
-                if (round < expected[cell].size())
-                    lists.Add(cell, expected[cell][round]);
-        lists.Lay();
-        ASSERT_EQ(lists.CellCount(), expected.size());
-        for (size_t cell = 0; cell < expected.size(); ++cell) {
-            ASSERT_EQ(lists.Size(cell), int32_t(expected[cell].size())) << cell;
-            EXPECT_TRUE(std::equal(expected[cell].begin(), expected[cell].end(), lists.Slots(cell))) << cell;
-        }
     }
 }
 

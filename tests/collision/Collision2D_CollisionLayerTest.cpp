@@ -145,9 +145,9 @@ std::set<std::pair<int32_t, int32_t>> BruteForcePairs(const std::vector<DynamicO
             if (a.GetCanCollid(b.GetZCollision()) == 0 ||
                 !RectanglesOverlap(a.GetSweptBoundingRectangle(), b.GetSweptBoundingRectangle()))
                 continue;
-            if (a.isMoving || (!b.isMoving && a.updateOnIdle))
+            if (a.motion.isMoving || (!b.motion.isMoving && a.filter.updateOnIdle))
                 pairs.insert({a.index, b.index});
-            else if (b.isMoving || b.updateOnIdle)
+            else if (b.motion.isMoving || b.filter.updateOnIdle)
                 pairs.insert({b.index, a.index});
         }
     }
@@ -230,7 +230,7 @@ TEST_F(LayerFixture, BodiesOverManySharedCellsTakeEachPartnerOnceInTheOrderOfThe
             const DynamicObject* a = layer->DynamicObjectAt(uint32_t(owner));
             const DynamicObject* b = layer->DynamicObjectAt(uint32_t(partner));
             const size_t first =
-                grid.CellIndex(std::max(a->minCellX, b->minCellX), std::max(a->minCellY, b->minCellY));
+                grid.CellIndex(std::max(a->cells.minCellX, b->cells.minCellX), std::max(a->cells.minCellY, b->cells.minCellY));
             expected[owner].emplace_back(first, std::min(owner, partner), std::max(owner, partner), partner);
         }
         EXPECT_GT(expected.size(), 40u);
@@ -381,7 +381,7 @@ TEST_F(LayerFixture, ALayerWithoutGridCellsStepsItsBodiesWithoutPairingThem)
         EXPECT_EQ(mover->partnersNumber, 0);
         EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 0);
         EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 0);
-        EXPECT_EQ(mover->oldPosition, mover->position);
+        EXPECT_EQ(mover->pose.oldPosition, mover->pose.position);
         EXPECT_TRUE(layer->Grid().cells.empty());
     }
 }
@@ -401,7 +401,7 @@ TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
     // Both idle and neither asked to be tested at rest: no test.
     EXPECT_EQ(idle->collisionResults.rectangleContactsUsed, 0);
     EXPECT_EQ(idlePartner->collisionResults.rectangleContactsUsed, 0);
-    EXPECT_EQ(mover->oldPosition, mover->position);
+    EXPECT_EQ(mover->pose.oldPosition, mover->pose.position);
 
     idle->SetUpdateOnIdle(true);
     layer->Update(0.016f);
@@ -445,15 +445,15 @@ TEST_F(LayerFixture, EveryBodyEndsTheStepAtItsEndPose)
         EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 1);
         EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 1);
         EXPECT_EQ(overMap->collisionResults.tileMapContactsUsed, c.tileMap ? 1 : 0);
-        EXPECT_FALSE(std::signbit(resting->oldPosition.x));
+        EXPECT_FALSE(std::signbit(resting->pose.oldPosition.x));
         for (DynamicObject* body : bodies) {
-            EXPECT_EQ(body->oldPosition, body->position) << body->index;
-            EXPECT_EQ(body->oldOrientation, body->orientation) << body->index;
+            EXPECT_EQ(body->pose.oldPosition, body->pose.position) << body->index;
+            EXPECT_EQ(body->pose.oldOrientation, body->pose.orientation) << body->index;
         }
         // Nothing was moved since: the next step finds every body at rest.
         layer->Update(0.016f);
         for (DynamicObject* body : bodies)
-            EXPECT_FALSE(body->isMoving) << body->index;
+            EXPECT_FALSE(body->motion.isMoving) << body->index;
     }
 }
 

@@ -44,23 +44,23 @@ TEST_F(DynamicObjectScript, SettersReachTheObject)
         " obj:SetPosition(CreatePoint(5, 6)) obj:SetOldPosition({X = 1, Y = 2})"
         " obj:SetBoundingRectangleCheckingTileMap(false) obj:AddCollisionData(actor)"
         " obj:SetCurrentCollisionFrame(0, 0, nil, false)");
-    EXPECT_EQ(object.zCollision, 254);
+    EXPECT_EQ(object.filter.zCollision, 254);
     EXPECT_EQ(object.canCollid[3], 1);
     EXPECT_EQ(object.canCollid[4], 1); // 0 is true to a script
-    EXPECT_EQ(object.collisionType, 1);
-    EXPECT_FLOAT_EQ(object.collisionThickness, 0.5f);
-    EXPECT_TRUE(object.updateOnIdle);
-    EXPECT_FLOAT_EQ(object.orientation, 30);
-    EXPECT_FLOAT_EQ(object.oldOrientation, 10);
-    EXPECT_EQ(object.position, Math::Vector2D(5, 6));
-    EXPECT_EQ(object.oldPosition, Math::Vector2D(1, 2));
-    EXPECT_FALSE(object.boundingRectangleCheckingTileMap);
+    EXPECT_EQ(object.filter.collisionType, 1);
+    EXPECT_FLOAT_EQ(object.filter.collisionThickness, 0.5f);
+    EXPECT_TRUE(object.filter.updateOnIdle);
+    EXPECT_FLOAT_EQ(object.pose.orientation, 30);
+    EXPECT_FLOAT_EQ(object.pose.oldOrientation, 10);
+    EXPECT_EQ(object.pose.position, Math::Vector2D(5, 6));
+    EXPECT_EQ(object.pose.oldPosition, Math::Vector2D(1, 2));
+    EXPECT_FALSE(object.filter.boundingRectangleCheckingTileMap);
     EXPECT_EQ(object.GetCollisionActor(), actor);
     EXPECT_NE(object.GetCurrentCollisionFrame(), nullptr);
 
     // Too few arguments change nothing; a wrong number is a script error.
     Run("obj:SetZCollision() obj:SetCanCollid(7) obj:SetCurrentCollisionFrame(1, 1, true)");
-    EXPECT_EQ(object.zCollision, 254);
+    EXPECT_EQ(object.filter.zCollision, 254);
     EXPECT_EQ(object.canCollid[7], 0);
     EXPECT_NE(ErrorOf("obj:SetOrientation('left')"), "");
     // An object of another class is refused, not taken for an actor.
@@ -96,9 +96,9 @@ TEST_F(DynamicObjectScript, ConstructorGivesTheInitialState)
     std::unique_ptr<DynamicObject> made(static_cast<DynamicObject*>(Script::ToCoreObject(L, -1)));
     lua_pop(L, 1);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->interpolationValue, 10);
+    EXPECT_EQ(made->motion.interpolationValue, 10);
     EXPECT_EQ(made->partnersCapacity, 5);
-    EXPECT_EQ(made->collisionType, 0);
+    EXPECT_EQ(made->filter.collisionType, 0);
     EXPECT_EQ(made->GetCurrentCollisionFrame(), nullptr);
     // Without a frame the frame lists are not there.
     made->PushToScript(L);

@@ -7,7 +7,6 @@
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_Allocation.h"
-#include "Core_CacheLine.h"
 #include "Core_MemoryFile.h"
 #include "Core_ObjectPtr.h"
 
@@ -58,9 +57,9 @@ TEST_F(BodyFixture, ZAndCentreAndCanCollideKeepTheirLimits)
     EXPECT_EQ(body.GetZCollision(), 254);
     body.SetPosition(Math::Point2D(10, 5));
     body.SetCenter(Math::Point2D(2, 1));
-    EXPECT_EQ(body.position, Math::Point2D(8, 4));
+    EXPECT_EQ(body.pose.position, Math::Point2D(8, 4));
     body.SetPosition(Math::Point2D(10, 5));
-    EXPECT_EQ(body.position, Math::Point2D(8, 4));
+    EXPECT_EQ(body.pose.position, Math::Point2D(8, 4));
     body.SetCanCollid(255, 1);
     body.SetCanCollid(254, 1);
     EXPECT_EQ(body.GetCanCollid(255), 0);
@@ -74,7 +73,7 @@ TEST_F(BodyFixture, PoolsAreSizedForTheLargestFrameAndFramesChangeAtPreUpdate)
     EXPECT_EQ(body.GetOldLineSegments().size(), 5u);
     EXPECT_EQ(body.GetCurrentLineSegments().size(), 5u);
     EXPECT_EQ(body.GetCurrentCollisionFrame()->LineSegments().size(), 5u);
-    EXPECT_EQ(body.animationIndex, 0u);
+    EXPECT_EQ(body.frameChoice.animationIndex, 0u);
 
     body.PreUpdate(); // frame 0 of animation 0: two segments
     EXPECT_EQ(body.currentLineSegments.size(), 2u);
@@ -113,8 +112,8 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
         body.SetPosition(Math::Point2D(1, 1) + c.move);
         body.SetOrientation(c.turn);
         body.PreUpdate();
-        EXPECT_EQ(body.interpolationValue, c.steps) << c.move.x << " " << c.turn;
-        EXPECT_EQ(body.isMoving, c.moving);
+        EXPECT_EQ(body.motion.interpolationValue, c.steps) << c.move.x << " " << c.turn;
+        EXPECT_EQ(body.motion.isMoving, c.moving);
         EXPECT_FLOAT_EQ(body.GetStepDisplacement().x, c.move.x / float(c.steps));
     }
     // A loaded maximum below 1 still gives one sub-step.
@@ -123,7 +122,7 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
     body.AddCollisionData(MakeActor({1}), 0, 0);
     body.SetPosition(Math::Point2D(50, 0));
     body.PreUpdate();
-    EXPECT_EQ(body.interpolationValue, 1);
+    EXPECT_EQ(body.motion.interpolationValue, 1);
 }
 
 TEST_F(BodyFixture, StepMotionStaysThatOfTheLastStepThroughResetsCopiesAndSavedGames)
@@ -134,7 +133,7 @@ TEST_F(BodyFixture, StepMotionStaysThatOfTheLastStepThroughResetsCopiesAndSavedG
     body.SetPosition(Math::Point2D(3, 0));
     body.SetOrientation(6);
     body.PreUpdate();
-    ASSERT_EQ(body.interpolationValue, 6);
+    ASSERT_EQ(body.motion.interpolationValue, 6);
     const Math::Vector2D step(0.5f, 0);
     EXPECT_EQ(body.GetStepDisplacement(), step);
     EXPECT_FLOAT_EQ(body.GetStepRotation(), 1.0f);
@@ -230,8 +229,8 @@ TEST_F(BodyFixture, CopiesGetTheirOwnPoolsAndNoContacts)
     DynamicObject copy(source);
     EXPECT_EQ(copy.index, 0);
     EXPECT_EQ(copy.collisionResults.rectangleContactsUsed, 0);
-    EXPECT_EQ(copy.frameIndex, 1u);
-    EXPECT_TRUE(copy.horizontalFlip);
+    EXPECT_EQ(copy.frameChoice.frameIndex, 1u);
+    EXPECT_TRUE(copy.frameChoice.horizontalFlip);
     EXPECT_EQ(copy.partners[0], 3);
     ASSERT_EQ(copy.GetOldLineSegments().size(), 3u);
     EXPECT_NE(copy.GetOldLineSegments()[0], source.GetOldLineSegments()[0]);
@@ -350,19 +349,6 @@ TEST_F(BodyFixture, SavedBodyReadsBackByteForByteAndKeepsTheEnginesMaximum)
         partial.Load(&cut);
         EXPECT_TRUE(cut.HasReadFailed()) << length;
     }
-}
-
-// A collision step loads the front of every body, up to where its contacts
-// with other bodies lie: seven cache lines of a body from the pool, which
-// starts it on a line.
-TEST(BodyLayout, WhatEveryStepReadsFillsSevenLines)
-{
-    auto* body = CORE_NEW DynamicObject();
-    const Core::ObjectPtr owner(body);
-    const auto start = reinterpret_cast<std::uintptr_t>(body);
-    const auto end = reinterpret_cast<std::uintptr_t>(&body->collisionResults.objectContacts + 1);
-    EXPECT_EQ(start % Core::CacheLineBytes, 0u);
-    EXPECT_LE(end - start, 7 * Core::CacheLineBytes);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(NarrowPhase, SegmentsAgainstARestingSegmentMeetWithBothEndPoints)
     DynamicObject& rest = Make({{{0, 0}, {10, 0}, 22}}, {});
     Move(mover, {0, 0}, {0, -2});
     Move(rest, {0, 0}, {0, 0});
-    mover.interpolationValue = 1;
+    mover.motion.interpolationValue = 1;
     float toi = 2.0f;
     ASSERT_TRUE(mover.SweepSegmentsVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
     EXPECT_FLOAT_EQ(toi, 0.5f);
@@ -120,7 +120,7 @@ TEST_F(NarrowPhase, SegmentsAgainstARestingSegmentMeetWithBothEndPoints)
     // Led by the back side, the same motion meets nothing.
     DynamicObject& backwards = Make({{{1, 1}, {3, 1}, 12}}, {});
     Move(backwards, {0, 0}, {0, -2});
-    backwards.interpolationValue = 1;
+    backwards.motion.interpolationValue = 1;
     toi = 2.0f;
     EXPECT_FALSE(backwards.SweepSegmentsVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
     EXPECT_EQ(toi, 2.0f);
@@ -171,7 +171,7 @@ TEST_F(NarrowPhase, DriverSweepsAMovingCircleIntoARestingOne)
     rest.SetZCollision(4);
     Move(mover, {0, 0}, {10, 0});
     Move(rest, {10, 0}, {10, 0});
-    ASSERT_EQ(mover.interpolationValue, 10);
+    ASSERT_EQ(mover.motion.interpolationValue, 10);
     mover.CollideWithDynamicObject(&rest, &layer);
 
     ASSERT_EQ(mover.collisionResults.objectContactsUsed, 1);
@@ -204,7 +204,7 @@ TEST_F(NarrowPhase, DriverFindsATunnellingCircleWithinTheSubStepLimit)
     DynamicObject& wall = Make({{{25, -5}, {25, 5}, 2}}, {}); // front (-1, 0)
     Move(mover, {0, 0}, {50, 0});
     Move(wall, {0, 0}, {0, 0});
-    EXPECT_EQ(mover.interpolationValue, 20);
+    EXPECT_EQ(mover.motion.interpolationValue, 20);
     mover.CollideWithDynamicObject(&wall, &layer);
     ASSERT_EQ(mover.collisionResults.objectContactsUsed, 1);
     ExpectPoint(Contact(mover, 0).contactPosition, 24.5f, 0, 1e-3f);
@@ -369,7 +369,7 @@ TEST_F(NarrowPhase, ContactsOfTheEarliestTimeSurviveAndOnlyTheLastIsMirrored)
         DynamicObject& rest = Make({}, c.circles);
         Move(mover, {0, 0}, {10, 0});
         Move(rest, {0, 0}, {0, 0});
-        mover.interpolationValue = 1;
+        mover.motion.interpolationValue = 1;
         float toi = c.toiBefore;
         EXPECT_EQ(mover.SweepCirclesVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi), c.hit);
         ASSERT_EQ(Current(mover).currentCirclesNumber, c.contacts);
@@ -393,7 +393,7 @@ TEST_F(NarrowPhase, AnOverlapAtTheStartCountsOnlyBelowTheThickness)
         mover.SetCollisionThickness(thickness);
         Move(mover, {0, 0}, {1, 0});
         Move(rest, {1.7f, 0}, {1.7f, 0}); // overlapping by 0.3
-        mover.interpolationValue = 1;
+        mover.motion.interpolationValue = 1;
         float toi = 2.0f;
         const bool hit = mover.SweepCirclesVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi);
         EXPECT_EQ(hit, thickness == 0.5f);

@@ -86,8 +86,8 @@ public:
         for (Body& body : moving) {
             if (steps % 7 == 0)
                 body.velocity = Point2D(-body.velocity.x, -body.velocity.y);
-            body.object->SetPosition(body.object->position + body.object->center + body.velocity);
-            body.object->SetOrientation(body.object->orientation + body.turn);
+            body.object->SetPosition(body.object->pose.position + body.object->pose.center + body.velocity);
+            body.object->SetOrientation(body.object->pose.orientation + body.turn);
         }
         layer->Update(0.016f);
         for (DynamicObject* body : all) {

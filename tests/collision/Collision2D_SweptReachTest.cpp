@@ -233,7 +233,7 @@ protected:
 
     static void ExpectSameOrigin(const DynamicObject& passed, const DynamicObject& tested)
     {
-        EXPECT_EQ(passed.subStepOrigin, tested.subStepOrigin);
+        EXPECT_EQ(passed.motion.subStepOrigin, tested.motion.subStepOrigin);
     }
 
     // Whether the first body of the first world passes clear of the second;
@@ -400,9 +400,9 @@ TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
     DynamicObject& far = AddFarMover(world, random);
     EXPECT_FALSE(resting.PassesClearOf(far)) << "a body at rest runs its touch tests";
     EXPECT_TRUE(far.PassesClearOf(resting));
-    far.collisionThickness = std::numeric_limits<float>::infinity();
+    far.filter.collisionThickness = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(far.PassesClearOf(resting));
-    far.collisionThickness = 0.0f;
+    far.filter.collisionThickness = 0.0f;
     far.shapeReach = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(far.PassesClearOf(resting));
     EXPECT_FALSE(far.ReachOfStaticTests().known);
@@ -414,8 +414,8 @@ TEST_F(PassedClear, AnyPoseValueThatIsNotFiniteStopsPassingClear)
     std::mt19937 random(5);
     DynamicObject& resting = AddBody(world, random, false);
     DynamicObject& far = AddFarMover(world, random);
-    float* const values[] = {&far.oldPosition.x,  &far.oldPosition.y, &far.displacement.x, &far.displacement.y,
-                             &far.center.x,       &far.center.y,      &far.rotation,       &far.collisionThickness};
+    float* const values[] = {&far.pose.oldPosition.x,  &far.pose.oldPosition.y, &far.motion.displacement.x, &far.motion.displacement.y,
+                             &far.pose.center.x,       &far.pose.center.y,      &far.motion.rotation,       &far.filter.collisionThickness};
     const float odd[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
     for (size_t k = 0; k < std::size(values); ++k) {

@@ -580,10 +580,10 @@ TEST_F(LayerCollisionTest, InsertingAnObjectPlacesItsDynamicEntryWithoutMotion)
     dynamic->SetOldPosition(Math::Vector2D(-100.0f, -100.0f));
     dynamic->SetOldOrientation(90.0f);
     layer.InsertGameObject(object, false, nullptr);
-    EXPECT_EQ(dynamic->position, Math::Vector2D(5.0f, 6.0f));
-    EXPECT_EQ(dynamic->oldPosition, Math::Vector2D(5.0f, 6.0f));
-    EXPECT_EQ(dynamic->orientation, 30.0f);
-    EXPECT_EQ(dynamic->oldOrientation, 30.0f);
+    EXPECT_EQ(dynamic->pose.position, Math::Vector2D(5.0f, 6.0f));
+    EXPECT_EQ(dynamic->pose.oldPosition, Math::Vector2D(5.0f, 6.0f));
+    EXPECT_EQ(dynamic->pose.orientation, 30.0f);
+    EXPECT_EQ(dynamic->pose.oldOrientation, 30.0f);
 }
 
 // ---- Debug displays ---------------------------------------------------------------

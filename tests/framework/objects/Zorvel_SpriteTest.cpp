@@ -274,9 +274,9 @@ TEST_F(SpriteCollision, TickHandsTheFrameAndFlipsToTheCollisionObject)
     sprite->ChangeFlipHorizontal(true);
     sprite->Tick(0.0f);
     object->PreUpdate();
-    EXPECT_EQ(object->animationIndex, 1u);
-    EXPECT_TRUE(object->horizontalFlip);
-    EXPECT_FALSE(object->verticalFlip);
+    EXPECT_EQ(object->frameChoice.animationIndex, 1u);
+    EXPECT_TRUE(object->frameChoice.horizontalFlip);
+    EXPECT_FALSE(object->frameChoice.verticalFlip);
     // The horizontally flipped segment runs from the mirrored end to the
     // mirrored start.
     ASSERT_EQ(object->GetLineSegments().size(), 2u);

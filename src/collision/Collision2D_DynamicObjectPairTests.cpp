@@ -19,11 +19,6 @@ namespace Collision2D {
 
 namespace {
 
-// Kind bases of the encoded collision ids.
-constexpr uint32_t DynamicObjectIdBase = 9535;
-constexpr uint32_t StaticLineSegmentIdBase = 3535;
-constexpr uint32_t StaticCircleIdBase = 535;
-
 // No time of impact found yet.
 constexpr float NoContact = 2.0f;
 
@@ -52,7 +47,7 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 class PoseAt {
 public:
     PoseAt(const DynamicObject& o, float t)
-        : degrees_(o.oldOrientation + o.rotation * t), unturned_(PoseCache::IsZeroAngle(degrees_)),
+        : degrees_(o.pose.oldOrientation + o.motion.rotation * t), unturned_(PoseCache::IsZeroAngle(degrees_)),
           origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
         if (!unturned_)
@@ -86,8 +81,8 @@ public:
     MotionOver(const DynamicObject& o, float fraction, bool inverse)
     {
         const float sign = inverse ? -1.0f : 1.0f;
-        turn_ = o.TurnBy(sign * o.rotation * fraction);
-        shift_ = o.displacement * (sign * fraction);
+        turn_ = o.TurnBy(sign * o.motion.rotation * fraction);
+        shift_ = o.motion.displacement * (sign * fraction);
     }
     Math::Point2D operator()(const Math::Point2D& p) const
     {
@@ -105,7 +100,7 @@ private:
 class ObjectSubStep final : public SubStepMotion {
 public:
     ObjectSubStep(const DynamicObject& o, float h, float i, int32_t subStepCount)
-        : end_(o.subStepOrigin),
+        : end_(o.motion.subStepOrigin),
           start_(o.LocalToWorldAt(Math::Vector2D(), (i - 1.0f) * h)),
           back_(o, h, true),
           forward_(o, h, false),
@@ -298,7 +293,7 @@ template <class Visit>
 bool SweepAgainstResting(DynamicObject& mover, DynamicObject& resting, float& toi, Visit visit)
 {
     bool hit = false;
-    float runningMinimum = mover.collisionThickness;
+    float runningMinimum = mover.filter.collisionThickness;
     CallRecorder recorder(mover, toi, hit);
     visit(recorder, runningMinimum);
     recorder.MirrorInto(resting);
@@ -454,7 +449,7 @@ void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idB
                       const uint8_t* layer, float tc)
 {
     StampStaticRecord(record, idBase, shape, layer, o.LocalToWorldAt(Math::Vector2D(), tc),
-                      o.oldOrientation + o.rotation * tc);
+                      o.pose.oldOrientation + o.motion.rotation * tc);
 }
 
 // The sub-steps of o's frame, one after the other, until the recorder has
@@ -463,12 +458,12 @@ void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idB
 template <class Visit>
 float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visit)
 {
-    const int32_t n = o.interpolationValue;
+    const int32_t n = o.motion.interpolationValue;
     const float h = 1.0f / float(n);
     float i = 1.0f;
     for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
         i = float(step);
-        o.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
+        o.motion.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
         const ObjectSubStep motion(o, h, i, n);
         const PoseAt atStart(o, (i - 1.0f) * h), atEnd(o, i * h);
         visit(i, motion, atStart, atEnd);
@@ -505,7 +500,7 @@ void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, 
 {
     if (CircleCount(*this) == 0)
         return;
-    float minSelf = collisionThickness, minOther = other.collisionThickness;
+    float minSelf = filter.collisionThickness, minOther = other.filter.collisionThickness;
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h);
@@ -536,9 +531,9 @@ void DynamicObject::SweepCirclesVsCircles(DynamicObject& other, const uint8_t*, 
 void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toiSelf,
                                            float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther)
 {
-    float minSelf = collisionThickness, minOther = other.collisionThickness;
-    subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
-    other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
+    float minSelf = filter.collisionThickness, minOther = other.filter.collisionThickness;
+    motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
     const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
@@ -567,10 +562,10 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
 
 bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, interpolationValue);
+    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
     const PoseAt atEnd(*this, i * h);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
@@ -590,7 +585,7 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
     if (CircleCount(*this) == 0)
         return false;
     // subStepOrigin is where the earlier tests of the sub-step left it.
-    const ObjectSubStep motion(*this, h, i, interpolationValue);
+    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -612,9 +607,9 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
 void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toiSelf,
                                             float& toiOther, int32_t subStepCount, bool& hitSelf, bool& hitOther)
 {
-    float minSelf = collisionThickness, minOther = other.collisionThickness;
-    subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
-    other.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
+    float minSelf = filter.collisionThickness, minOther = other.filter.collisionThickness;
+    motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
     const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
@@ -647,10 +642,10 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
 
 bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const uint8_t*, float h, float i, float& toi)
 {
-    subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+    motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, interpolationValue);
+    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
@@ -849,7 +844,7 @@ void DynamicObject::TouchStaticLineSegment(StaticCollisionLineSegment& segment, 
     if (const Math::LineSegment2D* g = segment.GetLineSegment()) {
         ShapeContact& record = collisionResults.OpenStaticLineSegment();
         if (TouchStatic(*this, record, *g, TouchSegments, TouchCircleSegment)) {
-            StampStaticRecord(record, StaticLineSegmentIdBase, segment, layer, oldPosition, oldOrientation);
+            StampStaticRecord(record, StaticSegmentBase, segment, layer, pose.oldPosition, pose.oldOrientation);
             collisionResults.NextStaticLineSegment();
         }
     }
@@ -860,7 +855,7 @@ void DynamicObject::TouchStaticCircle(StaticCollisionCircle& circle, const uint8
     if (const Math::Circle2D* g = circle.GetCircle()) {
         ShapeContact& record = collisionResults.OpenStaticCircle();
         if (TouchStatic(*this, record, *g, TouchSegmentCircle, TouchCircles)) {
-            StampStaticRecord(record, StaticCircleIdBase, circle, layer, oldPosition, oldOrientation);
+            StampStaticRecord(record, StaticCircleBase, circle, layer, pose.oldPosition, pose.oldOrientation);
             collisionResults.NextStaticCircle();
         }
     }
@@ -875,7 +870,7 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
         return;
     ShapeContact& record = collisionResults.OpenStaticCircle();
     StaticRecorder recorder(record);
-    float runningMinimum = collisionThickness;
+    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
     const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
                                                        const PoseAt& atEnd) {
@@ -902,8 +897,8 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     });
     if (!recorder.Hit())
         return;
-    const float h = 1.0f / float(interpolationValue);
-    StampSweptRecord(*this, record, StaticCircleIdBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
+    const float h = 1.0f / float(motion.interpolationValue);
+    StampSweptRecord(*this, record, StaticCircleBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticCircle();
 }
 
@@ -914,7 +909,7 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
         return;
     ShapeContact& record = collisionResults.OpenStaticLineSegment();
     StaticRecorder recorder(record);
-    float runningMinimum = collisionThickness;
+    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
     const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
                                                        const PoseAt& atEnd) {
@@ -936,8 +931,8 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     });
     if (!recorder.Hit())
         return;
-    const float h = 1.0f / float(interpolationValue);
-    StampSweptRecord(*this, record, StaticLineSegmentIdBase, staticSegment, layer,
+    const float h = 1.0f / float(motion.interpolationValue);
+    StampSweptRecord(*this, record, StaticSegmentBase, staticSegment, layer,
                      (i - 1.0f) * h + recorder.Toi() * h);
     collisionResults.NextStaticLineSegment();
 }
@@ -950,25 +945,25 @@ void SetContactPose(DynamicObject& o, float t)
 {
     DGEO_C& record = CurrentObjectContact(o);
     record.contactPosition = o.LocalToWorldAt(Math::Vector2D(), t);
-    record.contactOrientation = o.oldOrientation + o.rotation * t;
+    record.contactOrientation = o.pose.oldOrientation + o.motion.rotation * t;
 }
 
 void SetRestingContactPose(DynamicObject& o)
 {
     DGEO_C& record = CurrentObjectContact(o);
-    record.contactPosition = o.oldPosition;
-    record.contactOrientation = o.oldOrientation;
+    record.contactPosition = o.pose.oldPosition;
+    record.contactOrientation = o.pose.oldOrientation;
 }
 
 void StampPair(DynamicObject& self, DynamicObject& other, const uint8_t* layer)
 {
     DGEO_C& mine = CurrentObjectContact(self);
     mine.id = static_cast<int32_t>(
-        EncodeCollisionId(DynamicObjectIdBase + static_cast<uint32_t>(other.index), *layer, other.zCollision));
+        EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(other.index), *layer, other.filter.zCollision));
     mine.otherOwner = other.GetOwner();
     DGEO_C& theirs = CurrentObjectContact(other);
     theirs.id = static_cast<int32_t>(
-        EncodeCollisionId(DynamicObjectIdBase + static_cast<uint32_t>(self.index), *layer, self.zCollision));
+        EncodeCollisionId(DynamicObjectBase + static_cast<uint32_t>(self.index), *layer, self.filter.zCollision));
     theirs.otherOwner = self.GetOwner();
     self.collisionResults.NextObjectContactByInnerRecord();
     other.collisionResults.NextObjectContactByInnerRecord();
@@ -984,8 +979,8 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
     const bool segments = SegmentCount(*this) > 0, circles = CircleCount(*this) > 0;
     const bool otherSegments = SegmentCount(*other) > 0, otherCircles = CircleCount(*other) > 0;
     bool contact = false;
-    if (isMoving && other->isMoving) {
-        const int32_t n = std::max(interpolationValue, other->interpolationValue);
+    if (motion.isMoving && other->motion.isMoving) {
+        const int32_t n = std::max(motion.interpolationValue, other->motion.interpolationValue);
         const float h = 1.0f / float(n);
         for (int32_t step = 1; step <= n && !contact; ++step) {
             const float i = float(step);
@@ -999,8 +994,8 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
                 anySelf = anySelf || hitSelf;
                 anyOther = anyOther || hitOther;
             };
-            subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
-            other->subStepOrigin = other->LocalToWorldAt(Math::Vector2D(), i * h);
+            motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+            other->motion.subStepOrigin = other->LocalToWorldAt(Math::Vector2D(), i * h);
             run(segments && otherSegments,
                 [&](bool& a, bool& b) { SweepSegmentsVsSegments(*other, layer, h, i, toiSelf, toiOther, n, a, b); });
             run(segments && otherCircles,
@@ -1024,13 +1019,13 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
             }
             contact = anySelf || anyOther;
         }
-    } else if (isMoving) {
-        const int32_t n = interpolationValue;
+    } else if (motion.isMoving) {
+        const int32_t n = motion.interpolationValue;
         const float h = 1.0f / float(n);
         for (int32_t step = 1; step <= n && !contact; ++step) {
             const float i = float(step);
             float toi = NoContact;
-            subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
+            motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
             bool hit = segments && otherSegments && SweepSegmentsVsRestingSegments(*other, layer, h, i, toi);
             hit = (segments && otherCircles && SweepSegmentsVsRestingCircles(*other, layer, h, i, toi)) || hit;
             hit = (circles && otherSegments && SweepCirclesVsRestingSegments(*other, layer, h, i, toi)) || hit;
@@ -1041,7 +1036,7 @@ void DynamicObject::CollideWithDynamicObject(DynamicObject* other, const uint8_t
                 contact = true;
             }
         }
-    } else if (updateOnIdle) {
+    } else if (filter.updateOnIdle) {
         bool hit = TouchSegmentsVsSegments(*other, layer);
         hit = TouchSegmentsVsCircles(*other, layer) || hit;
         hit = TouchCirclesVsSegments(*other, layer) || hit;
