@@ -21,7 +21,7 @@ if [ ! -f "$out/cmake/build.ninja" ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
-cmake --build "$out/cmake" -j4 --target network_datagram_fuzz network_handlers_fuzz
+cmake --build "$out/cmake" -j "$(nproc)" --target network_datagram_fuzz network_handlers_fuzz
 
 # Seeds: a text to everyone and a level name, in each target's input form.
 seed() { mkdir -p "$out/corpus-$1"; printf "$3" > "$out/corpus-$1/$2"; }

@@ -499,13 +499,13 @@ TEST_F(NarrowPhase, ASegmentsInteriorRunsIntoARestingCircle)
     DynamicObject& rest = Make({}, {{{0, 12}, 4, 22}});
     Move(mover, {0, 0}, {0, 10});
     Move(rest, {0, 0}, {0, 0});
-    mover.interpolationValue = 1;
+    mover.motion.interpolationValue = 1;
     float toi = 2.0f;
     ASSERT_TRUE(mover.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
     // F = (0, 10) came from (0, 0) and entered the circle at (0, 8):
     // 8 of the 10 units of its path, so the time is 0.8.
     EXPECT_FLOAT_EQ(toi, 0.8f);
-    ExpectPoint(mover.subStepOrigin, 0, 10);
+    ExpectPoint(mover.motion.subStepOrigin, 0, 10);
     ASSERT_EQ(Current(mover).currentCirclesNumber, 1);
     const CIR_C& c = Current(mover).circles[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 1);
@@ -533,7 +533,7 @@ TEST_F(NarrowPhase, ASegmentsEndPointRunsIntoARestingCircle)
     DynamicObject& rest = Make({}, {{{13, 11}, 3.5f, 22}});
     Move(mover, {0, 0}, {0, 10});
     Move(rest, {0, 0}, {0, 0});
-    mover.interpolationValue = 1;
+    mover.motion.interpolationValue = 1;
     float toi = 2.0f;
     ASSERT_TRUE(mover.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
     // B = (10, 10) came up from (10, 0) and entered the circle where
@@ -551,7 +551,7 @@ TEST_F(NarrowPhase, ASegmentsEndPointRunsIntoARestingCircle)
     // Led by its back side, the same segment meets nothing.
     DynamicObject& backwards = Make({{{10, 0}, {0, 0}, 12}}, {});
     Move(backwards, {0, 0}, {0, 10});
-    backwards.interpolationValue = 1;
+    backwards.motion.interpolationValue = 1;
     toi = 2.0f;
     EXPECT_FALSE(backwards.SweepSegmentsVsRestingCircles(rest, &layer, 1.0f, 1.0f, toi));
     EXPECT_EQ(toi, 2.0f);
@@ -566,8 +566,8 @@ TEST_F(NarrowPhase, ACircleIsCastAgainstTheFrontOfARestingSegment)
     DynamicObject& rest = Make({{{5, 8}, {-5, 8}, 31}}, {});
     Move(mover, {0, 0}, {0, 10});
     Move(rest, {0, 0}, {0, 0});
-    mover.interpolationValue = 1;
-    mover.subStepOrigin = Vector2D(0, 10);
+    mover.motion.interpolationValue = 1;
+    mover.motion.subStepOrigin = Vector2D(0, 10);
     float toi = 2.0f;
     ASSERT_TRUE(mover.SweepCirclesVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
     // The top of the circle, (0, 2), reaches y 8 after 6 of 10 units.
@@ -591,8 +591,8 @@ TEST_F(NarrowPhase, ACircleIsCastAgainstTheFrontOfARestingSegment)
     Move(back, {0, 0}, {0, 0});
     DynamicObject& again = Make({}, {{{0, 0}, 2, 8}});
     Move(again, {0, 0}, {0, 10});
-    again.interpolationValue = 1;
-    again.subStepOrigin = Vector2D(0, 10);
+    again.motion.interpolationValue = 1;
+    again.motion.subStepOrigin = Vector2D(0, 10);
     toi = 2.0f;
     EXPECT_FALSE(again.SweepCirclesVsRestingSegments(back, &layer, 1.0f, 1.0f, toi));
     EXPECT_EQ(toi, 2.0f);
@@ -608,8 +608,8 @@ TEST_F(NarrowPhase, ACircleRunsIntoTheEndPointOfARestingSegment)
     DynamicObject& rest = Make({{{6, 1}, {6, 10}, 31}}, {});
     Move(mover, {0, 0}, {10, 0});
     Move(rest, {0, 0}, {0, 0});
-    mover.interpolationValue = 1;
-    mover.subStepOrigin = Vector2D(10, 0);
+    mover.motion.interpolationValue = 1;
+    mover.motion.subStepOrigin = Vector2D(10, 0);
     float toi = 2.0f;
     ASSERT_TRUE(mover.SweepCirclesVsRestingSegments(rest, &layer, 1.0f, 1.0f, toi));
     // Relative to the circle, (6, 1) moves left and meets the start circle
