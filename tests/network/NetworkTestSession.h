@@ -106,6 +106,27 @@ inline void PumpFor(std::initializer_list<Network::Zor_Session*> sessions, int m
     PumpUntil(sessions, [&] { return std::chrono::steady_clock::now() > limit; });
 }
 
+/// An environment setting for the life of the guard.
+class Setting {
+public:
+    Setting(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~Setting() { unsetenv(name_); }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name_;
+};
+
+/// Milliseconds a call took.
+template <class Call>
+double Timed(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 using TestSupport::FreeDatagramPort;
 
 inline std::vector<uint8_t> Frame(uint32_t kind, const std::string& payload)
