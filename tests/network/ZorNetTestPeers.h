@@ -7,6 +7,7 @@
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetObjectHooks.h"
 #include "Zorvel_NetObjectID.h"
+#include "Zorvel_NetPayloadWriter.h"
 #include "Zorvel_NetPlayerMessage.h"
 #include "Zorvel_NetTextMessage.h"
 #include "Zorvel_ZorNet.h"
@@ -40,6 +41,12 @@ public:
 inline Token* AsToken(Core::Object* object)
 {
     return dynamic_cast<Token*>(object);
+}
+
+/// The game object a token stands for, as the hooks hand it out.
+inline Zorvel::GameObject* AsGameObject(const Core::ObjectPtr& token)
+{
+    return reinterpret_cast<Zorvel::GameObject*>(token.Get());
 }
 
 /// Game-object hooks over tokens; a level of two layers named levelName.
@@ -109,6 +116,16 @@ public:
     std::vector<Core::String> requested;
     Core::String levelName = "L0";
 };
+
+/// A payload built field by field.
+template <class Build>
+std::string Payload(Build build)
+{
+    std::vector<uint8_t> bytes;
+    Zorvel::NetPayloadWriter out(bytes);
+    build(out);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 /// One line per event: "hosted", "added ann", "text ann hello", ...
 inline std::string Describe(Zorvel::NetMessage* event)
