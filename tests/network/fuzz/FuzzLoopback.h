@@ -2,6 +2,7 @@
 // What the network fuzz targets share: loopback settings, plain sockets
 // playing peers, game-object hooks over plain tokens (the network layer
 // never looks inside a game object), and a bounded wait that runs frames.
+#include "../NetworkTestSockets.h"
 #include "../NetworkTestTokens.h"
 #include "Network_Engine.h"
 #include "Network_Zor_Address.h"
@@ -50,17 +51,7 @@ inline std::vector<uint8_t> Frame(uint32_t kind, const void* payload, size_t siz
 /// A plain socket on loopback playing a peer.
 class RawPeer {
 public:
-    explicit RawPeer(int type) : handle_(socket(AF_INET, type | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(handle_, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-        if (type == SOCK_STREAM) {
-            const int on = 1;
-            setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        }
-    }
+    explicit RawPeer(int type) : handle_(NetworkTest::OpenLoopbackSocket(type)) {}
     explicit RawPeer(int handle, bool) : handle_(handle) {}
     ~RawPeer()
     {
@@ -100,20 +91,7 @@ public:
     }
     /// Reads exactly count bytes, waiting at most 5 s; empty when they do
     /// not come.
-    std::vector<uint8_t> ReadExactly(size_t count)
-    {
-        timeval wait{5, 0};
-        setsockopt(handle_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        std::vector<uint8_t> bytes(count);
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t got = recv(handle_, bytes.data() + done, count - done, 0);
-            if (got <= 0)
-                return {};
-            done += static_cast<size_t>(got);
-        }
-        return bytes;
-    }
+    std::vector<uint8_t> ReadExactly(size_t count) { return NetworkTest::ReadExactly(handle_, count, 5); }
     /// The next framed message's kind and payload; false when none comes.
     bool ReadFrame(uint32_t& kind, std::vector<uint8_t>& payload)
     {
@@ -129,11 +107,8 @@ public:
     }
     Network::Zor_Address Local() const
     {
-        sockaddr_in bound{};
-        socklen_t length = sizeof(bound);
-        getsockname(handle_, reinterpret_cast<sockaddr*>(&bound), &length);
         Network::Zor_Address address;
-        address.SetSocketAddress(bound);
+        address.SetSocketAddress(NetworkTest::BoundAddress(handle_));
         address.UpdateHostString();
         return address;
     }
