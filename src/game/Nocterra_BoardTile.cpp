@@ -244,13 +244,7 @@ int32_t MessageLines(const char* text)
 
 ScrollTextField* FindScrollTextField(const Core::String& name)
 {
-    const Zorvel::Game* game = Zorvel::Game::Instance();
-    const Zorvel::Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
-    if (level == nullptr)
-        return nullptr;
-    std::vector<Zorvel::GameObject*> objects;
-    level->CollectGameObjectsByName(name, objects);
-    for (Zorvel::GameObject* object : objects)
+    for (Zorvel::GameObject* object : GameObjectsNamed(name))
         if (auto* field = dynamic_cast<ScrollTextField*>(object))
             return field;
     return nullptr;

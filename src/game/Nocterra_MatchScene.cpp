@@ -24,15 +24,19 @@ Zorvel::Layer* MatchLayer()
     return level != nullptr ? level->LayerAt(0) : nullptr;
 }
 
-Zorvel::Sprite* FindSpriteByName(const Core::String& name)
+std::vector<Zorvel::GameObject*> GameObjectsNamed(const Core::String& name)
 {
+    std::vector<Zorvel::GameObject*> objects;
     const Zorvel::Game* game = Zorvel::Game::Instance();
     const Zorvel::Level* level = game != nullptr ? game->CurrentLevel() : nullptr;
-    if (level == nullptr)
-        return nullptr;
-    std::vector<Zorvel::GameObject*> objects;
-    level->CollectGameObjectsByName(name, objects);
-    for (Zorvel::GameObject* object : objects)
+    if (level != nullptr)
+        level->CollectGameObjectsByName(name, objects);
+    return objects;
+}
+
+Zorvel::Sprite* FindSpriteByName(const Core::String& name)
+{
+    for (Zorvel::GameObject* object : GameObjectsNamed(name))
         if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
             return sprite;
     return nullptr;

@@ -6,6 +6,7 @@
 #include "Core_String.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zorvel {
 class GameObject;
@@ -13,6 +14,10 @@ class Layer;
 class Sprite;
 class SpriteAnimation;
 } // namespace Zorvel
+
+/// The objects registered under name in the current level (layers in index
+/// order); empty when none or no level.
+std::vector<Zorvel::GameObject*> GameObjectsNamed(const Core::String& name);
 
 /// The first object registered under name in the current level that is a
 /// Zorvel::Sprite (layers in index order); null when none or no level.

@@ -1,5 +1,6 @@
 #pragma once
 #include "FreeDatagramPort.h"
+#include "NetworkTestSockets.h"
 #include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 
@@ -106,6 +107,27 @@ inline void PumpFor(std::initializer_list<Network::Zor_Session*> sessions, int m
     PumpUntil(sessions, [&] { return std::chrono::steady_clock::now() > limit; });
 }
 
+/// An environment setting for the life of the guard.
+class Setting {
+public:
+    Setting(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~Setting() { unsetenv(name_); }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name_;
+};
+
+/// Milliseconds a call took.
+template <class Call>
+double Timed(Call call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 using TestSupport::FreeDatagramPort;
 
 inline std::vector<uint8_t> Frame(uint32_t kind, const std::string& payload)
@@ -119,17 +141,7 @@ inline std::vector<uint8_t> Frame(uint32_t kind, const std::string& payload)
 /// A plain socket of the test playing a peer.
 class RawPeer {
 public:
-    explicit RawPeer(int type) : handle_(socket(AF_INET, type | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(handle_, reinterpret_cast<sockaddr*>(&local), sizeof(local));
-        if (type == SOCK_STREAM) {
-            const int on = 1;
-            setsockopt(handle_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        }
-    }
+    explicit RawPeer(int type) : handle_(NetworkTest::OpenLoopbackSocket(type)) {}
     ~RawPeer() { Close(); }
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
@@ -149,20 +161,7 @@ public:
                       sizeof(sockaddr_in)) == static_cast<ssize_t>(bytes.size());
     }
     /// Reads exactly count bytes (waiting at most 10 s); empty on end.
-    std::vector<uint8_t> ReadExactly(size_t count)
-    {
-        timeval wait{10, 0};
-        setsockopt(handle_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        std::vector<uint8_t> bytes(count);
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t got = recv(handle_, bytes.data() + done, count - done, 0);
-            if (got <= 0)
-                return {};
-            done += static_cast<size_t>(got);
-        }
-        return bytes;
-    }
+    std::vector<uint8_t> ReadExactly(size_t count) { return NetworkTest::ReadExactly(handle_, count, 10); }
     /// True when the engine closed the stream (end of file within 10 s).
     bool SeesEnd()
     {
@@ -179,11 +178,8 @@ public:
     }
     Network::Zor_Address Local() const
     {
-        sockaddr_in bound{};
-        socklen_t length = sizeof(bound);
-        getsockname(handle_, reinterpret_cast<sockaddr*>(&bound), &length);
         Network::Zor_Address address;
-        address.SetSocketAddress(bound);
+        address.SetSocketAddress(NetworkTest::BoundAddress(handle_));
         return address;
     }
     void Close()

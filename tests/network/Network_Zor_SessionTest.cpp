@@ -16,7 +16,9 @@ using NetworkTest::Frame;
 using NetworkTest::PumpFor;
 using NetworkTest::PumpUntil;
 using NetworkTest::RawPeer;
+using NetworkTest::Setting;
 using NetworkTest::TestSession;
+using NetworkTest::Timed;
 
 const Zor_Address kLoopbackAnyPort("127.0.0.1", 0);
 
@@ -36,27 +38,6 @@ public:
     Zor_Address listener;
     Zor_Address datagram;
 };
-
-// An environment setting for the life of the guard.
-class Setting {
-public:
-    Setting(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-    ~Setting() { unsetenv(name_); }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-private:
-    const char* name_;
-};
-
-// Milliseconds a call took.
-template <class Call>
-double Timed(Call call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::vector<std::string> Payloads(const std::vector<Event>& events)
 {

@@ -1,12 +1,10 @@
 #pragma once
 // A host and a client network object in one process on loopback, with
-// event logs, and game-object hooks over plain tokens: the network layer
-// never looks inside a game object, so the tokens travel in their place.
-#include "Core_MemoryFile.h"
+// event logs, and the tokens of NetworkTestTokens.h as their game objects.
 #include "NetworkTestSession.h"
+#include "NetworkTestTokens.h"
 #include "Zorvel_NetDataMessage.h"
-#include "Zorvel_NetObjectHooks.h"
-#include "Zorvel_NetObjectID.h"
+#include "Zorvel_NetPayloadWriter.h"
 #include "Zorvel_NetPlayerMessage.h"
 #include "Zorvel_NetTextMessage.h"
 #include "Zorvel_ZorNet.h"
@@ -21,94 +19,21 @@
 
 namespace NetworkTest {
 
-/// A networked object of the test: a number that the host changes.
-class Token : public Core::Object {
-public:
-    Core::Object* Create() const override
-    {
-        auto* copy = new Token();
-        copy->value = value;
-        return copy;
-    }
-    Core::ObjectPtr identity;
-    Core::String baseName;
-    int32_t layer = -1;
-    bool released = false;
-    int32_t value = 0;
-};
-
-inline Token* AsToken(Core::Object* object)
+/// The game object a token stands for, as the hooks hand it out.
+inline Zorvel::GameObject* AsGameObject(const Core::ObjectPtr& token)
 {
-    return dynamic_cast<Token*>(object);
+    return reinterpret_cast<Zorvel::GameObject*>(token.Get());
 }
 
-/// Game-object hooks over tokens; a level of two layers named levelName.
-class TokenHooks : public Zorvel::NetObjectHooks {
-public:
-    Core::Object* AsObject(Zorvel::GameObject* object) override { return reinterpret_cast<Core::Object*>(object); }
-    Zorvel::GameObject* AsGameObject(Core::Object* object) override
-    {
-        return AsToken(object) != nullptr ? reinterpret_cast<Zorvel::GameObject*>(object) : nullptr;
-    }
-    std::unique_ptr<Core::MemoryFile> OpenFile(const void* data, int length) override
-    {
-        return data != nullptr ? std::make_unique<Core::MemoryFile>(data, length)
-                               : std::make_unique<Core::MemoryFile>();
-    }
-    Zorvel::NetObjectID* Identity(Core::Object* object) override
-    {
-        return AsToken(object)->identity.GetAs<Zorvel::NetObjectID>();
-    }
-    void SetIdentity(Core::Object* object, Zorvel::NetObjectID* identity) override
-    {
-        AsToken(object)->identity = identity;
-    }
-    Core::String BaseName(Core::Object* object) override { return AsToken(object)->baseName; }
-    void SetBaseName(Core::Object* object, const Core::String& name) override { AsToken(object)->baseName = name; }
-    bool IsReleased(Core::Object* object) override { return AsToken(object)->released; }
-    int32_t LayerIndex(Core::Object* object) override { return AsToken(object)->layer; }
-    void Save(Core::Object* object, Core::File& file) override
-    {
-        const Zorvel::NetObjectID* identity = Identity(object);
-        Core::File::WriteInt32(file, identity->Owner());
-        Core::File::WriteInt32(file, identity->Number());
-        Core::File::WriteInt32(file, AsToken(object)->value);
-    }
-    void Load(Core::Object* object, Core::File& file) override
-    {
-        uint32_t owner = 0;
-        uint32_t number = 0;
-        Core::File::ReadInt32(file, owner);
-        Core::File::ReadInt32(file, number);
-        Core::File::ReadInt32(file, AsToken(object)->value);
-        SetIdentity(object, new Zorvel::NetObjectID(owner, number));
-    }
-    void SyncSend(Core::Object* object, Core::File& file) override
-    {
-        Core::File::WriteInt32(file, AsToken(object)->value);
-    }
-    void SyncReceive(Core::Object* object, Core::File& file) override
-    {
-        Core::File::ReadInt32(file, AsToken(object)->value);
-    }
-    Core::ObjectPtr Clone(Core::Object* prototype) override { return prototype->Create(); }
-    bool QueueAddition(Core::Object* object, uint32_t layerIndex) override
-    {
-        if (layerIndex >= 2)
-            return false;
-        AsToken(object)->layer = static_cast<int32_t>(layerIndex);
-        added.emplace_back(object);
-        return true;
-    }
-    void QueueRemoval(Core::Object* object) override { AsToken(object)->released = true; }
-    void Erase(Core::Object* object) override { AsToken(object)->released = true; }
-    Core::String CurrentLevelName() override { return levelName; }
-    void RequestLevel(const Core::String& name) override { requested.push_back(name); }
-
-    std::vector<Core::ObjectPtr> added;
-    std::vector<Core::String> requested;
-    Core::String levelName = "L0";
-};
+/// A payload built field by field.
+template <class Build>
+std::string Payload(Build build)
+{
+    std::vector<uint8_t> bytes;
+    Zorvel::NetPayloadWriter out(bytes);
+    build(out);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 /// One line per event: "hosted", "added ann", "text ann hello", ...
 inline std::string Describe(Zorvel::NetMessage* event)

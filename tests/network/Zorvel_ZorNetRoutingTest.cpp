@@ -12,30 +12,18 @@
 
 namespace {
 
+using NetworkTest::AsGameObject;
 using NetworkTest::AsToken;
 using NetworkTest::clientEvents;
 using NetworkTest::hostEvents;
 using NetworkTest::Logged;
+using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Token;
 using Zorvel::ZorGroup;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
-
-Zorvel::GameObject* AsGameObject(const Core::ObjectPtr& token)
-{
-    return reinterpret_cast<Zorvel::GameObject*>(token.Get());
-}
-
-template <class Build>
-std::string Payload(Build build)
-{
-    std::vector<uint8_t> bytes;
-    Zorvel::NetPayloadWriter out(bytes);
-    build(out);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::vector<std::string> thirdEvents;
 

@@ -18,10 +18,12 @@
 
 namespace {
 
+using NetworkTest::AsGameObject;
 using NetworkTest::AsToken;
 using NetworkTest::clientEvents;
 using NetworkTest::hostEvents;
 using NetworkTest::Logged;
+using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Token;
@@ -29,25 +31,10 @@ using Zorvel::ZorGroup;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
 
-Zorvel::GameObject* AsGameObject(const Core::ObjectPtr& token)
-{
-    return reinterpret_cast<Zorvel::GameObject*>(token.Get());
-}
-
 std::atomic<int64_t> ticks{0};
 double TickingClock()
 {
     return static_cast<double>(++ticks);
-}
-
-// A payload built field by field.
-template <class Build>
-std::string Payload(Build build)
-{
-    std::vector<uint8_t> bytes;
-    Zorvel::NetPayloadWriter out(bytes);
-    build(out);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST_F(Peers, DiscoverJoinWithAPasswordTalkAndLeave)

@@ -19,29 +19,10 @@ using NetworkTest::hostEvents;
 using NetworkTest::Logged;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
+using NetworkTest::Setting;
+using NetworkTest::Timed;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
-
-// An environment setting for the life of the guard.
-class Setting {
-public:
-    Setting(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-    ~Setting() { unsetenv(name_); }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-private:
-    const char* name_;
-};
-
-// Milliseconds a call took.
-template <class Call>
-double Timed(Call call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The framed join request of a player named name.
 std::vector<uint8_t> JoinRequest(const char* name, const char* password)

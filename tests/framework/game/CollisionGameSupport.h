@@ -8,6 +8,10 @@
 #include "Core_ObjectPtr.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameObject.h"
+#include "Zorvel_Layer.h"
+#include "Zorvel_Sprite.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -42,6 +46,21 @@ inline Zorvel::GameObject* AddCollidingObject(Zorvel::Game& game, std::vector<Co
     object->AddCollision(body, layer);
     game.CollisionEngine()->SetObjectOldPosition(object->CollisionId(), Math::Point2D(x, 0.0f));
     return object;
+}
+
+/// Gives sprite a dynamic collision object of actor in layer's collision
+/// layer, colliding with z group 0 in the given collision type, makes that
+/// its collision actor and inserts sprite in layer.
+inline void AttachBodyAndInsert(Zorvel::Sprite* sprite, Zorvel::Layer* layer, Collision2D::CollisionActor* actor,
+                                uint8_t collisionType)
+{
+    auto* body = new Collision2D::DynamicObject();
+    body->SetCollisionType(collisionType);
+    body->SetCanCollid(0, 1);
+    EXPECT_NE(sprite->AddCollision(body, layer->CollisionLayerIndex()), 0u);
+    body->AddCollisionData(actor, 0, 0);
+    sprite->ChangeCollisionActorIndex(0);
+    layer->InsertGameObject(sprite, false, nullptr);
 }
 
 } // namespace savedgame

@@ -146,13 +146,7 @@ protected:
                                        frame_);
         sprite->ChangeName(name);
         sprite->MoveToXY(x, 0.0f);
-        auto* body = new Collision2D::DynamicObject();
-        body->SetCollisionType(1);
-        body->SetCanCollid(0, 1);
-        EXPECT_NE(sprite->AddCollision(body, layer_->CollisionLayerIndex()), 0u);
-        body->AddCollisionData(actor, 0, 0);
-        sprite->ChangeCollisionActorIndex(0);
-        layer_->InsertGameObject(sprite, false, nullptr);
+        savedgame::AttachBodyAndInsert(sprite, layer_, actor, 1);
         return sprite;
     }
 

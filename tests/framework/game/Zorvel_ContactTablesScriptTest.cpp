@@ -156,13 +156,7 @@ protected:
         auto* sprite = new Zorvel::Sprite(Core::String((root_ / "Resources" / "Animations" / "ball.raw").c_str()));
         sprite->ChangeName(name);
         sprite->MoveToXY(x, y);
-        auto* body = new Collision2D::DynamicObject();
-        body->SetCollisionType(collisionType);
-        body->SetCanCollid(0, 1);
-        EXPECT_NE(sprite->AddCollision(body, layer_->CollisionLayerIndex()), 0u);
-        body->AddCollisionData(actor, 0, 0);
-        sprite->ChangeCollisionActorIndex(0);
-        layer_->InsertGameObject(sprite, false, nullptr);
+        savedgame::AttachBodyAndInsert(sprite, layer_, actor, collisionType);
         return sprite;
     }
 
