@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace Physics2D {
 
@@ -165,6 +167,12 @@ void ConstraintSolver::BindBodies(const Core::ObjectPtr* bodies)
         slotBodies_[slot] = body;
     }
     bound_ = true;
+}
+
+ConstraintSolver::Route ConstraintSolver::DefaultRoute()
+{
+    const char* setting = std::getenv("ZORVEL_SOLVER_ROUTE");
+    return setting != nullptr && std::string_view(setting) == "reference" ? Route::Reference : Route::Fast;
 }
 
 void ConstraintSolver::Solve(const StepContext& step)

@@ -82,6 +82,10 @@ public:
     void SetWarmStart(bool on) { warmStart_ = on; }
     bool IsWarmStart() const { return warmStart_; }
     float GetRelaxation() const { return relaxation_; }
+    /// The route a new solver takes: the reference route when the setting
+    /// ZORVEL_SOLVER_ROUTE is "reference" (to compare a whole run against
+    /// it), the fast route otherwise.
+    static Route DefaultRoute();
     /// The route of the coming solves; not saved.
     void SetRoute(Route route) { route_ = route; }
     Route GetRoute() const { return route_; }
@@ -145,7 +149,7 @@ private:
     uint32_t iterations_ = 75;
     bool warmStart_ = false;
     float relaxation_ = 1.0f;
-    Route route_ = Route::Fast;
+    Route route_ = DefaultRoute();
     std::vector<float> jacobian_;
     std::vector<float> b_;
     uint32_t rowCount_ = 0;

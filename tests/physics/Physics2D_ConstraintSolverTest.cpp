@@ -379,3 +379,17 @@ TEST_F(Solver, BoundBodiesGiveTheSameBitsAsBodiesReadPerRow)
 }
 
 } // namespace
+
+TEST(SolverRoute, TheSettingChoosesTheRouteOfNewSolvers)
+{
+    using Route = Physics2D::ConstraintSolver::Route;
+    setenv("ZORVEL_SOLVER_ROUTE", "reference", 1);
+    const Physics2D::ConstraintSolver reference;
+    setenv("ZORVEL_SOLVER_ROUTE", "fast", 1);
+    const Physics2D::ConstraintSolver other;
+    unsetenv("ZORVEL_SOLVER_ROUTE");
+    const Physics2D::ConstraintSolver unset;
+    EXPECT_EQ(reference.GetRoute(), Route::Reference);
+    EXPECT_EQ(other.GetRoute(), Route::Fast);
+    EXPECT_EQ(unset.GetRoute(), Route::Fast);
+}
