@@ -160,6 +160,20 @@ TEST(CollisionTileMap, SavedMapReadsBackByteForByteWithItsCounter)
     }
 }
 
+// An actor of one frame with the rectangle {top 5, left -10, right 10,
+// bottom -5} and one hot spot at its origin.
+CollisionActor* RectangleAndHotSpotActor()
+{
+    auto* frame = new CollisionFrame();
+    frame->SetBoundingRectangle(ZorRect(5, -10, 10, -5), false);
+    frame->AddHotSpot(Math::Point2D(0, 0), false);
+    auto* animation = new CollisionAnimation();
+    animation->AddFrame(frame);
+    auto* actor = new CollisionActor();
+    actor->AddAnimation(animation);
+    return actor;
+}
+
 // A body of one frame with the rectangle {top, left, right, bottom} and
 // one hot spot at its origin, over a map at (0, 0) with cells of 32 in
 // which cells (2, 0) and (1, 1) are used.
@@ -169,13 +183,7 @@ protected:
     {
         ASSERT_TRUE(map.ReadInformationText("C: 4\nR: 4\nSize:32\nNumberTiles:1\n\nt\nAnim:1\nDurations: 1\n"
                                             "Images:      0\nIds:6\n\nPlacedCells:2\n(2,0,0)\n(1,1,0)\n"));
-        auto* frame = new CollisionFrame();
-        frame->SetBoundingRectangle(ZorRect(5, -10, 10, -5), false);
-        frame->AddHotSpot(Math::Point2D(0, 0), false);
-        auto* animation = new CollisionAnimation();
-        animation->AddFrame(frame);
-        actor = new CollisionActor();
-        actor->AddAnimation(animation);
+        actor = RectangleAndHotSpotActor();
         body.AddCollisionData(actor, 0, 0);
     }
     void TearDown() override
@@ -278,13 +286,7 @@ class MapContactCodes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto* frame = new CollisionFrame();
-        frame->SetBoundingRectangle(ZorRect(5, -10, 10, -5), false);
-        frame->AddHotSpot(Math::Point2D(0, 0), false);
-        auto* animation = new CollisionAnimation();
-        animation->AddFrame(frame);
-        actor = new CollisionActor();
-        actor->AddAnimation(animation);
+        actor = RectangleAndHotSpotActor();
     }
     void TearDown() override
     {

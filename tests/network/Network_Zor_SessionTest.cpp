@@ -49,6 +49,16 @@ std::vector<std::string> Payloads(const std::vector<Event>& events)
 
 class Sessions : public testing::Test {
 protected:
+    /// Connects the client's stream to a raw listening peer; accepted is
+    /// the peer's end of the connection (-1 when it failed).
+    void ConnectClientStreamTo(RawPeer& listener, int& accepted)
+    {
+        ASSERT_EQ(listen(listener.Handle(), 1), 0);
+        ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
+        ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, listener.Local()));
+        accepted = accept(listener.Handle(), nullptr, nullptr);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(host_.listening);
@@ -374,10 +384,8 @@ TEST_F(Sessions, SynchronousReceiveReadsWholeMessagesFromAnUnservedSocket)
 TEST_F(Sessions, SynchronousReceiveClosesAStreamThatLies)
 {
     RawPeer listener(SOCK_STREAM);
-    ASSERT_EQ(listen(listener.Handle(), 1), 0);
-    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
-    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, listener.Local()));
-    const int accepted = accept(listener.Handle(), nullptr, nullptr);
+    int accepted = -1;
+    ConnectClientStreamTo(listener, accepted);
     ASSERT_GE(accepted, 0);
     const std::vector<uint8_t> lie = Header(1, 2);
     ASSERT_EQ(send(accepted, lie.data(), lie.size(), 0), 8);
@@ -469,10 +477,8 @@ TEST(Session, CloseOfAConnectionInUseWaitsForItsUser)
 TEST_F(Sessions, SynchronousReceiveEndsAtItsTimeOutWhenAnAnswerStopsHalfway)
 {
     RawPeer listener(SOCK_STREAM);
-    ASSERT_EQ(listen(listener.Handle(), 1), 0);
-    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, kLoopbackAnyPort, 0, 0), nullptr);
-    ASSERT_TRUE(client_.Connect(Zor_Session::ClientStream, listener.Local()));
-    const int accepted = accept(listener.Handle(), nullptr, nullptr);
+    int accepted = -1;
+    ConnectClientStreamTo(listener, accepted);
     ASSERT_GE(accepted, 0);
     const std::vector<uint8_t> promise = Header(1, 12);
     ASSERT_EQ(send(accepted, promise.data(), promise.size(), 0), 8) << "a header promising 4 bytes that never come";
