@@ -3,6 +3,7 @@
 // names them (its folder, then "\Resources\..." with backslashes). Every
 // source the sound engine starts is looked at in OpenAL as it starts: the
 // buffer it holds must be one the engine read from the named file.
+#include "Core_Random.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_Card.h"
 #include "Nocterra_CardSprite.h"
@@ -120,6 +121,9 @@ TEST_F(MatchSounds, TheSourcesOfAMatchTurnHoldBuffersReadFromTheNamedFiles)
 {
     ASSERT_NE(game_->SoundEngine(), nullptr);
     ASSERT_TRUE(game_->SoundEngine()->IsInitialized()) << "the tests run with OpenAL's null output";
+    // The game seeds its deals from the clock; a fixed deal keeps the run
+    // the same every time.
+    Core::Random::Seed(1234);
     Show("level0");
     ASSERT_NE(dynamic_cast<LevelPlay*>(game_->CurrentLevel()), nullptr);
 
@@ -132,6 +136,9 @@ TEST_F(MatchSounds, TheSourcesOfAMatchTurnHoldBuffersReadFromTheNamedFiles)
     hand.cards[0]->category = CardKindCategory(KindFire);
     hand.sprites[0]->kind = KindFire;
     hand.sprites[0]->category = CardKindCategory(KindFire);
+    // The turn dimmed the cards it could not play as dealt; a Fire card
+    // can always be played.
+    hand.sprites[0]->ChangeModulationColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
     ClickPixel(640 - 618 + 20, 60);
     ASSERT_EQ(State(), PlacingSymbolState);
     ClickPixel(462 + 59 * 2 + 29, 183 + 59 * 2 + 29);
