@@ -500,6 +500,9 @@ TEST_F(GameFrames, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce)
             for (size_t at = text.find("no output device"); at != std::string::npos;
                  at = text.find("no output device", at + 1))
                 ++notices;
+            // The child skips TearDown: its own folder goes here.
+            in.close();
+            std::filesystem::remove_all(root_);
             std::_Exit(notices);
         },
         ::testing::ExitedWithCode(1), "");
