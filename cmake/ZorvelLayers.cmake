@@ -50,9 +50,38 @@ function(zorvel_add_layer_tests layer)
   add_executable(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   zorvel_precompile_test_headers(${_exe})
-  gtest_discover_tests(${_exe}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES LABELS ${_label}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  if(ZORVEL_TEST_EACH_ALONE)
+    gtest_discover_tests(${_exe}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      PROPERTIES LABELS ${_label}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60)
+  else()
+    zorvel_add_test_shards(${_exe} ${_label} "${_sources}")
+  endif()
+endfunction()
+
+# Registers a GoogleTest executable as ctest tests named <exe>:<shard>, each
+# running one of GoogleTest's shards (every test falls in exactly one), of
+# about ZORVEL_TESTS_PER_SHARD tests by the count of test macros in the
+# sources. A process for each test costs more than most tests do (a
+# sanitizer build spends about half a second starting and ending one).
+function(zorvel_add_test_shards exe label sources)
+  set(_count 0)
+  foreach(_source IN LISTS sources)
+    file(STRINGS ${_source} _tests REGEX "^ *(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH _tests _n)
+    math(EXPR _count "${_count} + ${_n}")
+  endforeach()
+  math(EXPR _shards "(${_count} + ${ZORVEL_TESTS_PER_SHARD} - 1) / ${ZORVEL_TESTS_PER_SHARD}")
+  if(_shards LESS 1)
+    set(_shards 1)
+  endif()
+  math(EXPR _last "${_shards} - 1")
+  foreach(_index RANGE ${_last})
+    add_test(NAME ${exe}:${_index} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+    set_tests_properties(${exe}:${_index} PROPERTIES
+      LABELS ${label}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}")
+  endforeach()
 endfunction()

@@ -33,6 +33,11 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
         setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+        // Tests share a process: a quit an earlier one left in the message
+        // queue (a script error's report posts one) would end this game's
+        // first frame before its input is read.
+        while (!PAL::PumpMessages()) {
+        }
         Engine::Application::SetExitCode(0);
         const std::string root = FindProjectResourceRoot();
         ASSERT_FALSE(root.empty()) << "the project's Resources folder was not found";
