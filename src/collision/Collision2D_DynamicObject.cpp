@@ -52,26 +52,25 @@ CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
 }
 
 // Places frame points at one pose: through the pose's matrix when it
-// turns, and by ApplyUnturned's few sums (the same bits) when it does not,
-// so that an object that never turns builds no matrix.
+// turns, and by ApplyUnturned's sums when it does not, so that an object
+// that never turns builds no matrix.
 class PlacedPose {
 public:
     PlacedPose(PoseCache& cache, const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
-        : position_(position), pivot_(pivot), degrees_(degrees), unturned_(PoseCache::IsZeroAngle(degrees))
+        : position_(position), pivot_(pivot), unturned_(PoseCache::IsZeroAngle(degrees))
     {
         if (!unturned_)
             pose_ = cache.Pose(position, pivot, degrees);
     }
     Math::Vector2D operator()(const Math::Vector2D& p) const
     {
-        return unturned_ ? PoseCache::ApplyUnturned(position_, pivot_, degrees_, p)
+        return unturned_ ? PoseCache::ApplyUnturned(position_, pivot_, p)
                          : Math::Matrix3x3::TransformPoint(pose_, p);
     }
 
 private:
     Math::Vector2D position_;
     Math::Vector2D pivot_;
-    float degrees_;
     bool unturned_;
     Math::Matrix3x3 pose_;
 };
@@ -384,11 +383,8 @@ void DynamicObject::PrefetchForPairTests() const
 void DynamicObject::PrefetchHeldBlocks() const
 {
     // Only the arrays, whose places the object holds: their items' places
-    // lie in the arrays, which are not loaded yet (PrefetchHeldItems). The
-    // helpers here are inlined on purpose: a helper of this file that holds
-    // nothing but prefetches is taken for a call without effect, and every
-    // call of it is dropped.
-    const auto arrays = [](const auto& list) __attribute__((always_inline)) {
+    // lie in the arrays, which are not loaded yet (PrefetchHeldItems).
+    const auto arrays = [](const auto& list) {
         if (const void* entries = list.Rest())
             __builtin_prefetch(entries, 0);
     };
@@ -396,11 +392,11 @@ void DynamicObject::PrefetchHeldBlocks() const
     // of a kind have an array for the rest. The segment and hot-spot pools
     // lie past the leading lines: they are asked for when the frame has
     // such shapes, and their arrays are loaded when first used.
-    const auto rest = [](const auto& pool) __attribute__((always_inline)) {
+    const auto rest = [](const auto& pool) {
         if (const void* items = pool.Rest())
             __builtin_prefetch(items, 1);
     };
-    const auto pools = [](const auto& current, const auto&... pool) __attribute__((always_inline)) {
+    const auto pools = [](const auto& current, const auto&... pool) {
         if (!current.empty())
             (__builtin_prefetch(&pool, 1), ...);
     };
@@ -423,8 +419,7 @@ void DynamicObject::PrefetchHeldBlocks() const
 
 void DynamicObject::PrefetchHeldItems() const
 {
-    // Inlined for the reason given in PrefetchHeldBlocks.
-    const auto first = [](const auto& list) __attribute__((always_inline)) {
+    const auto first = [](const auto& list) {
         if (!list.empty())
             __builtin_prefetch(list[0], 0);
     };

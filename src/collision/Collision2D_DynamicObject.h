@@ -541,7 +541,7 @@ inline Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, flo
     const Math::Vector2D at(pose.oldPosition.x + t * motion.displacement.x, pose.oldPosition.y + t * motion.displacement.y);
     const float degrees = pose.oldOrientation + motion.rotation * t;
     if (PoseCache::IsZeroAngle(degrees))
-        return PoseCache::ApplyUnturned(at, pose.center, degrees, p);
+        return PoseCache::ApplyUnturned(at, pose.center, p);
     return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, pose.center, degrees), p);
 }
 

@@ -43,32 +43,23 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 }
 
 // The object's pose at one frame time: the rotation is worked out once and
-// then applied to every point placed at that time.
+// then applied to every point placed at that time; a pose that does not
+// turn only moves the points.
 class PoseAt {
 public:
     PoseAt(const DynamicObject& o, float t)
-        : degrees_(o.pose.oldOrientation + o.motion.rotation * t), unturned_(PoseCache::IsZeroAngle(degrees_)),
+        : unturned_(PoseCache::IsZeroAngle(o.pose.oldOrientation + o.motion.rotation * t)),
           origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
         if (!unturned_)
-            turn_ = o.TurnBy(degrees_);
+            turn_ = o.TurnBy(o.pose.oldOrientation + o.motion.rotation * t);
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        const Math::Point2D turned = unturned_ ? Unturned(local) : Math::Matrix3x3::TransformPoint(turn_, local);
-        return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
+        return (unturned_ ? local : Math::Matrix3x3::TransformPoint(turn_, local)) + origin_;
     }
 
 private:
-    // TransformPoint by the turn of 0 or -0 degrees (a cosine of 1, a sine
-    // of the angle itself, no shift) without its products by 1, which
-    // change nothing.
-    Math::Point2D Unturned(const Math::Point2D& p) const
-    {
-        return Math::Point2D((p.x + -degrees_ * p.y) + 0.0f, (degrees_ * p.x + p.y) + 0.0f);
-    }
-
-    float degrees_;
     bool unturned_;
     Math::Vector2D origin_;
     Math::Matrix3x3 turn_;
