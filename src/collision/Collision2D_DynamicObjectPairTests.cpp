@@ -444,7 +444,7 @@ void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idB
 }
 
 // The sub-steps of o's frame, one after the other, until the recorder has
-// a contact: visit(i, motion, atStart, atEnd) tests one. Returns the
+// a contact: visit(i, subStep, atStart, atEnd) tests one. Returns the
 // number of the last sub-step run.
 template <class Visit>
 float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visit)
@@ -455,9 +455,9 @@ float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visi
     for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
         i = float(step);
         o.motion.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
-        const ObjectSubStep motion(o, h, i, n);
+        const ObjectSubStep subStep(o, h, i, n);
         const PoseAt atStart(o, (i - 1.0f) * h), atEnd(o, i * h);
-        visit(i, motion, atStart, atEnd);
+        visit(i, subStep, atStart, atEnd);
     }
     return i;
 }
@@ -527,7 +527,7 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
     other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
-    const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
+    const ObjectSubStep subStep(*this, h, i, subStepCount), otherSubStep(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atEnd(*this, i * h);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h), otherAtFrameEnd(other, 1.0f);
@@ -536,14 +536,14 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
         for (size_t m = 0; m < CircleCount(other); ++m) {
             const MovingCircle b = PlaceCircle(other, m, i, otherAtStart, otherAtEnd);
             const SweptOffers first = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
-                                                             Math::Circle2D(b.start, b.radius), motion, minSelf);
+                                                             Math::Circle2D(b.start, b.radius), subStep, minSelf);
             self.RecordOffers(first, Against::Circle, Against::LineSegment, CircleUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
                 continue;
             const Math::Point2D frameEnd = otherAtFrameEnd(other.currentCircles[m]->center);
             const SweptOffers second = SweepCircleIntoSegment(Math::Circle2D(b.start, b.radius), b.end, frameEnd,
-                                                              b.radius, segment, otherMotion, minOther);
+                                                              b.radius, segment, otherSubStep, minOther);
             partner.RecordOffers(second, Against::LineSegment, Against::Circle, SegmentUserId(*this, k),
                                  CircleUserId(other, m));
         }
@@ -556,14 +556,14 @@ bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const ui
     motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atEnd(*this, i * h);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D segment = PlaceSegmentEnd(*this, k, atEnd);
             for (size_t m = 0; m < CircleCount(other); ++m) {
                 const SweptOffers offers = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
-                                                                  *other.oldCircles[m], motion, runningMinimum);
+                                                                  *other.oldCircles[m], subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::Circle, Against::LineSegment, CircleUserId(other, m),
                                       SegmentUserId(*this, k));
             }
@@ -576,7 +576,7 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
     if (CircleCount(*this) == 0)
         return false;
     // subStepOrigin is where the earlier tests of the sub-step left it.
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -585,7 +585,7 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
             for (size_t m = 0; m < SegmentCount(other); ++m) {
                 const SweptOffers offers =
                     SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd, c.radius,
-                                           *other.oldLineSegments[m], motion, runningMinimum);
+                                           *other.oldLineSegments[m], subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::LineSegment, Against::Circle, SegmentUserId(other, m),
                                       CircleUserId(*this, k));
             }
@@ -603,7 +603,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
     other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
-    const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
+    const ObjectSubStep subStep(*this, h, i, subStepCount), otherSubStep(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h), otherAtFrameEnd(other, 1.0f);
@@ -615,7 +615,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
         for (size_t m = 0; m < SegmentCount(other); ++m) {
             Math::LineSegment2D otherStart, otherEnd;
             PlaceSegment(other, m, i, otherAtStart, otherAtEnd, otherStart, otherEnd);
-            const SweptOffers first = SweepSegmentIntoSegment(start, end, aEnd, bEnd, otherStart, motion, minSelf);
+            const SweptOffers first = SweepSegmentIntoSegment(start, end, aEnd, bEnd, otherStart, subStep, minSelf);
             self.RecordOffers(first, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
@@ -623,7 +623,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
             const Math::LineSegment2D& otherLocal = *other.currentLineSegments[m];
             const SweptOffers second =
                 SweepSegmentIntoSegment(otherStart, otherEnd, otherAtFrameEnd(otherLocal.pointA),
-                                        otherAtFrameEnd(otherLocal.pointB), end, otherMotion, minOther);
+                                        otherAtFrameEnd(otherLocal.pointB), end, otherSubStep, minOther);
             partner.RecordOffers(second, Against::LineSegment, Against::LineSegment, SegmentUserId(*this, k),
                                  SegmentUserId(other, m));
         }
@@ -636,7 +636,7 @@ bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const u
     motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
@@ -646,7 +646,7 @@ bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const u
             const Math::Point2D aEnd = atFrameEnd(local.pointA), bEnd = atFrameEnd(local.pointB);
             for (size_t m = 0; m < SegmentCount(other); ++m) {
                 const SweptOffers offers = SweepSegmentIntoSegment(start, end, aEnd, bEnd, *other.oldLineSegments[m],
-                                                                   motion, runningMinimum);
+                                                                   subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
                                       SegmentUserId(*this, k));
             }
@@ -863,11 +863,11 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     StaticRecorder recorder(record);
     float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
+    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& subStep, const PoseAt& atStart,
                                                        const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D end = PlaceSegmentEnd(*this, k, atEnd);
-            recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, motion, runningMinimum),
+            recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, subStep, runningMinimum),
                                Against::LineSegment, SegmentUserId(*this, k));
         }
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -902,21 +902,21 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     StaticRecorder recorder(record);
     float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
+    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& subStep, const PoseAt& atStart,
                                                        const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             Math::LineSegment2D start, end;
             PlaceSegment(*this, k, i, atStart, atEnd, start, end);
             const Math::LineSegment2D& local = *currentLineSegments[k];
             recorder.RecordAll(SweepSegmentIntoSegment(start, end, atFrameEnd(local.pointA),
-                                                       atFrameEnd(local.pointB), *held, motion, runningMinimum),
+                                                       atFrameEnd(local.pointB), *held, subStep, runningMinimum),
                                Against::LineSegment, SegmentUserId(*this, k));
         }
         for (size_t k = 0; k < CircleCount(*this); ++k) {
             const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
             const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
             recorder.RecordAll(SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd,
-                                                      c.radius, *held, motion, runningMinimum),
+                                                      c.radius, *held, subStep, runningMinimum),
                                Against::Circle, CircleUserId(*this, k));
         }
     });
