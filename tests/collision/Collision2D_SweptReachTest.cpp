@@ -461,6 +461,107 @@ TEST_F(PassedClear, StaticShapesPassedClearRecordNothingInTheSweeps)
     EXPECT_GT(passed, 1000);
 }
 
+// Grazing cases walked across the passing-clear margin: a pair or a
+// static shape is set beside a body's path at a gap stepped from inside
+// the touching distance to past where the shortcut passes it, near the
+// origin and far from it (where the margin's size term leads). At every
+// gap a body passed clear must be one whose sub-step tests record nothing,
+// and each walk must cross both: gaps the tests record and gaps passed.
+TEST_F(PassedClear, CrossingTheMargin)
+{
+    enum class Kind { MovingCircles, PastResting, TurningPastResting, StaticCircle, StaticSegment };
+    struct Walk {
+        const char* name;
+        Kind kind;
+        float touch; // the gap at which the shapes touch
+    };
+    const Walk walks[] = {
+        {"two circles on parallel paths", Kind::MovingCircles, 8.0f},
+        {"circle and segment past a resting circle", Kind::PastResting, 8.0f},
+        {"turning circle and segment past a resting circle", Kind::TurningPastResting, 8.0f},
+        {"circle past a static circle", Kind::StaticCircle, 9.0f},
+        {"circle past the end of a static segment", Kind::StaticSegment, 4.0f},
+    };
+    // A circle of radius 4 about the pivot, with a segment inside it when
+    // asked (then only the distance of the paths can pass the pair).
+    const auto addWalker = [](World& world, bool segment, Vector2D from, Vector2D to, float turn) -> DynamicObject& {
+        auto* frame = new CollisionFrame();
+        frame->AddCircle(Vector2D(0, 0), 4.0f, 30, false);
+        if (segment)
+            frame->AddLineSegment(Vector2D(-2, 0), Vector2D(2, 0), 31, false);
+        DynamicObject& o = AddBodyOf(world, frame);
+        o.SetOldPosition(from);
+        o.SetPosition(to);
+        o.SetOrientation(turn);
+        o.PreUpdate();
+        return o;
+    };
+    const float bases[] = {0.0f, 1500.0f, -40000.0f, 100000.0f};
+    const float angles[] = {0.0f, 0.7f};
+    for (const Walk& walk : walks) {
+        for (const float base : bases) {
+            for (const float angle : angles) {
+                const Vector2D along(std::cos(angle), std::sin(angle)), across(-along.y, along.x);
+                const Vector2D start = Vector2D(base, -0.5f * base), end = start + along * 3.0f;
+                // Past the box of the static tests: the margin, one sub-step
+                // and the box's own room.
+                const float span = 6.0f + 3e-4f * std::fabs(base);
+                const int steps = 600;
+                int recorded = 0, passed = 0;
+                float lastRecorded = -1.0f, firstPassed = -1.0f;
+                for (int k = 0; k <= steps; ++k) {
+                    const float gap = walk.touch - 0.25f + span * float(k) / float(steps);
+                    const Vector2D beside = start + along * 1.5f + across * gap;
+                    bool clear = false, hit = false;
+                    World first, second;
+                    for (World* world : {&first, &second}) {
+                        const bool withSegment = walk.kind == Kind::PastResting || walk.kind == Kind::TurningPastResting;
+                        DynamicObject& a = addWalker(*world, withSegment, start, end,
+                                                     walk.kind == Kind::TurningPastResting ? 30.0f : 0.0f);
+                        const uint8_t layer = 1;
+                        if (walk.kind == Kind::StaticCircle || walk.kind == Kind::StaticSegment) {
+                            StaticCollisionCircle circle;
+                            circle.SetCircle(Math::Circle2D(beside, 5.0f));
+                            StaticCollisionLineSegment segment;
+                            segment.SetLineSegment(Math::LineSegment2D(beside, beside + across * 10.0f));
+                            const bool round = walk.kind == Kind::StaticCircle;
+                            if (world == &first) {
+                                const DynamicObject::StaticReach reach = a.ReachOfStaticTests();
+                                clear = round ? a.PassesClearOf(circle, reach) : a.PassesClearOf(segment, reach);
+                            } else if (round) {
+                                a.SweepAgainstStaticCircle(circle, &layer);
+                                hit = a.collisionResults.staticCircleContactsUsed > 0;
+                            } else {
+                                a.SweepAgainstStaticLineSegment(segment, &layer);
+                                hit = a.collisionResults.staticLineSegmentContactsUsed > 0;
+                            }
+                            continue;
+                        }
+                        const bool moves = walk.kind == Kind::MovingCircles;
+                        const Vector2D otherEnd = moves ? beside - along * 3.0f : beside;
+                        DynamicObject& b = addWalker(*world, false, moves ? beside + along * 1.5f : beside,
+                                                     moves ? otherEnd + along * 1.5f : beside, 0.0f);
+                        if (world == &first) {
+                            clear = a.PassesClearOf(b);
+                        } else {
+                            a.CollideWithDynamicObject(&b, &layer);
+                            hit = a.collisionResults.objectContactsUsed > 0;
+                        }
+                    }
+                    EXPECT_FALSE(clear && hit) << walk.name << " at " << base << ", angle " << angle << ", gap " << gap;
+                    recorded += hit ? 1 : 0;
+                    passed += clear ? 1 : 0;
+                    lastRecorded = hit ? gap : lastRecorded;
+                    firstPassed = clear && firstPassed < 0.0f ? gap : firstPassed;
+                }
+                EXPECT_GT(recorded, 0) << walk.name << " at " << base << ", angle " << angle;
+                EXPECT_GT(passed, 0) << walk.name << " at " << base << ", angle " << angle;
+                EXPECT_LT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+            }
+        }
+    }
+}
+
 TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
 {
     World world;
