@@ -443,12 +443,17 @@ void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idB
                       o.pose.oldOrientation + o.motion.rotation * tc);
 }
 
-// The sub-steps of o's frame, one after the other, until the recorder has
-// a contact: visit(i, subStep, atStart, atEnd) tests one. Returns the
-// number of the last sub-step run.
+// The swept test of o against one static shape: the sub-steps of o's
+// frame, one after the other, until a contact is recorded in record;
+// visit(recorder, runningMinimum, i, subStep, atStart, atEnd) tests one.
+// A contact stamps record with the shape and o's pose at its time. True
+// when one was found.
 template <class Visit>
-float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visit)
+bool SweepAgainstStatic(DynamicObject& o, ShapeContact& record, uint32_t idBase, const StaticCollisionShape& shape,
+                        const uint8_t* layer, Visit visit)
 {
+    StaticRecorder recorder(record);
+    float runningMinimum = o.filter.collisionThickness;
     const int32_t n = o.motion.interpolationValue;
     const float h = 1.0f / float(n);
     float i = 1.0f;
@@ -457,9 +462,12 @@ float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visi
         o.motion.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
         const ObjectSubStep subStep(o, h, i, n);
         const PoseAt atStart(o, (i - 1.0f) * h), atEnd(o, i * h);
-        visit(i, subStep, atStart, atEnd);
+        visit(recorder, runningMinimum, i, subStep, atStart, atEnd);
     }
-    return i;
+    if (!recorder.Hit())
+        return false;
+    StampSweptRecord(o, record, idBase, shape, layer, (i - 1.0f) * h + recorder.Toi() * h);
+    return true;
 }
 
 } // namespace
@@ -859,12 +867,9 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     const Math::Circle2D* still = staticCircle.GetCircle();
     if (!still)
         return;
-    ShapeContact& record = collisionResults.OpenStaticCircle();
-    StaticRecorder recorder(record);
-    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& subStep, const PoseAt& atStart,
-                                                       const PoseAt& atEnd) {
+    const auto visit = [&](StaticRecorder& recorder, float& runningMinimum, float i, const ObjectSubStep& subStep,
+                           const PoseAt& atStart, const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D end = PlaceSegmentEnd(*this, k, atEnd);
             recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, subStep, runningMinimum),
@@ -885,12 +890,9 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
             recorder.Record(OfferOf(sweep, SweptCircleDepth(sweep, reference, c.radius)), Against::Circle,
                             CircleUserId(*this, k));
         }
-    });
-    if (!recorder.Hit())
-        return;
-    const float h = 1.0f / float(motion.interpolationValue);
-    StampSweptRecord(*this, record, StaticCircleBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
-    collisionResults.NextStaticCircle();
+    };
+    if (SweepAgainstStatic(*this, collisionResults.OpenStaticCircle(), StaticCircleBase, staticCircle, layer, visit))
+        collisionResults.NextStaticCircle();
 }
 
 void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& staticSegment, const uint8_t* layer)
@@ -898,12 +900,9 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     const Math::LineSegment2D* held = staticSegment.GetLineSegment();
     if (!held)
         return;
-    ShapeContact& record = collisionResults.OpenStaticLineSegment();
-    StaticRecorder recorder(record);
-    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& subStep, const PoseAt& atStart,
-                                                       const PoseAt& atEnd) {
+    const auto visit = [&](StaticRecorder& recorder, float& runningMinimum, float i, const ObjectSubStep& subStep,
+                           const PoseAt& atStart, const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             Math::LineSegment2D start, end;
             PlaceSegment(*this, k, i, atStart, atEnd, start, end);
@@ -919,13 +918,10 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
                                                       c.radius, *held, subStep, runningMinimum),
                                Against::Circle, CircleUserId(*this, k));
         }
-    });
-    if (!recorder.Hit())
-        return;
-    const float h = 1.0f / float(motion.interpolationValue);
-    StampSweptRecord(*this, record, StaticSegmentBase, staticSegment, layer,
-                     (i - 1.0f) * h + recorder.Toi() * h);
-    collisionResults.NextStaticLineSegment();
+    };
+    if (SweepAgainstStatic(*this, collisionResults.OpenStaticLineSegment(), StaticSegmentBase, staticSegment, layer,
+                           visit))
+        collisionResults.NextStaticLineSegment();
 }
 
 // ---- Pair driver -------------------------------------------------------

@@ -463,17 +463,18 @@ TEST_F(PassedClear, StaticShapesPassedClearRecordNothingInTheSweeps)
 
 // Grazing cases walked across the passing-clear margin: a pair or a
 // static shape is set beside a body's path at a gap stepped from inside
-// the touching distance to past where the shortcut passes it, near the
-// origin and far from it (where the margin's size term leads). At every
+// the touching distance to past where the shortcut passes it (and one
+// overlap walked from one that is kept to ones too deep to keep), near
+// the origin and far from it (where the margin's size term leads). At every
 // gap a body passed clear must be one whose sub-step tests record nothing,
 // and each walk must cross both: gaps the tests record and gaps passed.
 TEST_F(PassedClear, CrossingTheMargin)
 {
-    enum class Kind { MovingCircles, PastResting, TurningPastResting, StaticCircle, StaticSegment };
+    enum class Kind { MovingCircles, PastResting, TurningPastResting, StaticCircle, StaticSegment, DeepOverlap };
     struct Walk {
         const char* name;
         Kind kind;
-        float touch; // the gap at which the shapes touch
+        float touch; // the gap at which the shapes touch (or the overlap starts to count)
     };
     const Walk walks[] = {
         {"two circles on parallel paths", Kind::MovingCircles, 8.0f},
@@ -481,6 +482,9 @@ TEST_F(PassedClear, CrossingTheMargin)
         {"turning circle and segment past a resting circle", Kind::TurningPastResting, 8.0f},
         {"circle past a static circle", Kind::StaticCircle, 9.0f},
         {"circle past the end of a static segment", Kind::StaticSegment, 4.0f},
+        // Head on into a resting circle from an overlap: one of less than
+        // the thickness 1.5 is kept, a deeper one passes (gaps walk down).
+        {"circle running deeper into an overlap", Kind::DeepOverlap, 6.5f},
     };
     // A circle of radius 4 about the pivot, with a segment inside it when
     // asked (then only the distance of the paths can pass the pair).
@@ -510,14 +514,19 @@ TEST_F(PassedClear, CrossingTheMargin)
                 int recorded = 0, passed = 0;
                 float lastRecorded = -1.0f, firstPassed = -1.0f;
                 for (int k = 0; k <= steps; ++k) {
-                    const float gap = walk.touch - 0.25f + span * float(k) / float(steps);
-                    const Vector2D beside = start + along * 1.5f + across * gap;
+                    const bool deep = walk.kind == Kind::DeepOverlap;
+                    const float gap = deep ? walk.touch + 0.25f - span * float(k) / float(steps)
+                                           : walk.touch - 0.25f + span * float(k) / float(steps);
+                    if (gap < 0.1f)
+                        break;
+                    const Vector2D beside = deep ? start + along * gap : start + along * 1.5f + across * gap;
                     bool clear = false, hit = false;
                     World first, second;
                     for (World* world : {&first, &second}) {
                         const bool withSegment = walk.kind == Kind::PastResting || walk.kind == Kind::TurningPastResting;
                         DynamicObject& a = addWalker(*world, withSegment, start, end,
                                                      walk.kind == Kind::TurningPastResting ? 30.0f : 0.0f);
+                        a.SetCollisionThickness(deep ? 1.5f : 0.0f);
                         const uint8_t layer = 1;
                         if (walk.kind == Kind::StaticCircle || walk.kind == Kind::StaticSegment) {
                             StaticCollisionCircle circle;
@@ -541,6 +550,7 @@ TEST_F(PassedClear, CrossingTheMargin)
                         const Vector2D otherEnd = moves ? beside - along * 3.0f : beside;
                         DynamicObject& b = addWalker(*world, false, moves ? beside + along * 1.5f : beside,
                                                      moves ? otherEnd + along * 1.5f : beside, 0.0f);
+                        b.SetCollisionThickness(deep ? 1.5f : 0.0f);
                         if (world == &first) {
                             clear = a.PassesClearOf(b);
                         } else {
@@ -555,8 +565,15 @@ TEST_F(PassedClear, CrossingTheMargin)
                     firstPassed = clear && firstPassed < 0.0f ? gap : firstPassed;
                 }
                 EXPECT_GT(recorded, 0) << walk.name << " at " << base << ", angle " << angle;
+                // Far out the margin outgrows an overlap of radius 4.
+                if (walk.kind == Kind::DeepOverlap && std::fabs(base) > 50000.0f)
+                    continue;
                 EXPECT_GT(passed, 0) << walk.name << " at " << base << ", angle " << angle;
-                EXPECT_LT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+                if (walk.kind == Kind::DeepOverlap) {
+                    EXPECT_GT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+                } else {
+                    EXPECT_LT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+                }
             }
         }
     }
