@@ -52,26 +52,25 @@ CollisionFrame* FrameOf(const CollisionActor* actor, uint32_t a, uint32_t f)
 }
 
 // Places frame points at one pose: through the pose's matrix when it
-// turns, and by ApplyUnturned's few sums (the same bits) when it does not,
-// so that an object that never turns builds no matrix.
+// turns, and by ApplyUnturned's sums when it does not, so that an object
+// that never turns builds no matrix.
 class PlacedPose {
 public:
     PlacedPose(PoseCache& cache, const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
-        : position_(position), pivot_(pivot), degrees_(degrees), unturned_(PoseCache::IsZeroAngle(degrees))
+        : position_(position), pivot_(pivot), unturned_(PoseCache::IsZeroAngle(degrees))
     {
         if (!unturned_)
             pose_ = cache.Pose(position, pivot, degrees);
     }
     Math::Vector2D operator()(const Math::Vector2D& p) const
     {
-        return unturned_ ? PoseCache::ApplyUnturned(position_, pivot_, degrees_, p)
+        return unturned_ ? PoseCache::ApplyUnturned(position_, pivot_, p)
                          : Math::Matrix3x3::TransformPoint(pose_, p);
     }
 
 private:
     Math::Vector2D position_;
     Math::Vector2D pivot_;
-    float degrees_;
     bool unturned_;
     Math::Matrix3x3 pose_;
 };
@@ -384,11 +383,8 @@ void DynamicObject::PrefetchForPairTests() const
 void DynamicObject::PrefetchHeldBlocks() const
 {
     // Only the arrays, whose places the object holds: their items' places
-    // lie in the arrays, which are not loaded yet (PrefetchHeldItems). The
-    // helpers here are inlined on purpose: a helper of this file that holds
-    // nothing but prefetches is taken for a call without effect, and every
-    // call of it is dropped.
-    const auto arrays = [](const auto& list) __attribute__((always_inline)) {
+    // lie in the arrays, which are not loaded yet (PrefetchHeldItems).
+    const auto arrays = [](const auto& list) {
         if (const void* entries = list.Rest())
             __builtin_prefetch(entries, 0);
     };
@@ -396,11 +392,11 @@ void DynamicObject::PrefetchHeldBlocks() const
     // of a kind have an array for the rest. The segment and hot-spot pools
     // lie past the leading lines: they are asked for when the frame has
     // such shapes, and their arrays are loaded when first used.
-    const auto rest = [](const auto& pool) __attribute__((always_inline)) {
+    const auto rest = [](const auto& pool) {
         if (const void* items = pool.Rest())
             __builtin_prefetch(items, 1);
     };
-    const auto pools = [](const auto& current, const auto&... pool) __attribute__((always_inline)) {
+    const auto pools = [](const auto& current, const auto&... pool) {
         if (!current.empty())
             (__builtin_prefetch(&pool, 1), ...);
     };
@@ -423,8 +419,7 @@ void DynamicObject::PrefetchHeldBlocks() const
 
 void DynamicObject::PrefetchHeldItems() const
 {
-    // Inlined for the reason given in PrefetchHeldBlocks.
-    const auto first = [](const auto& list) __attribute__((always_inline)) {
+    const auto first = [](const auto& list) {
         if (!list.empty())
             __builtin_prefetch(list[0], 0);
     };
@@ -544,13 +539,40 @@ void DynamicObject::EndSubStepsClear(int32_t subStepCount)
 
 namespace {
 
+// The room for rounding between an exact distance and what the float
+// sub-step tests can take for a contact, for shapes that reach up to
+// bridged across and coordinates up to magnitude in size. With u = 2^-24,
+// the float rounding unit:
+// - Placing: each world point the tests use is a few float sums and
+//   products (oldPosition + t * displacement, the turn, the frame point)
+//   of values no larger than magnitude + bridged, each rounding by at most
+//   u times its size: a point lies within about 8u (magnitude + bridged)
+//   of its exact place, a difference of two within 16u (magnitude +
+//   bridged), about 1e-6 of it. The distances worked out here in double
+//   start from float pivots (one rounding, u * magnitude).
+// - Testing: the tests work on those differences, none longer than
+//   bridged: lengths, unit vectors, dot and cross products, some twenty
+//   roundings of relative size u (about 1e-6 * bridged). The line-circle
+//   quadratic decides on r^2 - miss^2, whose rounding of a few u |o|^2
+//   (|o| <= bridged) moves the decided miss by a few u |o|^2 / r: within
+//   1e-3 * bridged for radii above 2e-4 * bridged, and within the 0.01
+//   for radii above 2e-5 * bridged^2. The math library's 0.0005 tolerances
+//   (near-parallel lines, short directions) only choose between formulas;
+//   a contact either formula gives lies on both shapes.
+// So 1e-4 * magnitude covers the placing a hundredfold, 1e-3 * bridged the
+// testing (but for smaller circles, as said) and 0.01 is the floor for
+// small shapes near the origin. CrossingTheMargin (tests/collision) walks
+// grazing pairs and static shapes across it, far from the origin too.
+double RoundingMargin(double bridged, double magnitude)
+{
+    return 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
+}
+
 // Whether distance stays clear of what may bridge it, with room for the
-// rounding of the tests: a margin that grows with the distances involved
-// and with the size of the coordinates.
+// rounding of the tests.
 bool StaysClear(double distance, double bridged, double magnitude)
 {
-    const double margin = 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
-    return distance > bridged + margin;
+    return distance > bridged + RoundingMargin(bridged, magnitude);
 }
 
 double Magnitude(std::initializer_list<Math::Point2D> points)
@@ -589,9 +611,7 @@ bool DynamicObject::PassesClearOf(DynamicObject& other)
                            theirs.sag + thickness;
     const double magnitude = Magnitude({pivot, pivot + motion.displacement, otherPivot, otherPivot + other.motion.displacement});
     if (!StaysClear(distance, bridged, magnitude) &&
-        !TranslatedCirclesStayClear(other, n, start, thickness, magnitude) &&
-        !OverlapsTooDeepToRecord(other, n, std::max(Length(start.x, start.y), Length(end.x, end.y)), thickness,
-                                 magnitude))
+        !TranslatedCirclesStayClear(other, n, start, thickness, magnitude))
         return false;
     EndSubStepsClear(n);
     if (other.motion.isMoving)
@@ -671,7 +691,11 @@ bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32
     const double vy = other.motion.isMoving ? -double(other.motion.displacement.y) / n : 0.0;
     const CircleSpread own = SpreadOfCircles(), theirs = other.SpreadOfCircles();
     const double far = shapeReach + other.shapeReach + thickness;
-    CircleLegBounds bounds{far, 0.0, own.offset + theirs.offset, 0.01 + 1e-3 * far + 1e-4 * magnitude};
+    // The margin is StaysClear's: the legs are exact steps of k / n along
+    // the pivots' offset, the tests' places are float sums of the same
+    // values (within the placing term), and a leg's nearest point bounds
+    // its circles' the way the distance of the paths does there.
+    CircleLegBounds bounds{far, 0.0, own.offset + theirs.offset, RoundingMargin(far, magnitude)};
     bounds.deep = own.radius + theirs.radius - bounds.offsets - thickness;
     const double ownLeg = Length(ux, uy), otherLeg = Length(vx, vy);
     for (int32_t k = 0; k < subStepCount; ++k) {
@@ -680,36 +704,6 @@ bool DynamicObject::TranslatedCirclesStayClear(const DynamicObject& other, int32
             return false;
         if (other.motion.isMoving && !LegRecordsNothing({x + ux, y + uy, vx, vy}, otherLeg, bounds))
             return false;
-    }
-    return true;
-}
-
-bool DynamicObject::OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest,
-                                            double thickness, double magnitude) const
-{
-    if (!currentCollisionFrame->LineSegments().empty() || !other.currentCollisionFrame->LineSegments().empty())
-        return false;
-    // A circle held while the other moves stands where this object's
-    // circle stood a sub-step before or after.
-    const double shift = Length(motion.displacement.x, motion.displacement.y) / double(subStepCount);
-    const size_t circles = currentCollisionFrame->Circles().size();
-    const size_t otherCircles = other.currentCollisionFrame->Circles().size();
-    for (size_t k = 0; k < circles; ++k) {
-        const Math::Circle2D& own = *currentCircles[k];
-        const double offset = Length(double(own.center.x) - pose.center.x, double(own.center.y) - pose.center.y);
-        // The radii the two tests of a sub-step give this circle.
-        const double radius = std::min(std::fabs(double(own.radius)), std::fabs(double(subStepCircles[k]->radius)));
-        for (size_t m = 0; m < otherCircles; ++m) {
-            const Math::Circle2D& theirs = *other.currentCircles[m];
-            const double apart = farthest + shift + offset +
-                                 Length(double(theirs.center.x) - other.pose.center.x, double(theirs.center.y) - other.pose.center.y);
-            const double reach = radius + std::fabs(double(theirs.radius));
-            const double margin = 0.01 + 1e-3 * reach + 1e-4 * magnitude;
-            // Written so that a value that is not a number fails it.
-            if (!(apart + thickness + margin < reach && double(own.radius) >= 0.0 && double(theirs.radius) >= 0.0 &&
-                  double(subStepCircles[k]->radius) >= 0.0))
-                return false;
-        }
     }
     return true;
 }
@@ -727,10 +721,15 @@ DynamicObject::StaticReach DynamicObject::ReachOfStaticTests()
     const Math::Point2D from = pose.oldPosition + pose.center;
     const Math::Point2D to = from + motion.displacement;
     const double bridged = StaticBridge();
-    // Wide enough for the margin of any shape the box test lets through:
-    // a shape past it lies farther off than its own coordinates' margin.
-    const double widen =
-        1.01 * (bridged + 0.01 + 1e-3 * bridged + 1e-4 * (Magnitude({from, to}) + bridged)) + 1.0;
+    // Wide enough for the margin of any shape the box test lets through: a
+    // shape the distance test keeps lies within bridged + its margin of the
+    // path, and that margin is computed with the shape's own coordinates,
+    // up to Magnitude({from, to}) + bridged + margin in size; the 1.01
+    // takes in the margin's share of that last margin (1e-4 of it) and the
+    // rounding of the edges to float (u of their size, below 1e-6 of the
+    // margin's magnitude term), the 1 the rounding of a shape's own box
+    // edges (center +- radius) near the origin.
+    const double widen = 1.01 * (bridged + RoundingMargin(bridged, Magnitude({from, to}) + bridged)) + 1.0;
     reach.left = static_cast<float>(std::min(from.x, to.x) - widen);
     reach.right = static_cast<float>(std::max(from.x, to.x) + widen);
     reach.bottom = static_cast<float>(std::min(from.y, to.y) - widen);

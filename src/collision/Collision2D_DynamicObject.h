@@ -485,13 +485,6 @@ private:
     // thickness. start is the offset at the start of the frame.
     bool TranslatedCirclesStayClear(const DynamicObject& other, int32_t subStepCount, const Math::Point2D& start,
                                     double thickness, double magnitude) const;
-    // Whether, for two objects of circles only, every circle of this one
-    // overlaps every circle of other at the start of every sub-step deeper
-    // than the collision thickness lets an overlap count, so that the
-    // circle tests record nothing. farthest is the largest distance
-    // between the pivots over the frame.
-    bool OverlapsTooDeepToRecord(const DynamicObject& other, int32_t subStepCount, double farthest, double thickness,
-                                 double magnitude) const;
     // What a swept test against a static shape can bridge: the shapes'
     // reach, the sag of the chords and the collision thickness.
     double StaticBridge() const;
@@ -541,7 +534,7 @@ inline Math::Vector2D DynamicObject::LocalToWorldAt(const Math::Vector2D& p, flo
     const Math::Vector2D at(pose.oldPosition.x + t * motion.displacement.x, pose.oldPosition.y + t * motion.displacement.y);
     const float degrees = pose.oldOrientation + motion.rotation * t;
     if (PoseCache::IsZeroAngle(degrees))
-        return PoseCache::ApplyUnturned(at, pose.center, degrees, p);
+        return PoseCache::ApplyUnturned(at, pose.center, p);
     return Math::Matrix3x3::TransformPoint(poseCache.Pose(at, pose.center, degrees), p);
 }
 

@@ -43,32 +43,23 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 }
 
 // The object's pose at one frame time: the rotation is worked out once and
-// then applied to every point placed at that time.
+// then applied to every point placed at that time; a pose that does not
+// turn only moves the points.
 class PoseAt {
 public:
     PoseAt(const DynamicObject& o, float t)
-        : degrees_(o.pose.oldOrientation + o.motion.rotation * t), unturned_(PoseCache::IsZeroAngle(degrees_)),
+        : unturned_(PoseCache::IsZeroAngle(o.pose.oldOrientation + o.motion.rotation * t)),
           origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
         if (!unturned_)
-            turn_ = o.TurnBy(degrees_);
+            turn_ = o.TurnBy(o.pose.oldOrientation + o.motion.rotation * t);
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
-        const Math::Point2D turned = unturned_ ? Unturned(local) : Math::Matrix3x3::TransformPoint(turn_, local);
-        return Math::Point2D(turned.x + origin_.x, turned.y + origin_.y);
+        return (unturned_ ? local : Math::Matrix3x3::TransformPoint(turn_, local)) + origin_;
     }
 
 private:
-    // TransformPoint by the turn of 0 or -0 degrees (a cosine of 1, a sine
-    // of the angle itself, no shift) without its products by 1, which
-    // change nothing.
-    Math::Point2D Unturned(const Math::Point2D& p) const
-    {
-        return Math::Point2D((p.x + -degrees_ * p.y) + 0.0f, (degrees_ * p.x + p.y) + 0.0f);
-    }
-
-    float degrees_;
     bool unturned_;
     Math::Vector2D origin_;
     Math::Matrix3x3 turn_;
@@ -452,23 +443,31 @@ void StampSweptRecord(const DynamicObject& o, ShapeContact& record, uint32_t idB
                       o.pose.oldOrientation + o.motion.rotation * tc);
 }
 
-// The sub-steps of o's frame, one after the other, until the recorder has
-// a contact: visit(i, motion, atStart, atEnd) tests one. Returns the
-// number of the last sub-step run.
+// The swept test of o against one static shape: the sub-steps of o's
+// frame, one after the other, until a contact is recorded in record;
+// visit(recorder, runningMinimum, i, subStep, atStart, atEnd) tests one.
+// A contact stamps record with the shape and o's pose at its time. True
+// when one was found.
 template <class Visit>
-float SweepSubSteps(DynamicObject& o, const StaticRecorder& recorder, Visit visit)
+bool SweepAgainstStatic(DynamicObject& o, ShapeContact& record, uint32_t idBase, const StaticCollisionShape& shape,
+                        const uint8_t* layer, Visit visit)
 {
+    StaticRecorder recorder(record);
+    float runningMinimum = o.filter.collisionThickness;
     const int32_t n = o.motion.interpolationValue;
     const float h = 1.0f / float(n);
     float i = 1.0f;
     for (int32_t step = 1; step <= n && !recorder.Hit(); ++step) {
         i = float(step);
         o.motion.subStepOrigin = o.LocalToWorldAt(Math::Vector2D(), i * h);
-        const ObjectSubStep motion(o, h, i, n);
+        const ObjectSubStep subStep(o, h, i, n);
         const PoseAt atStart(o, (i - 1.0f) * h), atEnd(o, i * h);
-        visit(i, motion, atStart, atEnd);
+        visit(recorder, runningMinimum, i, subStep, atStart, atEnd);
     }
-    return i;
+    if (!recorder.Hit())
+        return false;
+    StampSweptRecord(o, record, idBase, shape, layer, (i - 1.0f) * h + recorder.Toi() * h);
+    return true;
 }
 
 } // namespace
@@ -536,7 +535,7 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
     other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
-    const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
+    const ObjectSubStep subStep(*this, h, i, subStepCount), otherSubStep(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atEnd(*this, i * h);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h), otherAtFrameEnd(other, 1.0f);
@@ -545,14 +544,14 @@ void DynamicObject::SweepSegmentsVsCircles(DynamicObject& other, const uint8_t*,
         for (size_t m = 0; m < CircleCount(other); ++m) {
             const MovingCircle b = PlaceCircle(other, m, i, otherAtStart, otherAtEnd);
             const SweptOffers first = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
-                                                             Math::Circle2D(b.start, b.radius), motion, minSelf);
+                                                             Math::Circle2D(b.start, b.radius), subStep, minSelf);
             self.RecordOffers(first, Against::Circle, Against::LineSegment, CircleUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
                 continue;
             const Math::Point2D frameEnd = otherAtFrameEnd(other.currentCircles[m]->center);
             const SweptOffers second = SweepCircleIntoSegment(Math::Circle2D(b.start, b.radius), b.end, frameEnd,
-                                                              b.radius, segment, otherMotion, minOther);
+                                                              b.radius, segment, otherSubStep, minOther);
             partner.RecordOffers(second, Against::LineSegment, Against::Circle, SegmentUserId(*this, k),
                                  CircleUserId(other, m));
         }
@@ -565,14 +564,14 @@ bool DynamicObject::SweepSegmentsVsRestingCircles(DynamicObject& other, const ui
     motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atEnd(*this, i * h);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D segment = PlaceSegmentEnd(*this, k, atEnd);
             for (size_t m = 0; m < CircleCount(other); ++m) {
                 const SweptOffers offers = SweepSegmentIntoCircle(segment.pointA, segment.pointB,
-                                                                  *other.oldCircles[m], motion, runningMinimum);
+                                                                  *other.oldCircles[m], subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::Circle, Against::LineSegment, CircleUserId(other, m),
                                       SegmentUserId(*this, k));
             }
@@ -585,7 +584,7 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
     if (CircleCount(*this) == 0)
         return false;
     // subStepOrigin is where the earlier tests of the sub-step left it.
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -594,7 +593,7 @@ bool DynamicObject::SweepCirclesVsRestingSegments(DynamicObject& other, const ui
             for (size_t m = 0; m < SegmentCount(other); ++m) {
                 const SweptOffers offers =
                     SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd, c.radius,
-                                           *other.oldLineSegments[m], motion, runningMinimum);
+                                           *other.oldLineSegments[m], subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::LineSegment, Against::Circle, SegmentUserId(other, m),
                                       CircleUserId(*this, k));
             }
@@ -612,7 +611,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
     other.motion.subStepOrigin = other.LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return;
-    const ObjectSubStep motion(*this, h, i, subStepCount), otherMotion(other, h, i, subStepCount);
+    const ObjectSubStep subStep(*this, h, i, subStepCount), otherSubStep(other, h, i, subStepCount);
     CallRecorder self(*this, toiSelf, hitSelf), partner(other, toiOther, hitOther);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     const PoseAt otherAtStart(other, (i - 1.0f) * h), otherAtEnd(other, i * h), otherAtFrameEnd(other, 1.0f);
@@ -624,7 +623,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
         for (size_t m = 0; m < SegmentCount(other); ++m) {
             Math::LineSegment2D otherStart, otherEnd;
             PlaceSegment(other, m, i, otherAtStart, otherAtEnd, otherStart, otherEnd);
-            const SweptOffers first = SweepSegmentIntoSegment(start, end, aEnd, bEnd, otherStart, motion, minSelf);
+            const SweptOffers first = SweepSegmentIntoSegment(start, end, aEnd, bEnd, otherStart, subStep, minSelf);
             self.RecordOffers(first, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
                               SegmentUserId(*this, k));
             if (self.Recorded())
@@ -632,7 +631,7 @@ void DynamicObject::SweepSegmentsVsSegments(DynamicObject& other, const uint8_t*
             const Math::LineSegment2D& otherLocal = *other.currentLineSegments[m];
             const SweptOffers second =
                 SweepSegmentIntoSegment(otherStart, otherEnd, otherAtFrameEnd(otherLocal.pointA),
-                                        otherAtFrameEnd(otherLocal.pointB), end, otherMotion, minOther);
+                                        otherAtFrameEnd(otherLocal.pointB), end, otherSubStep, minOther);
             partner.RecordOffers(second, Against::LineSegment, Against::LineSegment, SegmentUserId(*this, k),
                                  SegmentUserId(other, m));
         }
@@ -645,7 +644,7 @@ bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const u
     motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), i * h);
     if (SegmentCount(*this) == 0)
         return false;
-    const ObjectSubStep motion(*this, h, i, this->motion.interpolationValue);
+    const ObjectSubStep subStep(*this, h, i, motion.interpolationValue);
     const PoseAt atStart(*this, (i - 1.0f) * h), atEnd(*this, i * h), atFrameEnd(*this, 1.0f);
     return SweepAgainstResting(*this, other, toi, [&](CallRecorder& recorder, float& runningMinimum) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
@@ -655,7 +654,7 @@ bool DynamicObject::SweepSegmentsVsRestingSegments(DynamicObject& other, const u
             const Math::Point2D aEnd = atFrameEnd(local.pointA), bEnd = atFrameEnd(local.pointB);
             for (size_t m = 0; m < SegmentCount(other); ++m) {
                 const SweptOffers offers = SweepSegmentIntoSegment(start, end, aEnd, bEnd, *other.oldLineSegments[m],
-                                                                   motion, runningMinimum);
+                                                                   subStep, runningMinimum);
                 recorder.RecordOffers(offers, Against::LineSegment, Against::LineSegment, SegmentUserId(other, m),
                                       SegmentUserId(*this, k));
             }
@@ -868,15 +867,12 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
     const Math::Circle2D* still = staticCircle.GetCircle();
     if (!still)
         return;
-    ShapeContact& record = collisionResults.OpenStaticCircle();
-    StaticRecorder recorder(record);
-    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
-                                                       const PoseAt& atEnd) {
+    const auto visit = [&](StaticRecorder& recorder, float& runningMinimum, float i, const ObjectSubStep& subStep,
+                           const PoseAt& atStart, const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             const Math::LineSegment2D end = PlaceSegmentEnd(*this, k, atEnd);
-            recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, motion, runningMinimum),
+            recorder.RecordAll(SweepSegmentIntoCircle(end.pointA, end.pointB, *still, subStep, runningMinimum),
                                Against::LineSegment, SegmentUserId(*this, k));
         }
         for (size_t k = 0; k < CircleCount(*this); ++k) {
@@ -894,12 +890,9 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
             recorder.Record(OfferOf(sweep, SweptCircleDepth(sweep, reference, c.radius)), Against::Circle,
                             CircleUserId(*this, k));
         }
-    });
-    if (!recorder.Hit())
-        return;
-    const float h = 1.0f / float(motion.interpolationValue);
-    StampSweptRecord(*this, record, StaticCircleBase, staticCircle, layer, (i - 1.0f) * h + recorder.Toi() * h);
-    collisionResults.NextStaticCircle();
+    };
+    if (SweepAgainstStatic(*this, collisionResults.OpenStaticCircle(), StaticCircleBase, staticCircle, layer, visit))
+        collisionResults.NextStaticCircle();
 }
 
 void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& staticSegment, const uint8_t* layer)
@@ -907,34 +900,28 @@ void DynamicObject::SweepAgainstStaticLineSegment(StaticCollisionLineSegment& st
     const Math::LineSegment2D* held = staticSegment.GetLineSegment();
     if (!held)
         return;
-    ShapeContact& record = collisionResults.OpenStaticLineSegment();
-    StaticRecorder recorder(record);
-    float runningMinimum = filter.collisionThickness;
     const PoseAt atFrameEnd(*this, 1.0f);
-    const float i = SweepSubSteps(*this, recorder, [&](float i, const ObjectSubStep& motion, const PoseAt& atStart,
-                                                       const PoseAt& atEnd) {
+    const auto visit = [&](StaticRecorder& recorder, float& runningMinimum, float i, const ObjectSubStep& subStep,
+                           const PoseAt& atStart, const PoseAt& atEnd) {
         for (size_t k = 0; k < SegmentCount(*this); ++k) {
             Math::LineSegment2D start, end;
             PlaceSegment(*this, k, i, atStart, atEnd, start, end);
             const Math::LineSegment2D& local = *currentLineSegments[k];
             recorder.RecordAll(SweepSegmentIntoSegment(start, end, atFrameEnd(local.pointA),
-                                                       atFrameEnd(local.pointB), *held, motion, runningMinimum),
+                                                       atFrameEnd(local.pointB), *held, subStep, runningMinimum),
                                Against::LineSegment, SegmentUserId(*this, k));
         }
         for (size_t k = 0; k < CircleCount(*this); ++k) {
             const MovingCircle c = PlaceCircle(*this, k, i, atStart, atEnd);
             const Math::Point2D frameEnd = atFrameEnd(currentCircles[k]->center);
             recorder.RecordAll(SweepCircleIntoSegment(Math::Circle2D(c.start, c.startRadius), c.end, frameEnd,
-                                                      c.radius, *held, motion, runningMinimum),
+                                                      c.radius, *held, subStep, runningMinimum),
                                Against::Circle, CircleUserId(*this, k));
         }
-    });
-    if (!recorder.Hit())
-        return;
-    const float h = 1.0f / float(motion.interpolationValue);
-    StampSweptRecord(*this, record, StaticSegmentBase, staticSegment, layer,
-                     (i - 1.0f) * h + recorder.Toi() * h);
-    collisionResults.NextStaticLineSegment();
+    };
+    if (SweepAgainstStatic(*this, collisionResults.OpenStaticLineSegment(), StaticSegmentBase, staticSegment, layer,
+                           visit))
+        collisionResults.NextStaticLineSegment();
 }
 
 // ---- Pair driver -------------------------------------------------------

@@ -25,6 +25,22 @@ bool HasIdentityBottomRow(const Math::Matrix3x3& matrix)
            BitsOf(matrix.m[8]) == BitsOf(1.0f);
 }
 
+// a x b, each entry summed from 0 in the order of k as
+// Matrix3x3::Multiply sums it.
+Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+{
+    Math::Matrix3x3 p;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 3; ++k)
+                sum += a.m[3 * r + k] * b.m[3 * k + c];
+            p.m[3 * r + c] = sum;
+        }
+    }
+    return p;
+}
+
 // The entry after k in a ring of size entries.
 uint8_t NextEntry(uint8_t k, size_t entries) { return uint8_t((k + 1u) % entries); }
 
@@ -76,8 +92,13 @@ Math::Matrix3x3 PoseCache::Rotation(float degrees)
 
 Math::Matrix3x3 PoseCache::Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees)
 {
-    if (IsZeroAngle(degrees))
-        return UnturnedPose(position, pivot, degrees);
+    if (IsZeroAngle(degrees)) {
+        const Math::Vector2D shift = UnturnedShift(position, pivot);
+        Math::Matrix3x3 pose;
+        pose.m[2] = shift.x;
+        pose.m[5] = shift.y;
+        return pose;
+    }
     const std::array<uint32_t, 5> key{BitsOf(position.x), BitsOf(position.y), BitsOf(pivot.x), BitsOf(pivot.y),
                                       BitsOf(degrees)};
     for (size_t k = 0; k < posesFilled_; ++k)

@@ -23,8 +23,8 @@ public:
     /// translation(position + pivot) x rotation(degrees) x
     /// translation(-pivot): frame coordinates placed at a pose that turns
     /// about pivot. The bottom row is (0, 0, 1). A pose of 0 or -0 degrees
-    /// is worked out afresh without a look-up (a few sums), and leaves the
-    /// entries to poses that turn; so does such a rotation below.
+    /// is the translation by ApplyUnturned's shift, without a look-up, and
+    /// leaves the entries to poses that turn; so does such a rotation below.
     Math::Matrix3x3 Pose(const Math::Vector2D& position, const Math::Vector2D& pivot, float degrees);
     /// The counter-clockwise turn by degrees, as Matrix3x3::SetRotation
     /// makes it.
@@ -38,78 +38,22 @@ public:
         return (bits & 0x7fffffffu) == 0;
     }
 
-    /// Matrix3x3::TransformPoint(Pose(position, pivot, zeroDegrees), p)
-    /// for an angle of +0 or -0 degrees, bit for bit, inline.
-    [[gnu::always_inline]] static Math::Vector2D ApplyUnturned(const Math::Vector2D& position,
-                                                               const Math::Vector2D& pivot, float zeroDegrees,
-                                                               const Math::Vector2D& p)
+    /// Frame point p placed at a pose of +0 or -0 degrees: moved to the
+    /// pivot's place and back, p + ((position + pivot) - pivot). Equal in
+    /// value to Matrix3x3::TransformPoint(Pose(...), p) for finite values;
+    /// a zero may come out with the other sign.
+    static Math::Vector2D ApplyUnturned(const Math::Vector2D& position, const Math::Vector2D& pivot,
+                                        const Math::Vector2D& p)
     {
-        // With the pivot, the point and position + pivot finite, the
-        // product's terms by 0 are signed zeros and those by 1 the values
-        // themselves; what is left are the sums that can change a bit. The
-        // pose's top rows are 1, +0, (-pivot.x + 0) + (position.x +
-        // pivot.x) and +0, 1, (-pivot.y + 0) + (position.y + pivot.y) (the
-        // + 0 turns a zero into +0, as the product's sums from 0 do).
-        const float sumX = position.x + pivot.x;
-        const float sumY = position.y + pivot.y;
-        if (!(std::isfinite(sumX) && std::isfinite(sumY) && std::isfinite(pivot.x) && std::isfinite(pivot.y) &&
-              std::isfinite(p.x) && std::isfinite(p.y)))
-            return Math::Matrix3x3::TransformPoint(UnturnedPose(position, pivot, zeroDegrees), p);
-        const float placedX = (-pivot.x + 0.0f) + sumX;
-        const float placedY = (-pivot.y + 0.0f) + sumY;
-        return Math::Vector2D((p.x + 0.0f * p.y) + placedX, (0.0f * p.x + p.y) + placedY);
+        return p + UnturnedShift(position, pivot);
     }
 
 private:
-    // Pose(position, pivot, zeroDegrees) for an angle of +0 or -0
-    // degrees, entry for entry the general product: Matrix3x3::SetRotation
-    // gives such an angle a cosine of exactly 1 and a sine of the angle
-    // itself. With the ones known here the compiler drops only their
-    // products, which change nothing.
-    [[gnu::always_inline]] static Math::Matrix3x3 UnturnedPose(const Math::Vector2D& position,
-                                                               const Math::Vector2D& pivot, float zeroDegrees)
+    // Where a pose that does not turn moves the frame origin: to the
+    // pivot's place, less the pivot.
+    static Math::Vector2D UnturnedShift(const Math::Vector2D& position, const Math::Vector2D& pivot)
     {
-        Math::Matrix3x3 toPivot;
-        toPivot.m[2] = -pivot.x;
-        toPivot.m[5] = -pivot.y;
-        Math::Matrix3x3 place;
-        place.m[2] = position.x + pivot.x; // position + pivot
-        place.m[5] = position.y + pivot.y;
-        Math::Matrix3x3 turn;
-        turn.m[1] = -zeroDegrees;
-        turn.m[3] = zeroDegrees;
-        return Product(place, Product(turn, toPivot));
-    }
-
-    // Entry (r, c) of a x b as Matrix3x3::Multiply works it out: summed
-    // from 0 in the order of k.
-    [[gnu::always_inline]] static float ProductEntry(const float* a, const float* b, int r, int c)
-    {
-        float sum = 0.0f;
-        sum += a[3 * r] * b[c];
-        sum += a[3 * r + 1] * b[3 + c];
-        sum += a[3 * r + 2] * b[6 + c];
-        return sum;
-    }
-
-    // a x b, every entry as Matrix3x3::Multiply works it out. Written out
-    // and inlined where the matrices are built (forced: left to itself the
-    // compiler keeps one shared copy), so that the compiler drops the
-    // products by exactly 1 and between constants (which change nothing)
-    // while every other product and sum stays.
-    [[gnu::always_inline]] static Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
-    {
-        Math::Matrix3x3 p;
-        p.m[0] = ProductEntry(a.m, b.m, 0, 0);
-        p.m[1] = ProductEntry(a.m, b.m, 0, 1);
-        p.m[2] = ProductEntry(a.m, b.m, 0, 2);
-        p.m[3] = ProductEntry(a.m, b.m, 1, 0);
-        p.m[4] = ProductEntry(a.m, b.m, 1, 1);
-        p.m[5] = ProductEntry(a.m, b.m, 1, 2);
-        p.m[6] = ProductEntry(a.m, b.m, 2, 0);
-        p.m[7] = ProductEntry(a.m, b.m, 2, 1);
-        p.m[8] = ProductEntry(a.m, b.m, 2, 2);
-        return p;
+        return (position + pivot) - pivot;
     }
 
     static constexpr size_t PoseEntries = 4;

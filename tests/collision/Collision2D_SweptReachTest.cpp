@@ -1,5 +1,5 @@
 // The shortcuts of the collision step: remembered poses are bit for bit
-// fresh ones, and a pair or static shape passed clear is one the sub-step
+// fresh ones (poses that do not turn equal in value), and a pair or static shape passed clear is one the sub-step
 // tests would have found nothing with, leaving the same sub-step origins.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -46,6 +47,66 @@ bool SameBits(const Vector2D& a, const Vector2D& b)
         return (std::isnan(u) && std::isnan(v)) || std::memcmp(&u, &v, sizeof(float)) == 0;
     };
     return same(a.x, b.x) && same(a.y, b.y);
+}
+
+// The same values in every entry, where a zero matches a zero of either
+// sign and a value that is not a number any other such value: a pose that
+// does not turn is placed by plain sums, which may give a zero the other
+// sign than the matrix products do.
+bool SameValues(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
+{
+    for (int k = 0; k < 9; ++k)
+        if (!(a.m[k] == b.m[k] || (std::isnan(a.m[k]) && std::isnan(b.m[k]))))
+            return false;
+    return true;
+}
+
+// The same values where the reference's coordinates are finite (an
+// overflowing sum puts a product of 0 by infinity into the matrix route's
+// other coordinate, and a not-a-number into its own).
+bool SameFiniteValues(const Vector2D& a, const Vector2D& reference)
+{
+    const auto same = [](float u, float v) { return !std::isfinite(v) || u == v; };
+    return same(a.x, reference.x) && same(a.y, reference.y);
+}
+
+bool FiniteEntries(const Math::Matrix3x3& m)
+{
+    for (const float v : m.m)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+bool AllFinite(std::initializer_list<float> values)
+{
+    for (const float v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// ApplyUnturned against the matrix route: the same values where the
+// arguments and the route's result are finite; a coordinate made from a
+// value that is not finite is not finite either.
+void ExpectPlacedUnturned(const Vector2D& position, const Vector2D& pivot, const Vector2D& q)
+{
+    const Vector2D placed = PoseCache::ApplyUnturned(position, pivot, q);
+    if (AllFinite({position.x, position.y, pivot.x, pivot.y, q.x, q.y})) {
+        Math::Matrix3x3 toPivot, place, pose;
+        toPivot.SetTranslation(Vector2D(-pivot.x, -pivot.y));
+        place.SetTranslation(position + pivot);
+        place.Multiply(toPivot, pose);
+        EXPECT_TRUE(SameFiniteValues(placed, Math::Matrix3x3::TransformPoint(pose, q)))
+            << position.x << " " << position.y << " " << pivot.x << " " << pivot.y << " " << q.x << " " << q.y;
+        return;
+    }
+    if (!AllFinite({position.x, pivot.x, q.x})) {
+        EXPECT_FALSE(std::isfinite(placed.x)) << position.x << " " << pivot.x << " " << q.x;
+    }
+    if (!AllFinite({position.y, pivot.y, q.y})) {
+        EXPECT_FALSE(std::isfinite(placed.y)) << position.y << " " << pivot.y << " " << q.y;
+    }
 }
 
 // The pose as the matrix operations compose it.
@@ -83,31 +144,40 @@ TEST(PoseCache, RemembersPosesAndRotationsBitForBit)
     PoseCache cache;
     for (int round = 0; round < 3; ++round) { // fresh, remembered, and after the entries were reused
         for (const auto& c : cases) {
-            EXPECT_TRUE(SameBits(cache.Pose(c.position, c.pivot, c.degrees), ComposedPose(c.position, c.pivot, c.degrees)))
-                << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            const bool turns = !PoseCache::IsZeroAngle(c.degrees);
+            const bool finite = AllFinite({c.position.x, c.position.y, c.pivot.x, c.pivot.y});
+            const Math::Matrix3x3 pose = cache.Pose(c.position, c.pivot, c.degrees);
+            const Math::Matrix3x3 composed = ComposedPose(c.position, c.pivot, c.degrees);
+            if (turns) {
+                EXPECT_TRUE(SameBits(pose, composed)) << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            } else if (finite && FiniteEntries(composed)) {
+                EXPECT_TRUE(SameValues(pose, composed))
+                    << c.position.x << " " << c.pivot.x << " " << c.degrees;
+            }
             Math::Matrix3x3 turn;
             turn.SetRotation(c.degrees);
             EXPECT_TRUE(SameBits(cache.Rotation(c.degrees), turn));
             const Vector2D p(3.5f, -1.25f);
-            const Vector2D applied = Math::Matrix3x3::TransformPoint(cache.Pose(c.position, c.pivot, c.degrees), p);
+            const Vector2D applied = Math::Matrix3x3::TransformPoint(pose, p);
             const Vector2D transformed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), p);
-            EXPECT_TRUE(SameBits(applied, transformed));
-            if (!PoseCache::IsZeroAngle(c.degrees))
+            if (turns) {
+                EXPECT_TRUE(SameBits(applied, transformed));
                 continue;
+            }
+            if (finite) {
+                EXPECT_TRUE(SameFiniteValues(applied, transformed));
+            }
             // The inline placing of a pose that does not turn, also of
             // signed zeros and values that are not finite.
             const Vector2D points[] = {p, {0, 0}, {-0.0f, 0}, {0, -0.0f}, {-0.0f, -0.0f}, {-7, 0}, {0, -2e30f},
                                        {inf, 1}, {1, nan}};
-            for (const Vector2D& q : points) {
-                const Vector2D placed = Math::Matrix3x3::TransformPoint(ComposedPose(c.position, c.pivot, c.degrees), q);
-                EXPECT_TRUE(SameBits(PoseCache::ApplyUnturned(c.position, c.pivot, c.degrees, q), placed))
-                    << c.position.x << " " << c.pivot.x << " " << c.degrees << " " << q.x << " " << q.y;
-            }
+            for (const Vector2D& q : points)
+                ExpectPlacedUnturned(c.position, c.pivot, q);
         }
     }
 }
 
-TEST(PoseCache, PlacesPointsOfPosesThatDoNotTurnBitForBit)
+TEST(PoseCache, PlacesPointsOfPosesThatDoNotTurnAsTheMatrixDoes)
 {
     // Seeded draws from values whose sums and products by 0 or 1 keep or
     // change their sign, overflow, or stay below the normal range.
@@ -119,10 +189,9 @@ TEST(PoseCache, PlacesPointsOfPosesThatDoNotTurnBitForBit)
     const auto draw = [&] { return random() % 3 == 0 ? any(random) : values[pick(random)]; };
     for (int k = 0; k < 20000; ++k) {
         const Vector2D position(draw(), draw()), pivot(draw(), draw()), q(draw(), draw());
-        const float degrees = k % 2 == 0 ? 0.0f : -0.0f;
-        const Vector2D placed = Math::Matrix3x3::TransformPoint(ComposedPose(position, pivot, degrees), q);
-        ASSERT_TRUE(SameBits(PoseCache::ApplyUnturned(position, pivot, degrees, q), placed))
-            << position.x << " " << position.y << " " << pivot.x << " " << pivot.y << " " << q.x << " " << q.y;
+        ExpectPlacedUnturned(position, pivot, q);
+        if (HasFailure())
+            return;
     }
 }
 
@@ -390,6 +459,124 @@ TEST_F(PassedClear, StaticShapesPassedClearRecordNothingInTheSweeps)
         }
     }
     EXPECT_GT(passed, 1000);
+}
+
+// Grazing cases walked across the passing-clear margin: a pair or a
+// static shape is set beside a body's path at a gap stepped from inside
+// the touching distance to past where the shortcut passes it (and one
+// overlap walked from one that is kept to ones too deep to keep), near
+// the origin and far from it (where the margin's size term leads). At every
+// gap a body passed clear must be one whose sub-step tests record nothing,
+// and each walk must cross both: gaps the tests record and gaps passed.
+TEST_F(PassedClear, CrossingTheMargin)
+{
+    enum class Kind { MovingCircles, PastResting, TurningPastResting, StaticCircle, StaticSegment, DeepOverlap };
+    struct Walk {
+        const char* name;
+        Kind kind;
+        float touch; // the gap at which the shapes touch (or the overlap starts to count)
+    };
+    const Walk walks[] = {
+        {"two circles on parallel paths", Kind::MovingCircles, 8.0f},
+        {"circle and segment past a resting circle", Kind::PastResting, 8.0f},
+        {"turning circle and segment past a resting circle", Kind::TurningPastResting, 8.0f},
+        {"circle past a static circle", Kind::StaticCircle, 9.0f},
+        {"circle past the end of a static segment", Kind::StaticSegment, 4.0f},
+        // Head on into a resting circle from an overlap: one of less than
+        // the thickness 1.5 is kept, a deeper one passes (gaps walk down).
+        {"circle running deeper into an overlap", Kind::DeepOverlap, 6.5f},
+    };
+    // A circle of radius 4 about the pivot, with a segment inside it when
+    // asked (then only the distance of the paths can pass the pair).
+    const auto addWalker = [](World& world, bool segment, Vector2D from, Vector2D to, float turn) -> DynamicObject& {
+        auto* frame = new CollisionFrame();
+        frame->AddCircle(Vector2D(0, 0), 4.0f, 30, false);
+        if (segment)
+            frame->AddLineSegment(Vector2D(-2, 0), Vector2D(2, 0), 31, false);
+        DynamicObject& o = AddBodyOf(world, frame);
+        o.SetOldPosition(from);
+        o.SetPosition(to);
+        o.SetOrientation(turn);
+        o.PreUpdate();
+        return o;
+    };
+    const float bases[] = {0.0f, 1500.0f, -40000.0f, 100000.0f};
+    const float angles[] = {0.0f, 0.7f};
+    for (const Walk& walk : walks) {
+        for (const float base : bases) {
+            for (const float angle : angles) {
+                const Vector2D along(std::cos(angle), std::sin(angle)), across(-along.y, along.x);
+                const Vector2D start = Vector2D(base, -0.5f * base), end = start + along * 3.0f;
+                // Past the box of the static tests: the margin, one sub-step
+                // and the box's own room.
+                const float span = 6.0f + 3e-4f * std::fabs(base);
+                const int steps = 600;
+                int recorded = 0, passed = 0;
+                float lastRecorded = -1.0f, firstPassed = -1.0f;
+                for (int k = 0; k <= steps; ++k) {
+                    const bool deep = walk.kind == Kind::DeepOverlap;
+                    const float gap = deep ? walk.touch + 0.25f - span * float(k) / float(steps)
+                                           : walk.touch - 0.25f + span * float(k) / float(steps);
+                    if (gap < 0.1f)
+                        break;
+                    const Vector2D beside = deep ? start + along * gap : start + along * 1.5f + across * gap;
+                    bool clear = false, hit = false;
+                    World first, second;
+                    for (World* world : {&first, &second}) {
+                        const bool withSegment = walk.kind == Kind::PastResting || walk.kind == Kind::TurningPastResting;
+                        DynamicObject& a = addWalker(*world, withSegment, start, end,
+                                                     walk.kind == Kind::TurningPastResting ? 30.0f : 0.0f);
+                        a.SetCollisionThickness(deep ? 1.5f : 0.0f);
+                        const uint8_t layer = 1;
+                        if (walk.kind == Kind::StaticCircle || walk.kind == Kind::StaticSegment) {
+                            StaticCollisionCircle circle;
+                            circle.SetCircle(Math::Circle2D(beside, 5.0f));
+                            StaticCollisionLineSegment segment;
+                            segment.SetLineSegment(Math::LineSegment2D(beside, beside + across * 10.0f));
+                            const bool round = walk.kind == Kind::StaticCircle;
+                            if (world == &first) {
+                                const DynamicObject::StaticReach reach = a.ReachOfStaticTests();
+                                clear = round ? a.PassesClearOf(circle, reach) : a.PassesClearOf(segment, reach);
+                            } else if (round) {
+                                a.SweepAgainstStaticCircle(circle, &layer);
+                                hit = a.collisionResults.staticCircleContactsUsed > 0;
+                            } else {
+                                a.SweepAgainstStaticLineSegment(segment, &layer);
+                                hit = a.collisionResults.staticLineSegmentContactsUsed > 0;
+                            }
+                            continue;
+                        }
+                        const bool moves = walk.kind == Kind::MovingCircles;
+                        const Vector2D otherEnd = moves ? beside - along * 3.0f : beside;
+                        DynamicObject& b = addWalker(*world, false, moves ? beside + along * 1.5f : beside,
+                                                     moves ? otherEnd + along * 1.5f : beside, 0.0f);
+                        b.SetCollisionThickness(deep ? 1.5f : 0.0f);
+                        if (world == &first) {
+                            clear = a.PassesClearOf(b);
+                        } else {
+                            a.CollideWithDynamicObject(&b, &layer);
+                            hit = a.collisionResults.objectContactsUsed > 0;
+                        }
+                    }
+                    EXPECT_FALSE(clear && hit) << walk.name << " at " << base << ", angle " << angle << ", gap " << gap;
+                    recorded += hit ? 1 : 0;
+                    passed += clear ? 1 : 0;
+                    lastRecorded = hit ? gap : lastRecorded;
+                    firstPassed = clear && firstPassed < 0.0f ? gap : firstPassed;
+                }
+                EXPECT_GT(recorded, 0) << walk.name << " at " << base << ", angle " << angle;
+                // Far out the margin outgrows an overlap of radius 4.
+                if (walk.kind == Kind::DeepOverlap && std::fabs(base) > 50000.0f)
+                    continue;
+                EXPECT_GT(passed, 0) << walk.name << " at " << base << ", angle " << angle;
+                if (walk.kind == Kind::DeepOverlap) {
+                    EXPECT_GT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+                } else {
+                    EXPECT_LT(lastRecorded, firstPassed) << walk.name << " at " << base << ", angle " << angle;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(PassedClear, NothingIsPassedWithoutAReachOrAtRest)
