@@ -300,14 +300,16 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
         session_.QueueClose(&entry, nullptr);
 }
 
+// Reads datagrams until none is left (or the pass's share is used), each
+// into a buffer that takes any datagram whole.
 void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
 {
+    if (!entry.EnsureBuffer(kMaxDatagramLength, 0))
+        return;
     for (int reads = 0; reads < kMaxReadsPerPass; ++reads) {
-        const int waiting = std::max(WaitingBytes(entry.GetHandle()), 1);
-        if (!entry.EnsureBuffer(static_cast<uint32_t>(waiting), 0))
-            return;
         Zor_Address sender;
-        const ssize_t received = entry.RecvFrom(entry.GetBuffer(0), waiting, sender, MSG_DONTWAIT);
+        const ssize_t received =
+            entry.RecvFrom(entry.GetBuffer(0), static_cast<int>(kMaxDatagramLength), sender, MSG_DONTWAIT);
         if (received < 0) {
             // The host's datagram socket stays open whatever a peer's
             // network reports; another closes when its peer is gone.

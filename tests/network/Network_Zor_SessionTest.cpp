@@ -260,6 +260,26 @@ TEST_F(Sessions, DatagramsThatLieAboutTheirSizeAreDropped)
     EXPECT_TRUE(host_.Seen(Zor_Message::SocketClosed).empty());
 }
 
+// Datagrams that arrive while the I/O thread is reading the ones before
+// them are each read whole: none is cut short and dropped.
+TEST_F(Sessions, DatagramsArrivingInBurstsAllArriveWhole)
+{
+    RawPeer peer(SOCK_DGRAM);
+    constexpr int kBursts = 200;
+    constexpr int kBurst = 16;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kBurst; ++i)
+            ASSERT_TRUE(peer.SendTo(Frame(1, std::to_string(burst * kBurst + i)), host_.datagram));
+        const size_t expected = static_cast<size_t>((burst + 1) * kBurst);
+        ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() >= expected; }))
+            << "burst " << burst;
+    }
+    const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
+    ASSERT_EQ(data.size(), static_cast<size_t>(kBursts * kBurst));
+    for (int i = 0; i < kBursts * kBurst; ++i)
+        ASSERT_EQ(data[i].payload, std::to_string(i));
+}
+
 TEST_F(Sessions, FloodOfDatagramsIsBoundedByTheQueue)
 {
     host_.GetMessageQueue().SetLimit(40);
