@@ -287,11 +287,9 @@ uint32_t Zor_IO_Thread::UnjoinedCount() const
 void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
 {
     bool closed = false;
-    for (int reads = 0; reads < kMaxReadsPerPass && !closed; ++reads) {
-        closed = entry.stream_.ReadStream(entry.GetHandle(), received_);
-        if (WaitingBytes(entry.GetHandle()) <= 0)
-            break;
-    }
+    bool filled = true;
+    for (int reads = 0; reads < kMaxReadsPerPass && !closed && filled; ++reads)
+        closed = entry.stream_.ReadStream(entry.GetHandle(), received_, &filled);
     for (uint8_t* message : received_)
         Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
                          entry.GetRemoteAddress(), message, false));
