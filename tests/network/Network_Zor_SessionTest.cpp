@@ -401,6 +401,30 @@ TEST_F(Sessions, SynchronousReceiveReadsWholeMessagesFromAnUnservedSocket)
     EXPECT_FALSE(client_.Receive(42, messages));
 }
 
+// A synchronous receive that waits on an empty blocking datagram socket
+// takes the datagram that comes next whole.
+TEST_F(Sessions, SynchronousReceiveWaitingForADatagramReadsItWhole)
+{
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, kLoopbackAnyPort, 0, 0), nullptr);
+    Zor_Address clientDatagram;
+    ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientDatagram, clientDatagram));
+    std::vector<Zor_Message> messages;
+    auto reading = std::async(std::launch::async, [&] { return client_.Receive(Zor_Session::ClientDatagram, messages); });
+    // Gives the receive time to wait on the empty socket (the test holds
+    // either way).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawPeer peer(SOCK_DGRAM);
+    ASSERT_TRUE(peer.SendTo(Frame(1, "first"), clientDatagram));
+    // Should the first be lost, a second one ends the wait.
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ASSERT_TRUE(peer.SendTo(Frame(1, "second"), clientDatagram));
+    }
+    ASSERT_TRUE(reading.get());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(messages[0].payload), messages[0].payloadLength), "first");
+    client_.FreeMessageData(messages);
+}
+
 TEST_F(Sessions, SynchronousReceiveClosesAStreamThatLies)
 {
     RawPeer listener(SOCK_STREAM);
