@@ -14,6 +14,10 @@ constexpr uint32_t kFrameHeaderSize = 8;
 /// 1 MiB.
 constexpr uint32_t kDefaultMaxMessageLength = 1024 * 1024;
 
+/// Bytes of a receive buffer that takes any IPv4 datagram whole (its
+/// payload is at most 65507 bytes), so that no datagram is read in part.
+constexpr uint32_t kMaxDatagramLength = 64 * 1024;
+
 /// Writes a frame header (message kind, total length) at out.
 inline void WriteFrameHeader(uint8_t* out, uint32_t messageKind, uint32_t totalLength)
 {

@@ -287,11 +287,9 @@ uint32_t Zor_IO_Thread::UnjoinedCount() const
 void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
 {
     bool closed = false;
-    for (int reads = 0; reads < kMaxReadsPerPass && !closed; ++reads) {
-        closed = entry.stream_.ReadStream(entry.GetHandle(), received_);
-        if (WaitingBytes(entry.GetHandle()) <= 0)
-            break;
-    }
+    bool filled = true;
+    for (int reads = 0; reads < kMaxReadsPerPass && !closed && filled; ++reads)
+        closed = entry.stream_.ReadStream(entry.GetHandle(), received_, &filled);
     for (uint8_t* message : received_)
         Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
                          entry.GetRemoteAddress(), message, false));
@@ -300,14 +298,16 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
         session_.QueueClose(&entry, nullptr);
 }
 
+// Reads datagrams until none is left (or the pass's share is used), each
+// into a buffer that takes any datagram whole.
 void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
 {
+    if (!entry.EnsureBuffer(kMaxDatagramLength, 0))
+        return;
     for (int reads = 0; reads < kMaxReadsPerPass; ++reads) {
-        const int waiting = std::max(WaitingBytes(entry.GetHandle()), 1);
-        if (!entry.EnsureBuffer(static_cast<uint32_t>(waiting), 0))
-            return;
         Zor_Address sender;
-        const ssize_t received = entry.RecvFrom(entry.GetBuffer(0), waiting, sender, MSG_DONTWAIT);
+        const ssize_t received =
+            entry.RecvFrom(entry.GetBuffer(0), static_cast<int>(kMaxDatagramLength), sender, MSG_DONTWAIT);
         if (received < 0) {
             // The host's datagram socket stays open whatever a peer's
             // network reports; another closes when its peer is gone.

@@ -531,19 +531,18 @@ bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& mes
     return ok;
 }
 
-// Reads waiting datagrams; an empty one, or one whose header disagrees
-// with its size, is dropped.
+// Reads waiting datagrams, each whole; an empty one, or one whose header
+// disagrees with its size, is dropped.
 bool Zor_Session::ReceiveDatagrams(Zor_Socket& entry, std::vector<Zor_Message>& messages)
 {
     for (;;) {
         threadManager_->LockMutex(entry.receiveMutex_);
-        const int waiting = std::max(WaitingBytes(entry.GetHandle()), 1);
-        if (!entry.EnsureBuffer(static_cast<uint32_t>(waiting), 0)) {
+        if (!entry.EnsureBuffer(kMaxDatagramLength, 0)) {
             threadManager_->UnlockMutex(entry.receiveMutex_);
             return false;
         }
         Zor_Address sender;
-        const ssize_t received = entry.RecvFrom(entry.GetBuffer(0), waiting, sender, 0);
+        const ssize_t received = entry.RecvFrom(entry.GetBuffer(0), static_cast<int>(kMaxDatagramLength), sender, 0);
         if (received < 0) {
             threadManager_->UnlockMutex(entry.receiveMutex_);
             return false;

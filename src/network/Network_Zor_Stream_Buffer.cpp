@@ -69,21 +69,22 @@ bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages)
     return true;
 }
 
-bool Zor_Stream_Buffer::ReadStream(int handle, std::vector<uint8_t*>& messages)
+// One read takes as much as a read may, without asking first how much is
+// waiting; a read that comes back short has emptied the socket.
+bool Zor_Stream_Buffer::ReadStream(int handle, std::vector<uint8_t*>& messages, bool* filled)
 {
-    const int waiting = WaitingBytes(handle);
-    if (waiting < 0)
-        return true;
-    // A readable stream with nothing waiting has been closed by its peer;
-    // the receive below then reports the end (0) or the reset.
-    const size_t wanted = std::clamp<size_t>(static_cast<size_t>(std::max(waiting, 1)), 1, kMaxReadChunk);
-    MakeRoom(wanted);
-    const ssize_t received = recv(handle, bytes_.data() + writeEnd_, wanted, MSG_DONTWAIT);
+    if (filled)
+        *filled = false;
+    MakeRoom(kMaxReadChunk);
+    const ssize_t received = recv(handle, bytes_.data() + writeEnd_, kMaxReadChunk, MSG_DONTWAIT);
+    // A readable stream that gives no bytes has been closed by its peer.
     if (received == 0)
         return true;
     if (received < 0)
         return !IsRetryableError(errno);
     writeEnd_ += static_cast<size_t>(received);
+    if (filled)
+        *filled = static_cast<size_t>(received) == kMaxReadChunk;
     return !TakeMessages(messages);
 }
 

@@ -23,10 +23,12 @@ public:
     /// completed before it are still handed on).
     bool Append(const uint8_t* bytes, size_t count, std::vector<uint8_t*>& messages);
 
-    /// Reads what the readable socket handle holds and hands on completed
-    /// messages as Append does. True when the stream is finished: the peer
-    /// closed or reset it, a receive failed, or the framing broke.
-    bool ReadStream(int handle, std::vector<uint8_t*>& messages);
+    /// Reads what the readable socket handle holds (at most one read's
+    /// worth) and hands on completed messages as Append does. True when the
+    /// stream is finished: the peer closed or reset it, a receive failed, or
+    /// the framing broke. filled, when given, tells whether the read took
+    /// all it could, so that more may be waiting.
+    bool ReadStream(int handle, std::vector<uint8_t*>& messages, bool* filled = nullptr);
 
     /// Drops every buffered byte and gives the memory back.
     void Clear();

@@ -260,6 +260,26 @@ TEST_F(Sessions, DatagramsThatLieAboutTheirSizeAreDropped)
     EXPECT_TRUE(host_.Seen(Zor_Message::SocketClosed).empty());
 }
 
+// Datagrams that arrive while the I/O thread is reading the ones before
+// them are each read whole: none is cut short and dropped.
+TEST_F(Sessions, DatagramsArrivingInBurstsAllArriveWhole)
+{
+    RawPeer peer(SOCK_DGRAM);
+    constexpr int kBursts = 200;
+    constexpr int kBurst = 16;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kBurst; ++i)
+            ASSERT_TRUE(peer.SendTo(Frame(1, std::to_string(burst * kBurst + i)), host_.datagram));
+        const size_t expected = static_cast<size_t>((burst + 1) * kBurst);
+        ASSERT_TRUE(PumpUntil({&host_}, [&] { return host_.Seen(Zor_Message::DataReceived).size() >= expected; }))
+            << "burst " << burst;
+    }
+    const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
+    ASSERT_EQ(data.size(), static_cast<size_t>(kBursts * kBurst));
+    for (int i = 0; i < kBursts * kBurst; ++i)
+        ASSERT_EQ(data[i].payload, std::to_string(i));
+}
+
 TEST_F(Sessions, FloodOfDatagramsIsBoundedByTheQueue)
 {
     host_.GetMessageQueue().SetLimit(40);
@@ -379,6 +399,30 @@ TEST_F(Sessions, SynchronousReceiveReadsWholeMessagesFromAnUnservedSocket)
     EXPECT_EQ(Payloads(client_.Seen(Zor_Message::DataReceived)), (std::vector<std::string>{"one", big}));
     EXPECT_FALSE(host_.Receive(Zor_Session::HostListener, messages)) << "a served socket is not read here";
     EXPECT_FALSE(client_.Receive(42, messages));
+}
+
+// A synchronous receive that waits on an empty blocking datagram socket
+// takes the datagram that comes next whole.
+TEST_F(Sessions, SynchronousReceiveWaitingForADatagramReadsItWhole)
+{
+    ASSERT_NE(client_.OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, kLoopbackAnyPort, 0, 0), nullptr);
+    Zor_Address clientDatagram;
+    ASSERT_TRUE(client_.GetSocketLocalAddress(Zor_Session::ClientDatagram, clientDatagram));
+    std::vector<Zor_Message> messages;
+    auto reading = std::async(std::launch::async, [&] { return client_.Receive(Zor_Session::ClientDatagram, messages); });
+    // Gives the receive time to wait on the empty socket (the test holds
+    // either way).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawPeer peer(SOCK_DGRAM);
+    ASSERT_TRUE(peer.SendTo(Frame(1, "first"), clientDatagram));
+    // Should the first be lost, a second one ends the wait.
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ASSERT_TRUE(peer.SendTo(Frame(1, "second"), clientDatagram));
+    }
+    ASSERT_TRUE(reading.get());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(messages[0].payload), messages[0].payloadLength), "first");
+    client_.FreeMessageData(messages);
 }
 
 TEST_F(Sessions, SynchronousReceiveClosesAStreamThatLies)
