@@ -120,13 +120,22 @@ int32_t Adapter::GetExtendedPixelFormat(const PixelFormat& request)
 
 int32_t Adapter::TryPixelFormat(const PixelFormat& format)
 {
+    // A format a window was already made with needs no probe window.
+    const PixelFormat requested = GetRequestedGLFormat(format);
+    for (const PixelFormat& listed : pixelFormats_) {
+        if (listed.HasSameBuffers(requested)) {
+            SetGLAttributes(format);
+            appliedFormat_ = format;
+            return listed.index;
+        }
+    }
     if (!DummyRenderContext(format, false).IsValid()) {
         // Windows created later keep the last format that worked.
         SetGLAttributes(appliedFormat_);
         return 0;
     }
     appliedFormat_ = format;
-    return ListFormat(GetRequestedGLFormat(format));
+    return ListFormat(requested);
 }
 
 bool Adapter::TestFullScreenMode() const

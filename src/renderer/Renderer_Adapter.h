@@ -47,9 +47,9 @@ public:
     const std::vector<int32_t>& GetSampleCounts() const { return sampleCounts_; }
 
     /// Chooses the format for a request and leaves SDL's GL attributes set
-    /// for it, so that the window created next gets it: the request is tried
-    /// on a hidden probe window (multisampled only when the driver supports
-    /// multisampling). Returns the format's index in the list (appended when
+    /// for it, so that the window created next gets it: a request for
+    /// buffers not granted before is tried on a hidden probe window
+    /// (multisampled only when the driver supports multisampling). Returns the format's index in the list (appended when
     /// new), or 0 when the driver cannot give it; the attributes then stay
     /// those of the last format that worked. A repeated request reuses the
     /// last answer.
