@@ -9,6 +9,10 @@
 //   its first presented frame and quit; the figure is the time from just
 //   before the process is started to that frame (goal: under 0.5 s).
 //
+//   BM_ReadImageFileSizes: the size of every image of the Resources read
+//   from its header, as a screen does for each image it builds before the
+//   image is first drawn (the figure is for all of them together).
+//
 //   BM_ScreenSwitch/<from>/<to>: the game in this process, its frame rate
 //   unlocked; the screen <from> is shown, then <to> is requested as the
 //   screens request it after a click, and the figure is the next frame (the
@@ -23,6 +27,7 @@
 #include "Nocterra_MyGame.h"
 #include "PAL_MessagePump.h"
 #include "PAL_Paths.h"
+#include "Renderer_ImageDecoder.h"
 #include "Renderer_TextureDecoder.h"
 #include "Zorvel_Level.h"
 
@@ -39,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,6 +123,36 @@ void BM_StartupToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 #endif
+
+// Every image file under the Resources folder.
+std::vector<std::string> ResourceImages()
+{
+    Bench::FindResources("Animations");
+    std::vector<std::string> images;
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::path(PAL::GetResourceRoot().c_str()) / "Resources";
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file(error) && Renderer::HasImageFileEnding(it->path().string()))
+            images.push_back(it->path().string());
+    return images;
+}
+
+void BM_ReadImageFileSizes(benchmark::State& state)
+{
+    const std::vector<std::string> images = ResourceImages();
+    if (images.empty()) {
+        state.SkipWithError("no images found");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& image : images) {
+            int width = 0, height = 0;
+            benchmark::DoNotOptimize(Renderer::ReadImageFileSize(image, width, height));
+        }
+    }
+    state.counters["images"] = static_cast<double>(images.size());
+}
+BENCHMARK(BM_ReadImageFileSizes)->Unit(benchmark::kMillisecond);
 
 // The game in this process, as the executable builds it.
 class GameInProcess {

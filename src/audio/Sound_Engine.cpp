@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -58,6 +62,102 @@ void TellPlayObserver(const SoundSource& source)
         observer(source);
 }
 
+// The output devices OpenAL lists and the index of its default one among
+// them (0 when it names none of them).
+struct DeviceList {
+    std::vector<std::string> names;
+    int defaultIndex = 0;
+};
+
+DeviceList ListOutputDevices()
+{
+    DeviceList list;
+    const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    for (const ALCchar* name = names; name != nullptr && *name != '\0'; name += std::strlen(name) + 1) {
+        if (defaultName != nullptr && std::strcmp(name, defaultName) == 0)
+            list.defaultIndex = static_cast<int>(list.names.size());
+        list.names.emplace_back(name);
+    }
+    return list;
+}
+
+// The default output device and a context on it, opened by PrepareOutput on
+// a thread of its own while the main thread makes the window and renderer.
+// Only the main thread starts, waits for and takes it; the thread's results
+// are read after it has been joined. What no engine takes is closed when
+// the process ends.
+class PreparedOutput {
+public:
+    ~PreparedOutput() { Discard(); }
+
+    void Start()
+    {
+        if (worker_.joinable() || device_ != nullptr)
+            return;
+        worker_ = std::thread([this] { Open(); });
+    }
+
+    // Waits for the opening to end.
+    void Finish()
+    {
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+    // Hands over the device and context when they were opened for the
+    // device of that name (null: OpenAL's default); else closes them.
+    bool Take(const char* name, ALCdevice*& device, ALCcontext*& context)
+    {
+        Finish();
+        const bool matches = device_ != nullptr && context_ != nullptr
+            && (name != nullptr ? named_ && name_ == name : !named_);
+        if (!matches) {
+            Discard();
+            return false;
+        }
+        device = std::exchange(device_, nullptr);
+        context = std::exchange(context_, nullptr);
+        return true;
+    }
+
+    void Discard()
+    {
+        Finish();
+        if (context_ != nullptr)
+            alcDestroyContext(context_);
+        if (device_ != nullptr)
+            alcCloseDevice(device_);
+        context_ = nullptr;
+        device_ = nullptr;
+    }
+
+private:
+    // What OpenOutput does for the default device (index -1) with no
+    // context attributes.
+    void Open()
+    {
+        const DeviceList list = ListOutputDevices();
+        named_ = !list.names.empty();
+        name_ = named_ ? list.names[list.defaultIndex] : std::string();
+        device_ = alcOpenDevice(named_ ? name_.c_str() : nullptr);
+        if (device_ != nullptr)
+            context_ = alcCreateContext(device_, nullptr);
+    }
+
+    std::thread worker_;
+    bool named_ = false;
+    std::string name_;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+};
+
+PreparedOutput& Prepared()
+{
+    static PreparedOutput prepared;
+    return prepared;
+}
+
 } // namespace
 
 SoundEngine::PlayObserver SoundEngine::SetPlayObserver(PlayObserver observer)
@@ -67,8 +167,16 @@ SoundEngine::PlayObserver SoundEngine::SetPlayObserver(PlayObserver observer)
 
 // --- Life --------------------------------------------------------------------
 
+void SoundEngine::PrepareOutput()
+{
+    Prepared().Start();
+}
+
 SoundEngine::SoundEngine() : generation_(NextGeneration())
 {
+    // OpenAL is asked one thing at a time: a prepared output is opened
+    // before this engine lists the devices.
+    Prepared().Finish();
     ListDevices();
     OggVorbisEntries::SetUp();
 }
@@ -84,13 +192,10 @@ SoundEngine::~SoundEngine()
 
 void SoundEngine::ListDevices()
 {
-    const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
-    const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
-    for (const ALCchar* name = names; name != nullptr && *name != '\0'; name += std::strlen(name) + 1) {
-        if (defaultName != nullptr && std::strcmp(name, defaultName) == 0)
-            defaultDevice_ = static_cast<int>(devices_.size());
-        devices_.emplace_back(name);
-    }
+    const DeviceList list = ListOutputDevices();
+    for (const std::string& name : list.names)
+        devices_.emplace_back(name.c_str());
+    defaultDevice_ = list.defaultIndex;
 }
 
 bool SoundEngine::Initialize(int deviceIndex, int updateIntervalMs)
@@ -160,10 +265,18 @@ bool SoundEngine::OpenOutput(int deviceIndex)
         name = devices_[deviceIndex].c_str();
     else if (!devices_.empty())
         name = devices_[defaultDevice_].c_str();
-    device_ = OpenDevice(name);
-    if (device_ == nullptr)
-        return false;
-    context_ = alcCreateContext(device_, ContextAttributes());
+    // A prepared output of this device serves an engine that opens devices
+    // the ordinary way (not one of a kind that opens its own); otherwise it
+    // is closed first.
+    const bool ordinary = typeid(*this) == typeid(SoundEngine);
+    if (!ordinary)
+        Prepared().Discard();
+    if (!ordinary || !Prepared().Take(name, device_, context_)) {
+        device_ = OpenDevice(name);
+        if (device_ == nullptr)
+            return false;
+        context_ = alcCreateContext(device_, ContextAttributes());
+    }
     if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
         CloseOutput();
         return false;

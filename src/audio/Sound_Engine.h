@@ -25,7 +25,16 @@ struct SoundCacheEntry {
 /// fire-and-forget sources once they have ended.
 class SoundEngine {
 public:
-    /// Lists the output devices; opens nothing.
+    /// Starts opening the default output device and a context on it on a
+    /// thread of its own, so that it is ready when a sound engine opens that
+    /// device (Initialize with the default index) a little later. The next
+    /// engine to open a device takes it, or closes it when it opens another;
+    /// one no engine takes is closed when the process ends. Results are as
+    /// without it.
+    static void PrepareOutput();
+
+    /// Lists the output devices (after a prepared output has been opened);
+    /// opens nothing.
     SoundEngine();
     /// Shuts down, frees every sound and destroys every source.
     virtual ~SoundEngine();

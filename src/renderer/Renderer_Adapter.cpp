@@ -1,7 +1,6 @@
 #include "Renderer_Adapter.h"
 
 #include "Renderer_DummyRenderContext.h"
-#include "Renderer_GLFunctions.h"
 #include "Renderer_OpenGLExtensions.h"
 
 #include <SDL.h>
@@ -46,9 +45,11 @@ Adapter::Adapter()
         swapControlSupported_ = false;
         displayChanged_ = false;
         multisampleSupported_ = false;
-        FillWGLExtensions();
-        // The driver's own answer: whether the probe's swap interval can be set.
-        swapControlSupported_ = GetGLFunctions().SwapInterval(0) == 0;
+        FillWGLExtensions(dummy.GetWindowSystemExtensions());
+        // The swap interval, 0 included, can be set through either of these
+        // (the third kind of swap control cannot turn it off).
+        swapControlSupported_
+            = HasWGLExtension("GLX_EXT_swap_control") || HasWGLExtension("GLX_MESA_swap_control");
         multisampleSupported_ = HasWGLExtension("GLX_ARB_multisample");
         FillPixelFormats();
     }
@@ -66,14 +67,14 @@ bool Adapter::HasWGLExtension(const char* name) const
     return ListHasExtension(wglExtensions_, name);
 }
 
-void Adapter::FillWGLExtensions()
+void Adapter::FillWGLExtensions(const char* extensions)
 {
-    FillExtensionList(GetGLFunctions().GetPlatformExtensionsString(), wglExtensions_);
+    FillExtensionList(extensions, wglExtensions_);
 }
 
 void Adapter::FillPixelFormats()
 {
-    ListFormat(GetCurrentGLFormat());
+    ListFormat(GetRequestedGLFormat(appliedFormat_));
 }
 
 int32_t Adapter::ListFormat(const PixelFormat& format)
@@ -119,19 +120,22 @@ int32_t Adapter::GetExtendedPixelFormat(const PixelFormat& request)
 
 int32_t Adapter::TryPixelFormat(const PixelFormat& format)
 {
-    PixelFormat obtained;
-    {
-        DummyRenderContext dummy(format, false);
-        if (!dummy.IsValid()) {
-            // Windows created later keep the last format that worked.
-            SetGLAttributes(appliedFormat_);
-            return 0;
+    // A format a window was already made with needs no probe window.
+    const PixelFormat requested = GetRequestedGLFormat(format);
+    for (const PixelFormat& listed : pixelFormats_) {
+        if (listed.HasSameBuffers(requested)) {
+            SetGLAttributes(format);
+            appliedFormat_ = format;
+            return listed.index;
         }
-        obtained = GetCurrentGLFormat();
+    }
+    if (!DummyRenderContext(format, false).IsValid()) {
+        // Windows created later keep the last format that worked.
+        SetGLAttributes(appliedFormat_);
+        return 0;
     }
     appliedFormat_ = format;
-    obtained.swapMethod = 0;
-    return ListFormat(obtained);
+    return ListFormat(requested);
 }
 
 bool Adapter::TestFullScreenMode() const

@@ -14,7 +14,7 @@ struct SDL_Window;
 namespace Renderer {
 
 /// What the graphics driver and the display offer, learnt once through a
-/// throw-away context: the window system's extensions, swap-control and
+/// hidden probe window: the window system's extensions, swap-control and
 /// multisample support, the pixel formats and the display modes. It
 /// chooses the pixel format of the rendering window (by setting SDL's GL
 /// attributes before that window is created) and switches the display in
@@ -22,8 +22,8 @@ namespace Renderer {
 class Adapter : public Core::Object {
 public:
     /// Enumerates the display modes, then probes the driver through a
-    /// throw-away context. A failing probe ends the process through the
-    /// failure reporter.
+    /// hidden window (no OpenGL context is made for it). A failing probe
+    /// ends the process through the failure reporter.
     Adapter();
     ~Adapter() override;
 
@@ -39,16 +39,17 @@ public:
     /// Linear search of the window system's extensions for an exact name.
     bool HasWGLExtension(const char* name) const;
 
-    /// The formats known to work, the probe's own first.
+    /// The formats known to work (as asked of SDL: a window made with one has
+    /// at least its buffers), the probe's own first.
     const std::vector<PixelFormat>& GetPixelFormats() const { return pixelFormats_; }
     /// The distinct sample counts of those formats, ascending (only with
     /// multisampling).
     const std::vector<int32_t>& GetSampleCounts() const { return sampleCounts_; }
 
     /// Chooses the format for a request and leaves SDL's GL attributes set
-    /// for it, so that the window created next gets it: the request is tried
-    /// on a throw-away context (multisampled only when the driver supports
-    /// multisampling). Returns the format's index in the list (appended when
+    /// for it, so that the window created next gets it: a request for
+    /// buffers not granted before is tried on a hidden probe window
+    /// (multisampled only when the driver supports multisampling). Returns the format's index in the list (appended when
     /// new), or 0 when the driver cannot give it; the attributes then stay
     /// those of the last format that worked. A repeated request reuses the
     /// last answer.
@@ -77,7 +78,7 @@ public:
     bool SetFullScreen(bool on, SDL_Window* window);
 
 private:
-    void FillWGLExtensions();
+    void FillWGLExtensions(const char* extensions);
     void FillPixelFormats();
     int32_t GetNormalPixelFormat(const PixelFormat& request);
     int32_t GetExtendedPixelFormat(const PixelFormat& request);

@@ -5,6 +5,7 @@
 #include "Renderer_GLFunctions.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace Renderer {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int DummySize = 100;
 constexpr const char* ConstructorName = "Renderer::DummyRenderContext::DummyRenderContext";
-constexpr const char* DestructorName = "Renderer::DummyRenderContext::~DummyRenderContext";
 
 // Runs the failure check of a platform call when asked to.
 bool Checked(bool checked, bool failed)
@@ -22,13 +22,26 @@ bool Checked(bool checked, bool failed)
     return !failed;
 }
 
+// The window system's extensions of the window's display (the X display and
+// its default screen, where SDL puts its windows); null on another window
+// system.
+const char* WindowSystemExtensions(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        return QueryDisplayExtensionsString(info.info.x11.display, DefaultScreen(info.info.x11.display));
+#endif
+    (void)window;
+    return nullptr;
+}
+
 } // namespace
 
 DummyRenderContext::DummyRenderContext(const PixelFormat& format, bool checked)
 {
     PAL::StartVideo();
-    previousWindow_ = SDL_GL_GetCurrentWindow();
-    previousContext_ = SDL_GL_GetCurrentContext();
     SetGLAttributes(format);
     valid_ = Create(checked);
     if (valid_)
@@ -39,29 +52,18 @@ bool DummyRenderContext::Create(bool checked)
 {
     PAL::ReportCallSite("SDL_CreateWindow", ConstructorName, __LINE__, __FILE__);
     window_ = SDL_CreateWindow("", 0, 0, DummySize, DummySize, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    if (!Checked(checked, window_ == nullptr))
-        return false;
-    PAL::ReportCallSite("SDL_GL_CreateContext", ConstructorName, __LINE__, __FILE__);
-    context_ = SDL_GL_CreateContext(window_);
-    if (!Checked(checked, context_ == nullptr))
-        return false;
-    PAL::ReportCallSite("SDL_GL_MakeCurrent", ConstructorName, __LINE__, __FILE__);
-    return Checked(checked, SDL_GL_MakeCurrent(window_, context_) != 0);
+    return Checked(checked, window_ == nullptr);
 }
 
 DummyRenderContext::~DummyRenderContext()
 {
-    if (context_) {
-        PAL::ReportCallSite("SDL_GL_MakeCurrent", DestructorName, __LINE__, __FILE__);
-        PAL::CheckWin32Failure(SDL_GL_MakeCurrent(window_, nullptr) != 0);
-        SDL_GL_DeleteContext(context_);
-    }
     if (window_)
         SDL_DestroyWindow(window_);
-    if (previousWindow_ && previousContext_) {
-        SDL_GL_MakeCurrent(previousWindow_, previousContext_);
-        LoadGLExtensionEntryPoints();
-    }
+}
+
+const char* DummyRenderContext::GetWindowSystemExtensions() const
+{
+    return valid_ ? WindowSystemExtensions(window_) : nullptr;
 }
 
 } // namespace Renderer

@@ -275,6 +275,14 @@ void LoadGLExtensionEntryPoints()
     KeepDriverLibrariesLoaded();
 }
 
+const char* QueryDisplayExtensionsString(void* display, int screen)
+{
+    const PlatformEntryPoints& platform = Platform();
+    if (display == nullptr || !platform.queryExtensionsString)
+        return nullptr;
+    return platform.queryExtensionsString(display, screen);
+}
+
 GLFunctions MakeNoOpGLFunctions()
 {
     GLFunctions gl{};

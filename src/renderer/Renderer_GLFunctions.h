@@ -168,4 +168,9 @@ GLFunctions MakeNoOpGLFunctions();
 /// points belong to the current context.
 void LoadGLExtensionEntryPoints();
 
+/// The window system's extension string of a display and screen (an X
+/// display under GLX), which needs no current context; null when the
+/// platform offers none or the entry points are not loaded yet.
+const char* QueryDisplayExtensionsString(void* display, int screen);
+
 } // namespace Renderer

@@ -68,6 +68,30 @@ bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
         && FitsDecoderLimits(width, height);
 }
 
+// The decoder's file reader for a header scan: it reads the file in small
+// blocks only as far as the size fields and seeks over the chunks before
+// them, so a header costs a few hundred bytes whatever the file's size.
+int ReadFromFile(void* file, char* data, int size)
+{
+    return static_cast<int>(std::fread(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(file)));
+}
+
+void SkipInFile(void* file, int count)
+{
+    std::FILE* stream = static_cast<std::FILE*>(file);
+    std::fseek(stream, count, SEEK_CUR);
+    // A read resets the end-of-file flag a seek back into the file leaves.
+    const int next = std::fgetc(stream);
+    if (next != EOF)
+        std::ungetc(next, stream);
+}
+
+int IsAtEndOfFile(void* file)
+{
+    std::FILE* stream = static_cast<std::FILE*>(file);
+    return std::feof(stream) != 0 || std::ferror(stream) != 0;
+}
+
 } // namespace
 
 bool HasImageFileEnding(std::string_view fileName)
@@ -109,11 +133,14 @@ bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
 {
     if (!HasImageFileEnding(fileName))
         return false;
-    std::vector<uint8_t> bytes;
-    if (!PAL::ReadWholeFile(std::string(fileName).c_str(), bytes))
+    std::FILE* file = PAL::OpenFile(std::string(fileName).c_str(), "rb");
+    if (file == nullptr)
         return false;
-    int w = 0, h = 0;
-    if (!ReadImageHeader(bytes.data(), bytes.size(), w, h))
+    const stbi_io_callbacks reader = {ReadFromFile, SkipInFile, IsAtEndOfFile};
+    int w = 0, h = 0, channels = 0;
+    const bool read = stbi_info_from_callbacks(&reader, file, &w, &h, &channels) != 0;
+    std::fclose(file);
+    if (!read || !FitsDecoderLimits(w, h))
         return false;
     width = w;
     height = h;

@@ -30,10 +30,11 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap);
 /// the ending is not accepted or the file cannot be read or decoded.
 bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap);
 
-/// Reads the width and height of the named image file from its header,
-/// without decoding its pixels; false when the ending is not accepted, the
-/// file cannot be read, or its header is not that of an image within the
-/// limits above.
+/// Reads the width and height of the named image file from its header
+/// alone: the file is read only as far as the size fields (the rest of it,
+/// complete or not, is neither read nor checked). False when the ending is
+/// not accepted, the file cannot be read, or its header is not that of an
+/// image within the limits above.
 bool ReadImageFileSize(std::string_view fileName, int& width, int& height);
 
 /// The whole image scaled into width x height with a high-quality filter

@@ -6,18 +6,6 @@
 
 namespace Renderer {
 
-namespace {
-
-int GetAttribute(SDL_GLattr attribute)
-{
-    int value = 0;
-    if (SDL_GL_GetAttribute(attribute, &value) != 0)
-        return 0;
-    return value;
-}
-
-} // namespace
-
 bool PixelFormat::HasSameBuffers(const PixelFormat& other) const
 {
     return colorBits == other.colorBits && redBits == other.redBits && greenBits == other.greenBits
@@ -38,42 +26,42 @@ PixelFormat MakePixelFormatRequest(const RendererSettings& settings)
     return request;
 }
 
-void SetGLAttributes(const PixelFormat& format)
+PixelFormat GetRequestedGLFormat(const PixelFormat& format)
 {
-    int red = format.redBits, green = format.greenBits, blue = format.blueBits;
-    if (red == 0 && green == 0 && blue == 0) {
+    PixelFormat requested;
+    requested.redBits = format.redBits;
+    requested.greenBits = format.greenBits;
+    requested.blueBits = format.blueBits;
+    if (requested.redBits == 0 && requested.greenBits == 0 && requested.blueBits == 0) {
         if (format.colorBits >= 24) {
-            red = green = blue = 8;
+            requested.redBits = requested.greenBits = requested.blueBits = 8;
         } else if (format.colorBits >= 15) {
-            red = blue = 5;
-            green = format.colorBits == 15 ? 5 : 6;
+            requested.redBits = requested.blueBits = 5;
+            requested.greenBits = format.colorBits == 15 ? 5 : 6;
         }
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.multisampling ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.multisampling ? format.samples : 0);
+    requested.alphaBits = format.alphaBits;
+    requested.colorBits = requested.redBits + requested.greenBits + requested.blueBits + requested.alphaBits;
+    requested.depthBits = format.depthBits;
+    requested.stencilBits = format.stencilBits;
+    requested.multisampling = format.multisampling;
+    requested.samples = format.multisampling ? format.samples : 0;
+    return requested;
 }
 
-PixelFormat GetCurrentGLFormat()
+void SetGLAttributes(const PixelFormat& format)
 {
-    PixelFormat format;
-    format.redBits = GetAttribute(SDL_GL_RED_SIZE);
-    format.greenBits = GetAttribute(SDL_GL_GREEN_SIZE);
-    format.blueBits = GetAttribute(SDL_GL_BLUE_SIZE);
-    format.alphaBits = GetAttribute(SDL_GL_ALPHA_SIZE);
-    format.colorBits = format.redBits + format.greenBits + format.blueBits + format.alphaBits;
-    format.depthBits = GetAttribute(SDL_GL_DEPTH_SIZE);
-    format.stencilBits = GetAttribute(SDL_GL_STENCIL_SIZE);
-    format.multisampling = GetAttribute(SDL_GL_MULTISAMPLEBUFFERS) != 0;
-    format.samples = format.multisampling ? GetAttribute(SDL_GL_MULTISAMPLESAMPLES) : 0;
-    return format;
+    const PixelFormat requested = GetRequestedGLFormat(format);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, requested.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, requested.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, requested.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, requested.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, requested.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, requested.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, requested.multisampling ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, requested.samples);
 }
 
 } // namespace Renderer

@@ -30,13 +30,17 @@ struct PixelFormat {
 /// bits, its samples (multisampling when not 0) and buffer exchange.
 PixelFormat MakePixelFormatRequest(const RendererSettings& settings);
 
-/// Sets SDL's OpenGL attributes for the windows created next: a
-/// double-buffered compatibility context with the format's channel
-/// (from the colour bits when the channels say "any"), depth and stencil
-/// bits, multisampled when asked. SDL's video must be started.
-void SetGLAttributes(const PixelFormat& format);
+/// What SDL's attributes ask for when set for the format: its channel bits
+/// (from the colour bits when the channels say "any"), colour bits as their
+/// sum, its depth and stencil bits, and its samples when multisampled;
+/// index 0 and swap method not specified. A window SDL creates with these
+/// attributes has at least these buffers.
+PixelFormat GetRequestedGLFormat(const PixelFormat& format);
 
-/// The format of the current context as SDL reports it (index 0).
-PixelFormat GetCurrentGLFormat();
+/// Sets SDL's OpenGL attributes for the windows created next: a
+/// double-buffered compatibility context with the buffers of
+/// GetRequestedGLFormat, multisampled when asked. SDL's video must be
+/// started.
+void SetGLAttributes(const PixelFormat& format);
 
 } // namespace Renderer

@@ -6,9 +6,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace Renderer {
 
 namespace {
+
+std::atomic<uint64_t> createdContexts{0};
 
 SDL_Window* Handle(const PAL::Window* window)
 {
@@ -24,6 +28,8 @@ RenderingContext::RenderingContext(PAL::Window* window)
                         __FILE__);
     context_ = Handle(window_) ? SDL_GL_CreateContext(Handle(window_)) : nullptr;
     PAL::CheckWin32Failure(context_ == nullptr);
+    if (context_)
+        ++createdContexts;
 }
 
 RenderingContext::~RenderingContext()
@@ -58,6 +64,11 @@ bool RenderingContext::MakeCurrent(PAL::Window* window)
     LoadGLExtensionEntryPoints();
     extensions_.Fill();
     return true;
+}
+
+uint64_t GetCreatedContextCount()
+{
+    return createdContexts.load();
 }
 
 } // namespace Renderer

@@ -2,6 +2,8 @@
 #include "Core_Object.h"
 #include "Renderer_OpenGLExtensions.h"
 
+#include <cstdint>
+
 namespace PAL { class Window; }
 
 namespace Renderer {
@@ -33,5 +35,9 @@ private:
     void* context_ = nullptr;
     OpenGLExtensions extensions_;
 };
+
+/// How many OpenGL contexts the engine has created in this process (the
+/// rendering contexts; the adapter's probe makes none).
+uint64_t GetCreatedContextCount();
 
 } // namespace Renderer

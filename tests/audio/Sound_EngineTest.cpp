@@ -3,6 +3,7 @@
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alext.h>
 #include <chrono>
 #include <cmath>
@@ -426,6 +427,36 @@ TEST(NullOutputEngine, TheSoundThreadEndsWholeAndStreamedSounds)
     engine.Shutdown();
     EXPECT_FALSE(engine.IsInitialized());
     EXPECT_EQ(engine.GetSpeedOfSound(), 0.0f);
+}
+
+// An output prepared ahead serves the next plain engine that opens the
+// default device; an engine of another kind closes it and opens its own; a
+// second preparation while one is pending changes nothing.
+TEST(NullOutputEngine, APreparedOutputServesTheNextEngineThatOpensTheDefaultDevice)
+{
+    SoundEngine::PrepareOutput();
+    SoundEngine::PrepareOutput();
+    {
+        SoundEngine engine;
+        ASSERT_TRUE(engine.Initialize(-1, 30));
+        ALCcontext* context = alcGetCurrentContext();
+        ASSERT_NE(context, nullptr);
+        EXPECT_NE(alcGetContextsDevice(context), nullptr);
+        EXPECT_GT(engine.GetSpeedOfSound(), 0.0f);
+        engine.Shutdown();
+        EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    }
+    SoundEngine::PrepareOutput();
+    {
+        LoopbackSoundEngine engine;
+        ASSERT_TRUE(engine.Initialize(-1, 30));
+        const std::vector<Core::String>& devices = engine.GetDevices();
+        EXPECT_EQ(engine.openedName,
+                  devices.empty() ? std::string() : std::string(devices[engine.GetDefaultDevice()]));
+    }
+    // Nothing is left pending: a plain engine opens its own output.
+    SoundEngine engine;
+    EXPECT_TRUE(engine.Initialize(-1, 30));
 }
 
 } // namespace

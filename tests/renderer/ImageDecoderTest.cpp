@@ -143,6 +143,59 @@ TEST(ImageDecoder, RefusesHugeImagesBeforeAllocating)
     EXPECT_FALSE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
 }
 
+TEST(ImageDecoder, ReadsAnImageFilesSizeFromItsHeader)
+{
+    ImageTestFolder folder;
+    folder.WriteImage("wide.png", Kind::Png, 3, 2, kSample);
+    folder.WriteImage("wide.BMP", Kind::Bmp, 3, 2, kSample);
+    folder.WriteImage("wide.jpg", Kind::Jpeg, 3, 2, kSample, 3);
+    folder.WriteImage("wide.jpeg", Kind::Png, 3, 2, kSample);
+    std::filesystem::create_directories(folder.Path("Animations"));
+    folder.WriteImage("Animations/wide.png", Kind::Png, 3, 2, kSample);
+    folder.WriteBytes("garbage.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    folder.WriteBytes("empty.bmp", {});
+    std::vector<uint8_t> huge = folder.ReadBytes("wide.png");
+    const uint8_t side[4] = {0x00, 0x01, 0x86, 0xA0};
+    std::copy(side, side + 4, huge.begin() + 16);
+    std::copy(side, side + 4, huge.begin() + 20);
+    folder.WriteBytes("huge.png", huge);
+    for (const char* name : {"wide.png", "wide.BMP", "wide.jpg", "Animations\\wide.png"}) {
+        int width = 0, height = 0;
+        ASSERT_TRUE(Renderer::ReadImageFileSize(folder.Path(name), width, height)) << name;
+        EXPECT_EQ(width, 3) << name;
+        EXPECT_EQ(height, 2) << name;
+    }
+    for (const char* name : {"wide.jpeg", "garbage.png", "empty.bmp", "missing.png", "huge.png"}) {
+        int width = -1, height = -1;
+        EXPECT_FALSE(Renderer::ReadImageFileSize(folder.Path(name), width, height)) << name;
+        EXPECT_EQ(width, -1) << name;
+        EXPECT_EQ(height, -1) << name;
+    }
+}
+
+TEST(ImageDecoder, ReadsTheSizeWithoutTheRestOfTheFile)
+{
+    // Only the header counts: a PNG cut off inside its data, and one whose
+    // data chunk claims 2 GB, still tell their size (decoding them fails).
+    ImageTestFolder folder;
+    folder.WriteImage("whole.png", Kind::Png, 3, 2, kSample);
+    const std::vector<uint8_t> whole = folder.ReadBytes("whole.png");
+    const auto idat = std::search(whole.begin(), whole.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, whole.end());
+    folder.WriteBytes("cut.png", std::vector<uint8_t>(whole.begin(), idat + 6));
+    std::vector<uint8_t> claiming = whole;
+    std::fill(claiming.begin() + (idat - whole.begin()) - 4, claiming.begin() + (idat - whole.begin()), 0x7F);
+    folder.WriteBytes("claiming.png", claiming);
+    for (const char* name : {"cut.png", "claiming.png"}) {
+        int width = 0, height = 0;
+        EXPECT_TRUE(Renderer::ReadImageFileSize(folder.Path(name), width, height)) << name;
+        EXPECT_EQ(width, 3) << name;
+        EXPECT_EQ(height, 2) << name;
+        Bitmap bitmap;
+        EXPECT_FALSE(Renderer::DecodeImageFile(folder.Path(name), bitmap)) << name;
+    }
+}
+
 TEST(ImageDecoder, RowsAreStoredBottomUp)
 {
     // Top row black, bottom row white: the converted rows start with white.

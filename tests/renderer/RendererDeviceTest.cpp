@@ -332,6 +332,34 @@ TEST(RendererDevice, PixelFormatsTheDriverCannotGiveAreRefused)
     EXPECT_GE(stencil, 8);
 }
 
+// SDL numbers its windows in creation order: the next window's number tells
+// how many were made in between.
+uint32_t NextWindowNumber()
+{
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 8, 8, SDL_WINDOW_HIDDEN);
+    const uint32_t number = SDL_GetWindowID(window);
+    SDL_DestroyWindow(window);
+    return number;
+}
+
+TEST(RendererDevice, AFormatAlreadyGrantedIsChosenWithoutAnotherProbeWindow)
+{
+    Renderer::AdapterHolder holder;
+    Renderer::Adapter& adapter = *holder.Get();
+    // The game's request is the probe's own format.
+    const Renderer::PixelFormat request
+        = Renderer::MakePixelFormatRequest(Renderer::RendererSettings(Width, Height));
+    const uint32_t before = NextWindowNumber();
+    EXPECT_EQ(adapter.GetPixelFormat(request), 1);
+    EXPECT_EQ(NextWindowNumber(), before + 1);
+    // A new format is tried on a probe window.
+    Renderer::PixelFormat deeper = request;
+    deeper.depthBits = 16;
+    const uint32_t again = NextWindowNumber();
+    EXPECT_EQ(adapter.GetPixelFormat(deeper), 2);
+    EXPECT_EQ(NextWindowNumber(), again + 2);
+}
+
 TEST(RendererDevice, DiagnosticFilesAreWrittenOnlyWhenAsked)
 {
     const char* names[] = {"DisplayModes.txt", "OpenGL Information.txt", "OpenGLErrors.txt"};

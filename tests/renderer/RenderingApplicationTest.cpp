@@ -14,6 +14,9 @@
 #include "Renderer_AdapterHolder.h"
 #include "Renderer_DisplayModes.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_PixelFormat.h"
+#include "Renderer_RendererSettings.h"
+#include "Renderer_RenderingContext.h"
 #include "Renderer_TextureRegistry.h"
 
 #include <GL/gl.h>
@@ -130,6 +133,31 @@ TEST_F(RenderingApplicationTest, StartsWithItsDefaultsAndAShownFixedWindow)
     SDL_GetWindowSize(Handle(app_), &width, &height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
+}
+
+TEST(RenderingApplication, StartsWithOneOpenGLContextAndLeavesTheCurrentOneAlone)
+{
+    ASSERT_EQ(Renderer::AdapterHolder::GetHolderCount(), 0);
+    const uint64_t before = Renderer::GetCreatedContextCount();
+    Core::ObjectPtr holder(new WorkingApplication(SmallWindow()));
+    // The adapter's probe and its choice of the window's format make no
+    // context of their own: the window's is the only one.
+    EXPECT_EQ(Renderer::GetCreatedContextCount() - before, 1u);
+    SDL_Window* window = Handle(*holder.GetAs<WorkingApplication>());
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    ASSERT_EQ(SDL_GL_GetCurrentWindow(), window);
+    ASSERT_NE(context, nullptr);
+    // A later format request, granted or refused, keeps the window's
+    // context current.
+    Renderer::Adapter* adapter = Renderer::GetAdapter().GetAs<Renderer::Adapter>();
+    Renderer::RendererSettings settings(320, 240);
+    settings.depthBits = 16;
+    EXPECT_GE(adapter->GetPixelFormat(Renderer::MakePixelFormatRequest(settings)), 1);
+    settings.stencilBits = 200;
+    EXPECT_EQ(adapter->GetPixelFormat(Renderer::MakePixelFormatRequest(settings)), 0);
+    EXPECT_EQ(Renderer::GetCreatedContextCount() - before, 1u);
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), window);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
 }
 
 TEST(RenderingApplication, BuildsAdapterWindowInputAndRendererAndReleasesThem)

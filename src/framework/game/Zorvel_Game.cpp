@@ -43,12 +43,20 @@ void ReportNoSoundDevice()
     std::fputs("Sound: no output device could be opened; the game runs without sound\n", stderr);
 }
 
+// Starts opening the sound output, which the sound engine takes once the
+// window and the renderer are made: the two openings overlap.
+const Engine::ApplicationSettings& PrepareSoundOutput(const Engine::ApplicationSettings& settings)
+{
+    ::SoundEngine::PrepareOutput();
+    return settings;
+}
+
 } // namespace
 
 Game* Game::instance_ = nullptr;
 
 Game::Game(LevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startingLevel)
-    : Engine::RenderingApplication(settings)
+    : Engine::RenderingApplication(PrepareSoundOutput(settings))
 {
     hud_ = CORE_NEW GUI::HUD();
     instance_ = this;
