@@ -255,6 +255,10 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
     const Uint32 window = SDL_GetWindowID(game_->GetWindow().GetHandle());
     const int x = 329 + game_->ResolutionWidth() / 2;
     const int y = game_->ResolutionHeight() / 2 - 1 - (-21);
+    // The X server's own pointer goes there first: a late event of the new
+    // window's (its pointer entering, seen on a loaded machine) then moves
+    // the pointer to the same place instead of away from the item.
+    SDL_WarpMouseInWindow(game_->GetWindow().GetHandle(), x, y);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = window;
