@@ -12,6 +12,9 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 # one only when told that the header's time stamps and macros may be ignored
 # (its content is hashed all the same).
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# A hit on a test source hashes its precompiled header (over 100 MB) again
+# unless the hash is kept by the file's inode: 0.7 s a hit without, 0.1 s with.
+export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
 if [ ! -f "$ZORVEL_BUILD_DIR/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S . -B "$ZORVEL_BUILD_DIR" -G Ninja ${ZORVEL_CMAKE_ARGS:-}
