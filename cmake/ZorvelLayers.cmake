@@ -65,7 +65,9 @@ endfunction()
 # running one of GoogleTest's shards (every test falls in exactly one), of
 # about ZORVEL_TESTS_PER_SHARD tests by the count of test macros in the
 # sources. A process for each test costs more than most tests do (a
-# sanitizer build spends about half a second starting and ending one).
+# sanitizer build spends about half a second starting and ending one). A
+# shard in which a test skipped itself (no display) reads as skipped, never
+# as passed.
 function(zorvel_add_test_shards exe label sources)
   set(_count 0)
   foreach(_source IN LISTS sources)
@@ -82,6 +84,7 @@ function(zorvel_add_test_shards exe label sources)
     add_test(NAME ${exe}:${_index} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${exe}:${_index} PROPERTIES
       LABELS ${label}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
 endfunction()
