@@ -28,10 +28,39 @@ function(zorvel_add_layer layer below)
   endif()
 endfunction()
 
-# GoogleTest and the standard headers nearly every test includes, parsed once
-# per test executable instead of once per source file.
-function(zorvel_precompile_test_headers target)
-  target_precompile_headers(${target} PRIVATE
+# One precompiled header for a family of targets ("tests", "benchmarks"): the
+# first target of the family builds it and the others reuse it, so it is
+# parsed and written once a build (each is over 100 MB). A family's targets
+# are compiled with the same flags.
+function(zorvel_share_precompiled_headers family target)
+  get_property(_host GLOBAL PROPERTY ZORVEL_PCH_HOST_${family})
+  if(_host)
+    target_precompile_headers(${target} REUSE_FROM ${_host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ZORVEL_PCH_HOST_${family} ${target})
+  endif()
+endfunction()
+
+# How a test executable is compiled. Test code is compiled without
+# optimisation: the engine code it calls keeps the build's own. With
+# ZORVEL_TEST_UNITY its sources are compiled as one unit, so the templates
+# GoogleTest and the engine's headers instantiate (most of a test file's
+# machine code) are compiled once for the executable instead of once a file.
+# All anonymous namespaces of the unit are one, so two test files of an
+# executable do not give one name to two things. GoogleTest and the standard
+# headers come from the tests' shared precompiled header.
+function(zorvel_test_compile_settings target)
+  target_compile_options(${target} PRIVATE -O0)
+  if(ZORVEL_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    # GCC takes a file the unit includes for a header, and a header's
+    # fixture deriving from a class in an anonymous namespace for a mistake.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  zorvel_share_precompiled_headers(tests ${target}
     <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem>
     <memory> <string> <vector>)
 endfunction()
@@ -49,7 +78,7 @@ function(zorvel_add_layer_tests layer)
   string(REGEX REPLACE "/.*" "" _label "${layer}")
   add_executable(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  zorvel_precompile_test_headers(${_exe})
+  zorvel_test_compile_settings(${_exe})
   if(ZORVEL_TEST_EACH_ALONE)
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}

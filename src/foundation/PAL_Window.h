@@ -100,7 +100,6 @@ private:
     Window* self_ = nullptr;
     std::string title_;
     std::string iconPath_;
-    bool minimizeBox_ = true;
     bool maximizeBox_ = true;
     bool caption_ = true;
     bool border_ = true;

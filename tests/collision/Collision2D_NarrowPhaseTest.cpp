@@ -32,7 +32,7 @@ struct CircleSpec {
     uint32_t id;
 };
 
-void ExpectPoint(const Vector2D& actual, float x, float y, float tolerance = 1e-4f)
+void ExpectXY(const Vector2D& actual, float x, float y, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.x, x, tolerance);
     EXPECT_NEAR(actual.y, y, tolerance);
@@ -100,10 +100,10 @@ TEST_F(NarrowPhase, SegmentsAgainstARestingSegmentMeetWithBothEndPoints)
     ASSERT_EQ(mine.currentLineSegmentsNumber, 1);
     const LNS_C& c = mine.lineSegments[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 2);
-    ExpectPoint(c.contactPoint[0], 3, 0);
-    ExpectPoint(c.contactPoint[1], 1, 0);
-    ExpectPoint(c.normal[0], 0, 1);
-    ExpectPoint(c.normal[1], 0, 1);
+    ExpectXY(c.contactPoint[0], 3, 0);
+    ExpectXY(c.contactPoint[1], 1, 0);
+    ExpectXY(c.normal[0], 0, 1);
+    ExpectXY(c.normal[1], 0, 1);
     EXPECT_FLOAT_EQ(c.penetrationDistance, 1.0f);
     EXPECT_EQ(c.userId, 22u);
     EXPECT_EQ(c.myLineSegmentUserId[0], 11u);
@@ -112,8 +112,8 @@ TEST_F(NarrowPhase, SegmentsAgainstARestingSegmentMeetWithBothEndPoints)
     ASSERT_EQ(theirs.currentLineSegmentsNumber, 1);
     const LNS_C& m = theirs.lineSegments[0];
     EXPECT_EQ(m.numberOfIntersectedPoints, 2);
-    ExpectPoint(m.contactPoint[1], 1, 0);
-    ExpectPoint(m.normal[0], 0, -1);
+    ExpectXY(m.contactPoint[1], 1, 0);
+    ExpectXY(m.normal[0], 0, -1);
     EXPECT_EQ(m.userId, 11u);
     EXPECT_EQ(m.myLineSegmentUserId[0], 22u);
 
@@ -141,15 +141,15 @@ TEST_F(NarrowPhase, TwoMovingSegmentsGiveThePartnerAMirrorAtTheEndOfTheSubStep)
     const LNS_C& c = Current(a).lineSegments[0];
     EXPECT_EQ(Current(a).currentLineSegmentsNumber, 1);
     EXPECT_EQ(c.numberOfIntersectedPoints, 2);
-    ExpectPoint(c.contactPoint[0], 0, 3);
-    ExpectPoint(c.contactPoint[1], 10, 3);
-    ExpectPoint(c.normal[0], 0, -1);
+    ExpectXY(c.contactPoint[0], 0, 3);
+    ExpectXY(c.contactPoint[1], 10, 3);
+    ExpectXY(c.normal[0], 0, -1);
     EXPECT_FLOAT_EQ(c.penetrationDistance, 1.0f);
     // No pass of b ever headed in: b is hit too, at the end of the sub-step.
     EXPECT_TRUE(hitB);
     EXPECT_FLOAT_EQ(toiB, 1.0f);
     ASSERT_EQ(Current(b).currentLineSegmentsNumber, 1);
-    ExpectPoint(Current(b).lineSegments[0].normal[1], 0, 1);
+    ExpectXY(Current(b).lineSegments[0].normal[1], 0, 1);
 
     // A partner that holds an earlier time keeps it.
     DynamicObject& c2 = Make({{{0, 0}, {10, 0}, 1}}, {});
@@ -179,19 +179,19 @@ TEST_F(NarrowPhase, DriverSweepsAMovingCircleIntoARestingOne)
     DGEO_C& mine = Contact(mover, 0);
     DGEO_C& theirs = Contact(rest, 0);
     // The gap of 7 closes at 0.7 of the frame.
-    ExpectPoint(mine.contactPosition, 7, 0, 1e-3f);
-    ExpectPoint(theirs.contactPosition, 10, 0);
+    ExpectXY(mine.contactPosition, 7, 0, 1e-3f);
+    ExpectXY(theirs.contactPosition, 10, 0);
     EXPECT_EQ(uint32_t(mine.id), EncodeCollisionId(9535 + 1, layer, 4));
     EXPECT_EQ(uint32_t(theirs.id), EncodeCollisionId(9535 + 0, layer, 3));
     ASSERT_EQ(mine.currentCirclesNumber, 1);
     const CIR_C& c = mine.circles[0];
-    ExpectPoint(c.contactPoint[0], 8, 0, 1e-3f);
-    ExpectPoint(c.normal[0], -1, 0);
+    ExpectXY(c.contactPoint[0], 8, 0, 1e-3f);
+    ExpectXY(c.normal[0], -1, 0);
     EXPECT_NEAR(c.penetrationDistance, 3.0f, 1e-3f); // measured at the end of the frame
     EXPECT_EQ(c.userId, 8u);
     EXPECT_EQ(c.myCircleUserId[0], 7u);
     ASSERT_EQ(theirs.currentCirclesNumber, 1);
-    ExpectPoint(theirs.circles[0].normal[0], 1, 0);
+    ExpectXY(theirs.circles[0].normal[0], 1, 0);
     EXPECT_EQ(theirs.circles[0].userId, 7u);
     EXPECT_EQ(theirs.circles[0].myCircleUserId[0], 8u);
 }
@@ -207,10 +207,10 @@ TEST_F(NarrowPhase, DriverFindsATunnellingCircleWithinTheSubStepLimit)
     EXPECT_EQ(mover.motion.interpolationValue, 20);
     mover.CollideWithDynamicObject(&wall, &layer);
     ASSERT_EQ(mover.collisionResults.objectContactsUsed, 1);
-    ExpectPoint(Contact(mover, 0).contactPosition, 24.5f, 0, 1e-3f);
+    ExpectXY(Contact(mover, 0).contactPosition, 24.5f, 0, 1e-3f);
     const LNS_C& c = Contact(mover, 0).lineSegments[0];
-    ExpectPoint(c.contactPoint[0], 25, 0, 1e-3f);
-    ExpectPoint(c.normal[0], -1, 0);
+    ExpectXY(c.contactPoint[0], 25, 0, 1e-3f);
+    ExpectXY(c.normal[0], -1, 0);
 }
 
 TEST_F(NarrowPhase, DriverOfTwoMovingCirclesPosesEachAtItsOwnTime)
@@ -224,12 +224,12 @@ TEST_F(NarrowPhase, DriverOfTwoMovingCirclesPosesEachAtItsOwnTime)
     ASSERT_EQ(b.collisionResults.objectContactsUsed, 1);
     // They touch at 0.9 of the frame, found in b's pass of sub-step 9; a
     // takes b's time.
-    ExpectPoint(Contact(b, 0).contactPosition, 11, 0, 1e-3f);
-    ExpectPoint(Contact(a, 0).contactPosition, 9, 0, 1e-3f);
+    ExpectXY(Contact(b, 0).contactPosition, 11, 0, 1e-3f);
+    ExpectXY(Contact(a, 0).contactPosition, 9, 0, 1e-3f);
     ASSERT_EQ(Contact(b, 0).currentCirclesNumber, 1);
-    ExpectPoint(Contact(b, 0).circles[0].normal[0], 1, 0);
+    ExpectXY(Contact(b, 0).circles[0].normal[0], 1, 0);
     ASSERT_EQ(Contact(a, 0).currentCirclesNumber, 1);
-    ExpectPoint(Contact(a, 0).circles[0].normal[0], -1, 0);
+    ExpectXY(Contact(a, 0).circles[0].normal[0], -1, 0);
 }
 
 TEST_F(NarrowPhase, DriverWithoutMotionOrIdleUpdatesRecordsNothing)
@@ -248,11 +248,11 @@ TEST_F(NarrowPhase, DriverWithoutMotionOrIdleUpdatesRecordsNothing)
     ASSERT_EQ(a.collisionResults.objectContactsUsed, 1);
     const CIR_C& c = Contact(a, 0).circles[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 2);
-    ExpectPoint(c.normal[0], -1, 0);
-    ExpectPoint(c.normal[1], -1, 0);
+    ExpectXY(c.normal[0], -1, 0);
+    ExpectXY(c.normal[1], -1, 0);
     EXPECT_EQ(c.penetrationDistance, 0.0f);
-    ExpectPoint(Contact(b, 0).circles[0].normal[0], 1, 0);
-    ExpectPoint(Contact(a, 0).contactPosition, 0, 0);
+    ExpectXY(Contact(b, 0).circles[0].normal[0], 1, 0);
+    ExpectXY(Contact(a, 0).contactPosition, 0, 0);
 }
 
 TEST_F(NarrowPhase, RestingSegmentsThatCrossTouchOnce)
@@ -265,9 +265,9 @@ TEST_F(NarrowPhase, RestingSegmentsThatCrossTouchOnce)
     const LNS_C& c = Current(a).lineSegments[0];
     EXPECT_EQ(Current(a).currentLineSegmentsNumber, 1);
     EXPECT_EQ(c.numberOfIntersectedPoints, 1);
-    ExpectPoint(c.contactPoint[0], 0, 0);
-    ExpectPoint(c.normal[0], -1, 0); // the left normal of b's segment
-    ExpectPoint(Current(b).lineSegments[0].normal[0], 1, 0);
+    ExpectXY(c.contactPoint[0], 0, 0);
+    ExpectXY(c.normal[0], -1, 0); // the left normal of b's segment
+    ExpectXY(Current(b).lineSegments[0].normal[0], 1, 0);
     EXPECT_EQ(Current(b).lineSegments[0].userId, 1u);
     EXPECT_FALSE(a.TouchCirclesVsCircles(b, &layer));
 }
@@ -284,12 +284,12 @@ TEST_F(NarrowPhase, SweepAgainstAStaticCircleRecordsOnePointPerTime)
     ASSERT_EQ(mover.collisionResults.staticCircleContactsUsed, 1);
     const CIR_C& c = mover.collisionResults.staticCircleContacts[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 1);
-    ExpectPoint(c.contactPoint[0], 0, 1, 1e-3f);
-    ExpectPoint(c.normal[0], 0, 1);
+    ExpectXY(c.contactPoint[0], 0, 1, 1e-3f);
+    ExpectXY(c.normal[0], 0, 1);
     EXPECT_EQ(c.myLineSegmentUserId[0], 5u);
     EXPECT_EQ(c.userId, 77u);
     EXPECT_EQ(uint32_t(c.id), EncodeCollisionId(535 + circle.GetId(), layer, 0));
-    ExpectPoint(c.contactPosition, 0, 1, 1e-3f);
+    ExpectXY(c.contactPosition, 0, 1, 1e-3f);
 
     // Moving away from it, nothing is recorded.
     DynamicObject& away = Make({{{2, 0}, {-2, 0}, 5}}, {});
@@ -335,8 +335,8 @@ TEST_F(NarrowPhase, SweepAgainstAStaticSegment)
         if (!c.contact)
             continue;
         const LNS_C& r = mover.collisionResults.staticLineSegmentContacts[0];
-        ExpectPoint(r.contactPosition, c.position.x, c.position.y, 1e-3f);
-        ExpectPoint(r.contactPoint[0], c.point.x, c.point.y, 1e-3f);
+        ExpectXY(r.contactPosition, c.position.x, c.position.y, 1e-3f);
+        ExpectXY(r.contactPoint[0], c.point.x, c.point.y, 1e-3f);
         EXPECT_NEAR(r.penetrationDistance, c.penetration, 1e-3f);
         EXPECT_EQ(r.myCircleUserId[0], 3u);
         EXPECT_EQ(r.userId, 9u);
@@ -435,15 +435,15 @@ TEST_F(NarrowPhase, TheLayersStepRunsThePairAndStaticSweeps)
     ASSERT_EQ(mover->collisionResults.objectContactsUsed, 1);
     ASSERT_EQ(resting->collisionResults.objectContactsUsed, 1);
     // The gap of 35 closes after 0.875 of the frame.
-    ExpectPoint(Contact(*mover, 0).contactPosition, 135, 100, 1e-2f);
-    ExpectPoint(Contact(*resting, 0).contactPosition, 155, 100);
-    ExpectPoint(Contact(*mover, 0).circles[0].normal[0], -1, 0);
-    ExpectPoint(Contact(*resting, 0).circles[0].normal[0], 1, 0);
+    ExpectXY(Contact(*mover, 0).contactPosition, 135, 100, 1e-2f);
+    ExpectXY(Contact(*resting, 0).contactPosition, 155, 100);
+    ExpectXY(Contact(*mover, 0).circles[0].normal[0], -1, 0);
+    ExpectXY(Contact(*resting, 0).circles[0].normal[0], 1, 0);
     ASSERT_EQ(faller->collisionResults.staticLineSegmentContactsUsed, 1);
     const LNS_C& hit = faller->collisionResults.staticLineSegmentContacts[0];
-    ExpectPoint(hit.contactPosition, 290, 400, 1e-2f);
-    ExpectPoint(hit.contactPoint[0], 300, 400, 1e-2f);
-    ExpectPoint(hit.normal[0], -1, 0);
+    ExpectXY(hit.contactPosition, 290, 400, 1e-2f);
+    ExpectXY(hit.contactPoint[0], 300, 400, 1e-2f);
+    ExpectXY(hit.normal[0], -1, 0);
     EXPECT_EQ(faller->collisionResults.objectContactsUsed, 0);
 }
 
@@ -473,8 +473,8 @@ TEST_F(NarrowPhase, AMovingSegmentRunsIntoAMovingCircle)
     EXPECT_NEAR(toiA, 4.0f / 4.5f, 1e-5f);
     ASSERT_EQ(Current(a).currentCirclesNumber, 1);
     const CIR_C& c = Current(a).circles[0];
-    ExpectPoint(c.contactPoint[0], 0, -1);
-    ExpectPoint(c.normal[0], 0, 1);
+    ExpectXY(c.contactPoint[0], 0, -1);
+    ExpectXY(c.normal[0], 0, 1);
     EXPECT_EQ(c.userId, 4u);
     EXPECT_EQ(c.myLineSegmentUserId[0], 3u);
     // b's pass never ran (a was hit at the first pair): b gets the mirror,
@@ -483,7 +483,7 @@ TEST_F(NarrowPhase, AMovingSegmentRunsIntoAMovingCircle)
     EXPECT_FLOAT_EQ(toiB, 1.0f);
     ASSERT_EQ(Current(b).currentLineSegmentsNumber, 1);
     const LNS_C& m = Current(b).lineSegments[0];
-    ExpectPoint(m.normal[0], 0, -1);
+    ExpectXY(m.normal[0], 0, -1);
     EXPECT_EQ(m.userId, 3u);
     EXPECT_EQ(m.myCircleUserId[0], 4u);
 }
@@ -505,20 +505,20 @@ TEST_F(NarrowPhase, ASegmentsInteriorRunsIntoARestingCircle)
     // F = (0, 10) came from (0, 0) and entered the circle at (0, 8):
     // 8 of the 10 units of its path, so the time is 0.8.
     EXPECT_FLOAT_EQ(toi, 0.8f);
-    ExpectPoint(mover.motion.subStepOrigin, 0, 10);
+    ExpectXY(mover.motion.subStepOrigin, 0, 10);
     ASSERT_EQ(Current(mover).currentCirclesNumber, 1);
     const CIR_C& c = Current(mover).circles[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 1);
-    ExpectPoint(c.contactPoint[0], 0, 8);
-    ExpectPoint(c.normal[0], 0, -1);
+    ExpectXY(c.contactPoint[0], 0, 8);
+    ExpectXY(c.normal[0], 0, -1);
     EXPECT_NEAR(c.penetrationDistance, 2.0f, 1e-5f); // F ends 2 past the entry point
     EXPECT_EQ(c.userId, 22u);
     EXPECT_EQ(c.myLineSegmentUserId[0], 11u);
 
     ASSERT_EQ(Current(rest).currentLineSegmentsNumber, 1);
     const LNS_C& m = Current(rest).lineSegments[0];
-    ExpectPoint(m.contactPoint[0], 0, 8);
-    ExpectPoint(m.normal[0], 0, 1);
+    ExpectXY(m.contactPoint[0], 0, 8);
+    ExpectXY(m.normal[0], 0, 1);
     EXPECT_EQ(m.userId, 11u);
     EXPECT_EQ(m.myCircleUserId[0], 22u);
     EXPECT_NEAR(m.penetrationDistance, 2.0f, 1e-5f);
@@ -542,8 +542,8 @@ TEST_F(NarrowPhase, ASegmentsEndPointRunsIntoARestingCircle)
     EXPECT_NEAR(toi, entry / 10.0f, 1e-6f);
     ASSERT_EQ(Current(mover).currentCirclesNumber, 1);
     const CIR_C& c = Current(mover).circles[0];
-    ExpectPoint(c.contactPoint[0], 10, entry);
-    ExpectPoint(c.normal[0], -3.0f / 3.5f, (entry - 11.0f) / 3.5f);
+    ExpectXY(c.contactPoint[0], 10, entry);
+    ExpectXY(c.normal[0], -3.0f / 3.5f, (entry - 11.0f) / 3.5f);
     // Measured from B's place at the end of the frame along the normal.
     EXPECT_NEAR(c.penetrationDistance, (entry - 10.0f) * (entry - 11.0f) / 3.5f, 1e-5f);
     EXPECT_EQ(c.myLineSegmentUserId[0], 11u);
@@ -575,14 +575,14 @@ TEST_F(NarrowPhase, ACircleIsCastAgainstTheFrontOfARestingSegment)
     ASSERT_EQ(Current(mover).currentLineSegmentsNumber, 1);
     const LNS_C& c = Current(mover).lineSegments[0];
     EXPECT_EQ(c.numberOfIntersectedPoints, 1);
-    ExpectPoint(c.contactPoint[0], 0, 8);
-    ExpectPoint(c.normal[0], 0, -1);
+    ExpectXY(c.contactPoint[0], 0, 8);
+    ExpectXY(c.normal[0], 0, -1);
     EXPECT_NEAR(c.penetrationDistance, 4.0f, 1e-5f); // the top ends at y 12
     EXPECT_EQ(c.userId, 31u);
     EXPECT_EQ(c.myCircleUserId[0], 7u);
     ASSERT_EQ(Current(rest).currentCirclesNumber, 1);
     const CIR_C& m = Current(rest).circles[0];
-    ExpectPoint(m.normal[0], 0, 1);
+    ExpectXY(m.normal[0], 0, 1);
     EXPECT_EQ(m.userId, 7u);
     EXPECT_EQ(m.myLineSegmentUserId[0], 31u);
 
@@ -618,15 +618,15 @@ TEST_F(NarrowPhase, ACircleRunsIntoTheEndPointOfARestingSegment)
     EXPECT_NEAR(toi, travel / 10.0f, 1e-6f);
     ASSERT_EQ(Current(mover).currentLineSegmentsNumber, 1);
     const LNS_C& c = Current(mover).lineSegments[0];
-    ExpectPoint(c.contactPoint[0], 6, 1);
+    ExpectXY(c.contactPoint[0], 6, 1);
     // From the end point towards the centre at the impact, (6 - sqrt(3), 0).
-    ExpectPoint(c.normal[0], -std::sqrt(3.0f) / 2.0f, -0.5f);
+    ExpectXY(c.normal[0], -std::sqrt(3.0f) / 2.0f, -0.5f);
     // The circle's point opposite the normal ends at (10 + sqrt(3), 1).
     EXPECT_NEAR(c.penetrationDistance, (4.0f + std::sqrt(3.0f)) * std::sqrt(3.0f) / 2.0f, 1e-4f);
     EXPECT_EQ(c.userId, 31u);
     EXPECT_EQ(c.myCircleUserId[0], 7u);
     ASSERT_EQ(Current(rest).currentCirclesNumber, 1);
-    ExpectPoint(Current(rest).circles[0].normal[0], std::sqrt(3.0f) / 2.0f, 0.5f);
+    ExpectXY(Current(rest).circles[0].normal[0], std::sqrt(3.0f) / 2.0f, 0.5f);
 }
 
 // ---- Discrete tests of resting objects, worked out by hand -------------------
@@ -674,10 +674,10 @@ TEST_F(NarrowPhase, RestingSegmentsTouchCirclesWhereTheyCrossOrMeet)
         EXPECT_EQ(theirs.userId, 11u);
         EXPECT_EQ(theirs.myCircleUserId[0], 22u);
         for (int j = 0; j < k; ++j) {
-            ExpectPoint(mine.contactPoint[j], c.points[j].x, c.points[j].y);
-            ExpectPoint(mine.normal[j], 0, -1); // (u.y, -u.x) of this object's segment
-            ExpectPoint(theirs.contactPoint[j], c.points[j].x, c.points[j].y);
-            ExpectPoint(theirs.normal[j], 0, 1);
+            ExpectXY(mine.contactPoint[j], c.points[j].x, c.points[j].y);
+            ExpectXY(mine.normal[j], 0, -1); // (u.y, -u.x) of this object's segment
+            ExpectXY(theirs.contactPoint[j], c.points[j].x, c.points[j].y);
+            ExpectXY(theirs.normal[j], 0, 1);
         }
     }
 }
@@ -698,17 +698,17 @@ TEST_F(NarrowPhase, ARestingCircleTouchesTheOthersTurnedSegment)
     ASSERT_EQ(Current(self).currentLineSegmentsNumber, 1);
     const LNS_C& mine = Current(self).lineSegments[0];
     ASSERT_EQ(mine.numberOfIntersectedPoints, 2);
-    ExpectPoint(mine.contactPoint[0], -1, -root3); // nearer the segment's point A first
-    ExpectPoint(mine.contactPoint[1], -1, root3);
-    ExpectPoint(mine.normal[0], -1, 0);
-    ExpectPoint(mine.normal[1], -1, 0);
+    ExpectXY(mine.contactPoint[0], -1, -root3); // nearer the segment's point A first
+    ExpectXY(mine.contactPoint[1], -1, root3);
+    ExpectXY(mine.normal[0], -1, 0);
+    ExpectXY(mine.normal[1], -1, 0);
     EXPECT_EQ(mine.penetrationDistance, 0.0f);
     EXPECT_EQ(mine.userId, 31u);
     EXPECT_EQ(mine.myCircleUserId[0], 7u);
     ASSERT_EQ(Current(other).currentCirclesNumber, 1);
     const CIR_C& theirs = Current(other).circles[0];
-    ExpectPoint(theirs.contactPoint[1], -1, root3);
-    ExpectPoint(theirs.normal[0], 1, 0);
+    ExpectXY(theirs.contactPoint[1], -1, root3);
+    ExpectXY(theirs.normal[0], 1, 0);
     EXPECT_EQ(theirs.userId, 7u);
     EXPECT_EQ(theirs.myLineSegmentUserId[0], 31u);
 
@@ -733,10 +733,10 @@ TEST_F(NarrowPhase, TouchesOfAStaticSegmentGatherInOneRecordOfFourPoints)
     ASSERT_EQ(o.collisionResults.staticLineSegmentContactsUsed, 1);
     const LNS_C& r = o.collisionResults.staticLineSegmentContacts[0];
     EXPECT_EQ(r.numberOfIntersectedPoints, 4);
-    ExpectPoint(r.contactPoint[2], 2, 0);
-    ExpectPoint(r.contactPoint[3], 4, 0); // the fifth over the fourth
+    ExpectXY(r.contactPoint[2], 2, 0);
+    ExpectXY(r.contactPoint[3], 4, 0); // the fifth over the fourth
     EXPECT_EQ(r.myLineSegmentUserId[3], 4u);
-    ExpectPoint(r.normal[0], 0, 1);
+    ExpectXY(r.normal[0], 0, 1);
     EXPECT_EQ(r.penetrationDistance, 0.0f);
     EXPECT_EQ(uint32_t(r.id), EncodeCollisionId(3535 + floor.GetId(), layer, 0));
 

@@ -23,7 +23,7 @@ namespace {
 using namespace Collision2D;
 
 // 10 x 8 cells of 32 with two tiles; cell (3, 2) uses tile 1, (0, 0) tile 0.
-const std::string MapText = "C: 10\nR: 8\nSize:32\nNumberTiles:2\n\n"
+const std::string TileMapText = "C: 10\nR: 8\nSize:32\nNumberTiles:2\n\n"
                             "Tile 0\nAnim:2\nDurations: 0.1 0.2\nImages:      4 5\nIds:300 7\n\n"
                             "Tile 1\nAnim:1\nDurations: 1\nImages:      9\nIds:12\n\n"
                             "PlacedCells:2\n(3,2,1)\n(0,0,0)\n";
@@ -41,7 +41,7 @@ std::string WithCrLf(const std::string& text)
 
 TEST(CollisionTileMap, TextFileReadsWithEitherLineEnding)
 {
-    for (const std::string& text : {MapText, WithCrLf(MapText)}) {
+    for (const std::string& text : {TileMapText, WithCrLf(TileMapText)}) {
         TileMap map;
         ASSERT_TRUE(map.ReadInformationText(text));
         EXPECT_EQ(map.GetWidth(), 320);
@@ -61,9 +61,9 @@ TEST(CollisionTileMap, TextFileReadsWithEitherLineEnding)
 TEST(CollisionTileMap, EveryCutOrBadFileIsRefusedAndLeavesTheMapAsItWas)
 {
     TileMap map;
-    ASSERT_TRUE(map.ReadInformationText(MapText));
-    for (size_t length = 0; length + 1 < MapText.size(); ++length)
-        EXPECT_FALSE(map.ReadInformationText(MapText.substr(0, length))) << length;
+    ASSERT_TRUE(map.ReadInformationText(TileMapText));
+    for (size_t length = 0; length + 1 < TileMapText.size(); ++length)
+        EXPECT_FALSE(map.ReadInformationText(TileMapText.substr(0, length))) << length;
     const std::string bad[] = {
         "C: 10\nR: 8\nSize:32\nNumberTiles:0\n\nPlacedCells:1\n(10,0,0)\n",
         "C: 10\nR: 8\nSize:32\nNumberTiles:0\n\nPlacedCells:1\n(0,-1,0)\n",
@@ -98,7 +98,7 @@ TEST(CollisionTileMap, TheLargestSizesWhoseWidthAndHeightFitAnIntAreRead)
 TEST(CollisionTileMap, CloneIsAMapOfItsOwnWithDefaultCells)
 {
     TileMap map;
-    ASSERT_TRUE(map.ReadInformationText(MapText));
+    ASSERT_TRUE(map.ReadInformationText(TileMapText));
     map.SetZCollision(3);
     map.SetPosition(Math::Point2D(50, 60));
     Core::ObjectPtr held(map.Clone());
@@ -117,7 +117,7 @@ TEST(CollisionTileMap, CloneIsAMapOfItsOwnWithDefaultCells)
 TEST(CollisionTileMap, TilesAdvanceOneFrameAtMostPerUpdate)
 {
     TileMap map;
-    ASSERT_TRUE(map.ReadInformationText(MapText));
+    ASSERT_TRUE(map.ReadInformationText(TileMapText));
     map.Update(0.25f);
     EXPECT_EQ(map.TileAt(0)->currentFrame, 1);
     EXPECT_EQ(map.TileAt(0)->elapsed, 0.0f);
@@ -131,7 +131,7 @@ TEST(CollisionTileMap, TilesAdvanceOneFrameAtMostPerUpdate)
 TEST(CollisionTileMap, SavedMapReadsBackByteForByteWithItsCounter)
 {
     TileMap map;
-    ASSERT_TRUE(map.ReadInformationText(MapText));
+    ASSERT_TRUE(map.ReadInformationText(TileMapText));
     map.Update(0.25f);
     map.SetCellUsed(0, 0, false);
     Core::MemoryFile saved;

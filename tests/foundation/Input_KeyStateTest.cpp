@@ -8,7 +8,7 @@
 namespace {
 
 // "pressed triggered latch down up" as five digits.
-std::string Bytes(const Input::KeyState& s)
+std::string StateBytes(const Input::KeyState& s)
 {
     std::string out;
     for (unsigned char b : {s.pressed, s.triggered, s.latch, s.down, s.up})
@@ -40,7 +40,7 @@ TEST(InputKeyState, FollowsFrameSequences)
         Input::KeyState state;
         for (size_t i = 0; i < c.held.size(); ++i) {
             state.Update(c.held[i]);
-            EXPECT_EQ(Bytes(state), c.expected[i]) << c.name << ", update " << i + 1;
+            EXPECT_EQ(StateBytes(state), c.expected[i]) << c.name << ", update " << i + 1;
         }
     }
 }
@@ -59,5 +59,5 @@ TEST(InputKeyState, WireOrderIsPressedTriggeredLatchDownUp)
     Input::KeyState back;
     const unsigned char other[5] = {0, 1, 0, 1, 0};
     back.Read(other);
-    EXPECT_EQ(Bytes(back), "01010");
+    EXPECT_EQ(StateBytes(back), "01010");
 }

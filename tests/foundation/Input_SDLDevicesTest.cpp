@@ -19,8 +19,8 @@ namespace {
 
 constexpr int ClientWidth = 640;
 constexpr int ClientHeight = 480;
-constexpr int CodeA = 53;
-constexpr int CodeSpace = 27;
+constexpr int KeyCodeA = 53;
+constexpr int KeyCodeSpace = 27;
 
 class SDLInput : public ::testing::Test {
 protected:
@@ -155,13 +155,13 @@ TEST_F(SDLInput, AKeyTapBetweenTwoPollsIsHeldForOnePollThenReleased)
     Key(true, SDL_SCANCODE_SPACE);
     Key(false, SDL_SCANCODE_SPACE);
     Frame();
-    EXPECT_EQ(Flags(*keyboard, CodeA).substr(0, 2), "PT");
-    EXPECT_EQ(Flags(*keyboard, CodeSpace).substr(0, 2), "PT");
+    EXPECT_EQ(Flags(*keyboard, KeyCodeA).substr(0, 2), "PT");
+    EXPECT_EQ(Flags(*keyboard, KeyCodeSpace).substr(0, 2), "PT");
     Frame();
-    EXPECT_EQ(Flags(*keyboard, CodeA), "...U");
-    EXPECT_EQ(Flags(*keyboard, CodeSpace), "...U");
+    EXPECT_EQ(Flags(*keyboard, KeyCodeA), "...U");
+    EXPECT_EQ(Flags(*keyboard, KeyCodeSpace), "...U");
     Frame();
-    EXPECT_EQ(Flags(*keyboard, CodeA), "....");
+    EXPECT_EQ(Flags(*keyboard, KeyCodeA), "....");
 }
 
 // The mouse is where the window's motion events put it (client pixels, y up

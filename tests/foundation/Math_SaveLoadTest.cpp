@@ -38,7 +38,7 @@ float NaNWithPayload()
 }
 
 // The little-endian bytes of a sequence of floats.
-std::vector<uint8_t> Bytes(std::initializer_list<float> values)
+std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
 {
     std::vector<uint8_t> bytes;
     for (float value : values) {
@@ -49,7 +49,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<float> values)
     return bytes;
 }
 
-std::vector<uint8_t> Contents(const MemoryFile& file)
+std::vector<uint8_t> FileBytes(const MemoryFile& file)
 {
     const uint8_t* data = file.GetData();
     return data ? std::vector<uint8_t>(data, data + file.GetLength()) : std::vector<uint8_t>();
@@ -71,7 +71,7 @@ TEST(MathSaveLoad, Vector2DAndPoint2D)
         MemoryFile file;
         value.Save(&file);
         File::WriteVector2D(file, value);
-        EXPECT_EQ(Contents(file), Bytes({sample[0], sample[1], sample[0], sample[1]}));
+        EXPECT_EQ(FileBytes(file), FloatBytes({sample[0], sample[1], sample[0], sample[1]}));
 
         Math::Vector2D viaLoad(7.0f, 7.0f);
         Math::Point2D viaFile(7.0f, 7.0f);
@@ -91,7 +91,7 @@ TEST(MathSaveLoad, Color)
     MemoryFile file;
     File::WriteColor(File::WriteColor(file, colour), Math::Color(1, 2, 3, 4));
     EXPECT_EQ(file.GetLength(), 32);
-    EXPECT_EQ(Contents(file), Bytes({-0.0f, NaNWithPayload(), 1.0f, 0.25f, 1, 2, 3, 4}));
+    EXPECT_EQ(FileBytes(file), FloatBytes({-0.0f, NaNWithPayload(), 1.0f, 0.25f, 1, 2, 3, 4}));
 
     Math::Color read;
     Math::Color second;
@@ -110,7 +110,7 @@ TEST(MathSaveLoad, Circle2DAndLineSegment2D)
     MemoryFile file;
     circle.Save(&file);
     segment.Save(&file);
-    EXPECT_EQ(Contents(file), Bytes({-0.0f, 2.5f, NaN, 1, 2, -0.0f, Inf}));
+    EXPECT_EQ(FileBytes(file), FloatBytes({-0.0f, 2.5f, NaN, 1, 2, -0.0f, Inf}));
 
     Math::Circle2D readCircle;
     Math::LineSegment2D readSegment;
@@ -141,13 +141,13 @@ TEST(MathSaveLoad, Matrices)
     m3.Save(&file);
     File::WriteMatrix4x4(file, m4);
     EXPECT_EQ(file.GetLength(), 36 + 64);
-    std::vector<uint8_t> expected = Bytes({m3.m[0], m3.m[1], m3.m[2], m3.m[3], m3.m[4], m3.m[5], m3.m[6],
+    std::vector<uint8_t> expected = FloatBytes({m3.m[0], m3.m[1], m3.m[2], m3.m[3], m3.m[4], m3.m[5], m3.m[6],
                                            m3.m[7], m3.m[8]});
     for (float element : m4.m) {
-        const std::vector<uint8_t> bytes = Bytes({element});
+        const std::vector<uint8_t> bytes = FloatBytes({element});
         expected.insert(expected.end(), bytes.begin(), bytes.end());
     }
-    EXPECT_EQ(Contents(file), expected);
+    EXPECT_EQ(FileBytes(file), expected);
 
     Math::Matrix3x3 read3;
     Math::Matrix4x4 read4;

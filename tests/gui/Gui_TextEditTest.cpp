@@ -27,7 +27,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-constexpr int VkBack = 8;
+constexpr int VkBackspace = 8;
 constexpr int VkTab = 9;
 constexpr int VkReturn = 13;
 
@@ -62,7 +62,7 @@ protected:
     {
         Log log;
         for (const char c : keys) {
-            const int vk = c == '\n' ? VkReturn : c == '\b' ? VkBack : c == '\t' ? VkTab : c - 'a' + 'A';
+            const int vk = c == '\n' ? VkReturn : c == '\b' ? VkBackspace : c == '\t' ? VkTab : c - 'a' + 'A';
             world.Key(vk, true);
             world.Frame();
             world.Key(vk, false);

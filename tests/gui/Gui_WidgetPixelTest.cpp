@@ -24,7 +24,7 @@ using Rgb = std::vector<int>;
 
 const Rgb Edge{40, 40, 40};
 const Rgb Grey{128, 128, 128};
-const Rgb Light{236, 236, 236};
+const Rgb LightGrey{236, 236, 236};
 const Rgb Pale{250, 250, 250};
 const Rgb Mid{200, 200, 200};
 const Rgb Green{60, 160, 60};
@@ -70,7 +70,7 @@ TEST_F(WidgetPixels, ScrollBar)
     EXPECT_EQ(world.Pixel(200, 108), Mid) << "the thumb";
     EXPECT_EQ(world.Pixel(150, 108), Pale) << "the track before it";
     EXPECT_EQ(world.Pixel(260, 108), Pale) << "the track after it";
-    EXPECT_EQ(world.Pixel(103, 103), Light) << "the first arrow's face";
+    EXPECT_EQ(world.Pixel(103, 103), LightGrey) << "the first arrow's face";
     EXPECT_EQ(world.Pixel(100, 100), Edge);
     EXPECT_EQ(world.Pixel(106, 108), (Rgb{30, 30, 30})) << "the left arrow icon";
 }
@@ -83,7 +83,7 @@ TEST_F(WidgetPixels, ProgressBar)
     Draw();
     EXPECT_EQ(world.Pixel(109, 112), Green) << "the first block";
     EXPECT_EQ(world.Pixel(189, 112), Green) << "the sixth block";
-    EXPECT_EQ(world.Pixel(250, 112), Light) << "the empty frame";
+    EXPECT_EQ(world.Pixel(250, 112), LightGrey) << "the empty frame";
     EXPECT_EQ(world.Pixel(100, 100), Edge);
 }
 
@@ -97,7 +97,7 @@ TEST_F(WidgetPixels, ListBox)
     Draw(); // the selected row 0 fills the top row
     const int top = static_cast<int>(100 + 3 * row);
     EXPECT_EQ(world.Pixel(220, top - static_cast<int>(row / 2)), (Rgb{49, 106, 197})) << "the highlight";
-    EXPECT_EQ(world.Pixel(220, 100 + static_cast<int>(row / 2)), Light) << "the background";
+    EXPECT_EQ(world.Pixel(220, 100 + static_cast<int>(row / 2)), LightGrey) << "the background";
     // Two rows past the view: the thumb, 10 long, lies under the first
     // arrow at value 0, the track below it.
     const int thumbMiddle = static_cast<int>(top - 1 - 16 - 5);

@@ -33,7 +33,7 @@ void Record(Zor_Message* message)
         message->FreeData();
 }
 
-Zor_Message Event(int32_t id, int32_t kind = Zor_Message::SocketOpened)
+Zor_Message EventMessage(int32_t id, int32_t kind = Zor_Message::SocketOpened)
 {
     Zor_Message message;
     message.kind = kind;
@@ -56,7 +56,7 @@ protected:
 TEST_F(MessageQueue, PumpHandsOnEverythingInOrderThenWaitsTheIdleExit)
 {
     for (int32_t id : {4, 7, 9})
-        queue_.Push(Event(id));
+        queue_.Push(EventMessage(id));
     uint32_t handled = 0;
     uint32_t remaining = 99;
     Core::Stopwatch watch;
@@ -83,7 +83,7 @@ TEST_F(MessageQueue, EmptyPumpReturnsAfterIdleExitAndLeavesRemaining)
 TEST_F(MessageQueue, SlowRecordEndsThePumpAndTheRestStayQueued)
 {
     for (int32_t id : {1, 2, 3})
-        queue_.Push(Event(id));
+        queue_.Push(EventMessage(id));
     g_handlerSleepMs = 8;
     uint32_t handled = 0;
     uint32_t remaining = 0;
@@ -108,7 +108,7 @@ TEST_F(MessageQueue, ProducerToldToStopIsRefused)
             auto* d = static_cast<Data*>(self->GetUserData());
             while (!d->go->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            d->posted->store(d->queue->PostMessage(Event(1), self) ? 1 : 0);
+            d->posted->store(d->queue->PostMessage(EventMessage(1), self) ? 1 : 0);
         },
         nullptr, &data, 0, true);
     ASSERT_NE(thread, nullptr);
@@ -118,15 +118,15 @@ TEST_F(MessageQueue, ProducerToldToStopIsRefused)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(queue_.Size(), 0u);
-    EXPECT_FALSE(queue_.PostMessage(Event(2), nullptr));
+    EXPECT_FALSE(queue_.PostMessage(EventMessage(2), nullptr));
 }
 
 TEST_F(MessageQueue, CountsAsFullAtItsLimitUntilPumped)
 {
     queue_.SetLimit(2);
-    queue_.Push(Event(1));
+    queue_.Push(EventMessage(1));
     EXPECT_FALSE(queue_.IsFull());
-    queue_.Push(Event(2));
+    queue_.Push(EventMessage(2));
     EXPECT_TRUE(queue_.IsFull());
     uint32_t handled = 0;
     uint32_t remaining = 0;
@@ -137,7 +137,7 @@ TEST_F(MessageQueue, CountsAsFullAtItsLimitUntilPumped)
 TEST_F(MessageQueue, StopWithoutThreadsKeepsPushAndDrain)
 {
     queue_.Stop();
-    queue_.Push(Event(3));
+    queue_.Push(EventMessage(3));
     ASSERT_EQ(queue_.Size(), 1u);
     EXPECT_EQ(queue_.Front().socketId, 3);
     queue_.PopFront();
@@ -153,12 +153,12 @@ TEST(MessageQueueThreads, DispatchThreadsHandEveryRecordOnAndStop)
         Zor_Message_Queue queue;
         ASSERT_TRUE(queue.Start(Record, true, maximum, 0, 1));
         for (int32_t id = 0; id < 5; ++id)
-            queue.Push(Event(id));
+            queue.Push(EventMessage(id));
         for (int i = 0; i < 5000 && g_handledCount < 5; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(g_handledCount, 5) << "maximum " << maximum;
         queue.Stop();
-        queue.Push(Event(9));
+        queue.Push(EventMessage(9));
         EXPECT_EQ(queue.Size(), 0u) << "a stopped queue takes no records";
     }
 }

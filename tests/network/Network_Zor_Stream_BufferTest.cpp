@@ -13,7 +13,7 @@ namespace {
 
 using Network::Zor_Stream_Buffer;
 
-std::vector<uint8_t> Frame(uint32_t kind, const std::string& payload)
+std::vector<uint8_t> FramedBytes(uint32_t kind, const std::string& payload)
 {
     std::vector<uint8_t> frame(Network::kFrameHeaderSize + payload.size());
     Network::WriteFrameHeader(frame.data(), kind, static_cast<uint32_t>(frame.size()));
@@ -35,10 +35,10 @@ std::vector<std::string> Payloads(std::vector<uint8_t*>& messages)
 
 TEST(ZorStreamBuffer, EverySplitPointOfTwoMessagesGivesBothWholeAndInOrder)
 {
-    std::vector<uint8_t> stream = Frame(1, "hello");
-    const std::vector<uint8_t> second = Frame(2, "");
+    std::vector<uint8_t> stream = FramedBytes(1, "hello");
+    const std::vector<uint8_t> second = FramedBytes(2, "");
     stream.insert(stream.end(), second.begin(), second.end());
-    const std::vector<uint8_t> third = Frame(3, "xyz");
+    const std::vector<uint8_t> third = FramedBytes(3, "xyz");
     stream.insert(stream.end(), third.begin(), third.end());
     for (size_t split = 0; split <= stream.size(); ++split) {
         Zor_Stream_Buffer buffer;
@@ -52,7 +52,7 @@ TEST(ZorStreamBuffer, EverySplitPointOfTwoMessagesGivesBothWholeAndInOrder)
 
 TEST(ZorStreamBuffer, MessageIsHandedOnOnlyAfterItsLastByte)
 {
-    const std::vector<uint8_t> frame = Frame(7, std::string(20, 'p'));
+    const std::vector<uint8_t> frame = FramedBytes(7, std::string(20, 'p'));
     Zor_Stream_Buffer buffer;
     std::vector<uint8_t*> messages;
     buffer.Append(frame.data(), 3, messages);
@@ -66,9 +66,9 @@ TEST(ZorStreamBuffer, MessageIsHandedOnOnlyAfterItsLastByte)
 
 TEST(ZorStreamBuffer, IncompleteThirdMessageStaysBufferedAtTheStart)
 {
-    std::vector<uint8_t> stream = Frame(1, "a");
-    const std::vector<uint8_t> second = Frame(2, "bb");
-    const std::vector<uint8_t> third = Frame(3, "cccc");
+    std::vector<uint8_t> stream = FramedBytes(1, "a");
+    const std::vector<uint8_t> second = FramedBytes(2, "bb");
+    const std::vector<uint8_t> third = FramedBytes(3, "cccc");
     stream.insert(stream.end(), second.begin(), second.end());
     stream.insert(stream.end(), third.begin(), third.begin() + 10);
     Zor_Stream_Buffer buffer;
@@ -84,7 +84,7 @@ TEST(ZorStreamBuffer, LengthsAPeerCannotMeanBreakTheStream)
 {
     const uint32_t cap = 64;
     for (uint32_t length : {0u, 1u, 7u, cap + 1, 0xFFFFFFFFu}) {
-        std::vector<uint8_t> stream = Frame(1, "ok");
+        std::vector<uint8_t> stream = FramedBytes(1, "ok");
         uint8_t header[8];
         Network::WriteFrameHeader(header, 9, length);
         stream.insert(stream.end(), header, header + 8);
@@ -96,7 +96,7 @@ TEST(ZorStreamBuffer, LengthsAPeerCannotMeanBreakTheStream)
     }
     Zor_Stream_Buffer buffer(cap);
     std::vector<uint8_t*> messages;
-    const std::vector<uint8_t> largest = Frame(1, std::string(cap - 8, 'z'));
+    const std::vector<uint8_t> largest = FramedBytes(1, std::string(cap - 8, 'z'));
     EXPECT_TRUE(buffer.Append(largest.data(), largest.size(), messages));
     EXPECT_EQ(messages.size(), 1u);
     Network::FreeMessageBlocks(messages);
@@ -116,7 +116,7 @@ protected:
 
 TEST_F(StreamPair, ReadStreamReportsPeerCloseAfterHandingOnWhatArrived)
 {
-    const std::vector<uint8_t> frame = Frame(4, "last");
+    const std::vector<uint8_t> frame = FramedBytes(4, "last");
     ASSERT_EQ(write(ends_[1], frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
     close(ends_[1]);
     ends_[1] = -1;
@@ -149,8 +149,8 @@ TEST_F(StreamPair, ABufferGrownForALargeMessageShrinksOnceItIsDone)
 {
     // A message of 900 KiB arrives in pieces; the buffer grows to hold it
     // and gives the memory back once it has been handed on.
-    const std::vector<uint8_t> large = Frame(1, std::string(900 * 1024, 'L'));
-    const std::vector<uint8_t> small = Frame(2, "next");
+    const std::vector<uint8_t> large = FramedBytes(1, std::string(900 * 1024, 'L'));
+    const std::vector<uint8_t> small = FramedBytes(2, "next");
     Zor_Stream_Buffer buffer;
     std::vector<uint8_t*> messages;
     size_t written = 0;

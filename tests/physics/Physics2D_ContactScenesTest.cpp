@@ -19,7 +19,7 @@ namespace {
 
 using physicstest::PhysicsFixture;
 
-constexpr float Dt = 1.0f / 60.0f;
+constexpr float FrameDt = 1.0f / 60.0f;
 constexpr float Gravity = 10.0f;
 constexpr float Half = 0.5f; // half the side of a unit box
 constexpr float DegreesToRadians = 0.017453292f;
@@ -55,8 +55,8 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            engine.Update(Dt);
-            engine.PostCollisionUpdate(Dt);
+            engine.Update(FrameDt);
+            engine.PostCollisionUpdate(FrameDt);
         }
     }
 
@@ -180,7 +180,7 @@ TEST_F(BoxScene, ABoxSlidesDownASlopeAtTheAccelerationFrictionLeaves)
         Frames(frames);
         const float speed1 = Body(box).GetVelocity().Dot(downhill);
         const float expected = Gravity * (std::sin(a) - c.friction * std::cos(a));
-        EXPECT_NEAR((speed1 - speed0) / (frames * Dt), expected, 0.005f * Gravity)
+        EXPECT_NEAR((speed1 - speed0) / (frames * FrameDt), expected, 0.005f * Gravity)
             << c.degrees << " degrees, friction " << c.friction;
         const Math::Vector2D normal(-std::sin(a), std::cos(a));
         EXPECT_NEAR(Body(box).GetPosition().Dot(normal), Half, 0.02f) << "stays on the slope, " << c.degrees;

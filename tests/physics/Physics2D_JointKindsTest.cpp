@@ -16,7 +16,7 @@ namespace {
 
 using physicstest::PhysicsFixture;
 
-constexpr float Dt = 0.01f;
+constexpr float TimeStep = 0.01f;
 const float Infinity = std::numeric_limits<float>::max();
 
 class JointKinds : public PhysicsFixture {
@@ -48,12 +48,12 @@ TEST_F(JointKinds, ASliderMovesItsBodyAlongTheAxisOnly)
     ASSERT_NE(engine.AddJoint(0, id, new Physics2D::JointSlider(Math::Vector2D(1.0f, 1.0f), 0.2f)), nullptr);
     const int steps = 100;
     for (int i = 0; i < steps; ++i)
-        engine.Update(Dt);
+        engine.Update(TimeStep);
     const Math::Vector2D& p = Body(id).GetPosition();
     EXPECT_NEAR(p.x, p.y, 1e-3f) << "still on the axis";
     EXPECT_NEAR(Body(id).GetOrientation(), 0.0f, 1e-3f);
     const float along = (1.5f - 0.5f) * std::sqrt(2.0f) / std::sqrt(2.0f); // acceleration per axis component
-    const float t = steps * Dt;
+    const float t = steps * TimeStep;
     EXPECT_NEAR(p.x - 1.0f, 0.5f * along * t * t, 0.02f);
 }
 
@@ -65,7 +65,7 @@ TEST_F(JointKinds, AFixedJointHoldsABodyAgainstForces)
     Body(arm).AddForce(new Physics2D::ConstantForce(3.0f, 0.0f));
     ASSERT_NE(engine.AddJoint(base, arm, new Physics2D::JointFixed(0.7f)), nullptr);
     for (int i = 0; i < 200; ++i)
-        engine.Update(Dt);
+        engine.Update(TimeStep);
     EXPECT_NEAR(Body(arm).GetPosition().x, 1.0f, 1e-2f);
     EXPECT_NEAR(Body(arm).GetPosition().y, 0.0f, 1e-2f);
     EXPECT_NEAR(Body(arm).GetOrientation(), 0.0f, 0.5f);
@@ -84,7 +84,7 @@ TEST_F(JointKinds, AMotorDrivesTheRelativeSpeedWithinItsTorque)
         const uint32_t wheel = AddBody(1.0f, 1.0f, Math::Vector2D());
         ASSERT_NE(engine.AddJoint(0, wheel, new Physics2D::JointAngularMotor(2.0f, c.bound)), nullptr);
         for (int i = 0; i < 100; ++i)
-            engine.Update(Dt);
+            engine.Update(TimeStep);
         EXPECT_NEAR(Body(wheel).GetAngularVelocityRadians(), c.expected, 0.02f) << c.bound;
     }
 }
@@ -230,8 +230,8 @@ protected:
 
     void Frame()
     {
-        engine.Update(Dt);
-        engine.PostCollisionUpdate(Dt);
+        engine.Update(TimeStep);
+        engine.PostCollisionUpdate(TimeStep);
     }
 
     uint32_t ball_ = 0;

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Size = std::pair<int, int>;
+using LevelExtent = std::pair<int, int>;
 
 Core::ObjectPtr NewApplication()
 {
@@ -31,10 +31,10 @@ Core::ObjectPtr NewApplication()
 }
 
 // The sizes of every level OpenGL holds for the texture.
-std::vector<Size> LevelSizes(const Renderer::ITexture& texture)
+std::vector<LevelExtent> LevelSizes(const Renderer::ITexture& texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture.GetHandle());
-    std::vector<Size> sizes;
+    std::vector<LevelExtent> sizes;
     for (GLint level = 0; level < 32; ++level) {
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
@@ -67,9 +67,9 @@ TEST(Texture, LevelSizesFollowTheDriversLimits)
         const char* name;
         bool npot;
         int maxSize;
-        Size image;
+        LevelExtent image;
         bool mipmaps;
-        std::vector<Size> levels;
+        std::vector<LevelExtent> levels;
     };
     const Case cases[] = {
         {"power-of-two level 0", false, 0, {300, 200}, false, {{256, 256}}},
@@ -149,7 +149,7 @@ TEST(Texture, AMissingFileGivesTheCachedTestPattern)
     Core::ObjectPtr texture = Renderer::LoadTexture(name, false);
     EXPECT_EQ(AsTexture(texture).GetWidth(), 256);
     EXPECT_EQ(AsTexture(texture).GetHeight(), 256);
-    EXPECT_EQ(LevelSizes(AsTexture(texture)), (std::vector<Size>{{256, 256}}));
+    EXPECT_EQ(LevelSizes(AsTexture(texture)), (std::vector<LevelExtent>{{256, 256}}));
     std::vector<uint8_t> pixels(256 * 256 * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -190,7 +190,7 @@ TEST(Texture, DeferredDecodingWaitsForTheFirstBind)
     EXPECT_FALSE(pending->IsLoadPending());
     EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded + 1);
     EXPECT_EQ(AsTexture(texture).GetWidth(), 300);
-    EXPECT_EQ(LevelSizes(AsTexture(texture)).front(), Size(300, 200));
+    EXPECT_EQ(LevelSizes(AsTexture(texture)).front(), LevelExtent(300, 200));
     EXPECT_EQ(LevelSizes(AsTexture(texture)).size(), 9u);
     EXPECT_EQ(Renderer::GetDecodedTextureCount(), decoded + 1) << "decoded once";
 }

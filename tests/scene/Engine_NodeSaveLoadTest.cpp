@@ -4,6 +4,7 @@
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
+#include "LeafTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ namespace {
 
 using SceneTest::TranslationOf;
 
-// A file to read what another file wrote: the object table starts empty.
-Core::MemoryFile Reopen(const Core::MemoryFile& written)
-{
-    return Core::MemoryFile(written.GetData(), written.GetLength());
-}
+using LeafTest::Reopen;
 
 void WriteMarker(Core::File& file) { Core::File::WriteInt32(file, int32_t{0x5ca1ab1e}); }
 

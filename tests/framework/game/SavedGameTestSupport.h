@@ -8,6 +8,7 @@
 #include "Core_Random.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
 #include "Lua_ScriptEngine.h"
@@ -30,8 +31,8 @@
 
 namespace savedgame {
 
-inline double fakeNow = 1000.0;
-inline double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 /// What the test level saw in each of its updates.
 inline std::vector<std::string> frameLog;

@@ -53,9 +53,9 @@
 
 namespace {
 
-std::vector<std::string> events;
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+std::vector<std::string> levelEvents;
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 // A level that writes its events into the log.
 class LoggingLevel : public Zorvel::Level {
@@ -71,7 +71,7 @@ public:
     uint32_t Index() const { return index_; }
 
 private:
-    void Log(const std::string& what) { events.push_back(what + " " + std::to_string(index_)); }
+    void Log(const std::string& what) { levelEvents.push_back(what + " " + std::to_string(index_)); }
     uint32_t index_;
 };
 
@@ -82,7 +82,7 @@ public:
     uint32_t GetLevelsCount() override { return count_; }
     Zorvel::Level* CreateLevel(uint32_t index) override
     {
-        events.push_back("create " + std::to_string(index));
+        levelEvents.push_back("create " + std::to_string(index));
         LoggingLevel* level = CORE_NEW LoggingLevel(index);
         if (!scriptFile.empty()) {
             level->SetScriptFile(scriptFile.c_str());
@@ -90,7 +90,7 @@ public:
         }
         return level;
     }
-    void Reset() override { events.push_back("reset"); }
+    void Reset() override { levelEvents.push_back("reset"); }
     bool GetLevelIndexFromName(const Core::String& name, uint32_t& index) override
     {
         for (uint32_t i = 0; i < count_; ++i)
@@ -106,23 +106,23 @@ private:
     uint32_t count_;
 };
 
-class TestGame : public Zorvel::Game {
+class FramesGame : public Zorvel::Game {
 public:
-    TestGame(TestFactory* factory, uint32_t start)
+    FramesGame(TestFactory* factory, uint32_t start)
         : Zorvel::Game(factory, Engine::ApplicationSettings(160, 120), start)
     {
     }
-    void OnGameStarted() override { events.push_back("OnGameStarted"); }
-    void OnGameEnded() override { events.push_back("OnGameEnded"); }
-    void OnPreUpdate(float) override { events.push_back("OnPreUpdate"); }
-    void OnPostCollision(float) override { events.push_back("OnPostCollision"); }
+    void OnGameStarted() override { levelEvents.push_back("OnGameStarted"); }
+    void OnGameEnded() override { levelEvents.push_back("OnGameEnded"); }
+    void OnPreUpdate(float) override { levelEvents.push_back("OnPreUpdate"); }
+    void OnPostCollision(float) override { levelEvents.push_back("OnPostCollision"); }
 };
 
 class GameFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        events.clear();
+        levelEvents.clear();
         fakeNow = 1000.0;
         previousClock_ = Core::SetClockFunction(FakeClock);
         // A folder of each test's own: tests run in parallel.
@@ -144,12 +144,12 @@ protected:
         Core::SetClockFunction(previousClock_);
     }
 
-    TestGame& Start(uint32_t count, uint32_t start, const std::string& script = "")
+    FramesGame& Start(uint32_t count, uint32_t start, const std::string& script = "")
     {
         factory_ = CORE_NEW TestFactory(count);
         factory_->scriptFile = script;
-        game_ = CORE_NEW TestGame(factory_, start);
-        return *game_.GetAs<TestGame>();
+        game_ = CORE_NEW FramesGame(factory_, start);
+        return *game_.GetAs<FramesGame>();
     }
 
     void WriteScript(const std::string& name, const std::string& text)
@@ -163,7 +163,7 @@ protected:
     // One frame that lasted ms milliseconds on the fed clock.
     void RunFrame(double ms)
     {
-        TestGame& game = *game_.GetAs<TestGame>();
+        FramesGame& game = *game_.GetAs<FramesGame>();
         game.Frame();
         fakeNow += ms;
     }
@@ -177,20 +177,20 @@ protected:
 
 TEST_F(GameFrames, TheFirstFrameOnlyStartsTheLevelAndTheStepIsThePreviousFrame)
 {
-    TestGame& game = Start(3, 1);
+    FramesGame& game = Start(3, 1);
     EXPECT_EQ(game.CurrentLevel(), nullptr);
     EXPECT_EQ(Zorvel::Game::Instance(), &game);
     EXPECT_EQ(Zorvel::ObjectHost::Current(), &game);
     EXPECT_EQ(Zorvel::ObjectHost::Current()->GetCollisionEngine(), game.CollisionEngine());
     EXPECT_EQ(Zorvel::ObjectHost::Current()->GetPhysicsEngine(), game.PhysicsEngine());
     RunFrame(16);
-    EXPECT_EQ(events, (std::vector<std::string>{"create 1", "OnGameStarted", "OnStart 1"}));
-    events.clear();
+    EXPECT_EQ(levelEvents, (std::vector<std::string>{"create 1", "OnGameStarted", "OnStart 1"}));
+    levelEvents.clear();
     // The first frame's measurement ended right after it started the level.
     RunFrame(20);
-    EXPECT_TRUE(events.empty()) << "a frame after one of 0 ms runs no update";
+    EXPECT_TRUE(levelEvents.empty()) << "a frame after one of 0 ms runs no update";
     RunFrame(16);
-    EXPECT_EQ(events, (std::vector<std::string>{"OnPreUpdate", "Update 16 1", "OnPostCollision"}));
+    EXPECT_EQ(levelEvents, (std::vector<std::string>{"OnPreUpdate", "Update 16 1", "OnPostCollision"}));
     EXPECT_EQ(game.CollisionEngine()->StepCount(), 1);
 }
 
@@ -201,12 +201,12 @@ class PollLoggingInput : public FakeInputDevices {
 public:
     void GetKeyboardState(unsigned char state[256]) override
     {
-        events.push_back("keyboard poll");
+        levelEvents.push_back("keyboard poll");
         FakeInputDevices::GetKeyboardState(state);
     }
     void GetCursorPosition(int& x, int& y) override
     {
-        events.push_back("mouse poll");
+        levelEvents.push_back("mouse poll");
         FakeInputDevices::GetCursorPosition(x, y);
     }
 };
@@ -247,13 +247,13 @@ class OrderProbe : public Zorvel::GameObject {
 public:
     void Tick(float dt) override
     {
-        events.push_back("tick");
+        levelEvents.push_back("tick");
         GameObject::Tick(dt);
     }
-    void UpdatePassTwo(float) override { events.push_back("pass 2"); }
+    void UpdatePassTwo(float) override { levelEvents.push_back("pass 2"); }
     void UpdatePassThree(float) override
     {
-        events.push_back("pass 3" + SessionsAndSteps());
+        levelEvents.push_back("pass 3" + SessionsAndSteps());
         before = SceneNode()->GetLocalTransform();
         MoveToXY(Position().x + 10.0f, 0.0f);
         SceneNode()->SetLocalTransform(before);
@@ -261,7 +261,7 @@ public:
     /// The host's update tick sends each networked object's state.
     void NetworkSyncSend(Core::File* file) override
     {
-        events.push_back("network update" + TransformRebuilt() + SessionsAndSteps());
+        levelEvents.push_back("network update" + TransformRebuilt() + SessionsAndSteps());
         GameObject::NetworkSyncSend(file);
     }
     /// " (transform rebuilt)" once pass 4 has rebuilt the moved transform.
@@ -279,7 +279,7 @@ public:
     explicit SceneUpdateProbe(OrderProbe* owner) : owner_(owner) {}
     void Update(float dt) override
     {
-        events.push_back("scene update" + owner_->TransformRebuilt() + SessionsAndSteps());
+        levelEvents.push_back("scene update" + owner_->TransformRebuilt() + SessionsAndSteps());
         Node::Update(dt);
     }
 
@@ -293,18 +293,18 @@ void LoggingClear(GLbitfield mask)
 {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    events.push_back("clear " + std::to_string(viewport[2]) + "x" + std::to_string(viewport[3]));
+    levelEvents.push_back("clear " + std::to_string(viewport[2]) + "x" + std::to_string(viewport[3]));
     realClear(mask);
 }
 
 void LogContactListUpdate(Physics2D::PhysicsEngine*, void*)
 {
-    events.push_back("physics post-collision" + SessionsAndSteps());
+    levelEvents.push_back("physics post-collision" + SessionsAndSteps());
 }
 
 void LogBodyMoved(Physics2D::RigidBody*, Zorvel::GameObject*)
 {
-    events.push_back("physics step" + SessionsAndSteps());
+    levelEvents.push_back("physics step" + SessionsAndSteps());
 }
 
 // A form whose per-frame call logs the HUD update.
@@ -312,7 +312,7 @@ class FrameLoggingForm : public GUI::Form {
 public:
     void OnFrame(float dt) override
     {
-        events.push_back("HUD update");
+        levelEvents.push_back("HUD update");
         Form::OnFrame(dt);
     }
 };
@@ -334,7 +334,7 @@ public:
     void Reset() override {}
     bool IsVisible() const override { return true; }
     bool IsValid() const override { return true; }
-    void PrepareDraw() override { events.push_back("screen pass"); }
+    void PrepareDraw() override { levelEvents.push_back("screen pass"); }
     int32_t GetPrimitiveType() const override { return 0; }
 
 private:
@@ -344,7 +344,7 @@ private:
 TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
 {
     PollLoggingInput input;
-    TestGame& game = Start(1, 0);
+    FramesGame& game = Start(1, 0);
     orderGame = &game;
     RunFrame(16); // starts the level
     RunFrame(16); // a step of 0: no update
@@ -386,7 +386,7 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
     realClear = gl.Clear;
     gl.Clear = LoggingClear;
     Renderer::InstallGLFunctions(gl);
-    events.clear();
+    levelEvents.clear();
     RunFrame(16);
     Renderer::InstallGLFunctions(Renderer::GetDefaultGLFunctions());
     const std::vector<std::string> expected = {
@@ -407,7 +407,7 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
         "clear 64x64", // the viewport, as the level renders it
         "screen pass",
     };
-    EXPECT_EQ(events, expected);
+    EXPECT_EQ(levelEvents, expected);
     network.Shutdown();
     orderGame = nullptr;
     peerKeyboard = nullptr;
@@ -415,15 +415,15 @@ TEST_F(GameFrames, OneUpdateRunsEveryStepInItsPlace)
 
 TEST_F(GameFrames, AStartingIndexBeyondTheLevelsStartsAtZero)
 {
-    TestGame& game = Start(2, 2);
+    FramesGame& game = Start(2, 2);
     EXPECT_EQ(game.StartingLevelIndex(), 0u);
     RunFrame(10);
-    EXPECT_EQ(events.front(), "create 0");
+    EXPECT_EQ(levelEvents.front(), "create 0");
 }
 
 TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
 {
-    TestGame& game = Start(3, 0);
+    FramesGame& game = Start(3, 0);
     RunFrame(10);
     RunFrame(10);
     EXPECT_EQ(game.RequestLevel(3), 3u) << "out of range: the count, nothing pending";
@@ -439,18 +439,18 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
     TemporaryFolder sounds;
     ASSERT_TRUE(WriteBytes(sounds / "a.wav", MakeWav(WavLayout{}, Pcm16({1, 2, 3, 4}))));
     ASSERT_NE(game.SoundEngine()->LoadSound((sounds / "a.wav").c_str(), 0.0f), nullptr);
-    events.clear();
+    levelEvents.clear();
     RunFrame(10);
     EXPECT_EQ(Zorvel::GameObject::GetIdCounter(), 0u) << "the new level numbers its objects from 0";
-    EXPECT_EQ(events, (std::vector<std::string>{"OnEnd 0", "reset", "create 1", "OnStart 1", "OnPreUpdate",
+    EXPECT_EQ(levelEvents, (std::vector<std::string>{"OnEnd 0", "reset", "create 1", "OnStart 1", "OnPreUpdate",
                                                 "Update 10 1", "OnPostCollision"}));
     EXPECT_EQ(game.CurrentLevelIndex(), 1u);
     EXPECT_FALSE(game.IsLevelSwitchPending());
     EXPECT_EQ(game.SoundEngine()->GetSound(0), nullptr) << "the switch reset the sound engine";
     // The switch restarted the frame measurement: the next frame has no step.
-    events.clear();
+    levelEvents.clear();
     RunFrame(10);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(levelEvents.empty());
 
     game.GoToLastLevel();
     RunFrame(10);
@@ -458,12 +458,12 @@ TEST_F(GameFrames, RequestsSwitchAtTheNextUpdateAndOnlyTheLastCounts)
     EXPECT_FALSE(game.IsLevelSwitchPending()) << "no level after the last";
     RunFrame(10); // after the switch: no step
     game.RestartLevel();
-    events.clear();
+    levelEvents.clear();
     RunFrame(10);
-    ASSERT_GE(events.size(), 4u);
-    EXPECT_EQ(events[0], "OnEnd 2");
-    EXPECT_EQ(events[2], "create 2");
-    EXPECT_EQ(events[3], "OnStart 2");
+    ASSERT_GE(levelEvents.size(), 4u);
+    EXPECT_EQ(levelEvents[0], "OnEnd 2");
+    EXPECT_EQ(levelEvents[2], "create 2");
+    EXPECT_EQ(levelEvents[3], "OnStart 2");
 }
 
 // On a machine without a sound device the game starts, switches levels and
@@ -480,7 +480,7 @@ TEST_F(GameFrames, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce)
             if (std::freopen(log.c_str(), "w", stderr) == nullptr)
                 std::_Exit(100);
             for (int run = 0; run < 2; ++run) {
-                TestGame& game = Start(2, 0);
+                FramesGame& game = Start(2, 0);
                 if (game.SoundEngine()->IsInitialized())
                     std::_Exit(101);
                 RunFrame(10);
@@ -510,7 +510,7 @@ TEST_F(GameFrames, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce)
 
 TEST_F(GameFrames, ALevelSwitchLeavesNoControlOfTheOldLevelInTheHud)
 {
-    TestGame& game = Start(2, 0);
+    FramesGame& game = Start(2, 0);
     RunFrame(10);
     GUI::HUD* hud = game.HUD();
     auto* form = new GUI::Form();
@@ -530,11 +530,11 @@ TEST_F(GameFrames, ALevelSwitchLeavesNoControlOfTheOldLevelInTheHud)
 
 TEST_F(GameFrames, ShutdownEndsTheLevelOnceAndDropsTheEngines)
 {
-    TestGame& game = Start(1, 0);
+    FramesGame& game = Start(1, 0);
     RunFrame(10);
-    events.clear();
+    levelEvents.clear();
     game.Shutdown();
-    EXPECT_EQ(events, (std::vector<std::string>{"OnEnd 0", "OnGameEnded"}));
+    EXPECT_EQ(levelEvents, (std::vector<std::string>{"OnEnd 0", "OnGameEnded"}));
     EXPECT_EQ(game.CurrentLevel(), nullptr);
     EXPECT_EQ(game.CollisionEngine(), nullptr);
     EXPECT_EQ(GUI::HUD::Instance(), nullptr);
@@ -552,7 +552,7 @@ TEST_F(GameFrames, WaitingScriptsResumeOncePerFrameWithTheFrameStep)
                               "stage = 2\n"
                               "Script.WaitSeconds(0.05)\n"
                               "stage = 3\n");
-    TestGame& game = Start(1, 0, "Waiter.lua");
+    FramesGame& game = Start(1, 0, "Waiter.lua");
     RunFrame(10);
     LuaScript* script = game.CurrentLevel()->GetScript();
     ASSERT_NE(script, nullptr);
@@ -584,7 +584,7 @@ namespace {
 // stops following it once the camera is released.
 TEST_F(GameFrames, LevelUpdatePlacesTheSoundListenerAtTheListeningCamera)
 {
-    TestGame& game = Start(1, 0);
+    FramesGame& game = Start(1, 0);
     ::SoundEngine* sound = game.SoundEngine();
     ASSERT_NE(sound, nullptr);
     if (Zorvel::Camera* old = Zorvel::Camera::ActiveListener())
@@ -630,7 +630,7 @@ TEST_F(GameFrames, ALevelScriptsJukeBoxPlaysItsTracksAndALevelSwitchStopsIt)
                              "  box:SetFadeTime(0.5)\n"
                              "  box:PlayMusic()\n"
                              "end\n");
-    TestGame& game = Start(2, 0, "Music.lua");
+    FramesGame& game = Start(2, 0, "Music.lua");
     RunFrame(100);
     Core::ObjectPtr hold(game.CurrentLevel()->GetJukeBox());
     auto* box = hold.GetAs<Zorvel::JukeBox>();
@@ -703,7 +703,7 @@ TEST_F(GameFrames, AScriptsSoundInNoLayerPlaysAgainAfterItsSoundEnded)
                             "  blip = Sound:new('" + file + "')\n"
                             "  blip:Play()\n"
                             "end\n");
-    TestGame& game = Start(1, 0, "Blip.lua");
+    FramesGame& game = Start(1, 0, "Blip.lua");
     RunFrame(10);
     LuaScript* script = game.CurrentLevel()->GetScript();
     ASSERT_NE(script, nullptr);

@@ -3,6 +3,7 @@
 // name, the window is also written there as a PNG (the README's picture).
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "GuiGalleryFactory.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 using Rgb = std::vector<int>;
 
@@ -39,6 +40,7 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+        fakeNow = 1000.0;
         previousClock_ = Core::SetClockFunction(FakeClock);
         PAL::SetResourceRoot(FindProjectResourceRoot().c_str());
         Script::InitEngine();

@@ -11,6 +11,7 @@
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_LibraryScripts.h"
 #include "Lua_ScriptEngine.h"
@@ -44,8 +45,8 @@ using Zorvel::GameObject;
 using Zorvel::Layer;
 using Zorvel::Level;
 
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 class PlainFactory : public Zorvel::LevelFactory {
 public:

@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "TwoViewportFactory.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
@@ -22,13 +23,14 @@
 
 namespace {
 
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 class ParticleViewports : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        fakeNow = 1000.0;
         previousClock_ = Core::SetClockFunction(FakeClock);
         root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_particle_viewports_" + std::to_string(getpid()));
         std::filesystem::create_directories(root_);

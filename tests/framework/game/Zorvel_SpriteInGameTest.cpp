@@ -14,6 +14,7 @@
 #include "Engine_TileBank.h"
 #include "Engine_TileMap.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "TwoViewportFactory.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
@@ -40,13 +41,14 @@
 
 namespace {
 
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 class SpritesInGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        fakeNow = 1000.0;
         previousClock_ = Core::SetClockFunction(FakeClock);
         root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_sprites_in_game_" + std::to_string(getpid()));
         std::filesystem::create_directories(root_ / "Resources" / "Animations");

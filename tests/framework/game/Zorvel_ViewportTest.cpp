@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "GameTestSupport.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Lua_ScriptEngine.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-double fakeNow = 1000.0;
-double FakeClock() { return fakeNow; }
+using GameTest::fakeNow;
+using GameTest::FakeClock;
 
 // One level, prepared by the test before the first frame.
 class OneLevelFactory : public Zorvel::LevelFactory {
