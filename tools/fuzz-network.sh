@@ -3,9 +3,9 @@
 # short while (FUZZ_SECONDS each, default 20): the stream framing
 # (tools/fuzz-framing.sh), the datagram path and the system-message
 # handlers. The last two run the whole network engine on loopback, so the
-# layers below it are built into build-fuzz/cmake with libFuzzer's
-# instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer. Each
-# corpus stays in build-fuzz/ between runs.
+# network and the layers it stands on (foundation, script) are built into
+# build-fuzz/cmake with libFuzzer's instrumentation, AddressSanitizer and
+# UndefinedBehaviorSanitizer. Each corpus stays in build-fuzz/ between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
