@@ -42,25 +42,39 @@ function(zorvel_share_precompiled_headers family target)
   endif()
 endfunction()
 
-# How a test executable is compiled. Test code is compiled without
+# Adds a test executable of the given sources. Test code is compiled without
 # optimisation: the engine code it calls keeps the build's own. With
-# ZORVEL_TEST_UNITY its sources are compiled as one unit, so the templates
+# ZORVEL_TEST_UNITY the sources are compiled as one unit, so the templates
 # GoogleTest and the engine's headers instantiate (most of a test file's
 # machine code) are compiled once for the executable instead of once a file.
 # All anonymous namespaces of the unit are one, so two test files of an
-# executable do not give one name to two things. GoogleTest and the standard
-# headers come from the tests' shared precompiled header.
-function(zorvel_test_compile_settings target)
-  target_compile_options(${target} PRIVATE -O0)
+# executable do not give one name to two things. The unit includes each file
+# by its path below tests/, not by its absolute path (as CMake's own unity
+# builds do), so that its compiler-cache key is the same in every checkout.
+# GoogleTest and the standard headers come from the tests' shared
+# precompiled header.
+function(zorvel_add_test_executable exe sources)
   if(ZORVEL_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    set(_content "")
+    foreach(_source IN LISTS sources)
+      file(RELATIVE_PATH _path ${PROJECT_SOURCE_DIR}/tests ${_source})
+      string(APPEND _content "#include \"${_path}\"\n")
+    endforeach()
+    set(_unit ${CMAKE_CURRENT_BINARY_DIR}/${exe}_unit.cpp)
+    file(CONFIGURE OUTPUT ${_unit} CONTENT "${_content}")
+    add_executable(${exe} ${_unit} ${sources})
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     # GCC takes a file the unit includes for a header, and a header's
     # fixture deriving from a class in an anonymous namespace for a mistake.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
     endif()
+  else()
+    add_executable(${exe} ${sources})
   endif()
-  zorvel_share_precompiled_headers(tests ${target}
+  target_compile_options(${exe} PRIVATE -O0)
+  zorvel_share_precompiled_headers(tests ${exe}
     <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem>
     <memory> <string> <vector>)
 endfunction()
@@ -76,9 +90,8 @@ function(zorvel_add_layer_tests layer)
   string(REPLACE "zorvel_" "" _exe "${_lib}")
   set(_exe "${_exe}_tests")
   string(REGEX REPLACE "/.*" "" _label "${layer}")
-  add_executable(${_exe} ${_sources})
+  zorvel_add_test_executable(${_exe} "${_sources}")
   target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  zorvel_test_compile_settings(${_exe})
   if(ZORVEL_TEST_EACH_ALONE)
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
