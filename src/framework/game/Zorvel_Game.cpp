@@ -11,6 +11,7 @@
 #include "Lua_ScriptEngine.h"
 #include "PAL_ExecutablePath.h"
 #include "PAL_Paths.h"
+#include "PAL_Window.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Renderer_TextureRegistry.h"
 #include "Sound_Engine.h"
@@ -44,9 +45,14 @@ void ReportNoSoundDevice()
 }
 
 // Starts opening the sound output, which the sound engine takes once the
-// window and the renderer are made: the two openings overlap.
+// window and the renderer are made: the two openings overlap. The video
+// subsystem starts first, while this is the only thread: its start may fork
+// a helper (the session bus's autolaunch, where no bus address is set), and
+// a child forked while the sound thread held a lock (the allocator's) would
+// wait for it for ever, and the start with it.
 const Engine::ApplicationSettings& PrepareSoundOutput(const Engine::ApplicationSettings& settings)
 {
+    PAL::StartVideo();
     ::SoundEngine::PrepareOutput();
     return settings;
 }
