@@ -25,22 +25,6 @@ bool HasIdentityBottomRow(const Math::Matrix3x3& matrix)
            BitsOf(matrix.m[8]) == BitsOf(1.0f);
 }
 
-// a x b, each entry summed from 0 in the order of k as
-// Matrix3x3::Multiply sums it.
-Math::Matrix3x3 Product(const Math::Matrix3x3& a, const Math::Matrix3x3& b)
-{
-    Math::Matrix3x3 p;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 3; ++k)
-                sum += a.m[3 * r + k] * b.m[3 * k + c];
-            p.m[3 * r + c] = sum;
-        }
-    }
-    return p;
-}
-
 // The entry after k in a ring of size entries.
 uint8_t NextEntry(uint8_t k, size_t entries) { return uint8_t((k + 1u) % entries); }
 
@@ -119,7 +103,9 @@ Math::Matrix3x3 PoseCache::Pose(const Math::Vector2D& position, const Math::Vect
     turn.m[1] = rotation.m[1];
     turn.m[3] = rotation.m[3];
     turn.m[4] = rotation.m[4];
-    const Math::Matrix3x3 pose = Product(place, Product(turn, toPivot));
+    Math::Matrix3x3 turned, pose;
+    turn.Multiply(toPivot, turned);
+    place.Multiply(turned, pose);
     // Only an argument that is not finite makes the bottom row anything
     // but 0, 0, 1; such a pose is not kept, as its entry could not give
     // it back.
