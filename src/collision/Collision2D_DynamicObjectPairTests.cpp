@@ -47,12 +47,12 @@ uint32_t CircleUserId(const DynamicObject& o, size_t k)
 // turn only moves the points.
 class PoseAt {
 public:
-    PoseAt(const DynamicObject& o, float t)
-        : unturned_(PoseCache::IsZeroAngle(o.pose.oldOrientation + o.motion.rotation * t)),
-          origin_(o.LocalToWorldAt(Math::Vector2D(), t))
+    PoseAt(const DynamicObject& o, float t) : origin_(o.LocalToWorldAt(Math::Vector2D(), t))
     {
+        const float degrees = o.pose.oldOrientation + o.motion.rotation * t;
+        unturned_ = PoseCache::IsZeroAngle(degrees);
         if (!unturned_)
-            turn_ = o.TurnBy(o.pose.oldOrientation + o.motion.rotation * t);
+            turn_ = o.TurnBy(degrees);
     }
     Math::Point2D operator()(const Math::Point2D& local) const
     {
