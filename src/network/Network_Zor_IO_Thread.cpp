@@ -4,7 +4,6 @@
 #include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
