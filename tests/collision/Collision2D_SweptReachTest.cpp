@@ -1,6 +1,7 @@
 // The shortcuts of the collision step: remembered poses are bit for bit
-// fresh ones (poses that do not turn equal in value), and a pair or static shape passed clear is one the sub-step
-// tests would have found nothing with, leaving the same sub-step origins.
+// fresh ones (poses that do not turn equal in value), and a pair or static
+// shape passed clear is one the sub-step tests would have found nothing
+// with, leaving the same sub-step origins.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
