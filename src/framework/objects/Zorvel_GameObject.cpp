@@ -95,10 +95,10 @@ void GameObject::CloneScript(const GameObject& source)
     script_ = Script::CreateScript();
     lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
     for (size_t i = 0; i < source.managed_.size(); ++i) {
-        Core::Object* original = source.managed_[i];
-        Core::Object* copy = original != nullptr ? original->Create() : nullptr;
+        const Core::ObjectPtr& original = source.managed_[i];
+        Core::Object* copy = original ? original->Create() : nullptr;
         managedNames_.push_back(source.managedNames_[i]);
-        managed_.push_back(copy);
+        managed_.emplace_back(copy);
         if (copy == nullptr || thread == nullptr)
             continue;
         copy->PushToScript(thread);
@@ -261,10 +261,11 @@ void GameObject::Release()
         Script::DestroyScript(script_);
     script_ = nullptr;
     scriptSource_ = nullptr;
-    for (Core::Object* object : managed_)
-        delete object;
-    managed_.clear();
     managedNames_.clear();
+    // The managed objects are let go of last, once this object is released
+    // whole: one of them may hold the last reference to this object.
+    std::vector<Core::ObjectPtr> managed;
+    managed.swap(managed_);
     releaseDone_ = true;
 }
 
@@ -311,10 +312,14 @@ void GameObject::AttachScript(bool skipConstructor)
         CallScriptEvent(ConstructorEvent);
 }
 
-void GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
+bool GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    managed_.push_back(object);
+    // An object holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managed_.emplace_back(object);
     managedNames_.push_back(name);
+    return true;
 }
 
 // ---- Saved-game body ----------------------------------------------------------
@@ -356,8 +361,8 @@ void GameObject::Save(Core::File* file)
 
 void GameObject::SaveManagedObjects(Core::File* file)
 {
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Save(file);
     }
 }
@@ -413,8 +418,8 @@ void GameObject::Load(Core::File* file)
 
 void GameObject::LoadManagedObjects(Core::File* file)
 {
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Load(file);
     }
 }

@@ -87,10 +87,6 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
 
 ParticleEmitter::~ParticleEmitter()
 {
-    for (Core::Object* object : managed_)
-        delete object;
-    managed_.clear();
-    managedNames_.clear();
     if (script_ != nullptr)
         Script::DestroyScript(script_);
     script_ = nullptr;
@@ -141,10 +137,10 @@ void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& 
     lua_setfield(thread, LUA_GLOBALSINDEX, "self");
     copy->script_->LoadScriptFrom(copy->scriptSource_);
     for (size_t i = 0; i < source.managed_.size(); ++i) {
-        Core::Object* original = source.managed_[i];
-        Core::Object* managedCopy = original != nullptr ? original->Create() : nullptr;
+        const Core::ObjectPtr& original = source.managed_[i];
+        Core::Object* managedCopy = original ? original->Create() : nullptr;
         copy->managedNames_.push_back(source.managedNames_[i]);
-        copy->managed_.push_back(managedCopy);
+        copy->managed_.emplace_back(managedCopy);
         if (managedCopy == nullptr || !lua_checkstack(thread, 2))
             continue;
         managedCopy->PushToScript(thread);
@@ -210,10 +206,14 @@ void ParticleEmitter::AttachScript()
     scriptStarted_ = true;
 }
 
-void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
+bool ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    managed_.push_back(object);
+    // An emitter holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managed_.emplace_back(object);
     managedNames_.push_back(name);
+    return true;
 }
 
 // ---- Saved-game body ----------------------------------------------------------
@@ -227,8 +227,8 @@ void ParticleEmitter::Save(Core::File* file)
     Core::File::WriteByte(out, scriptStarted_);
     if (!scripted_ || !ScriptIsIdle())
         return;
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Save(file);
     }
     CallScriptFunction(SaveEvent);
@@ -247,8 +247,8 @@ void ParticleEmitter::Load(Core::File* file)
     AttachScript();
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Load(file);
     }
     CallScriptFunction(LoadEvent);

@@ -263,6 +263,25 @@ TEST_F(ParticleScript, CloneOfAnAttachedEmitterRunsTheSourcesScriptWithCopies)
     EXPECT_STREQ(kept->GetClassName(), "Zorvel::GameObject");
 }
 
+// An emitter holds its managed objects by counted references: when it goes,
+// an object that something else holds stays, one that nothing else holds
+// goes with it. It cannot manage itself.
+TEST_F(ParticleScript, AnEmittersManagedObjectsStayWhileOthersHoldThem)
+{
+    DoMain("e = PointEmitter() kept = GameObject() alone = GameObject()\n"
+           "added = e:AddManagedObject(kept, 'kept') e:AddManagedObject(alone, 'alone')\n"
+           "refused = e:AddManagedObject(e, 'me')\n");
+    Core::ObjectPtr keptHold(Global<Zorvel::GameObject>("kept"));
+    held_.clear();
+    Core::ObjectPtr emitter(Global<Zorvel::PointEmitter>("e"));
+    held_.clear();
+    DoMain("assert(added == true and refused == false)");
+    EXPECT_EQ(emitter.GetAs<Zorvel::PointEmitter>()->ManagedObjectCount(), 2u);
+    emitter = nullptr;
+    DoMain("assert(pcall(kept.GetName, kept), 'the object held elsewhere went with the emitter')\n"
+           "assert(not pcall(alone.GetName, alone), 'the object only the emitter held stayed')");
+}
+
 // Saved with its script attached, loaded: the script is attached again,
 // "Constructor" re-adds the managed object, which reads its body, then
 // "Load" runs. The bytes come back the same.
