@@ -7,6 +7,7 @@
 #include "Engine_TransformationGroup.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
@@ -353,7 +354,9 @@ void Level::Load(Core::File* file)
     Core::File::ReadString(in, scriptFile_);
     for (Sprite* sprite : Sprites())
         sprite->LoadCollisionLinks(file);
-    if (in.HasReadFailed() || scriptFile_.empty())
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the level stays without one.
+    if (in.HasReadFailed() || scriptFile_.empty() || !Script::IsStoredScriptFileName(scriptFile_))
         return;
     AttachScript();
     if (!ScriptIsIdle())

@@ -8,6 +8,7 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_ObjectHost.h"
@@ -408,6 +409,10 @@ void GameObject::Load(Core::File* file)
     scriptSource_ = nullptr;
     ChangeVisible(visible);
     if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
+        return;
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the object stays without one.
+    if (!Script::IsStoredScriptFileName(scriptFile_))
         return;
     AttachScript(false);
     if (ScriptIsIdle()) {

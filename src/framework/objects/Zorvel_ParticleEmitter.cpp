@@ -6,6 +6,7 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "Lua_ScriptValues.h"
 #include "PAL_Paths.h"
 #include "Zorvel_ScriptEvents.h"
@@ -190,10 +191,7 @@ void ParticleEmitter::AttachScript()
     lua_State* thread = ThreadOf(script_);
     if (thread == nullptr)
         return;
-    // A name read from a saved game stays below the scripts folder; any
-    // other name makes an empty path, which fails to load like a missing file.
-    const Core::String folder = PAL::MakeResourcePath("\\Resources\\Scripts", "");
-    const Core::String path = PAL::MakePathBelowFolder(folder.c_str(), scriptFile_.c_str());
+    const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
     scriptSource_ = Script::FindScript(path);
     PushToScript(thread);
     lua_setfield(thread, LUA_GLOBALSINDEX, "self");
@@ -243,6 +241,10 @@ void ParticleEmitter::Load(Core::File* file)
     Core::File::ReadByte(in, scriptStarted_);
     scriptSource_ = nullptr;
     if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
+        return;
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the emitter stays without one.
+    if (!Script::IsStoredScriptFileName(scriptFile_))
         return;
     AttachScript();
     if (!ScriptIsIdle())

@@ -314,6 +314,29 @@ TEST_F(ParticleScript, ScriptedEmitterIsSavedAndLoadedWithItsManagedObjects)
     EXPECT_EQ(ParticleTest::SavedBytes(loaded), saved);
 }
 
+// A saved emitter whose script name climbs out of the scripts folder loads
+// its geometry and runs no script.
+TEST_F(ParticleScript, ASavedScriptNameOutsideTheScriptsFolderIsNotRun)
+{
+    WriteScript("In/Saved.lua", "where = 'inside'\n");
+    std::ofstream(std::filesystem::path(folder_) / "Resources" / "Saved.lua") << "where = 'outside'\n";
+    DoMain("e = LineEmitter({X = 0, Y = 0}, {X = 4, Y = 0}) e:SetScript('In/Saved.lua') e:RunScript()\n");
+    std::vector<uint8_t> saved = ParticleTest::SavedBytes(*Global<Zorvel::LineEmitter>("e"));
+    const std::string from = "In/Saved.lua";
+    const std::string to = "../Saved.lua";
+    const auto at = std::search(saved.begin(), saved.end(), from.begin(), from.end());
+    ASSERT_NE(at, saved.end());
+    std::copy(to.begin(), to.end(), at);
+
+    Core::MemoryFile in(saved.data(), static_cast<int>(saved.size()));
+    Zorvel::LineEmitter loaded{Math::Point2D(), Math::Point2D()};
+    loaded.Load(&in);
+    EXPECT_FALSE(in.HasReadFailed());
+    EXPECT_EQ(loaded.GetScript(), nullptr);
+    EXPECT_EQ(loaded.ScriptFile(), "../Saved.lua");
+    EXPECT_EQ(loaded.B(), Math::Point2D(4, 0));
+}
+
 TEST_F(ParticleScript, CloneOfAScriptedSystemSeesItselfAsSelfAndIsInNoLayer)
 {
     WriteScript("System.lua", "function Update(dt) ticks = (ticks or 0) + 1 end\n");
