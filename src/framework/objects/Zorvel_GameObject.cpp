@@ -16,6 +16,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace Zorvel {
 
 namespace {
@@ -38,6 +41,19 @@ Physics2D::PhysicsEngine* Physics()
     ObjectHost* host = ObjectHost::Current();
     return host != nullptr ? host->GetPhysicsEngine() : nullptr;
 }
+
+// A loaded object keeps a mount support only if that support's mounts list
+// holds it, as every support made by Mount does. A support whose list is
+// still being read (the object was read inside that list) is checked once
+// the list is whole: the claim waits here until then. Loads run on the main
+// thread only.
+struct SupportClaim {
+    GameObject* mount;
+    uint64_t mountSerial;
+    const GameObject* support;
+};
+std::vector<const GameObject*> mountListsBeingRead;
+std::vector<SupportClaim> waitingSupportClaims;
 
 // Calls the function that PushEventCall left below nargs arguments on the
 // thread, protected; errors and missing functions are ignored and the
@@ -375,15 +391,8 @@ void GameObject::Load(Core::File* file)
     Core::File::ReadVector2D(in, position_);
     Core::File::ReadVector2D(in, center_);
     Core::File::ReadInt32(in, rotation_);
-    ForgetMounts();
-    ReadObjectList(in, mounts_);
-    std::erase(mounts_, nullptr);
-    NoteMounts();
-    for (GameObject* mount : mounts_) {
-        if (mount != nullptr)
-            mount->carriers_.push_back(this);
-    }
-    mountSupport_ = in.ReadObjectAs<GameObject>();
+    ReadMounts(in);
+    ReadMountSupport(in);
     layer_ = in.ReadObject();
     Core::File::ReadString(in, name_);
     Core::File::ReadInt32(in, scaleX_);
@@ -419,6 +428,52 @@ void GameObject::Load(Core::File* file)
         LoadManagedObjects(file);
         CallScriptEvent(LoadEvent);
     }
+}
+
+void GameObject::ReadMounts(Core::File& file)
+{
+    ForgetMounts();
+    {
+        // Ends the list's reading however the read is left.
+        struct ListRead {
+            explicit ListRead(const GameObject* object) : object(object) { mountListsBeingRead.push_back(object); }
+            ~ListRead() { std::erase(mountListsBeingRead, object); }
+            const GameObject* object;
+        } reading(this);
+        ReadObjectList(file, mounts_);
+    }
+    std::erase(mounts_, nullptr);
+    NoteMounts();
+    for (GameObject* mount : mounts_)
+        mount->carriers_.push_back(this);
+    std::erase_if(waitingSupportClaims, [this](const SupportClaim& claim) {
+        if (claim.support != this)
+            return false;
+        const bool live = Core::GetLiveSerial(static_cast<Core::Object*>(claim.mount)) == claim.mountSerial;
+        if (live && claim.mount->mountSupport_ == this)
+            claim.mount->KeepSupportOnlyIfHeld();
+        return true;
+    });
+}
+
+void GameObject::ReadMountSupport(Core::File& file)
+{
+    mountSupport_ = file.ReadObjectAs<GameObject>();
+    if (mountSupport_ == nullptr)
+        return;
+    const bool listBeingRead = std::find(mountListsBeingRead.begin(), mountListsBeingRead.end(), mountSupport_) !=
+                               mountListsBeingRead.end();
+    if (listBeingRead)
+        waitingSupportClaims.push_back({this, Core::GetLiveSerial(static_cast<Core::Object*>(this)), mountSupport_});
+    else
+        KeepSupportOnlyIfHeld();
+}
+
+void GameObject::KeepSupportOnlyIfHeld()
+{
+    const std::vector<GameObject*>& held = mountSupport_->mounts_;
+    if (std::find(held.begin(), held.end(), this) == held.end())
+        mountSupport_ = nullptr;
 }
 
 void GameObject::LoadManagedObjects(Core::File* file)

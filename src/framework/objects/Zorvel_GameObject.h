@@ -464,6 +464,16 @@ private:
     Engine::TransformationGroup* Node() const;
     void SaveManagedObjects(Core::File* file);
     void LoadManagedObjects(Core::File* file);
+    /// Reads the mounts list of a saved body: the mounts take this object as
+    /// a carrier, and the objects read meanwhile that named this object as
+    /// their support keep it only if the list holds them.
+    void ReadMounts(Core::File& file);
+    /// Reads the mount support of a saved body; a support whose mounts list
+    /// does not hold this object is refused (checked at once, or once that
+    /// list is whole when it is being read).
+    void ReadMountSupport(Core::File& file);
+    /// Drops a mount support that does not hold this object.
+    void KeepSupportOnlyIfHeld();
     /// The network pose step of a replica: half-way to the synced pose.
     void TickReplica(float dt);
     /// True in a network game on a peer that is not its host, for an object

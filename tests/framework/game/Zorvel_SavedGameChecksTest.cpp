@@ -145,6 +145,53 @@ TEST_F(SavedGameChecks, AScriptNamedOutsideTheScriptsFolderIsNotRun)
     RunFrame(10);
 }
 
+// "a" is mounted on "b". As saved, both come back linked; with b's mounts
+// list emptied on disk, a still names b as its support, and loads unmounted.
+TEST_F(SavedGameChecks, AMountSupportThatDoesNotHoldTheMountIsDropped)
+{
+    Start();
+    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+    Level()->AddLayer(layer);
+    Zorvel::GameObject* mount = AddObject(layer, "a", 1.0f, 2.0f);
+    Zorvel::GameObject* support = AddObject(layer, "b", 1234.5f, -777.25f);
+    support->ChangeRotation(33.5f);
+    support->Mount(mount);
+    RunFrame(10);
+    const std::vector<char> saved = SaveAs("mounted");
+
+    // a sorts first in the layer's name index, so a's body comes first,
+    // holding b's at a's reference to its support; b's mounts list then
+    // refers back to a: a presence byte, the class name and a's id.
+    const std::string supportPose = Bytes(1234.5f) + Bytes(-777.25f) + Bytes(0.0f) + Bytes(0.0f) + Bytes(33.5f);
+    const std::string backReference = std::string(1, '\1') + Bytes(uint32_t{18}) + "Zorvel::GameObject";
+    const size_t list = FindOnce(saved, supportPose) + supportPose.size();
+    ASSERT_EQ(std::string(saved.begin() + list, saved.begin() + list + 4), Bytes(uint32_t{1}));
+    ASSERT_EQ(std::string(saved.begin() + list + 4, saved.begin() + list + 4 + backReference.size()), backReference);
+    std::vector<char> altered = saved;
+    const auto count = altered.begin() + static_cast<std::ptrdiff_t>(list);
+    const std::string none = Bytes(uint32_t{0});
+    std::copy(none.begin(), none.end(), count);
+    altered.erase(count + 4, count + 4 + static_cast<std::ptrdiff_t>(backReference.size() + 4));
+
+    for (const bool emptied : {false, true}) {
+        Load(emptied ? altered : saved);
+        Zorvel::GameObject* a = Find("a");
+        Zorvel::GameObject* b = Find("b");
+        ASSERT_NE(a, nullptr) << emptied;
+        ASSERT_NE(b, nullptr) << emptied;
+        EXPECT_EQ(b->Position(), Math::Point2D(1234.5f, -777.25f)) << emptied;
+        EXPECT_EQ(b->MountsCount(), emptied ? 0u : 1u);
+        EXPECT_EQ(a->MountSupport(), emptied ? nullptr : b) << emptied;
+        // The support goes first, then its former mount; nothing is left
+        // pointing at what went.
+        b->RequestDestroy();
+        RunFrame(10);
+        EXPECT_EQ(a->MountSupport(), nullptr) << emptied;
+        a->RequestDestroy();
+        RunFrame(10);
+    }
+}
+
 // A saved sweep count of 1e8 made every physics step take seconds: the
 // Game's load holds it to what SetAccuracy accepts.
 TEST_F(SavedGameChecks, ASavedSweepCountIsHeldToTheSolversRange)
