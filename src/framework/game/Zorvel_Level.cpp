@@ -164,9 +164,13 @@ Viewport* Level::ViewportByName(const Core::String& name) const
     return nullptr;
 }
 
-void Level::AddManagedObject(Core::Object* object)
+bool Level::AddManagedObject(Core::Object* object)
 {
-    managedObjects_.push_back(object);
+    // A level holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managedObjects_.emplace_back(object);
+    return true;
 }
 
 void Level::AttachScript()
@@ -207,9 +211,10 @@ void Level::Release()
         Script::DestroyScript(script_);
         script_ = nullptr;
     }
-    for (Core::Object* object : managedObjects_)
-        delete object;
-    managedObjects_.clear();
+    // The managed objects are let go of last, once the level is released
+    // whole: one of them may hold the last reference to the level.
+    std::vector<Core::ObjectPtr> managed;
+    managed.swap(managedObjects_);
     released_ = true;
 }
 
@@ -335,7 +340,7 @@ void Level::Save(Core::File* file)
         sprite->SaveCollisionLinks(file);
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managedObjects_)
+    for (const Core::ObjectPtr& object : managedObjects_)
         object->Save(file);
     CallEvent("Save", nullptr, 0);
 }
@@ -361,7 +366,7 @@ void Level::Load(Core::File* file)
     AttachScript();
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managedObjects_)
+    for (const Core::ObjectPtr& object : managedObjects_)
         object->Load(file);
     CallEvent("Load", nullptr, 0);
 }

@@ -142,6 +142,21 @@ function After()
     return 'ok'
 end
 )"},
+    {"TheLevelAndTheGameLetGoOfWhatALayerHolds", R"(
+function Build()
+    kept = GameObject.new()
+    layer:AddGameObject(kept)
+    byLevel = self:AddManagedObject(kept, 'kept')
+    byGame = game:AddManagedObject(kept, 'kept')
+    levelItself = self:AddManagedObject(self, 'level')
+end
+function Drop() end
+function Check()
+    if byLevel ~= true or byGame ~= true then return 'managing gave ' .. tostring(byLevel) .. tostring(byGame) end
+    if levelItself ~= false then return 'the level managing itself gave ' .. tostring(levelItself) end
+    return 'ok'
+end
+)"},
 };
 
 class ManagedObjectsInGame : public GameTest::GameFixture, public ::testing::WithParamInterface<ManagedCase> {
@@ -168,7 +183,10 @@ protected:
         Script::ClassBinding<Zorvel::Level>::Register(L);
         Script::ClassBinding<Zorvel::Layer>::Register(L);
         Script::ClassBinding<Zorvel::GameObject>::Register(L);
+        Script::ClassBinding<GameTest::ScriptedGame>::Register(L);
         game_ = CORE_NEW GameTest::ScriptedGame(CORE_NEW ManagingLevelFactory("Managing.lua"), 0);
+        Game().PushToScript(L);
+        lua_setglobal(L, "game");
         return Game();
     }
 };
@@ -181,6 +199,8 @@ TEST_P(ManagedObjectsInGame, TheFramesGoOnWithWhatOthersStillHold)
         RunFrame(10);
     ASSERT_NE(Game().CurrentLevel(), nullptr);
     EXPECT_EQ(LevelGlobal("result"), "ok");
+    // The level ends and the game shuts down with what is left.
+    Game().Shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelScript, ManagedObjectsInGame, ::testing::ValuesIn(ManagedCases),
