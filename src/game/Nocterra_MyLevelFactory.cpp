@@ -1,7 +1,6 @@
 #include "Nocterra_MyLevelFactory.h"
 
 #include "Core_Object.h"
-#include "Engine_Application.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptErrorReport.h"
@@ -31,7 +30,6 @@ bool ToIndex(lua_State* L, int position, uint32_t& index)
 void ReportScriptFailure(const char* message)
 {
     Script::ReportScriptLoadError(message != nullptr ? message : "");
-    Engine::Application::SetExitCode(1);
 }
 
 // Whether a script's run ended in an error (which is then on top of its
@@ -64,15 +62,14 @@ bool MyLevelFactory::RunFactoryScript()
         return false;
     const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", "LevelFactory.Lua");
     script_->RunScriptFile(path.c_str());
-    // A file that did not load has already been reported by the script.
+    // A file that did not load has already been reported by the script,
+    // which also set exit code 1.
     const bool loaded = !script_->GetBytecode().empty();
     lua_State* thread = script_->GetThread();
     if (loaded && !RunFailed(thread))
         return true;
     if (loaded)
         ReportScriptFailure(lua_tostring(thread, -1));
-    else
-        Engine::Application::SetExitCode(1);
     Script::DestroyScript(script_);
     script_ = nullptr;
     return false;

@@ -460,7 +460,12 @@ void ConstraintSolver::Load(Core::File& file)
 {
     Core::File::ReadInt32(file, iterations_);
     Core::File::ReadByte(file, warmStart_);
-    Core::File::ReadInt32(file, relaxation_);
+    float relaxation = 1.0f;
+    Core::File::ReadInt32(file, relaxation);
+    // Successive over-relaxation converges only for a factor strictly
+    // between 0 and 2; any other saved value (NaN included) reads as 1,
+    // plain Gauss-Seidel.
+    relaxation_ = relaxation > 0.0f && relaxation < 2.0f ? relaxation : 1.0f;
 }
 
 } // namespace Physics2D

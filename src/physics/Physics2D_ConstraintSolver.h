@@ -90,7 +90,8 @@ public:
     void SetRoute(Route route) { route_ = route; }
     Route GetRoute() const { return route_; }
 
-    /// Iterations, warm start, relaxation.
+    /// Iterations, warm start, relaxation. Load takes the iteration count
+    /// as saved (the engine bounds it) and a relaxation outside (0, 2) as 1.
     void Save(Core::File& file) const;
     void Load(Core::File& file);
 

@@ -23,7 +23,11 @@ Core::Object* NewPhysicsEngine() { return new PhysicsEngine(); }
 const Core::ClassRegistration g_physicsEngineRegistration("Physics2D::PhysicsEngine", &NewPhysicsEngine);
 
 constexpr uint32_t SaveTag = 245;
+// The sweep counts the solver runs: fewer than 10 do not settle a contact,
+// and far beyond 1000 a single step stalls the frame without a visible gain
+// (the game runs 150).
 constexpr uint32_t SmallestAccuracy = 10;
+constexpr uint32_t LargestAccuracy = 1000;
 
 RigidBody* NewStaticBody()
 {
@@ -196,7 +200,7 @@ void PhysicsEngine::SetSimulationStep(float dt)
 
 void PhysicsEngine::SetAccuracy(uint32_t iterations)
 {
-    solver_.SetIterations(std::max(iterations, SmallestAccuracy));
+    solver_.SetIterations(std::clamp(iterations, SmallestAccuracy, LargestAccuracy));
 }
 
 // ---- Bodies ---------------------------------------------------------------------
@@ -867,6 +871,8 @@ void PhysicsEngine::Load(Core::File* file)
             joint->SetBody2(GetOwnStaticBody());
     }
     solver_.Load(*file);
+    // A saved count is held to what SetAccuracy accepts.
+    SetAccuracy(solver_.GetIterations());
     Core::File::ReadInt32(*file, MaximumCarriedContacts);
     Core::File::ReadInt32(*file, MaximumCarriedPerContact);
     float settings[6] = {};

@@ -165,6 +165,7 @@ struct ScriptFailure {
     const char* script; // null: no level-factory script at all
     bool gameMade;      // the failure shows at the first frame
     const char* message;
+    bool levelMade = false; // the failing script is not the level's making
 };
 
 const ScriptFailure ScriptFailures[] = {
@@ -177,6 +178,17 @@ const ScriptFailure ScriptFailures[] = {
      "function GetLevelIndexFromName(name) return -1 end\n"
      "function Reset() end\n",
      true, "image missing for 5"},
+    // An object's script file that is not there: the level is made, the
+    // object's script cannot be loaded.
+    {"ObjectScriptMissing",
+     "function GetLevelsCount() return 6 end\n"
+     "function CreateLevel(index)\n"
+     "  local object = GameObject.new() object:SetScript('NoSuchObject.lua') object:RunScript()\n"
+     "  return Level.new()\n"
+     "end\n"
+     "function GetLevelIndexFromName(name) return -1 end\n"
+     "function Reset() end\n",
+     true, "NoSuchObject.lua", true},
 };
 
 class ScriptFailureTest : public MyGameTest, public ::testing::WithParamInterface<ScriptFailure> {};
@@ -201,7 +213,7 @@ TEST_P(ScriptFailureTest, ShowsTheScriptErrorBoxAndEndsWithCodeOne)
     EXPECT_EQ(Engine::Application::ExitCode(), 1);
     EXPECT_FALSE(PAL::PumpMessages()) << "the quit message is posted";
     if (game != nullptr) {
-        EXPECT_EQ(game->CurrentLevel(), nullptr);
+        EXPECT_EQ(game->CurrentLevel() != nullptr, failure.levelMade);
     }
 }
 

@@ -159,7 +159,8 @@ TEST_F(Engine, SettingsKeepTheirValidRanges)
         EXPECT_EQ(PhysicsEngine::GetScale(), c.expectedScale);
     }
     EXPECT_EQ(PhysicsEngine::GetMinusInfinity(), -PhysicsEngine::GetPlusInfinity());
-    for (const auto& [set, got] : {std::pair{3u, 10u}, std::pair{150u, 150u}}) {
+    for (const auto& [set, got] : {std::pair{3u, 10u}, std::pair{150u, 150u}, std::pair{1000u, 1000u},
+                                   std::pair{1001u, 1000u}, std::pair{100000000u, 1000u}}) {
         engine.SetAccuracy(set);
         EXPECT_EQ(engine.GetAccuracy(), got);
     }
@@ -490,9 +491,53 @@ TEST_F(SavedWorld, EveryCutOrFlippedSavedEngineLoadsWithoutHarm)
         if (!loaded)
             continue;
         auto& physics = *loaded.GetAs<PhysicsEngine>();
-        physics.SetAccuracy(10); // a flipped count of sweeps must not stall the test
         physics.Update(0.01f);
         physics.PostCollisionUpdate(0.01f);
+    }
+}
+
+// The solver's saved sweep count is held to SetAccuracy's range, and its
+// relaxation to the factors over-relaxation converges for, whatever the
+// file says.
+TEST_F(SavedWorld, ASavedSweepCountAndRelaxationAreHeldToTheirRanges)
+{
+    const std::vector<unsigned char> saved = Saved(engine);
+    const Physics2D::ConstraintSolver& solver = engine.GetSolver();
+    const std::vector<unsigned char> settings = physicstest::BytesOf([&](Core::File& file) {
+        Core::File::WriteInt32(file, solver.GetIterations());
+        Core::File::WriteByte(file, solver.IsWarmStart());
+        Core::File::WriteInt32(file, solver.GetRelaxation());
+    });
+    const auto at = std::search(saved.begin(), saved.end(), settings.begin(), settings.end());
+    ASSERT_NE(at, saved.end());
+    ASSERT_EQ(std::search(at + 1, saved.end(), settings.begin(), settings.end()), saved.end());
+    const size_t offset = static_cast<size_t>(at - saved.begin());
+
+    struct Case {
+        uint32_t count;
+        float relaxation;
+        uint32_t expectedCount;
+        float expectedRelaxation;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{100000000u, 1.0f, 1000u, 1.0f}, Case{4294967295u, 1.5f, 1000u, 1.5f},
+                          Case{1000u, 0.5f, 1000u, 0.5f}, Case{3u, nan, 10u, 1.0f}, Case{0u, 2.0f, 10u, 1.0f},
+                          Case{150u, 0.0f, 150u, 1.0f}, Case{150u, -1.0f, 150u, 1.0f},
+                          Case{150u, std::numeric_limits<float>::infinity(), 150u, 1.0f}}) {
+        std::vector<unsigned char> bytes = saved;
+        const std::vector<unsigned char> crafted = physicstest::BytesOf([&](Core::File& file) {
+            Core::File::WriteInt32(file, c.count);
+            Core::File::WriteByte(file, solver.IsWarmStart());
+            Core::File::WriteInt32(file, c.relaxation);
+        });
+        std::copy(crafted.begin(), crafted.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        bool failed = true;
+        Core::ObjectPtr loaded = physicstest::LoadFrom<PhysicsEngine>(bytes, &failed);
+        ASSERT_TRUE(loaded) << c.count;
+        EXPECT_FALSE(failed) << c.count;
+        auto& physics = *loaded.GetAs<PhysicsEngine>();
+        EXPECT_EQ(physics.GetAccuracy(), c.expectedCount) << c.count;
+        EXPECT_EQ(physics.GetSolver().GetRelaxation(), c.expectedRelaxation) << c.relaxation;
     }
 }
 

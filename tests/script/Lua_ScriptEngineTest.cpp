@@ -1,3 +1,4 @@
+#include "Engine_Application.h"
 #include "Lua_LibraryScripts.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
@@ -328,6 +329,7 @@ TEST_F(EngineTest, RestartGivesAFreshState)
 TEST_F(EngineTest, ScriptFileThatFailsToLoadShowsTheScriptErrorBox)
 {
     for (const char* code : std::initializer_list<const char*>{"this is not Lua", nullptr}) {
+        Engine::Application::SetExitCode(0);
         testing::internal::CaptureStderr();
         LuaScript* script = Script::CreateScript();
         const std::string path =
@@ -338,10 +340,20 @@ TEST_F(EngineTest, ScriptFileThatFailsToLoadShowsTheScriptErrorBox)
         EXPECT_NE(output.find(code ? "broken.lua" : "missing.lua"), std::string::npos) << output;
         EXPECT_FALSE(script->IsWaiting());
         EXPECT_TRUE(script->GetBytecode().empty());
-        // The program is asked to quit after the current frame.
+        // The program is asked to quit after the current frame, and ends
+        // with a code that reads as a failure.
         EXPECT_FALSE(PAL::PumpMessages());
         EXPECT_TRUE(PAL::PumpMessages());
+        EXPECT_EQ(Engine::Application::ExitCode(), 1);
     }
+    // An earlier failure's code stays.
+    Engine::Application::SetExitCode(3);
+    testing::internal::CaptureStderr();
+    Script::CreateScript()->RunScriptFile((folder_.Path() + "/Resources/Scripts/missing.lua").c_str());
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(PAL::PumpMessages());
+    EXPECT_EQ(Engine::Application::ExitCode(), 3);
+    Engine::Application::SetExitCode(0);
 }
 
 TEST_F(EngineTest, LibraryScriptsRunInOrderAndBrokenOnesAreSkipped)

@@ -331,8 +331,6 @@ void Game::Shutdown()
     delete collisionEngine_;
     collisionEngine_ = nullptr;
     replayFrames_.clear();
-    for (Core::Object* object : managedObjects_)
-        delete object;
     managedObjects_.clear();
     managedObjectNames_.clear();
 }
@@ -431,14 +429,17 @@ void Game::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) 
     list.insert(list.end(), collisionAssets_.begin(), collisionAssets_.end());
 }
 
-void Game::AddManagedObject(Core::Object* object, const Core::String& name)
+bool Game::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    // Shutdown deletes each entry once: the same object handed over twice
-    // would be deleted twice.
-    if (std::find(managedObjects_.begin(), managedObjects_.end(), object) != managedObjects_.end())
-        return;
-    managedObjects_.push_back(object);
-    managedObjectNames_.push_back(name);
+    // A Game holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    // Each object is held once, under the name it came with first.
+    if (std::find(managedObjects_.begin(), managedObjects_.end(), object) == managedObjects_.end()) {
+        managedObjects_.emplace_back(object);
+        managedObjectNames_.push_back(name);
+    }
+    return true;
 }
 
 void Game::ForgetScriptHandles(const void* engine)

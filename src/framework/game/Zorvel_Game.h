@@ -320,10 +320,13 @@ public:
     static bool OnNetworkEvent(NetMessage* event);
 
     // ---- Managed objects -----------------------------------------------------
-    /// Hands object to the Game under name; Shutdown deletes it.
-    void AddManagedObject(Core::Object* object, const Core::String& name);
+    /// Hands object to the Game under name, held by a counted reference
+    /// until Shutdown: it lives on while a layer or another owner still
+    /// holds it. False, and nothing handed over, for the Game itself; an
+    /// object handed over already keeps its first name.
+    bool AddManagedObject(Core::Object* object, const Core::String& name);
     size_t ManagedObjectCount() const { return managedObjects_.size(); }
-    Core::Object* ManagedObjectAt(size_t index) const { return managedObjects_[index]; }
+    Core::Object* ManagedObjectAt(size_t index) const { return managedObjects_[index].Get(); }
     const Core::String& ManagedObjectName(size_t index) const { return managedObjectNames_[index]; }
 
     // ---- Script methods (the Game is already removed from the stack) ---------
@@ -463,7 +466,8 @@ private:
     static uint8_t oneWayContact_;
 
     LuaScript* script_ = nullptr;
-    std::vector<Core::Object*> managedObjects_;
+    // Counted: a managed object goes when its last holder lets it go.
+    std::vector<Core::ObjectPtr> managedObjects_;
     std::vector<Core::String> managedObjectNames_;
     Core::ObjectPtr levelFactory_;
     Core::ObjectPtr sceneGraph_;

@@ -495,9 +495,8 @@ int Game::ScriptAddManagedObject(lua_State* L)
         return 0;
     Core::Object* object = Script::ToCoreObject(L, 1);
     const Core::String name = StringArgument(L, 2);
-    if (object != nullptr)
-        AddManagedObject(object, name);
-    return 0;
+    lua_pushboolean(L, object != nullptr && AddManagedObject(object, name));
+    return 1;
 }
 
 } // namespace Zorvel

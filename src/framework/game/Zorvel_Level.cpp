@@ -7,6 +7,7 @@
 #include "Engine_TransformationGroup.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
@@ -163,9 +164,13 @@ Viewport* Level::ViewportByName(const Core::String& name) const
     return nullptr;
 }
 
-void Level::AddManagedObject(Core::Object* object)
+bool Level::AddManagedObject(Core::Object* object)
 {
-    managedObjects_.push_back(object);
+    // A level holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managedObjects_.emplace_back(object);
+    return true;
 }
 
 void Level::AttachScript()
@@ -206,9 +211,10 @@ void Level::Release()
         Script::DestroyScript(script_);
         script_ = nullptr;
     }
-    for (Core::Object* object : managedObjects_)
-        delete object;
-    managedObjects_.clear();
+    // The managed objects are let go of last, once the level is released
+    // whole: one of them may hold the last reference to the level.
+    std::vector<Core::ObjectPtr> managed;
+    managed.swap(managedObjects_);
     released_ = true;
 }
 
@@ -334,7 +340,7 @@ void Level::Save(Core::File* file)
         sprite->SaveCollisionLinks(file);
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managedObjects_)
+    for (const Core::ObjectPtr& object : managedObjects_)
         object->Save(file);
     CallEvent("Save", nullptr, 0);
 }
@@ -353,12 +359,14 @@ void Level::Load(Core::File* file)
     Core::File::ReadString(in, scriptFile_);
     for (Sprite* sprite : Sprites())
         sprite->LoadCollisionLinks(file);
-    if (in.HasReadFailed() || scriptFile_.empty())
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the level stays without one.
+    if (in.HasReadFailed() || scriptFile_.empty() || !Script::IsStoredScriptFileName(scriptFile_))
         return;
     AttachScript();
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managedObjects_)
+    for (const Core::ObjectPtr& object : managedObjects_)
         object->Load(file);
     CallEvent("Load", nullptr, 0);
 }

@@ -119,8 +119,10 @@ public:
     /// The first viewport with exactly that name; null when none.
     Viewport* ViewportByName(const Core::String& name) const;
 
-    /// Hands the level an object it deletes in Release.
-    void AddManagedObject(Core::Object* object);
+    /// Hands the level an object it holds by a counted reference until
+    /// Release: it lives on while a layer or another owner still holds it.
+    /// False, and nothing handed over, for the level itself.
+    bool AddManagedObject(Core::Object* object);
 
     /// Sets the file name of the script below "\Resources\Scripts\"; the
     /// script does not run yet.
@@ -187,7 +189,8 @@ private:
     void CallEvent(const char* name, const float* args, int count);
 
     LuaScript* script_ = nullptr;
-    std::vector<Core::Object*> managedObjects_;
+    // Counted: a managed object goes when its last holder lets it go.
+    std::vector<Core::ObjectPtr> managedObjects_;
     Core::String scriptFile_;
     std::vector<Core::ObjectPtr> layers_;
     std::vector<Core::ObjectPtr> viewports_;

@@ -76,9 +76,9 @@ int Level::AddManagedObjectMethod(lua_State* L)
     if (lua_gettop(L) < 2 || !lua_isuserdata(L, 1))
         return 0;
     luaL_checkstring(L, 2);
-    if (Core::Object* object = Script::ToCoreObject(L, 1))
-        AddManagedObject(object);
-    return 0;
+    Core::Object* object = Script::ToCoreObject(L, 1);
+    lua_pushboolean(L, object != nullptr && AddManagedObject(object));
+    return 1;
 }
 
 int Level::SetNameMethod(lua_State* L)

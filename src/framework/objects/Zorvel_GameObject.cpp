@@ -8,12 +8,16 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_ObjectHost.h"
 #include "Zorvel_ScriptEvents.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace Zorvel {
 
@@ -37,6 +41,19 @@ Physics2D::PhysicsEngine* Physics()
     ObjectHost* host = ObjectHost::Current();
     return host != nullptr ? host->GetPhysicsEngine() : nullptr;
 }
+
+// A loaded object keeps a mount support only if that support's mounts list
+// holds it, as every support made by Mount does. A support whose list is
+// still being read (the object was read inside that list) is checked once
+// the list is whole: the claim waits here until then. Loads run on the main
+// thread only.
+struct SupportClaim {
+    GameObject* mount;
+    uint64_t mountSerial;
+    const GameObject* support;
+};
+std::vector<const GameObject*> mountListsBeingRead;
+std::vector<SupportClaim> waitingSupportClaims;
 
 // Calls the function that PushEventCall left below nargs arguments on the
 // thread, protected; errors and missing functions are ignored and the
@@ -95,10 +112,10 @@ void GameObject::CloneScript(const GameObject& source)
     script_ = Script::CreateScript();
     lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
     for (size_t i = 0; i < source.managed_.size(); ++i) {
-        Core::Object* original = source.managed_[i];
-        Core::Object* copy = original != nullptr ? original->Create() : nullptr;
+        const Core::ObjectPtr& original = source.managed_[i];
+        Core::Object* copy = original ? original->Create() : nullptr;
         managedNames_.push_back(source.managedNames_[i]);
-        managed_.push_back(copy);
+        managed_.emplace_back(copy);
         if (copy == nullptr || thread == nullptr)
             continue;
         copy->PushToScript(thread);
@@ -261,10 +278,11 @@ void GameObject::Release()
         Script::DestroyScript(script_);
     script_ = nullptr;
     scriptSource_ = nullptr;
-    for (Core::Object* object : managed_)
-        delete object;
-    managed_.clear();
     managedNames_.clear();
+    // The managed objects are let go of last, once this object is released
+    // whole: one of them may hold the last reference to this object.
+    std::vector<Core::ObjectPtr> managed;
+    managed.swap(managed_);
     releaseDone_ = true;
 }
 
@@ -311,10 +329,14 @@ void GameObject::AttachScript(bool skipConstructor)
         CallScriptEvent(ConstructorEvent);
 }
 
-void GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
+bool GameObject::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    managed_.push_back(object);
+    // An object holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managed_.emplace_back(object);
     managedNames_.push_back(name);
+    return true;
 }
 
 // ---- Saved-game body ----------------------------------------------------------
@@ -356,8 +378,8 @@ void GameObject::Save(Core::File* file)
 
 void GameObject::SaveManagedObjects(Core::File* file)
 {
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Save(file);
     }
 }
@@ -369,15 +391,8 @@ void GameObject::Load(Core::File* file)
     Core::File::ReadVector2D(in, position_);
     Core::File::ReadVector2D(in, center_);
     Core::File::ReadInt32(in, rotation_);
-    ForgetMounts();
-    ReadObjectList(in, mounts_);
-    std::erase(mounts_, nullptr);
-    NoteMounts();
-    for (GameObject* mount : mounts_) {
-        if (mount != nullptr)
-            mount->carriers_.push_back(this);
-    }
-    mountSupport_ = in.ReadObjectAs<GameObject>();
+    ReadMounts(in);
+    ReadMountSupport(in);
     layer_ = in.ReadObject();
     Core::File::ReadString(in, name_);
     Core::File::ReadInt32(in, scaleX_);
@@ -404,6 +419,10 @@ void GameObject::Load(Core::File* file)
     ChangeVisible(visible);
     if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
         return;
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the object stays without one.
+    if (!Script::IsStoredScriptFileName(scriptFile_))
+        return;
     AttachScript(false);
     if (ScriptIsIdle()) {
         LoadManagedObjects(file);
@@ -411,10 +430,56 @@ void GameObject::Load(Core::File* file)
     }
 }
 
+void GameObject::ReadMounts(Core::File& file)
+{
+    ForgetMounts();
+    {
+        // Ends the list's reading however the read is left.
+        struct ListRead {
+            explicit ListRead(const GameObject* object) : object(object) { mountListsBeingRead.push_back(object); }
+            ~ListRead() { std::erase(mountListsBeingRead, object); }
+            const GameObject* object;
+        } reading(this);
+        ReadObjectList(file, mounts_);
+    }
+    std::erase(mounts_, nullptr);
+    NoteMounts();
+    for (GameObject* mount : mounts_)
+        mount->carriers_.push_back(this);
+    std::erase_if(waitingSupportClaims, [this](const SupportClaim& claim) {
+        if (claim.support != this)
+            return false;
+        const bool live = Core::GetLiveSerial(static_cast<Core::Object*>(claim.mount)) == claim.mountSerial;
+        if (live && claim.mount->mountSupport_ == this)
+            claim.mount->KeepSupportOnlyIfHeld();
+        return true;
+    });
+}
+
+void GameObject::ReadMountSupport(Core::File& file)
+{
+    mountSupport_ = file.ReadObjectAs<GameObject>();
+    if (mountSupport_ == nullptr)
+        return;
+    const bool listBeingRead = std::find(mountListsBeingRead.begin(), mountListsBeingRead.end(), mountSupport_) !=
+                               mountListsBeingRead.end();
+    if (listBeingRead)
+        waitingSupportClaims.push_back({this, Core::GetLiveSerial(static_cast<Core::Object*>(this)), mountSupport_});
+    else
+        KeepSupportOnlyIfHeld();
+}
+
+void GameObject::KeepSupportOnlyIfHeld()
+{
+    const std::vector<GameObject*>& held = mountSupport_->mounts_;
+    if (std::find(held.begin(), held.end(), this) == held.end())
+        mountSupport_ = nullptr;
+}
+
 void GameObject::LoadManagedObjects(Core::File* file)
 {
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Load(file);
     }
 }

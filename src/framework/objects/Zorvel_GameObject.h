@@ -100,9 +100,10 @@ public:
     /// The script event "Update" with dt.
     virtual void Update(float dt);
     /// Gives up the layer, mounts, collision entry, rigid body, script and
-    /// managed objects; runs once. The destructor runs only this class's
-    /// part: a subclass that overrides Release calls its own Release from its
-    /// own destructor (as Camera does) and keeps it safe to run twice.
+    /// its references to the managed objects; runs once. The destructor runs
+    /// only this class's part: a subclass that overrides Release calls its
+    /// own Release from its own destructor (as Camera does) and keeps it safe
+    /// to run twice.
     virtual void Release();
     /// Further per-frame hooks of the level's second and third passes.
     virtual void UpdatePassTwo(float dt);
@@ -161,10 +162,12 @@ public:
     bool IsClonedScript() const { return clonedScript_; }
     /// Makes the object run a behaviour script (or not).
     void ChangeScripted(bool scripted) { scripted_ = scripted; }
-    /// Appends an owned object known to the script under name.
-    void AddManagedObject(Core::Object* object, const Core::String& name);
+    /// Appends an object known to the script under name, held by a counted
+    /// reference until Release: it lives on while a layer or another owner
+    /// still holds it. False, and nothing appended, for the object itself.
+    bool AddManagedObject(Core::Object* object, const Core::String& name);
     size_t ManagedObjectCount() const { return managed_.size(); }
-    Core::Object* ManagedObjectAt(size_t index) const { return managed_[index]; }
+    Core::Object* ManagedObjectAt(size_t index) const { return managed_[index].Get(); }
     const Core::String& ManagedObjectName(size_t index) const { return managedNames_[index]; }
 
     // ---- Network -----------------------------------------------------------
@@ -461,6 +464,16 @@ private:
     Engine::TransformationGroup* Node() const;
     void SaveManagedObjects(Core::File* file);
     void LoadManagedObjects(Core::File* file);
+    /// Reads the mounts list of a saved body: the mounts take this object as
+    /// a carrier, and the objects read meanwhile that named this object as
+    /// their support keep it only if the list holds them.
+    void ReadMounts(Core::File& file);
+    /// Reads the mount support of a saved body; a support whose mounts list
+    /// does not hold this object is refused (checked at once, or once that
+    /// list is whole when it is being read).
+    void ReadMountSupport(Core::File& file);
+    /// Drops a mount support that does not hold this object.
+    void KeepSupportOnlyIfHeld();
     /// The network pose step of a replica: half-way to the synced pose.
     void TickReplica(float dt);
     /// True in a network game on a peer that is not its host, for an object
@@ -514,7 +527,8 @@ private:
     Math::Matrix4x4::PlaneTurn builtTurn_ = Math::Matrix4x4::TurnOf(0.0f);
     std::vector<GameObject*> mounts_;
 
-    std::vector<Core::Object*> managed_;
+    // Counted: a managed object goes when its last holder lets it go.
+    std::vector<Core::ObjectPtr> managed_;
     std::vector<Core::String> managedNames_;
     bool clonedScript_ = false;
     LuaScript* scriptSource_ = nullptr;

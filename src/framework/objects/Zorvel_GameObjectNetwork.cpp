@@ -9,6 +9,7 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
 #include "Zorvel_NetObjectID.h"
 #include "Zorvel_ObjectHost.h"
@@ -246,7 +247,7 @@ bool GameObject::AttachNetworkScript(bool skipConstructor)
     // The file name is the peer's word: only a name below the scripts
     // folder is run, and only a script that loads (a script that does not
     // load ends the program).
-    if (!PAL::IsNameBelowFolder(scriptFile_.c_str()) || !NetworkScriptLoads(scriptFile_))
+    if (!Script::IsStoredScriptFileName(scriptFile_) || !NetworkScriptLoads(scriptFile_))
         return false;
     AttachScript(skipConstructor);
     return true;

@@ -86,8 +86,7 @@ int GameObject::ScriptAddManagedObject(lua_State* L)
     if (Count(L) < 2 || lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
     Core::Object* object = Script::ToCoreObject(L, 1);
-    AddManagedObject(object, luaL_checkstring(L, 2));
-    return 0;
+    return PushBoolean(L, AddManagedObject(object, luaL_checkstring(L, 2)));
 }
 
 int GameObject::ScriptSetScript(lua_State* L)

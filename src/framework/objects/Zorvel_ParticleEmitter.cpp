@@ -6,6 +6,7 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
+#include "Lua_ScriptFileNames.h"
 #include "Lua_ScriptValues.h"
 #include "PAL_Paths.h"
 #include "Zorvel_ScriptEvents.h"
@@ -87,10 +88,6 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
 
 ParticleEmitter::~ParticleEmitter()
 {
-    for (Core::Object* object : managed_)
-        delete object;
-    managed_.clear();
-    managedNames_.clear();
     if (script_ != nullptr)
         Script::DestroyScript(script_);
     script_ = nullptr;
@@ -141,10 +138,10 @@ void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& 
     lua_setfield(thread, LUA_GLOBALSINDEX, "self");
     copy->script_->LoadScriptFrom(copy->scriptSource_);
     for (size_t i = 0; i < source.managed_.size(); ++i) {
-        Core::Object* original = source.managed_[i];
-        Core::Object* managedCopy = original != nullptr ? original->Create() : nullptr;
+        const Core::ObjectPtr& original = source.managed_[i];
+        Core::Object* managedCopy = original ? original->Create() : nullptr;
         copy->managedNames_.push_back(source.managedNames_[i]);
-        copy->managed_.push_back(managedCopy);
+        copy->managed_.emplace_back(managedCopy);
         if (managedCopy == nullptr || !lua_checkstack(thread, 2))
             continue;
         managedCopy->PushToScript(thread);
@@ -194,10 +191,7 @@ void ParticleEmitter::AttachScript()
     lua_State* thread = ThreadOf(script_);
     if (thread == nullptr)
         return;
-    // A name read from a saved game stays below the scripts folder; any
-    // other name makes an empty path, which fails to load like a missing file.
-    const Core::String folder = PAL::MakeResourcePath("\\Resources\\Scripts", "");
-    const Core::String path = PAL::MakePathBelowFolder(folder.c_str(), scriptFile_.c_str());
+    const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
     scriptSource_ = Script::FindScript(path);
     PushToScript(thread);
     lua_setfield(thread, LUA_GLOBALSINDEX, "self");
@@ -210,10 +204,14 @@ void ParticleEmitter::AttachScript()
     scriptStarted_ = true;
 }
 
-void ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
+bool ParticleEmitter::AddManagedObject(Core::Object* object, const Core::String& name)
 {
-    managed_.push_back(object);
+    // An emitter holding a reference to itself would never go.
+    if (object == static_cast<Core::Object*>(this))
+        return false;
+    managed_.emplace_back(object);
     managedNames_.push_back(name);
+    return true;
 }
 
 // ---- Saved-game body ----------------------------------------------------------
@@ -227,8 +225,8 @@ void ParticleEmitter::Save(Core::File* file)
     Core::File::WriteByte(out, scriptStarted_);
     if (!scripted_ || !ScriptIsIdle())
         return;
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Save(file);
     }
     CallScriptFunction(SaveEvent);
@@ -244,11 +242,15 @@ void ParticleEmitter::Load(Core::File* file)
     scriptSource_ = nullptr;
     if (!scripted_ || scriptFile_.empty() || !scriptStarted_)
         return;
+    // The name is the file's word: a script it names outside the scripts
+    // folder is not run, and the emitter stays without one.
+    if (!Script::IsStoredScriptFileName(scriptFile_))
+        return;
     AttachScript();
     if (!ScriptIsIdle())
         return;
-    for (Core::Object* object : managed_) {
-        if (object != nullptr)
+    for (const Core::ObjectPtr& object : managed_) {
+        if (object)
             object->Load(file);
     }
     CallScriptFunction(LoadEvent);

@@ -1,5 +1,6 @@
 #pragma once
 #include "Core_Object.h"
+#include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Math_Point2D.h"
 #include "Math_Vector2D.h"
@@ -34,7 +35,7 @@ public:
     /// Copies the script file and flags; no script and no managed objects
     /// (Create gives the copy its script).
     ParticleEmitter(const ParticleEmitter& other);
-    /// Destroys the managed objects and the script.
+    /// Destroys the script and lets go of the managed objects.
     ~ParticleEmitter() override;
     ParticleEmitter& operator=(const ParticleEmitter&) = delete;
 
@@ -76,10 +77,12 @@ public:
     bool IsScripted() const { return scripted_; }
     bool IsScriptStarted() const { return scriptStarted_; }
     bool IsClonedScript() const { return clonedScript_; }
-    /// Appends an owned object known to the script under name.
-    void AddManagedObject(Core::Object* object, const Core::String& name);
+    /// Appends an object known to the script under name, held by a counted
+    /// reference until the emitter goes: it lives on while another owner
+    /// still holds it. False, and nothing appended, for the emitter itself.
+    bool AddManagedObject(Core::Object* object, const Core::String& name);
     size_t ManagedObjectCount() const { return managed_.size(); }
-    Core::Object* ManagedObjectAt(size_t index) const { return managed_[index]; }
+    Core::Object* ManagedObjectAt(size_t index) const { return managed_[index].Get(); }
 
     // ---- Script methods (the object is already removed from the stack) -----
     int ScriptObjectFunction(lua_State* L);
@@ -104,7 +107,8 @@ private:
     void CallScriptFunction(const Script::EventName& event);
     bool ScriptIsIdle() const;
 
-    std::vector<Core::Object*> managed_;
+    // Counted: a managed object goes when its last holder lets it go.
+    std::vector<Core::ObjectPtr> managed_;
     std::vector<Core::String> managedNames_;
     bool clonedScript_ = false;
     bool scriptStarted_ = false;

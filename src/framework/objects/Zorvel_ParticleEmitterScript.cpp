@@ -55,8 +55,7 @@ int ParticleEmitter::ScriptAddManagedObject(lua_State* L)
     if (lua_gettop(L) < 2 || lua_type(L, 1) != LUA_TUSERDATA)
         return 0;
     Core::Object* object = Script::ToCoreObject(L, 1);
-    AddManagedObject(object, luaL_checkstring(L, 2));
-    return 0;
+    return Script::PushBoolean(L, AddManagedObject(object, luaL_checkstring(L, 2)));
 }
 
 } // namespace Zorvel

@@ -378,25 +378,32 @@ TEST(GameObjectSave, BodyHoldsTheFieldsInTheirOrderAndRoundTrips)
     EXPECT_EQ(Saved(loaded), saved);
 }
 
+// Either may come first in the file: the support's body inside the mount's
+// reference to it, or the mount's body inside the support's mounts list.
 TEST(GameObjectSave, MountsAndSupportComeBackPointingAtEachOther)
 {
-    auto* support = new GameObject();
-    auto* mount = new GameObject();
-    Core::ObjectPtr holdSupport(support);
-    Core::ObjectPtr holdMount(mount);
-    support->Mount(mount);
+    for (const bool supportFirst : {false, true}) {
+        auto* support = new GameObject();
+        auto* mount = new GameObject();
+        Core::ObjectPtr holdSupport(support);
+        Core::ObjectPtr holdMount(mount);
+        support->Mount(mount);
 
-    Core::MemoryFile file;
-    file.WriteObject(mount);
-    Core::MemoryFile in(file.GetData(), file.GetLength());
-    Core::ObjectPtr readMount(in.ReadObject());
-    auto* loadedMount = readMount.GetAs<GameObject>();
-    ASSERT_NE(loadedMount, nullptr);
-    GameObject* loadedSupport = loadedMount->MountSupport();
-    ASSERT_NE(loadedSupport, nullptr);
-    Core::ObjectPtr holdLoadedSupport(loadedSupport);
-    EXPECT_EQ(loadedSupport->MountAt(0), loadedMount);
-    EXPECT_EQ(in.GetRemaining(), 0u);
+        Core::MemoryFile file;
+        file.WriteObject(supportFirst ? support : mount);
+        Core::MemoryFile in(file.GetData(), file.GetLength());
+        Core::ObjectPtr readFirst(in.ReadObject());
+        auto* first = readFirst.GetAs<GameObject>();
+        ASSERT_NE(first, nullptr);
+        GameObject* loadedMount = supportFirst ? first->MountAt(0) : first;
+        ASSERT_NE(loadedMount, nullptr) << supportFirst;
+        Core::ObjectPtr holdLoadedMount(loadedMount);
+        GameObject* loadedSupport = loadedMount->MountSupport();
+        ASSERT_NE(loadedSupport, nullptr) << supportFirst;
+        Core::ObjectPtr holdLoadedSupport(loadedSupport);
+        EXPECT_EQ(loadedSupport->MountAt(0), loadedMount) << supportFirst;
+        EXPECT_EQ(in.GetRemaining(), 0u) << supportFirst;
+    }
 }
 
 } // namespace

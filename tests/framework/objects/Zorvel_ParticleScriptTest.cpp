@@ -263,6 +263,25 @@ TEST_F(ParticleScript, CloneOfAnAttachedEmitterRunsTheSourcesScriptWithCopies)
     EXPECT_STREQ(kept->GetClassName(), "Zorvel::GameObject");
 }
 
+// An emitter holds its managed objects by counted references: when it goes,
+// an object that something else holds stays, one that nothing else holds
+// goes with it. It cannot manage itself.
+TEST_F(ParticleScript, AnEmittersManagedObjectsStayWhileOthersHoldThem)
+{
+    DoMain("e = PointEmitter() kept = GameObject() alone = GameObject()\n"
+           "added = e:AddManagedObject(kept, 'kept') e:AddManagedObject(alone, 'alone')\n"
+           "refused = e:AddManagedObject(e, 'me')\n");
+    Core::ObjectPtr keptHold(Global<Zorvel::GameObject>("kept"));
+    held_.clear();
+    Core::ObjectPtr emitter(Global<Zorvel::PointEmitter>("e"));
+    held_.clear();
+    DoMain("assert(added == true and refused == false)");
+    EXPECT_EQ(emitter.GetAs<Zorvel::PointEmitter>()->ManagedObjectCount(), 2u);
+    emitter = nullptr;
+    DoMain("assert(pcall(kept.GetName, kept), 'the object held elsewhere went with the emitter')\n"
+           "assert(not pcall(alone.GetName, alone), 'the object only the emitter held stayed')");
+}
+
 // Saved with its script attached, loaded: the script is attached again,
 // "Constructor" re-adds the managed object, which reads its body, then
 // "Load" runs. The bytes come back the same.
@@ -293,6 +312,29 @@ TEST_F(ParticleScript, ScriptedEmitterIsSavedAndLoadedWithItsManagedObjects)
     EXPECT_EQ(loaded.B(), Math::Point2D(4, 0));
     EXPECT_TRUE(loaded.IsScripted());
     EXPECT_EQ(ParticleTest::SavedBytes(loaded), saved);
+}
+
+// A saved emitter whose script name climbs out of the scripts folder loads
+// its geometry and runs no script.
+TEST_F(ParticleScript, ASavedScriptNameOutsideTheScriptsFolderIsNotRun)
+{
+    WriteScript("In/Saved.lua", "where = 'inside'\n");
+    std::ofstream(std::filesystem::path(folder_) / "Resources" / "Saved.lua") << "where = 'outside'\n";
+    DoMain("e = LineEmitter({X = 0, Y = 0}, {X = 4, Y = 0}) e:SetScript('In/Saved.lua') e:RunScript()\n");
+    std::vector<uint8_t> saved = ParticleTest::SavedBytes(*Global<Zorvel::LineEmitter>("e"));
+    const std::string from = "In/Saved.lua";
+    const std::string to = "../Saved.lua";
+    const auto at = std::search(saved.begin(), saved.end(), from.begin(), from.end());
+    ASSERT_NE(at, saved.end());
+    std::copy(to.begin(), to.end(), at);
+
+    Core::MemoryFile in(saved.data(), static_cast<int>(saved.size()));
+    Zorvel::LineEmitter loaded{Math::Point2D(), Math::Point2D()};
+    loaded.Load(&in);
+    EXPECT_FALSE(in.HasReadFailed());
+    EXPECT_EQ(loaded.GetScript(), nullptr);
+    EXPECT_EQ(loaded.ScriptFile(), "../Saved.lua");
+    EXPECT_EQ(loaded.B(), Math::Point2D(4, 0));
 }
 
 TEST_F(ParticleScript, CloneOfAScriptedSystemSeesItselfAsSelfAndIsInNoLayer)
