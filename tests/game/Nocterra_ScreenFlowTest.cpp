@@ -286,6 +286,53 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
     EXPECT_EQ(LevelName(), "Credits");
 }
 
+// The real SDL mouse on a slow frame: a click on the menu's Credits, then the
+// pointer moved away, all before the next frame. The click chooses where it
+// was made, not where the pointer is when the frame reads it.
+TEST_F(ScreenFlow, AClickChoosesWhereItWasMadeThoughThePointerMovedOnBeforeTheFrame)
+{
+    Show("Menu");
+    input_.reset(); // the SDL devices from here on
+    Frames(3);
+    SDL_Window* handle = game_->GetWindow().GetHandle();
+    const Uint32 window = SDL_GetWindowID(handle);
+    const auto client = [this](int levelX, int levelY) {
+        return std::pair<int, int>(levelX + game_->ResolutionWidth() / 2, game_->ResolutionHeight() / 2 - 1 - levelY);
+    };
+    const auto [creditsX, creditsY] = client(329, -21);
+    const auto [awayX, awayY] = client(-400, 300);
+    // The X server's pointer ends where the motion leaves it, so that no
+    // late event of its own brings it back to the item.
+    SDL_WarpMouseInWindow(handle, awayX, awayY);
+    const auto motion = [window](int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = window;
+        event.motion.x = x;
+        event.motion.y = y;
+        return event;
+    };
+    const auto button = [window](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        return event;
+    };
+    SDL_Event events[] = {motion(creditsX, creditsY), button(SDL_MOUSEBUTTONDOWN, creditsX, creditsY),
+                          button(SDL_MOUSEBUTTONUP, creditsX, creditsY), motion(awayX, awayY)};
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    Frames(3); // the pump at the end of the first takes the events
+    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+    Frames(3);
+    EXPECT_EQ(LevelName(), "Credits");
+}
+
 // The flow is played in two tests, each short enough for a slow machine.
 TEST_F(ScreenFlow, FromTheSplashThroughTheTitleAndMenuToTheTutorialAndBack)
 {
