@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -517,6 +518,58 @@ TEST_F(ScreenFlow, TheCreditsPagesAtRestLeaveACleanEndScreen)
         Sprite(page).ChangeVisible(false);
     const Screenshot withoutPages = draw();
     EXPECT_EQ(differences(atRest, withoutPages, 0, atRest.height), "0") << "the pages at rest draw nothing";
+}
+
+// A skip keeps the heading where it is and shows "Return to the Main Menu":
+// wherever the heading has scrolled to by then, the two are drawn apart.
+TEST_F(ScreenFlow, TheCreditsHeadingAndTheReturnButtonAreDrawnApartWheneverTheSkipComes)
+{
+    const auto draw = [this] {
+        game_->BeginFrame();
+        game_->Frame();
+        Screenshot shot = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
+        game_->EndFrame();
+        return shot;
+    };
+    // The box of the pixels a sprite draws: those that change when it is
+    // hidden, as {left, top, right, bottom} in window pixels (exclusive).
+    const auto drawnBox = [&](const char* name) {
+        const Screenshot with = draw();
+        Sprite(name).ChangeVisible(false);
+        const Screenshot without = draw();
+        Sprite(name).ChangeVisible(true);
+        std::array<int, 4> box{with.width, with.height, 0, 0};
+        for (int y = 0; y < with.height; ++y) {
+            for (int x = 0; x < with.width; ++x) {
+                const size_t at = static_cast<size_t>((y * with.width + x) * 3);
+                if (!std::equal(&with.rgb[at], &with.rgb[at] + 3, &without.rgb[at])) {
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+                }
+            }
+        }
+        return box;
+    };
+    const auto text = [](const std::array<int, 4>& box) {
+        return "x " + std::to_string(box[0]) + "-" + std::to_string(box[2]) + ", y " + std::to_string(box[1]) + "-" +
+               std::to_string(box[3]);
+    };
+    // Updates of the screen before the skip: at once, while the heading
+    // rises, just before it comes to rest, and while the pages scroll.
+    for (const int updates : {0, 60, 229, 600}) {
+        Show("Credits");
+        for (int i = 0; i < updates; ++i)
+            game_->CurrentLevel()->Update(0.0f);
+        Click(0, 200);
+        ASSERT_TRUE(Sprite("ReturnToMain").Visible()) << updates;
+        const std::array<int, 4> heading = drawnBox("Credits0");
+        const std::array<int, 4> button = drawnBox("ReturnToMain");
+        ASSERT_LT(button[0], button[2]) << "the button is drawn";
+        ASSERT_LT(heading[0], heading[2]) << "the heading is drawn";
+        const bool apart = heading[2] <= button[0] || button[2] <= heading[0] || heading[3] <= button[1] ||
+                           button[3] <= heading[1];
+        EXPECT_TRUE(apart) << "skipped after " << updates << " updates: heading " << text(heading) << ", button "
+                           << text(button);
+    }
 }
 
 TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)
