@@ -14,7 +14,6 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <thread>
 
@@ -295,39 +294,14 @@ TEST_F(ScreenFlow, AClickChoosesWhereItWasMadeThoughThePointerMovedOnBeforeTheFr
     Show("Menu");
     input_.reset(); // the SDL devices from here on
     Frames(3);
-    SDL_Window* handle = game_->GetWindow().GetHandle();
-    const Uint32 window = SDL_GetWindowID(handle);
-    const auto client = [this](int levelX, int levelY) {
-        return std::pair<int, int>(levelX + game_->ResolutionWidth() / 2, game_->ResolutionHeight() / 2 - 1 - levelY);
-    };
-    const auto [creditsX, creditsY] = client(329, -21);
-    const auto [awayX, awayY] = client(-400, 300);
     // The X server's pointer ends where the motion leaves it, so that no
     // late event of its own brings it back to the item.
-    SDL_WarpMouseInWindow(handle, awayX, awayY);
-    const auto motion = [window](int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = window;
-        event.motion.x = x;
-        event.motion.y = y;
-        return event;
-    };
-    const auto button = [window](Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.windowID = window;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        return event;
-    };
-    SDL_Event events[] = {motion(creditsX, creditsY), button(SDL_MOUSEBUTTONDOWN, creditsX, creditsY),
-                          button(SDL_MOUSEBUTTONUP, creditsX, creditsY), motion(awayX, awayY)};
-    for (SDL_Event& event : events)
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    const auto [awayX, awayY] = ClientPixel(-400, 300);
+    SDL_WarpMouseInWindow(game_->GetWindow().GetHandle(), awayX, awayY);
+    PushMotion(329, -21);
+    PushButton(true, 329, -21);
+    PushButton(false, 329, -21);
+    PushMotion(-400, 300);
     Frames(3); // the pump at the end of the first takes the events
     ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
     Frames(3);
@@ -524,35 +498,6 @@ TEST_F(ScreenFlow, TheCreditsPagesAtRestLeaveACleanEndScreen)
 // wherever the heading has scrolled to by then, the two are drawn apart.
 TEST_F(ScreenFlow, TheCreditsHeadingAndTheReturnButtonAreDrawnApartWheneverTheSkipComes)
 {
-    const auto draw = [this] {
-        game_->BeginFrame();
-        game_->Frame();
-        Screenshot shot = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
-        game_->EndFrame();
-        return shot;
-    };
-    // The box of the pixels a sprite draws: those that change when it is
-    // hidden, as {left, top, right, bottom} in window pixels (exclusive).
-    const auto drawnBox = [&](const char* name) {
-        const Screenshot with = draw();
-        Sprite(name).ChangeVisible(false);
-        const Screenshot without = draw();
-        Sprite(name).ChangeVisible(true);
-        std::array<int, 4> box{with.width, with.height, 0, 0};
-        for (int y = 0; y < with.height; ++y) {
-            for (int x = 0; x < with.width; ++x) {
-                const size_t at = static_cast<size_t>((y * with.width + x) * 3);
-                if (!std::equal(&with.rgb[at], &with.rgb[at] + 3, &without.rgb[at])) {
-                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
-                }
-            }
-        }
-        return box;
-    };
-    const auto text = [](const std::array<int, 4>& box) {
-        return "x " + std::to_string(box[0]) + "-" + std::to_string(box[2]) + ", y " + std::to_string(box[1]) + "-" +
-               std::to_string(box[3]);
-    };
     // Updates of the screen before the skip: at once, while the heading
     // rises, just before it comes to rest, and while the pages scroll.
     for (const int updates : {0, 60, 229, 600}) {
@@ -561,14 +506,12 @@ TEST_F(ScreenFlow, TheCreditsHeadingAndTheReturnButtonAreDrawnApartWheneverTheSk
             game_->CurrentLevel()->Update(0.0f);
         Click(0, 200);
         ASSERT_TRUE(Sprite("ReturnToMain").Visible()) << updates;
-        const std::array<int, 4> heading = drawnBox("Credits0");
-        const std::array<int, 4> button = drawnBox("ReturnToMain");
+        const std::array<int, 4> heading = DrawnBox(Sprite("Credits0"));
+        const std::array<int, 4> button = DrawnBox(Sprite("ReturnToMain"));
         ASSERT_LT(button[0], button[2]) << "the button is drawn";
         ASSERT_LT(heading[0], heading[2]) << "the heading is drawn";
-        const bool apart = heading[2] <= button[0] || button[2] <= heading[0] || heading[3] <= button[1] ||
-                           button[3] <= heading[1];
-        EXPECT_TRUE(apart) << "skipped after " << updates << " updates: heading " << text(heading) << ", button "
-                           << text(button);
+        EXPECT_TRUE(Apart(heading, button)) << "skipped after " << updates << " updates: heading " << BoxText(heading)
+                                            << ", button " << BoxText(button);
     }
 }
 
