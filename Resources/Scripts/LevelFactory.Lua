@@ -212,9 +212,11 @@ local function BuildCredits()
     local level, layer = NewLevel(CreditsLevel, "Credits")
     Sky(layer, "CreditsBG", "CreditsBG.png", -3)
     -- The heading hangs below its position and comes to rest at the top of
-    -- the window; it starts just below the centre, off the whole numbers, so
-    -- that it passes y = 0 without the reading pause.
-    Place(layer, Sprite, "Credits0", {Strip("Credits0.png")}, 0, -0.5, -1, {centre = {0, 55}})
+    -- the window. It starts with its lower edge 10 units above the return
+    -- button (y -10 to 10), which a click shows while the heading stays
+    -- where it is, so that the two never meet; off the whole numbers, so
+    -- that it rests at 360.5 like the pages' text above the window.
+    Place(layer, Sprite, "Credits0", {Strip("Credits0.png")}, 0, 130.5, -1, {centre = {0, 55}})
     -- The pages are 300 unit images whose text lies in the rows 14 to 217
     -- from the top. Each hangs above its position (its centre 95 units
     -- higher), so that its text starts below the window, stands between

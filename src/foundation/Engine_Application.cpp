@@ -34,6 +34,10 @@ void Application::Shutdown()
 {
 }
 
+void Application::OnDisplayLost()
+{
+}
+
 Application* Application::GetInstance()
 {
     return instance;

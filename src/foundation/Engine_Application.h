@@ -28,6 +28,11 @@ public:
     /// Called once after the last frame, before the application is released.
     virtual void Shutdown();
 
+    /// Called when the connection to the display is lost, just before the
+    /// process ends without the last frame's end or Shutdown: closes what
+    /// must not be left open. Nothing may draw here.
+    virtual void OnDisplayLost();
+
     /// The application singleton: the last application constructed.
     static Application* GetInstance();
 

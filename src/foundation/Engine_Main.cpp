@@ -3,6 +3,7 @@
 #include "Core_Startup.h"
 #include "Engine_Application.h"
 #include "Math_BoundingBox.h"
+#include "PAL_DisplayWatch.h"
 #include "PAL_MessagePump.h"
 
 #include <cstdio>
@@ -56,6 +57,15 @@ void RunFrames(Engine::Application& application)
     }
 }
 
+// The running application, told when the display is lost.
+Engine::Application* running = nullptr;
+
+void OnDisplayLost()
+{
+    if (running != nullptr)
+        running->OnDisplayLost();
+}
+
 } // namespace
 
 int EngineMain(const char* commandLine)
@@ -69,8 +79,12 @@ int EngineMain(const char* commandLine)
         CreateApplication(holder, commandLine);
         Engine::Application* application = holder.GetAs<Engine::Application>();
         if (application) {
+            running = application;
+            const PAL::DisplayLostHandler previous = PAL::SetDisplayLostHandler(&OnDisplayLost);
             RunFrames(*application);
             application->Shutdown();
+            PAL::SetDisplayLostHandler(previous);
+            running = nullptr;
             ran = true;
         }
     }

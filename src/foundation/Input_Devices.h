@@ -20,8 +20,15 @@ public:
     /// Whether the toggle of a lock key (VK_CAPITAL, VK_NUMLOCK) is on.
     virtual bool IsKeyToggled(int virtualKey) = 0;
 
-    /// Whether a mouse button (VK_LBUTTON, VK_MBUTTON, VK_RBUTTON) is held.
+    /// Whether a mouse button (VK_LBUTTON, VK_MBUTTON, VK_RBUTTON) is held,
+    /// or was pressed since the last time this was asked for it.
     virtual bool IsButtonHeld(int virtualKey) = 0;
+
+    /// The screen position of the first press of a mouse button since the
+    /// last IsButtonHeld of that button (which forgets it); false when there
+    /// was none or its place is not known. Devices that do not keep presses
+    /// have none.
+    virtual bool GetPressPosition(int /*virtualKey*/, int& /*x*/, int& /*y*/) { return false; }
 
     /// The cursor's screen position.
     virtual void GetCursorPosition(int& x, int& y) = 0;

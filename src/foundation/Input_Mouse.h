@@ -16,7 +16,10 @@ namespace Input {
 /// program sent and never reads the local devices.
 class Mouse : public Core::Object {
 public:
-    /// Polls the cursor and the buttons (not on a network mouse).
+    /// Polls the cursor and the buttons (not on a network mouse). In the
+    /// poll that reads a button going down, the position is where that
+    /// press was made, when the devices know it; otherwise, and in the
+    /// polls after it, where the cursor is.
     virtual void Update() = 0;
 
     /// Moves the cursor to a client position, origin at the bottom-left.

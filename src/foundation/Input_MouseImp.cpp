@@ -56,21 +56,32 @@ void MouseImp::Update()
     frameIndices_.clear();
     frameStates_.clear();
     GetDevices().GetCursorPosition(currentX_, currentY_);
+    PollButtons();
     moved_ = (currentX_ != previousX_ || currentY_ != previousY_) ? 1 : 0;
     previousX_ = currentX_;
     previousY_ = currentY_;
-    PollButtons();
 }
 
 // Buttons held or released in this update go into the frame lists; once one
-// has gone in, every later button goes in too.
+// has gone in, every later button goes in too. In the update where a button
+// goes down, the mouse is where its press was made when the devices know
+// that place (the first such button's): a click is read where it was made,
+// not where the pointer went before this poll.
 void MouseImp::PollButtons()
 {
     Devices& devices = GetDevices();
     bool appending = false;
+    bool placedByPress = false;
     for (int i = 0; i < 3; ++i) {
+        int pressX = 0, pressY = 0;
+        const bool pressPlaced = devices.GetPressPosition(ButtonKeys[i], pressX, pressY);
         const bool held = devices.IsButtonHeld(ButtonKeys[i]);
         buttons_[i].Update(held);
+        if (pressPlaced && buttons_[i].triggered && !placedByPress) {
+            placedByPress = true;
+            currentX_ = pressX;
+            currentY_ = pressY;
+        }
         appending = appending || held || buttons_[i].up;
         if (appending) {
             frameIndices_.push_back(static_cast<unsigned char>(i));

@@ -121,9 +121,26 @@ bool SDLDevices::IsButtonHeld(int virtualKey)
         return false;
     const bool pressed = mousePresses_[static_cast<size_t>(slot)];
     mousePresses_[static_cast<size_t>(slot)] = false;
+    pressPlaces_[static_cast<size_t>(slot)] = Place{};
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     static constexpr Uint32 Masks[PolledButtons] = {SDL_BUTTON_LMASK, SDL_BUTTON_MMASK, SDL_BUTTON_RMASK};
     return pressed || (buttons & Masks[slot]) != 0;
+}
+
+bool SDLDevices::GetPressPosition(int virtualKey, int& x, int& y)
+{
+    const int slot = PolledSlot(virtualKey);
+    if (!VideoStarted() || slot < 0)
+        return false;
+    const Place& place = pressPlaces_[static_cast<size_t>(slot)];
+    SDL_Window* window = place.windowId != 0 ? SDL_GetWindowFromID(place.windowId) : nullptr;
+    if (window == nullptr)
+        return false;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    x = left + place.x;
+    y = top + place.y;
+    return true;
 }
 
 // The window the last mouse event came from gives the position; without
@@ -174,7 +191,7 @@ void SDLDevices::TakeEvent(const SDL_Event& event)
             keyboardPresses_[virtualKey] = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        LatchButton(event.button.button);
+        LatchButton(event.button);
         NotePointer(event.button.windowID, event.button.x, event.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -192,15 +209,21 @@ void SDLDevices::TakeEvent(const SDL_Event& event)
     }
 }
 
-void SDLDevices::LatchButton(Uint8 button)
+// The first press since the mouse last asked keeps its place: it is the one
+// the poll reads as the button going down.
+void SDLDevices::LatchButton(const SDL_MouseButtonEvent& event)
 {
-    const int virtualKey = ButtonVirtualKey(button);
+    const int virtualKey = ButtonVirtualKey(event.button);
     if (virtualKey == 0)
         return;
     keyboardPresses_[static_cast<size_t>(virtualKey)] = true;
     const int slot = PolledSlot(virtualKey);
-    if (slot >= 0)
-        mousePresses_[static_cast<size_t>(slot)] = true;
+    if (slot < 0)
+        return;
+    const size_t index = static_cast<size_t>(slot);
+    if (!mousePresses_[index])
+        pressPlaces_[index] = Place{event.windowID, event.x, event.y};
+    mousePresses_[index] = true;
 }
 
 // Events of no window (touch and the like before a window has the focus)

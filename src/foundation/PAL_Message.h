@@ -8,7 +8,7 @@ namespace PAL {
 /// by the engine itself.
 enum class MessageKind {
     Quit,       ///< ends the main loop
-    Close,      ///< the user asked to close the window
+    Close,      ///< the user asked to close the window, or it was destroyed under the program
     Size,       ///< the window was minimised, maximised or restored (value: SizeKind)
     Activate,   ///< the window gained (value 1) or lost (value 0) the focus
     Paint,      ///< part of the window must be redrawn

@@ -1,6 +1,7 @@
 #include "PAL_MessagePump.h"
 
 #include "Input_SDLDevices.h"
+#include "PAL_DisplayWatch.h"
 #include "PAL_Window.h"
 
 #include <SDL.h>
@@ -84,6 +85,14 @@ void TranslatePendingEvents()
     }
 }
 
+// A window destroyed under the program (by another client, or a window
+// manager that crashed) is closed as when the user closes it.
+void TranslateLostWindows()
+{
+    for (uint32_t windowId : TakeLostWindows())
+        Queue().push_back({MessageKind::Close, windowId, 0, 0});
+}
+
 void Dispatch(const Message& message)
 {
     Window* window = Window::FromId(message.windowId);
@@ -97,6 +106,7 @@ bool PumpMessages()
 {
     TranslateTerminationSignal();
     TranslatePendingEvents();
+    TranslateLostWindows();
     std::deque<Message>& queue = Queue();
     while (!queue.empty()) {
         const Message message = queue.front();

@@ -1,5 +1,6 @@
 #include "PAL_Window.h"
 
+#include "PAL_DisplayWatch.h"
 #include "PAL_FailureReporter.h"
 #include "PAL_IconFile.h"
 #include "PAL_MessagePump.h"
@@ -85,6 +86,7 @@ void Window::SetUpWindow(int x, int y, int clientWidth, int clientHeight)
     if (!handle_)
         return;
     Registry().emplace_back(SDL_GetWindowID(handle_), this);
+    WatchWindowDisplay(handle_);
     if (onCreate_)
         onCreate_(this);
 }
@@ -227,6 +229,7 @@ void Window::Destroy()
     if (onDestroy_)
         onDestroy_(this);
     Unregister(this);
+    ForgetWindowDisplay(handle_);
     SDL_DestroyWindow(handle_);
     handle_ = nullptr;
 }

@@ -291,6 +291,10 @@ void LevelPlay::PlayCard(int32_t side, int32_t index)
         sprite->ChangeZOrder(1.0f);
         sprite->ChangeCenter(Math::Point2D(0.0f, 0.0f));
         PutOnDiscardPile(sprite, PileObjectName(sprite->category));
+        // Shown whole while its tile is placed: the archetype pile lies so
+        // close to the board that the card would cover its right column.
+        if (card->GetCategory() == ArchetypeCategory)
+            KeepClearOfBoard(*sprite);
     }
     playedCard = card;
     playedCardSprite = sprite;
@@ -325,6 +329,22 @@ void LevelPlay::PlayCardHypnos(int32_t index)
 void LevelPlay::PlayCardEpiales(int32_t index)
 {
     PlayCard(EpialesSide, index);
+}
+
+// The board's right edge is that of its drawn frame ("Board"), else that of
+// its cells; the card keeps a small gap beyond it.
+void LevelPlay::KeepClearOfBoard(CardSprite& card) const
+{
+    constexpr float Gap = 6.0f;
+    const Zorvel::Game* game = Zorvel::Game::Instance();
+    const int32_t halfWidth = game != nullptr ? game->ResolutionWidth() / 2 : 0;
+    float boardRight = static_cast<float>(BoardLeftPixel + BoardSide * BoardCellPixels - halfWidth);
+    if (Zorvel::Sprite* board = FindSpriteByName("Board"))
+        boardRight = board->PositionX() + static_cast<float>(board->AnimationFrameWidth(0)) * board->ScaleX() / 2.0f;
+    const float cardHalfWidth = static_cast<float>(card.AnimationFrameWidth(0)) * card.ScaleX() / 2.0f;
+    const float left = boardRight + Gap;
+    if (card.PositionX() - cardHalfWidth < left)
+        card.MoveToX(left + cardHalfWidth);
 }
 
 CardSprite** LevelPlay::ShownDiscard(const Core::String& pileName)

@@ -266,6 +266,9 @@ private:
     void DrawCard(int32_t side);
     void GiveCard(int32_t fromSide, int32_t index);
     void PlayCard(int32_t side, int32_t index);
+    // Moves a card shown on its pile to the right just far enough that it
+    // keeps clear of the board.
+    void KeepClearOfBoard(CardSprite& card) const;
     // Whether a card of that category may still be played this turn.
     bool IsCategoryPlayable(int32_t category) const;
     // Builds newTile from its two images and inserts it into layer 0.

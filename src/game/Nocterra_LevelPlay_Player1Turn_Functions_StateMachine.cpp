@@ -191,7 +191,15 @@ void LevelPlay::StartNewTurn(float)
         playedCardSprite->ChangeZOrder(-0.3f);
         playedCardSprite->ChangeScale(0.5f, 0.5f);
         switch (CategoryClass(playedCardSprite->category)) {
-        case 0: archetypePlayed = true; break;
+        case 0:
+            archetypePlayed = true;
+            // At rest size it lies on its pile again (it was shown beside
+            // the board while its tile was placed).
+            if (shownArchetypeDiscard == playedCardSprite) {
+                if (Zorvel::Sprite* pile = FindSpriteByName("DiscardArchetype"))
+                    playedCardSprite->MoveTo(pile->Position());
+            }
+            break;
         case 1: symbolPlayed = true; break;
         default:
             if (playedCardSprite->kind != KindHorse)

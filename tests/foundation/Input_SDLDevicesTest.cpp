@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,4 +193,54 @@ TEST_F(SDLInput, ThePointerFollowsMotionEventsAndAClickLandsWhereItIs)
     mouse->SetPosition(40, 50);
     Frame();
     EXPECT_EQ(Position(), "40,50");
+}
+
+// A press is read where it was made, in the poll that reads it going down,
+// however far the pointer went before that poll; the next poll follows the
+// pointer again. Of two presses of a button before one poll, the first is
+// the one read.
+TEST_F(SDLInput, APressIsReadWhereItWasMadeThenThePointerIsFollowed)
+{
+    enum Kind { Press, Release, Move };
+    struct Event {
+        Kind kind;
+        int x;
+        int y;
+    };
+    struct Case {
+        const char* what;
+        Uint8 sdlButton;
+        int button;
+        std::vector<Event> events;
+        int pressX;
+        int pressY;
+    };
+    const Case cases[] = {
+        {"a click, then a move", SDL_BUTTON_LEFT, 0, {{Press, 100, 100}, {Release, 100, 100}, {Move, 500, 400}},
+         100, 100},
+        {"a press held while moving", SDL_BUTTON_LEFT, 0, {{Press, 200, 150}, {Move, 250, 160}, {Move, 500, 400}},
+         200, 150},
+        {"two clicks, then a move", SDL_BUTTON_LEFT, 0,
+         {{Press, 50, 60}, {Release, 50, 60}, {Press, 70, 80}, {Release, 70, 80}, {Move, 500, 400}}, 50, 60},
+        {"a right click, then a move", SDL_BUTTON_RIGHT, 2, {{Press, 300, 30}, {Release, 300, 30}, {Move, 500, 400}},
+         300, 30},
+    };
+    const auto client = [](int x, int y) { return std::to_string(x) + "," + std::to_string(ClientHeight - 1 - y); };
+    for (const Case& c : cases) {
+        for (const Event& e : c.events) {
+            if (e.kind == Move)
+                Motion(e.x, e.y);
+            else
+                Button(e.kind == Press, c.sdlButton, e.x, e.y);
+        }
+        Frame();
+        EXPECT_EQ(Flags(*mouse, c.button).substr(0, 2), "PT") << c.what;
+        EXPECT_EQ(Position(), client(c.pressX, c.pressY)) << c.what;
+        Frame();
+        EXPECT_EQ(Position(), client(500, 400)) << c.what;
+        EXPECT_TRUE(mouse->IsMoved()) << c.what;
+        Button(false, c.sdlButton, 500, 400);
+        Frame();
+        Frame();
+    }
 }

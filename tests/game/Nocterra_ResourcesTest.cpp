@@ -267,8 +267,8 @@ TEST_F(LibraryScripts, DefineWhatTheEngineAndTheScriptsUse)
          "for _, f in ipairs({'COLLISION_C', 'BRECT_C', 'CIR_C', 'LNS_C', 'DGEO_C', 'TMAP_DATA_BASE', 'TMAP_DATA',\n"
          " 'TMAP_C'}) do assert(type(_G['Create' .. f]()) == 'table', f) end\n"
          "local t = {} CreateArrayTableVar(t, 'a', 'b', 'c') assert(#t == 3 and t[3] == 'c')"},
-        {"input names", "assert(MouseButton.Right == 2 and Key.Escape == 27 and Key.A == 65 and Key['7'] == 55)\n"
-                        "assert(Key.F1 == 112 and Key.F12 == 123)"},
+        {"input names", "assert(MouseButton.Right == 2 and Key.Escape == 22 and Key.A == 53 and Key['7'] == 50)\n"
+                        "assert(Key.F1 == 99 and Key.F12 == 110)"},
         {"integrators and sound modes", "assert(Integrator.RungeKutta4 == 2 and SoundPosition.OwnLayer == 2)"},
         {"numbers", "assert(Clamp(5, 0, 3) == 3 and Clamp(-1, 0, 3) == 0 and Lerp(2, 4, 0.5) == 3)\n"
                     "assert(Round(-2.5) == -3 and Round(2.4) == 2 and Sign(-0.1) == -1)"},

@@ -286,6 +286,28 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
     EXPECT_EQ(LevelName(), "Credits");
 }
 
+// The real SDL mouse on a slow frame: a click on the menu's Credits, then the
+// pointer moved away, all before the next frame. The click chooses where it
+// was made, not where the pointer is when the frame reads it.
+TEST_F(ScreenFlow, AClickChoosesWhereItWasMadeThoughThePointerMovedOnBeforeTheFrame)
+{
+    Show("Menu");
+    input_.reset(); // the SDL devices from here on
+    Frames(3);
+    // The X server's pointer ends where the motion leaves it, so that no
+    // late event of its own brings it back to the item.
+    const auto [awayX, awayY] = ClientPixel(-400, 300);
+    SDL_WarpMouseInWindow(game_->GetWindow().GetHandle(), awayX, awayY);
+    PushMotion(329, -21);
+    PushButton(true, 329, -21);
+    PushButton(false, 329, -21);
+    PushMotion(-400, 300);
+    Frames(3); // the pump at the end of the first takes the events
+    ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
+    Frames(3);
+    EXPECT_EQ(LevelName(), "Credits");
+}
+
 // The flow is played in two tests, each short enough for a slow machine.
 TEST_F(ScreenFlow, FromTheSplashThroughTheTitleAndMenuToTheTutorialAndBack)
 {
@@ -470,6 +492,27 @@ TEST_F(ScreenFlow, TheCreditsPagesAtRestLeaveACleanEndScreen)
         Sprite(page).ChangeVisible(false);
     const Screenshot withoutPages = draw();
     EXPECT_EQ(differences(atRest, withoutPages, 0, atRest.height), "0") << "the pages at rest draw nothing";
+}
+
+// A skip keeps the heading where it is and shows "Return to the Main Menu":
+// wherever the heading has scrolled to by then, the two are drawn apart.
+TEST_F(ScreenFlow, TheCreditsHeadingAndTheReturnButtonAreDrawnApartWheneverTheSkipComes)
+{
+    // Updates of the screen before the skip: at once, while the heading
+    // rises, just before it comes to rest, and while the pages scroll.
+    for (const int updates : {0, 60, 229, 600}) {
+        Show("Credits");
+        for (int i = 0; i < updates; ++i)
+            game_->CurrentLevel()->Update(0.0f);
+        Click(0, 200);
+        ASSERT_TRUE(Sprite("ReturnToMain").Visible()) << updates;
+        const std::array<int, 4> heading = DrawnBox(Sprite("Credits0"));
+        const std::array<int, 4> button = DrawnBox(Sprite("ReturnToMain"));
+        ASSERT_LT(button[0], button[2]) << "the button is drawn";
+        ASSERT_LT(heading[0], heading[2]) << "the heading is drawn";
+        EXPECT_TRUE(Apart(heading, button)) << "skipped after " << updates << " updates: heading " << BoxText(heading)
+                                            << ", button " << BoxText(button);
+    }
 }
 
 TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)

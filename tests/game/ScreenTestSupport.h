@@ -21,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ScreenTest : public ::testing::Test {
@@ -124,6 +128,98 @@ protected:
         Frame();
         input_->Hold(1, false);
         Frame();
+    }
+
+    /// The window's client pixel (from the top-left) of a level point.
+    std::pair<int, int> ClientPixel(int x, int y) const
+    {
+        return {x + game_->ResolutionWidth() / 2, game_->ResolutionHeight() / 2 - 1 - y};
+    }
+
+    /// Pushes an SDL event of the game's window: the pointer moved to a
+    /// level point. The game reads it once the fake devices are gone.
+    void PushMotion(int x, int y)
+    {
+        const auto [clientX, clientY] = ClientPixel(x, y);
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(game_->GetWindow().GetHandle());
+        event.motion.x = clientX;
+        event.motion.y = clientY;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    /// Pushes the SDL events of a left press or release at a level point.
+    void PushButton(bool down, int x, int y)
+    {
+        const auto [clientX, clientY] = ClientPixel(x, y);
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(game_->GetWindow().GetHandle());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = clientX;
+        event.button.y = clientY;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    /// A left click at a level point as the SDL devices see it: the X
+    /// pointer is put there first (so that no late event of its own takes
+    /// it elsewhere), then the move, press and release are pushed and three
+    /// frames run: the first one's pump takes the events, the second reads
+    /// the press and the third its release.
+    void SDLClick(int x, int y)
+    {
+        const auto [clientX, clientY] = ClientPixel(x, y);
+        SDL_WarpMouseInWindow(game_->GetWindow().GetHandle(), clientX, clientY);
+        PushMotion(x, y);
+        PushButton(true, x, y);
+        PushButton(false, x, y);
+        Frames(3);
+    }
+
+    /// One frame drawn and read back whole.
+    Screenshot DrawFrame()
+    {
+        game_->BeginFrame();
+        game_->Frame();
+        Screenshot shot = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
+        game_->EndFrame();
+        return shot;
+    }
+
+    /// The box of the pixels a sprite draws: those that change when it is
+    /// hidden, as {left, top, right, bottom} in window pixels (right and
+    /// bottom exclusive); left not below right when it draws nothing.
+    std::array<int, 4> DrawnBox(Zorvel::Sprite& sprite)
+    {
+        const Screenshot with = DrawFrame();
+        const bool visible = sprite.Visible();
+        sprite.ChangeVisible(false);
+        const Screenshot without = DrawFrame();
+        sprite.ChangeVisible(visible);
+        std::array<int, 4> box{with.width, with.height, 0, 0};
+        for (int y = 0; y < with.height; ++y) {
+            for (int x = 0; x < with.width; ++x) {
+                const size_t at = static_cast<size_t>((y * with.width + x) * 3);
+                if (!std::equal(&with.rgb[at], &with.rgb[at] + 3, &without.rgb[at]))
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+            }
+        }
+        return box;
+    }
+
+    /// Whether two boxes of DrawnBox share no pixel.
+    static bool Apart(const std::array<int, 4>& a, const std::array<int, 4>& b)
+    {
+        return a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+    }
+
+    static std::string BoxText(const std::array<int, 4>& box)
+    {
+        return "x " + std::to_string(box[0]) + "-" + std::to_string(box[2]) + ", y " + std::to_string(box[1]) + "-" +
+               std::to_string(box[3]);
     }
 
     static Zorvel::Sprite& Sprite(const char* name)

@@ -126,8 +126,13 @@ def card_face(kind):
     draw = ImageDraw.Draw(image)
     draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), 14, outline=(60, 40, 30), width=3)
     draw.rounded_rectangle((7, 7, CARD_W - 8, CARD_H - 8), 10, outline=ink, width=1)
-    # The corner index stays visible where the hand's cards overlap.
-    draw.rounded_rectangle((10, 10, 96, 96), 10, fill=(255, 255, 255, 200), outline=ink, width=2)
+    # The corner index stays visible where the hand's cards overlap. Its box
+    # whitens the face and is opaque: in a hand it lies over the title of
+    # the card beneath, which must not show through.
+    whitening = Image.new("RGBA", image.size, (0, 0, 0, 0))
+    ImageDraw.Draw(whitening).rounded_rectangle((10, 10, 96, 96), 10, fill=(255, 255, 255, 200))
+    image.alpha_composite(whitening)
+    draw.rounded_rectangle((10, 10, 96, 96), 10, outline=ink, width=2)
     draw_symbol(image, symbol, (16, 16, 74), ink, (255, 255, 255, 255))
     name_font = fit_font("condensed-bold", name.upper(), 100, 22)
     draw.text((104, 30), name.upper(), font=name_font, fill=(40, 28, 20), anchor="lm")

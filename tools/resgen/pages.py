@@ -17,7 +17,12 @@ GOLD = (250, 226, 150)
 CELL = 59
 # Where the walkthrough's pictures go, below the text.
 PICTURE_BAND = (40, 262, 960, 548)
-CAPTION_SIZE = 16
+# The window shows a page at 0.72 of its size (images.PAGE_SIZE): body text
+# of 18 units is 13 pixels there, the least at which "rn" does not read as
+# "m". Texts side by side on one line keep TEXT_GAP units apart.
+TEXT_MIN = 18
+TEXT_GAP = 24
+CAPTION_SIZE = TEXT_MIN
 
 CREDITS = [
     ("Game", ["Nocterra: a duel of dream and nightmare",
@@ -46,8 +51,9 @@ def page_panel(title):
 
 
 class Page:
-    """A page being drawn: its image, the game images it used (by file name)
-    and its boxed labels (text, box, font kind, size)."""
+    """A page being drawn: its image, the game images it used (by file name),
+    its boxed labels (text, box, font kind, size) and its other texts (text,
+    box, size), boxes as the text's ink box on the page."""
 
     def __init__(self, title, art=None):
         self.title = title
@@ -55,29 +61,44 @@ class Page:
         self.art = art
         self.used = set()
         self.labels = []
+        self.texts = []
         self.lines = []
 
     def take(self, name):
         self.used.add(name)
         return self.art[name].convert("RGBA")
 
+    def write(self, xy, text, fnt, fill=TEXT, anchor="lm"):
+        """Draws one line of text and notes where it lies."""
+        self.draw.text(xy, text, font=fnt, fill=fill, anchor=anchor)
+        self.texts.append((text, self.draw.textbbox(xy, text, font=fnt, anchor=anchor), fnt.size))
 
-def paragraph(draw, lines, top, size=22, left=None):
+
+def paragraph(page, lines, top, size=22):
     for i, line in enumerate(lines):
-        if left is None:
-            centred_text(draw, (PAGE[0] // 2, top + i * (size + 10)), line, font("sans", size), TEXT)
-        else:
-            draw.text((left, top + i * (size + 10)), line, font=font("sans", size), fill=TEXT, anchor="lm")
+        page.write((PAGE[0] // 2, top + i * (size + 10)), line, font("sans", size), anchor="mm")
 
 
-def kind_row(image, draw, kind, y, x=70):
+KIND_NAME_FONT = ("sans-bold", 20)
+KIND_ROW_LEFT = 70
+
+
+def hint_column(kinds):
+    """Where the rules of a page's kinds start: TEXT_GAP after its widest
+    name."""
+    widest = max(font(*KIND_NAME_FONT).getlength(cards.KINDS[kind][0]) for kind in kinds)
+    return round(KIND_ROW_LEFT + 58 + widest + TEXT_GAP)
+
+
+def kind_row(page, kind, y, hint_x):
+    x = KIND_ROW_LEFT
     name, category, copies, symbol, hints = cards.KINDS[kind]
-    draw.rounded_rectangle((x + 4, y - 19, x + 42, y + 19), 8, fill=(250, 243, 222, 255))
-    draw_symbol(image, symbol, (x + 7, y - 16, 32), CATEGORY_INKS[category], (255, 255, 255, 255))
-    draw.text((x + 58, y), name, font=font("sans-bold", 20), fill=GOLD, anchor="lm")
+    page.draw.rounded_rectangle((x + 4, y - 19, x + 42, y + 19), 8, fill=(250, 243, 222, 255))
+    draw_symbol(page.image, symbol, (x + 7, y - 16, 32), CATEGORY_INKS[category], (255, 255, 255, 255))
+    page.write((x + 58, y), name, font(*KIND_NAME_FONT), fill=GOLD)
     separator = "  \u00b7  " if category == cards.ARCHETYPE else " "
     text = separator.join(h for h in hints if h)
-    draw.text((x + 190, y), text, font=fit_font("sans", text, PAGE[0] - x - 230, 17), fill=TEXT, anchor="lm")
+    page.write((hint_x, y), text, fit_font("sans", text, PAGE[0] - 40 - hint_x, TEXT_MIN))
 
 
 # The match screen in level units (x right, y up, origin at the window's
@@ -160,7 +181,7 @@ def layout_page():
     for paragraph_text in text:
         lines += wrapped(paragraph_text, font("sans", 18), PAGE[0] - 28 - left) + [""]
     for i, line in enumerate(lines[:-1]):
-        draw.text((left, 116 + i * 24), line, font=font("sans", 18), fill=TEXT, anchor="lm")
+        page.write((left, 116 + i * 24), line, font("sans", TEXT_MIN))
     return page
 
 
@@ -185,7 +206,7 @@ def card_type_page(title, kinds, lines):
     page = Page(title)
     image, draw = page.image, page.draw
     if kinds is None:
-        paragraph(draw, lines, 130)
+        paragraph(page, lines, 130)
         for i, kind in enumerate((0, 10, 14, 19, 23)):
             x = 170 + i * 150
             draw.rounded_rectangle((x - 34, 440, x + 34, 508), 10, fill=(250, 243, 222, 255))
@@ -194,11 +215,13 @@ def card_type_page(title, kinds, lines):
         return page
     kinds = list(kinds)
     step = min(46, 400 // len(kinds))
+    hint_x = hint_column(kinds)
     for i, kind in enumerate(kinds):
-        kind_row(image, draw, kind, 120 + i * step)
+        kind_row(page, kind, 120 + i * step, hint_x)
     if title == "Archetypes":
-        draw.text((70, 536), "A new archetype beside its target converts it or protects it: click the blinking tile.",
-                  font=font("sans", 15), fill=TEXT, anchor="lm")
+        page.write((KIND_ROW_LEFT, 536),
+                   "A new archetype beside its target converts it or protects it: click the blinking tile.",
+                   font("sans", TEXT_MIN))
     return page
 
 
@@ -379,9 +402,12 @@ def arrange(page, items, band=PICTURE_BAND, gap=22):
             placed.append((then_arrow(), None))
         else:
             placed.append(item)
+    # Captions of neighbouring pictures keep TEXT_GAP apart however close
+    # the pictures stand.
+    caption_pad = max(0, TEXT_GAP - gap)
     widths = []
     for image, caption in placed:
-        caption_width = caption_font.getbbox(caption)[2] if caption else 0
+        caption_width = caption_font.getbbox(caption)[2] + caption_pad if caption else 0
         widths.append(max(image.width, caption_width))
     total = sum(widths) + gap * (len(placed) - 1)
     tallest = max(image.height for image, _ in placed)
@@ -394,7 +420,7 @@ def arrange(page, items, band=PICTURE_BAND, gap=22):
         left = x + (width - image.width) // 2
         page.image.alpha_composite(image, (left, top + (tallest - image.height) // 2))
         if caption:
-            centred_text(page.draw, (x + width / 2, top + tallest + 8 + CAPTION_SIZE / 2), caption, caption_font, TEXT)
+            page.write((x + width / 2, top + tallest + 8 + CAPTION_SIZE / 2), caption, caption_font, anchor="mm")
         x += width + gap
 
 
@@ -625,7 +651,7 @@ WALKTHROUGH = [
 def walkthrough_page(number, title, lines, picture, art):
     page = Page("%d. %s" % (number + 1, title), art)
     page.lines = lines
-    paragraph(page.draw, lines, 116, 22)
+    paragraph(page, lines, 116, 22)
     picture(page)
     return page
 

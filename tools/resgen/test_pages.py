@@ -1,9 +1,11 @@
-"""Checks the tutorial pages and the card back as the generators make them:
-every boxed label's text lies inside its box at a size that reads in the
-1280 x 720 window, the walkthrough pages show the images of the kinds their
-text names (the game's own images, as committed below Resources/), the two
-halves of the card back each carry the emblem and the title, and the
-committed images are the ones the generators make now.
+"""Checks the tutorial pages, the card faces and the card back as the
+generators make them: every boxed label's text lies inside its box at a size
+that reads in the 1280 x 720 window, the pages' other text is large enough
+there and keeps apart from its neighbours, the walkthrough pages show the
+images of the kinds their text names (the game's own images, as committed
+below Resources/), no card face lets a card beneath show through its title
+band, the two halves of the card back each carry the emblem and the title,
+and the committed images are the ones the generators make now.
 
 Run with Debian's Python (python3-pil, python3-numpy, fonts-dejavu-core,
 fonts-dejavu-extra): /usr/bin/python3 -B tools/resgen/test_pages.py
@@ -29,6 +31,13 @@ ANIMATIONS = os.path.join(HERE, "..", "..", "Resources", "Animations")
 # The window shows a page at PAGE_SIZE; a label needs 11 pixels there.
 SCREEN_FACTOR = images.PAGE_SIZE[0] / pages.PAGE[0]
 SMALLEST_READABLE = 11.0
+# The pages' lower-case text needs 13 window pixels (rounded): at 12, "Turns"
+# reads as "Tums". Texts on one line keep 12 window pixels apart.
+SMALLEST_TEXT = 13
+SMALLEST_TEXT_GAP = 12.0
+# A card's title band: the rows of its corner index, name and class, which
+# the next card of a hand covers with its own.
+TITLE_BAND_ROWS = 100
 # Mean difference per channel (0-255) a committed image may show against a
 # fresh one: rasteriser updates move edges a little, a stale image a lot.
 STALE_LIMIT = 1.0
@@ -118,6 +127,48 @@ class BoardPageLabels(unittest.TestCase):
         self.assertIn("QUIT MATCH", texts)
 
 
+def all_pages():
+    return [page for section in made()["pages"].values() for page in section]
+
+
+class PageText(unittest.TestCase):
+    def test_every_page_notes_its_text(self):
+        for page in all_pages():
+            with self.subTest(page=page.title):
+                self.assertTrue(page.texts)
+
+    def test_text_reads_in_the_window(self):
+        for page in all_pages():
+            for text, _, size in page.texts:
+                with self.subTest(page=page.title, text=text):
+                    self.assertGreaterEqual(round(size * SCREEN_FACTOR), SMALLEST_TEXT)
+
+    def test_texts_keep_apart(self):
+        for page in all_pages():
+            for i, (text, a, _) in enumerate(page.texts):
+                for other, b, _ in page.texts[i + 1:]:
+                    with self.subTest(page=page.title, texts=(text, other)):
+                        one_line = a[1] < b[3] and b[1] < a[3]
+                        gap = max(b[0] - a[2], a[0] - b[2])
+                        if one_line:
+                            self.assertGreaterEqual(gap * SCREEN_FACTOR, SMALLEST_TEXT_GAP)
+
+    def test_the_checks_catch_the_old_card_type_rows(self):
+        # Spirit rules at 17 units ("Tums") and "Chameleon" 7 units from its
+        # rules, as the card types pages once drew them.
+        self.assertLess(round(17 * SCREEN_FACTOR), SMALLEST_TEXT)
+        name_end = 70 + 58 + font("sans-bold", 20).getlength("Chameleon")
+        self.assertLess((70 + 190 - name_end) * SCREEN_FACTOR, SMALLEST_TEXT_GAP)
+
+
+class CardFaces(unittest.TestCase):
+    def test_no_face_is_translucent_over_its_title_band(self):
+        for kind, entry in enumerate(cards.KINDS):
+            with self.subTest(card=entry[0]):
+                alpha = np.asarray(images.card_face(kind).getchannel("A"))[:TITLE_BAND_ROWS]
+                self.assertEqual(int((alpha < 255).sum()), 0)
+
+
 class WalkthroughPictures(unittest.TestCase):
     def setUp(self):
         self.pages = made()["pages"]["Walkthrough"]
@@ -178,10 +229,11 @@ class CardBack(unittest.TestCase):
 
 
 class CommittedImages(unittest.TestCase):
-    def test_committed_tutorial_pages_and_card_back_are_the_generated_ones(self):
+    def test_committed_tutorial_pages_card_faces_and_back_are_the_generated_ones(self):
         animations = made()["animations"]
-        names = [n for n in animations if n.startswith("Tutorial") and n[-5].isdigit()] + ["CardBack.png"]
-        self.assertEqual(len(names), 1 + 6 + 16 + 1)
+        faces = [entry[0] + "Card.png" for entry in cards.KINDS]
+        names = [n for n in animations if n.startswith("Tutorial") and n[-5].isdigit()] + ["CardBack.png"] + faces
+        self.assertEqual(len(names), 1 + 6 + 16 + 1 + 32)
         for name in names:
             with self.subTest(image=name):
                 committed = Image.open(os.path.join(ANIMATIONS, name))

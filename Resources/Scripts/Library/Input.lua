@@ -1,23 +1,26 @@
--- Input: names for the mouse buttons and the engine's key codes, for the
--- keyboard and mouse objects' IsPressed / IsTriggered / IsReleased.
+-- Input: names for the mouse buttons and for the engine's key codes, the
+-- codes the keyboard objects' IsPressed, IsTriggered, IsDown, IsUp and
+-- GetKeyAsChar take and GetPressed and GetTriggered return. An engine key
+-- code is a position in the engine's table of 196 keys, not the key's
+-- platform value: "A" is 53, Escape 22, F1 99.
 
 MouseButton = {Left = 0, Middle = 1, Right = 2}
 
 Key = {
-    Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18,
-    Pause = 19, CapsLock = 20, Escape = 27, Space = 32, PageUp = 33,
-    PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
-    Down = 40, Insert = 45, Delete = 46,
+    Backspace = 6, Tab = 7, Enter = 9, Shift = 10, Control = 11, Alt = 12,
+    Pause = 13, CapsLock = 14, Escape = 22, Space = 27, PageUp = 28,
+    PageDown = 29, End = 30, Home = 31, Left = 32, Up = 33, Right = 34,
+    Down = 35, Insert = 40, Delete = 41,
 }
 
--- Digits "0" to "9" and letters "A" to "Z" use their upper-case character
--- codes; F1 to F12 follow on from 112.
-for code = string.byte("0"), string.byte("9") do
-    Key[string.char(code)] = code
+-- The digits "0" to "9" are codes 43 to 52, the letters "A" to "Z" 53 to
+-- 78, and F1 to F12 follow on from 99.
+for digit = 0, 9 do
+    Key[tostring(digit)] = 43 + digit
 end
-for code = string.byte("A"), string.byte("Z") do
-    Key[string.char(code)] = code
+for letter = 0, 25 do
+    Key[string.char(string.byte("A") + letter)] = 53 + letter
 end
 for n = 1, 12 do
-    Key["F" .. n] = 111 + n
+    Key["F" .. n] = 98 + n
 end

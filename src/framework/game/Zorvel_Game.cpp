@@ -335,6 +335,12 @@ void Game::Shutdown()
     managedObjectNames_.clear();
 }
 
+void Game::OnDisplayLost()
+{
+    if (soundEngine_ != nullptr)
+        soundEngine_->Shutdown();
+}
+
 void Game::ShowCollisionGrid(uint32_t layerIndex)
 {
     Level* level = CurrentLevel();

@@ -75,6 +75,11 @@ public:
     /// engines and the managed objects.
     void Shutdown() override;
 
+    /// The display is gone and the process ends: the sound output is closed
+    /// (its thread stopped, the device released), so that nothing is left
+    /// playing into a device the process no longer serves.
+    void OnDisplayLost() override;
+
     /// The host's engines (null once Shutdown has deleted them).
     Collision2D::CollisionEngine* GetCollisionEngine() override { return collisionEngine_; }
     Physics2D::PhysicsEngine* GetPhysicsEngine() override { return physicsEngine_; }

@@ -1,12 +1,18 @@
 // The real game executable under the test's X display: it opens its window,
 // draws frames that are not one flat colour, and closing the window ends it
-// with exit code 0.
+// with exit code 0. A window destroyed under it ends it the same way; losing
+// its X server ends it with its own code and one line of explanation. Either
+// way its sound output is closed before it ends.
+#include "WavFile.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +20,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -126,6 +134,113 @@ std::optional<int> WaitForExit(pid_t pid, Clock::duration timeout)
     }
 }
 
+// What the game writes to standard error and its exit code when its X
+// server goes away.
+constexpr const char* DisplayLostLine = "The connection to the display was lost; the game ends.\n";
+constexpr int DisplayLostExitCode = 69;
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// An OpenAL configuration that plays into a WAV file; its path.
+std::string WaveOutputConfiguration(const TemporaryFolder& folder, const std::string& wavPath)
+{
+    const std::string path = folder / "alsoft.conf";
+    std::ofstream(path) << "[general]\ndrivers = wave\n[wave]\nfile = " << wavPath << "\n";
+    return path;
+}
+
+// Whether the sound output that wrote the file was closed: OpenAL's wave
+// output writes the RIFF size once, when its device closes.
+testing::AssertionResult SoundOutputClosed(const std::string& wavPath)
+{
+    const std::string bytes = ReadWholeFile(wavPath);
+    if (bytes.size() <= 44 || bytes.compare(0, 4, "RIFF") != 0)
+        return testing::AssertionFailure() << "no sound was written (" << bytes.size() << " bytes)";
+    uint32_t riffSize = 0;
+    for (int i = 3; i >= 0; --i)
+        riffSize = riffSize << 8 | static_cast<unsigned char>(bytes[4 + i]);
+    if (riffSize != bytes.size() - 8)
+        return testing::AssertionFailure() << "the RIFF size is " << riffSize << " in a file of " << bytes.size()
+                                           << " bytes: the device was not closed";
+    return testing::AssertionSuccess();
+}
+
+// An X server of the test's own, which it can kill under the game.
+class PrivateDisplay {
+public:
+    PrivateDisplay() = default;
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    ~PrivateDisplay() { Kill(); }
+
+    // Starts Xvfb on a free display number; false when it does not start.
+    bool Start()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return false;
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            close(ready[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        name_ = ReadDisplayNumber(ready[0]);
+        close(ready[0]);
+        return pid_ > 0 && !name_.empty();
+    }
+
+    const std::string& Name() const { return name_; }
+
+    void Kill()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    // Xvfb writes its display number and a line feed once it takes clients.
+    static std::string ReadDisplayNumber(int fd)
+    {
+        std::string number;
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end) {
+            pollfd wait{fd, POLLIN, 0};
+            char c = 0;
+            if (poll(&wait, 1, 200) <= 0)
+                continue;
+            if (read(fd, &c, 1) != 1)
+                return {};
+            if (c == '\n')
+                return number.empty() ? std::string() : ":" + number;
+            number += c;
+        }
+        return {};
+    }
+
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
 class ExecutableSmokeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,7 +262,16 @@ protected:
             XCloseDisplay(display_);
     }
 
-    void Start()
+    /// How the game is started: its display (the test's when empty), its
+    /// OpenAL configuration (the inherited one when empty) and the file its
+    /// standard error goes to (the test's when empty).
+    struct Launch {
+        std::string display;
+        std::string soundConfiguration;
+        std::string errorFile;
+    };
+
+    void Start(const Launch& launch = {})
     {
         setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
         const pid_t parent = getpid();
@@ -159,9 +283,53 @@ protected:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
                 _exit(127);
+            if (!launch.display.empty())
+                setenv("DISPLAY", launch.display.c_str(), 1);
+            if (!launch.soundConfiguration.empty())
+                setenv("ALSOFT_CONF", launch.soundConfiguration.c_str(), 1);
+            if (!launch.errorFile.empty()) {
+                const int error = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+                    _exit(127);
+            }
             execl(NOCTERRA_EXECUTABLE, NOCTERRA_EXECUTABLE, static_cast<char*>(nullptr));
             _exit(127);
         }
+    }
+
+    /// Waits until the game's window on that display shows a drawn frame;
+    /// the window, or 0 after a failure (reported).
+    Window WaitUntilDrawn(Display* display)
+    {
+        Window window = 0;
+        size_t colours = 0;
+        const auto end = Clock::now() + StartTimeout;
+        while (Clock::now() < end && colours < 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (window == 0)
+                window = FindWindowNamed(display, "Nocterra", pid_);
+            if (window != 0)
+                colours = SampledColours(display, window);
+            if (const std::optional<int> status = WaitForExit(pid_, Clock::duration::zero())) {
+                pid_ = 0;
+                ADD_FAILURE() << "the game ended before it drew (wait status " << *status << ")";
+                return 0;
+            }
+        }
+        EXPECT_NE(window, 0u) << "no window titled Nocterra appeared";
+        EXPECT_GE(colours, 2u) << "the frames drawn are one flat colour";
+        return colours >= 2 ? window : 0;
+    }
+
+    /// The game's wait status once it has ended; none (reported) when it
+    /// does not end in time.
+    std::optional<int> WaitForGameExit()
+    {
+        const std::optional<int> status = WaitForExit(pid_, ExitTimeout);
+        EXPECT_TRUE(status.has_value()) << "the game did not end";
+        if (status.has_value())
+            pid_ = 0;
+        return status;
     }
 
     Display* display_ = nullptr;
@@ -171,29 +339,56 @@ protected:
 TEST_F(ExecutableSmokeTest, DrawsTheStartLevelAndEndsWithCodeZeroWhenClosed)
 {
     Start();
-    Window window = 0;
-    size_t colours = 0;
-    const auto end = Clock::now() + StartTimeout;
-    while (Clock::now() < end && colours < 2) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (window == 0)
-            window = FindWindowNamed(display_, "Nocterra", pid_);
-        if (window != 0)
-            colours = SampledColours(display_, window);
-        if (const std::optional<int> status = WaitForExit(pid_, Clock::duration::zero())) {
-            pid_ = 0;
-            FAIL() << "the game ended before it drew (wait status " << *status << ")";
-        }
-    }
-    ASSERT_NE(window, 0u) << "no window titled Nocterra appeared";
-    EXPECT_GE(colours, 2u) << "the frames drawn are one flat colour";
+    const Window window = WaitUntilDrawn(display_);
+    ASSERT_NE(window, 0u);
 
     RequestClose(display_, window);
-    const std::optional<int> status = WaitForExit(pid_, ExitTimeout);
-    ASSERT_TRUE(status.has_value()) << "the game did not end when its window was closed";
-    pid_ = 0;
+    const std::optional<int> status = WaitForGameExit();
+    ASSERT_TRUE(status.has_value());
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// What a crashed window manager, a closed remote desktop or `xdotool
+// windowclose` does: the window is destroyed by another client.
+TEST_F(ExecutableSmokeTest, EndsWithCodeZeroAndItsSoundClosedWhenItsWindowIsDestroyed)
+{
+    TemporaryFolder folder;
+    const std::string wav = folder / "output.wav";
+    Start({"", WaveOutputConfiguration(folder, wav), folder / "errors.txt"});
+    const Window window = WaitUntilDrawn(display_);
+    ASSERT_NE(window, 0u);
+
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+    const std::optional<int> status = WaitForGameExit();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "errors.txt"), "");
+    EXPECT_TRUE(SoundOutputClosed(wav));
+}
+
+TEST_F(ExecutableSmokeTest, EndsWithItsOwnCodeAndOneLineWhenItsDisplayIsLost)
+{
+    PrivateDisplay server;
+    ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+    Display* watcher = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(watcher, nullptr);
+    TemporaryFolder folder;
+    const std::string wav = folder / "output.wav";
+    Start({server.Name(), WaveOutputConfiguration(folder, wav), folder / "errors.txt"});
+    const Window window = WaitUntilDrawn(watcher);
+    XCloseDisplay(watcher);
+    ASSERT_NE(window, 0u);
+
+    server.Kill();
+    const std::optional<int> status = WaitForGameExit();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), DisplayLostExitCode);
+    EXPECT_EQ(ReadWholeFile(folder / "errors.txt"), DisplayLostLine);
+    EXPECT_TRUE(SoundOutputClosed(wav));
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "PAL_DisplayWatch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Every X call of the program, and so every X error handler call, is made on
+// the main thread; the watch's records need no lock.
+
+namespace PAL {
+
+namespace {
+
+struct WatchedWindow {
+    ::Window xWindow = 0;
+    uint32_t sdlId = 0;
+    bool lost = false;      // destroyed under the program
+    bool reported = false;  // handed out by TakeLostWindows
+};
+
+std::vector<WatchedWindow>& Watched()
+{
+    static std::vector<WatchedWindow> windows;
+    return windows;
+}
+
+XErrorHandler previousErrorHandler = nullptr;
+DisplayLostHandler displayLostHandler = nullptr;
+
+WatchedWindow* FindWatched(::Window xWindow)
+{
+    for (WatchedWindow& window : Watched()) {
+        if (window.xWindow == xWindow)
+            return &window;
+    }
+    return nullptr;
+}
+
+// A window of ours that no longer exists on the server is the only reason
+// for these errors about it.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    const bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (WatchedWindow* window = aboutAWindow ? FindWatched(error->resourceid) : nullptr) {
+        window->lost = window->sdlId != 0;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// Xlib ends the process when this returns, with the sound output still
+// running (its library's exit handlers then fail on it): the process ends
+// here instead, once the handler has closed what must be closed.
+int OnXIOError(Display*)
+{
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        std::fprintf(stderr, "%s\n", DisplayLostText);
+        std::fflush(nullptr);
+        if (displayLostHandler != nullptr)
+            displayLostHandler();
+        std::fflush(nullptr);
+    }
+    _exit(DisplayLostExitCode);
+}
+
+void InstallHandlersOnce()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    previousErrorHandler = XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
+}
+
+} // namespace
+
+void WatchWindowDisplay(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    InstallHandlersOnce();
+    WatchedWindow watched;
+    watched.xWindow = info.info.x11.window;
+    watched.sdlId = SDL_GetWindowID(window);
+    if (WatchedWindow* known = FindWatched(watched.xWindow))
+        *known = watched;
+    else
+        Watched().push_back(watched);
+}
+
+void ForgetWindowDisplay(SDL_Window* window)
+{
+    const uint32_t sdlId = window != nullptr ? SDL_GetWindowID(window) : 0;
+    for (WatchedWindow& watched : Watched()) {
+        if (sdlId != 0 && watched.sdlId == sdlId)
+            watched = {watched.xWindow, 0, false, false};
+    }
+}
+
+std::vector<uint32_t> TakeLostWindows()
+{
+    std::vector<uint32_t> lost;
+    for (WatchedWindow& window : Watched()) {
+        if (window.lost && !window.reported) {
+            window.reported = true;
+            lost.push_back(window.sdlId);
+        }
+    }
+    return lost;
+}
+
+DisplayLostHandler SetDisplayLostHandler(DisplayLostHandler handler)
+{
+    const DisplayLostHandler previous = displayLostHandler;
+    displayLostHandler = handler;
+    return previous;
+}
+
+} // namespace PAL

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+
+namespace PAL {
+
+/// The code a process ends with when its connection to the display is lost
+/// (sysexits' "service unavailable"): no failure the engine reports
+/// otherwise ends with it.
+constexpr int DisplayLostExitCode = 69;
+
+/// The one line written to standard error when the display is lost.
+constexpr const char* DisplayLostText = "The connection to the display was lost; the game ends.";
+
+/// Runs once the display is lost, just before the process ends: it closes
+/// what must not be left open (the sound output). Nothing may draw or touch
+/// a window in it.
+using DisplayLostHandler = void (*)();
+
+/// Watches the X11 display of an SDL window (nothing under other video
+/// drivers). On the first window the watch takes over the X error handlers
+/// (SDL's stays behind it for errors that are not the watch's):
+/// - an error naming a window of ours that has been destroyed under the
+///   program (by another client, or a window manager that crashed) marks the
+///   window lost, once; later errors naming it are expected and ignored, as
+///   are those about a window the program destroyed itself;
+/// - losing the connection (the display server died) writes DisplayLostText,
+///   runs the display-lost handler and ends the process at once with
+///   DisplayLostExitCode: after that no X call can succeed, and the drawing
+///   in flight would crash.
+void WatchWindowDisplay(SDL_Window* window);
+
+/// Notes that the program is destroying that window itself: errors about it
+/// from now on are ignored.
+void ForgetWindowDisplay(SDL_Window* window);
+
+/// The SDL ids of the windows found lost since the last call.
+std::vector<uint32_t> TakeLostWindows();
+
+/// Installs the display-lost handler (null for none) and returns the
+/// previous one.
+DisplayLostHandler SetDisplayLostHandler(DisplayLostHandler handler);
+
+} // namespace PAL
