@@ -384,4 +384,32 @@ TEST_F(MatchSaves, AMatchSavedWithoutItsSpiritEffectStartsTheEffectOver)
     EXPECT_EQ(ParticleSystemCount(), 0u);
 }
 
+// Saved during the Bull with tiles on the board: every byte of the match's
+// links, from the hands' card sprites to the spirit effects, flipped (all
+// its bits, its top bit or its lowest, in turn), loads as a refusal or a
+// whole match, which plays a frame and is saved again by the next load.
+TEST_F(MatchSaves, FlippedBytesInTheMatchsLinksLoadAsARefusalOrAWholeMatch)
+{
+    Lay(KindMother, HypnosSide, 0, 0);
+    Lay(KindFather, EpialesSide, 4, 4);
+    PlaySpirit(KindBull);
+    const std::vector<char> real = SaveInAFrame("real");
+    size_t end = SkipLink(real, SpiritEffectsOffset(real)) + 4;
+    for (int i = 0; i < 5; ++i)
+        end = SkipLink(real, end);
+    constexpr int Masks[] = {0xFF, 0x80, 0x01};
+    for (size_t at = CardSpriteLinkOffset(real, 0); at < end; ++at) {
+        std::vector<char> bytes = real;
+        bytes[at] = static_cast<char>(bytes[at] ^ Masks[at % 3]);
+        WriteSave("flipped", bytes);
+        Game().RequestLoad("flipped");
+        Game().PerformFileOperation();
+        ASSERT_NE(dynamic_cast<LevelPlay*>(Game().CurrentLevel()), nullptr) << "byte " << at;
+        Frame();
+    }
+    Game().RequestSave("last");
+    Game().PerformFileOperation();
+    EXPECT_GT(Bytes("last").size(), 1000u);
+}
+
 } // namespace
