@@ -111,10 +111,12 @@ void Playlist::Load(Core::File* file)
         int32_t repeatCount = 0;
         Core::File::ReadString(*file, path);
         Core::File::ReadInt32(*file, repeatCount);
-        // A game saved in another installation names the music of this one
-        // by the same path from the Resources folder on.
-        if (!AddTrack(path, repeatCount))
-            AddTrack(PathOfTail(ResourcesTail(path)), repeatCount);
+        // A game saved in another installation, or with other separators,
+        // names the music of this one by the same path from the Resources
+        // folder on; the track keeps the name it was saved with, so that it
+        // saves as it was read.
+        if (!AddTrack(path, repeatCount) && AddTrack(PathOfTail(ResourcesTail(path)), repeatCount))
+            tracks_.back().path = path;
     }
 }
 

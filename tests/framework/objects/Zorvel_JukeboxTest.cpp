@@ -222,8 +222,10 @@ TEST_F(JukeBoxes, ASavedGameFindsItsMusicBelowAnotherInstallationAndResumesTheTr
 }
 
 // Saving, loading and saving again gives the same bytes: the loaded JukeBox
-// holds the saved playlists and no others, and its track plays on from
-// where it was, in the repeat it had reached, heard in the mix.
+// holds the saved playlists and no others, with the track names they were
+// saved with (the game's scripts name music with backslashes), and its
+// track plays on from where it was, in the repeat it had reached, heard in
+// the mix.
 TEST_F(JukeBoxes, ALoadedJukeBoxHoldsTheSavedPlaylistsAndPlaysOnWhereItWasSaved)
 {
     std::filesystem::create_directories(folder / "Resources/Music");
@@ -234,8 +236,11 @@ TEST_F(JukeBoxes, ALoadedJukeBoxHoldsTheSavedPlaylistsAndPlaysOnWhereItWasSaved)
     std::vector<int16_t> samples(44100, 8000);
     samples.resize(88200, 16000);
     ASSERT_TRUE(WriteBytes(halves, MakeWav(WavLayout(), Pcm16(samples))));
-    JukeBox box({Core::String(quiet), Core::String(halves)});
-    box.AddPlaylist("Twice")->AddTrack(Core::String(halves), 1);
+    std::string root = folder / "";
+    root.pop_back();
+    const Core::String music = Core::String(root.c_str()) + "\\Resources\\Music\\";
+    JukeBox box({music + "quiet.wav", music + "halves.wav"});
+    box.AddPlaylist("Twice")->AddTrack(music + "halves.wav", 1);
     ASSERT_TRUE(box.SetCurrentPlaylist("Twice"));
     box.SetFadeTime(0.25f);
     ASSERT_TRUE(box.Play(0));
