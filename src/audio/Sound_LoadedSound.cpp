@@ -405,8 +405,8 @@ int LoadedSound::SeekFrame(uint64_t frame)
         const OggVorbisEntries& vorbis = OggVorbisEntries::Get();
         if (!vorbis.setUp)
             return SoundFileNoDecoder;
-        const ogg_int64_t total = vorbis.pcmTotal(&decoder_, -1);
-        vorbis.pcmSeek(&decoder_, static_cast<ogg_int64_t>(std::min<uint64_t>(frame, std::max<ogg_int64_t>(total, 0))));
+        const uint64_t frames = static_cast<uint64_t>(std::max<ogg_int64_t>(vorbis.pcmTotal(&decoder_, -1), 0));
+        vorbis.pcmSeek(&decoder_, static_cast<ogg_int64_t>(std::min(frame, frames)));
         return SoundFileOk;
     }
     const uint64_t frames = blockAlign_ != 0 ? dataSize_ / blockAlign_ : 0;
