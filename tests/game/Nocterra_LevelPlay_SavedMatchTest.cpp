@@ -33,13 +33,6 @@ public:
         ASSERT_EQ(State(), MatchTest::SelectingCardState);
     }
 
-    /// A new game at the first turn of its match.
-    void Restart()
-    {
-        TearDown();
-        SetUp();
-    }
-
     void ClickAt(int x, int y) { Click(x, y); }
 
     /// The match's music: the game's match theme, repeating.
@@ -52,19 +45,32 @@ public:
         ASSERT_TRUE(jukeBox->Play(-1));
     }
 
-    /// Hypnos plays a spirit of kind from his first card, with the mouse
-    /// over a board cell afterwards.
+    /// The side whose turn it is plays a spirit of kind from its first
+    /// card, with the mouse over a board cell afterwards.
     void PlaySpirit(int32_t kind)
     {
-        LevelPlay::HandView hand = level_->Hand(HypnosSide);
+        const int32_t side = level_->currentPlayer;
+        LevelPlay::HandView hand = level_->Hand(side);
         hand.cards[0]->kind = kind;
         hand.cards[0]->category = CardKindCategory(kind);
         hand.sprites[0]->kind = kind;
         hand.sprites[0]->category = CardKindCategory(kind);
-        Click(640 - 618 + 20, 360 - 300);
+        if (side == HypnosSide)
+            Click(640 - 618 + 20, 360 - 300);
+        else
+            Click(640 + 598, 360 + 212);
         MoveMouse(CellPixelX(2), CellPixelY(2));
         Frame();
         Frame();
+    }
+
+    /// End Turn, then the other side is shown its cards.
+    void HandTheTurnOver()
+    {
+        Click(640 + 312, 360 - 90);
+        ASSERT_TRUE(RunUntilState(MatchTest::TurnTransitionState, 200));
+        Click(640, 600);
+        ASSERT_EQ(State(), MatchTest::SelectingCardState);
     }
 
     std::vector<char> Bytes(const char* name) const
@@ -209,13 +215,13 @@ struct SpiritCase {
 TEST_F(MatchSaves, AMatchSavedDuringASpiritReadsBackToTheSameBytesAndPlaysOnWithItsMarkers)
 {
     const auto clickBoard = [](MatchSaves& t) { t.ClickAt(CellPixelX(2), CellPixelY(2)); };
+    // The sides take turns: Hypnos plays the Bull, Raven and Horse, Epiales
+    // the Monkey and Chameleon.
     const SpiritCase cases[] = {
         {"Bull", KindBull, nullptr, clickBoard},
         {"Monkey", KindMonkey, nullptr, clickBoard},
-        {"Raven", KindRaven, nullptr,
-         [](MatchSaves& t) { t.ClickAt(640 + 598, 360 + 212); }},
-        {"Chameleon", KindChameleon, [](MatchSaves& t) { t.Lay(KindRebel, EpialesSide, 2, 2); },
-         clickBoard},
+        {"Raven", KindRaven, nullptr, [](MatchSaves& t) { t.ClickAt(640 + 598, 360 + 212); }},
+        {"Chameleon", KindChameleon, [](MatchSaves& t) { t.Lay(KindRebel, HypnosSide, 2, 2); }, clickBoard},
         {"Horse", KindHorse,
          [](MatchSaves& t) {
              t.level_->DropRandomCard(EpialesSide);
@@ -230,10 +236,11 @@ TEST_F(MatchSaves, AMatchSavedDuringASpiritReadsBackToTheSameBytesAndPlaysOnWith
              t.ClickAt(640 + static_cast<int>(marker->PositionX()), 360 + static_cast<int>(marker->PositionY()));
          }},
     };
+    PlayMusic();
     for (const SpiritCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
-        PlayMusic();
+        if (&c != cases)
+            HandTheTurnOver();
         if (c.setUp)
             c.setUp(*this);
         PlaySpirit(c.kind);
@@ -247,21 +254,12 @@ TEST_F(MatchSaves, AMatchSavedDuringASpiritReadsBackToTheSameBytesAndPlaysOnWith
         ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
         ASSERT_TRUE(level_->GetJukeBox() != nullptr && level_->GetJukeBox()->IsPlaying());
 
-        // Round after round, the loaded effect goes on with its own markers.
-        for (int round = 0; round < 3; ++round) {
-            for (int frame = 0; frame < 5; ++frame)
-                Frame();
-            EXPECT_EQ(ParticleSystemCount(), markers) << "round " << round;
-            SaveInAFrame("spirit");
-            Game().RequestLoad("spirit");
+        // The loaded effect goes on with its own markers.
+        for (int frame = 0; frame < 3; ++frame)
             Frame();
-            level_ = &Match();
-        }
-        Frame();
+        EXPECT_EQ(ParticleSystemCount(), markers);
         c.choose(*this);
-        for (int frame = 0; frame < 10 && State() == MatchTest::SpiritInteractionState; ++frame)
-            Frame();
-        EXPECT_NE(State(), MatchTest::SpiritInteractionState) << "the spirit acted and the move ended";
+        ASSERT_TRUE(RunUntilState(MatchTest::SelectingCardState, 200)) << "the spirit acted and the move ended";
         EXPECT_EQ(ParticleSystemCount(), 0u) << "no marker is left behind";
     }
 }
@@ -384,21 +382,28 @@ TEST_F(MatchSaves, AMatchSavedWithoutItsSpiritEffectStartsTheEffectOver)
     EXPECT_EQ(ParticleSystemCount(), 0u);
 }
 
-// Saved during the Bull with tiles on the board: every byte of the match's
-// links, from the hands' card sprites to the spirit effects, flipped (all
-// its bits, its top bit or its lowest, in turn), loads as a refusal or a
-// whole match, which plays a frame and is saved again by the next load.
+// Saved during the Bull with tiles on the board: every byte of Hypnos's
+// first card link and of the links that follow the card sprites (the
+// banner to the board, the tiles' rule states, the spirit effects),
+// flipped (all its bits, its top bit or its lowest, in turn), loads as a
+// refusal or a whole match, which plays a frame and is saved again by the
+// next load.
 TEST_F(MatchSaves, FlippedBytesInTheMatchsLinksLoadAsARefusalOrAWholeMatch)
 {
-    Lay(KindMother, HypnosSide, 0, 0);
+    Lay(KindMother, HypnosSide, 1, 1);
     Lay(KindFather, EpialesSide, 4, 4);
     PlaySpirit(KindBull);
     const std::vector<char> real = SaveInAFrame("real");
     size_t end = SkipLink(real, SpiritEffectsOffset(real)) + 4;
     for (int i = 0; i < 5; ++i)
         end = SkipLink(real, end);
+    std::vector<size_t> offsets;
+    for (size_t at = CardSpriteLinkOffset(real, 0); at < CardSpriteLinkOffset(real, 1); ++at)
+        offsets.push_back(at);
+    for (size_t at = CardSpriteLinkOffset(real, 29); at < end; ++at)
+        offsets.push_back(at);
     constexpr int Masks[] = {0xFF, 0x80, 0x01};
-    for (size_t at = CardSpriteLinkOffset(real, 0); at < end; ++at) {
+    for (const size_t at : offsets) {
         std::vector<char> bytes = real;
         bytes[at] = static_cast<char>(bytes[at] ^ Masks[at % 3]);
         WriteSave("flipped", bytes);

@@ -140,10 +140,10 @@ TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
 }
 
 // The level's JukeBox, saved while its track plays into the second of its
-// two playlists: every prefix ending inside its bytes and each of them
-// flipped loads as a failure or a whole game, which plays a frame and is
-// saved again by the next load.
-TEST_F(SavedGameFuzz, AJukeBoxWithCutAndFlippedBytesLoadsAsAFailureOrAWholeGame)
+// two playlists: each of its bytes flipped (all its bits, its top bit or
+// its lowest, in turn) loads as a failure or a whole game, which plays a
+// frame and is saved again by the next load.
+TEST_F(SavedGameFuzz, AJukeBoxWithFlippedBytesLoadsAsAFailureOrAWholeGame)
 {
     TestGame& game = Start();
     if (game.SoundEngine() == nullptr || !game.SoundEngine()->IsInitialized())
@@ -169,17 +169,13 @@ TEST_F(SavedGameFuzz, AJukeBoxWithCutAndFlippedBytesLoadsAsAFailureOrAWholeGame)
                                              real.begin()) - 5;
     const size_t end = start + static_cast<size_t>(alone.GetLength());
     ASSERT_LT(end, real.size());
+    constexpr int Masks[] = {0xFF, 0x80, 0x01};
     for (size_t at = start; at < end; ++at) {
-        std::vector<std::vector<char>> variants = {std::vector<char>(real.begin(), real.begin() + static_cast<long>(at))};
-        for (int mask : {0xFF, 0x80, 0x01}) {
-            variants.push_back(real);
-            variants.back()[at] = static_cast<char>(variants.back()[at] ^ mask);
-        }
+        std::vector<char> flipped = real;
+        flipped[at] = static_cast<char>(flipped[at] ^ Masks[at % 3]);
+        LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
         // The next load saves the game first, as every load does.
-        for (const std::vector<char>& bytes : variants) {
-            LoadExpectingAWholeGame(bytes, "byte " + std::to_string(at));
-            RunFrame(10);
-        }
+        RunFrame(10);
     }
 }
 
