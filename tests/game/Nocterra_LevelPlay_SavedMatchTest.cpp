@@ -185,14 +185,18 @@ std::vector<char> AsVersionWithoutSpiritEffects(std::vector<char> bytes)
     return bytes;
 }
 
-// The id a saved game gives the first object of that class.
+// The id a saved game gives the first object of that class: the id follows
+// the class name, which follows its length.
 uint32_t FirstIdOfClass(const std::vector<char>& bytes, const std::string& className)
 {
-    const std::string text(bytes.begin(), bytes.end());
-    const size_t name = text.find(className);
+    std::string written(4, '\0');
+    const uint32_t length = static_cast<uint32_t>(className.size());
+    std::memcpy(written.data(), &length, 4);
+    written += className;
+    const size_t name = std::string(bytes.begin(), bytes.end()).find(written);
     uint32_t id = 0;
     if (name != std::string::npos)
-        std::memcpy(&id, bytes.data() + name + className.size(), 4);
+        std::memcpy(&id, bytes.data() + name + written.size(), 4);
     return id;
 }
 
@@ -288,8 +292,6 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
     while (shownLink < 29 && real[CardSpriteLinkOffset(real, shownLink)] == 0)
         ++shownLink;
     ASSERT_LT(shownLink, 29) << "a discard pile shows a card";
-    const uint32_t logId = FirstIdOfClass(real, "ScrollTextField");
-    ASSERT_NE(logId, 0u);
 
     const auto withLifeTime = [&](float seconds) {
         std::vector<char> bytes = real;
@@ -301,11 +303,17 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
         bytes[lifeTime + offset] = 1;
         return bytes;
     };
-    std::vector<char> shownIsTheLog = withLifeTime(0.0f);
-    const size_t shown = CardSpriteLinkOffset(real, shownLink);
-    uint32_t nameLength = 0;
-    std::memcpy(&nameLength, shownIsTheLog.data() + shown + 1, 4);
-    std::memcpy(shownIsTheLog.data() + shown + 5 + nameLength, &logId, 4);
+    // The shown discard's link names the first object of another class.
+    const auto shownIs = [&](const std::string& className) {
+        std::vector<char> bytes = withLifeTime(0.0f);
+        const size_t shown = CardSpriteLinkOffset(real, shownLink);
+        uint32_t nameLength = 0;
+        std::memcpy(&nameLength, bytes.data() + shown + 1, 4);
+        const uint32_t id = FirstIdOfClass(real, className);
+        EXPECT_NE(id, 0u) << className;
+        std::memcpy(bytes.data() + shown + 5 + nameLength, &id, 4);
+        return bytes;
+    };
     const struct {
         const char* what;
         std::vector<char> bytes;
@@ -314,7 +322,9 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
         {"a hand card with a lifetime that is not a number", withLifeTime(NAN)},
         {"a hand card released", withFlag(24)},
         {"a hand card on its way out", withFlag(25)},
-        {"a shown discard that is the message log", shownIsTheLog},
+        {"a shown discard that is the message log", shownIs("ScrollTextField")},
+        {"a shown discard that is a layer, no game object", shownIs("Zorvel::Layer")},
+        {"a shown discard that is an animation, no game object", shownIs("Engine::SpriteAnimation")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
