@@ -3,14 +3,14 @@
 // the same bytes and goes on with the markers it saved; damaged links to
 // the match's objects refuse the saved game and leave the match running as
 // it was.
-#include "MatchRulesTestSupport.h"
-#include "Nocterra_BullParticleSystem.h"
-#include "Nocterra_CardSprite.h"
 #include "Core_ScriptHandle.h"
-#include "Nocterra_TransitionSprite.h"
+#include "MatchRulesTestSupport.h"
+#include "Nocterra_CardSprite.h"
 #include "Zorvel_Jukebox.h"
 #include "Zorvel_ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -344,13 +344,9 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
             Frame();
         EXPECT_GT(SaveInAFrame("later").size(), 1000u);
     }
-    // The undamaged file loads: the card has no lifetime left to run.
+    // Undamaged, the same file loads and reads back as it was.
     WriteSave("undamaged", withLifeTime(0.0f));
-    Game().RequestLoad("undamaged");
-    Frame();
-    level_ = &Match();
-    ASSERT_NE(level_->hypnosHandSprites[0], nullptr);
-    EXPECT_EQ(level_->hypnosHandSprites[0]->LifeTime(), 0.0f);
+    EXPECT_TRUE(LoadAndSaveAtOnce("undamaged", "reread") == withLifeTime(0.0f));
 }
 
 // An object the match links to stays valid while the link lasts, even once
