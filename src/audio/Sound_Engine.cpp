@@ -608,6 +608,15 @@ bool SoundEngine::RewindSource(SoundSource* source)
     return rewound;
 }
 
+bool SoundEngine::SeekSource(SoundSource* source, double seconds)
+{
+    if (source == nullptr || !LockStreams())
+        return false;
+    const bool moved = source->Seek(seconds);
+    UnlockStreams();
+    return moved;
+}
+
 bool SoundEngine::IsSourcePlaying(SoundSource* source) const
 {
     return source != nullptr && source->IsPlaying();

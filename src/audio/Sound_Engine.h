@@ -88,6 +88,9 @@ public:
     bool PauseSource(SoundSource* source);
     bool StopSource(SoundSource* source);
     bool RewindSource(SoundSource* source);
+    /// Moves a source's playback to seconds from the start of its sound
+    /// (SoundSource::Seek); false for null or when OpenAL refuses.
+    bool SeekSource(SoundSource* source, double seconds);
     /// OpenAL reports the source playing.
     bool IsSourcePlaying(SoundSource* source) const;
     /// The source's playing flag.

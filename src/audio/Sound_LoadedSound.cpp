@@ -106,6 +106,7 @@ void OggVorbisEntries::SetUp()
     entries.clear = &ov_clear;
     entries.read = &ov_read;
     entries.rawSeek = &ov_raw_seek;
+    entries.pcmSeek = &ov_pcm_seek;
     entries.bitrate = &ov_bitrate;
     entries.pcmTotal = &ov_pcm_total;
     entries.timeTotal = &ov_time_total;
@@ -394,6 +395,22 @@ int LoadedSound::SeekData(int64_t offset)
     std::clearerr(file_);
     fseeko(file_, static_cast<off_t>(dataOffset_ + offset), SEEK_SET);
     return SoundFileOk;
+}
+
+int LoadedSound::SeekFrame(uint64_t frame)
+{
+    if (!IsOpen())
+        return SoundFileNotOpen;
+    if (kind_ == OggVorbis) {
+        const OggVorbisEntries& vorbis = OggVorbisEntries::Get();
+        if (!vorbis.setUp)
+            return SoundFileNoDecoder;
+        const uint64_t frames = static_cast<uint64_t>(std::max<ogg_int64_t>(vorbis.pcmTotal(&decoder_, -1), 0));
+        vorbis.pcmSeek(&decoder_, static_cast<ogg_int64_t>(std::min(frame, frames)));
+        return SoundFileOk;
+    }
+    const uint64_t frames = blockAlign_ != 0 ? dataSize_ / blockAlign_ : 0;
+    return SeekData(static_cast<int64_t>(std::min(frame, frames) * blockAlign_));
 }
 
 void LoadedSound::Close()

@@ -26,6 +26,7 @@ struct OggVorbisEntries {
     int (*clear)(OggVorbis_File*) = nullptr;
     long (*read)(OggVorbis_File*, char*, int, int, int, int, int*) = nullptr;
     int (*rawSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
+    int (*pcmSeek)(OggVorbis_File*, ogg_int64_t) = nullptr;
     long (*bitrate)(OggVorbis_File*, int) = nullptr;
     ogg_int64_t (*pcmTotal)(OggVorbis_File*, int) = nullptr;
     double (*timeTotal)(OggVorbis_File*, int) = nullptr;
@@ -77,6 +78,9 @@ public:
     /// To offset bytes past the start of the data (WAV) or to a byte
     /// position of the Ogg file.
     int SeekData(int64_t offset);
+    /// To the sample frame at that index from the start of the data (the
+    /// end of the data for an index past it).
+    int SeekFrame(uint64_t frame);
     /// Closes the WAV file or the decoder.
     void Close();
     /// Chooses the OpenAL buffer format from the file's layout.

@@ -3,6 +3,7 @@
 #include "Sound_LoadedSound.h"
 
 #include <AL/al.h>
+#include <algorithm>
 
 namespace {
 
@@ -142,6 +143,36 @@ bool SoundSource::Rewind()
         }
     }
     alSourceRewind(name_);
+    if (wasPlaying)
+        alSourcePlay(name_);
+    return NoError();
+}
+
+bool SoundSource::Seek(double seconds)
+{
+    if (sound_ == nullptr)
+        return false;
+    const uint64_t frames = sound_->GetBlockAlign() != 0 ? sound_->GetDataSize() / sound_->GetBlockAlign() : 0;
+    const double wanted = seconds > 0.0 ? seconds * sound_->GetSampleRate() : 0.0;
+    const uint64_t frame = wanted < static_cast<double>(frames) ? static_cast<uint64_t>(wanted) : frames;
+    alGetError();
+    if (kind_ != Streamed) {
+        // OpenAL takes an offset inside the sound: the end is its last frame.
+        const uint64_t last = frames > 0 ? frames - 1 : 0;
+        alSourcei(name_, AL_SAMPLE_OFFSET, static_cast<ALint>(std::min(frame, last)));
+        return NoError();
+    }
+    // The queue is played from the seek point on: the buffers are taken
+    // back, filled from there and queued again.
+    const bool wasPlaying = IsPlaying();
+    alSourceStop(name_);
+    alSourcei(name_, AL_BUFFER, 0);
+    sound_->SeekFrame(frame);
+    for (uint32_t i = 0; i < sound_->GetBufferCount(); ++i) {
+        const ALuint buffer = sound_->GetBuffers()[i];
+        if (sound_->ReadChunkInto(buffer) != 0)
+            alSourceQueueBuffers(name_, 1, &buffer);
+    }
     if (wasPlaying)
         alSourcePlay(name_);
     return NoError();

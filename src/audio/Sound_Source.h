@@ -39,6 +39,11 @@ public:
     /// Back to the start; a streamed source refills its buffers from the
     /// start of its data and keeps playing when it was.
     bool Rewind();
+    /// Moves the playback to seconds from the start of the sound (kept
+    /// inside the sound; not a number counts as 0) without changing whether
+    /// it plays; a streamed source refills its buffers from there. False
+    /// without a sound or when OpenAL refuses.
+    bool Seek(double seconds);
     /// OpenAL reports the source playing.
     bool IsPlaying() const;
     /// OpenAL reports it playing or paused.

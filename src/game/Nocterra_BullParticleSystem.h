@@ -31,6 +31,13 @@ public:
     void ToggleDirection();
     /// 0 columns, 1 rows.
     int32_t GetDirection() const { return direction_; }
+    /// The direction a saved match gives back (its rotation is the saved
+    /// one): 0 or 1; any other value is ignored.
+    void SetDirection(int32_t direction)
+    {
+        if (direction == 0 || direction == 1)
+            direction_ = direction;
+    }
 
     BullParticleSystem* Create() const override;
     /// Back to columns.

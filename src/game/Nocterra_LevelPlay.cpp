@@ -3,15 +3,19 @@
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
 #include "Nocterra_CardSprite.h"
+#include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_Deck.h"
 #include "Nocterra_GameScriptTable.h"
 #include "Nocterra_TransitionSprite.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_ParticleSystem.h"
 #include "Zorvel_SpriteAnimation.h"
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
+#include <set>
 #include <string>
 
 namespace {
@@ -156,12 +160,61 @@ void LevelPlay::OnStart()
     shownArchetypeDiscard = shownSymbolDiscard = shownSpiritDiscard = nullptr;
     turnBanner = turnVeil = nullptr;
     ResetSpiritEffects();
+    HoldLinkedObjects();
 }
 
 void LevelPlay::Update(float dt)
 {
     if (TurnMachine* machine = turnMachine.GetAs<TurnMachine>())
         machine->Update(this, dt);
+    HoldLinkedObjects();
+}
+
+std::vector<BoardTile*> LevelPlay::LinkedTiles() const
+{
+    std::vector<BoardTile*> tiles = RuleTiles();
+    std::set<const BoardTile*> seen(tiles.begin(), tiles.end());
+    const auto add = [&](BoardTile* tile) {
+        if (tile != nullptr && seen.insert(tile).second)
+            tiles.push_back(tile);
+    };
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const BoardTile& tile = *tiles[i];
+        add(tile.protecting);
+        add(tile.protectedBy);
+        add(tile.attachedTo);
+        for (BoardTile* slot : tile.equipSlots)
+            add(slot);
+    }
+    return tiles;
+}
+
+void LevelPlay::HoldLinkedObjects()
+{
+    // The new references are taken before the old ones go, so that nothing
+    // still linked is deleted in between.
+    std::vector<Core::ObjectPtr>& held = nextLinkedObjects_;
+    const auto hold = [&](Core::Object* object) {
+        if (object != nullptr)
+            held.emplace_back(object);
+    };
+    for (CardSprite* sprite : hypnosHandSprites)
+        hold(sprite);
+    for (CardSprite* sprite : epialesHandSprites)
+        hold(sprite);
+    for (Core::Object* object : std::initializer_list<Core::Object*>{
+             playedCardSprite, previewSprite, markerEffect, shownArchetypeDiscard, shownSymbolDiscard,
+             shownSpiritDiscard, turnBanner, turnVeil, bullEffect, ravenEffect, chameleonEffect})
+        hold(object);
+    for (Zorvel::ParticleSystem* effect : horseEffects)
+        hold(effect);
+    for (BoardTile* tile : LinkedTiles()) {
+        hold(tile);
+        hold(tile->protectionArrow);
+        hold(tile->equipHinge);
+    }
+    linkedObjects_.swap(held);
+    held.clear();
 }
 
 // ---- Hands ----------------------------------------------------------------------

@@ -71,8 +71,10 @@ public:
     int PushToScript(lua_State* L) override;
     /// The level, the turn machine's state, then the match itself.
     void Save(Core::File* file) override;
-    /// Reads what Save wrote; a match that does not read back whole is
-    /// dropped and the next frame deals a new one.
+    /// Reads what Save wrote. A match whose links do not name objects of
+    /// their class that the level's layers hold for good (not being
+    /// removed, no lifetime) does not read back whole: the file is marked
+    /// failed and the Game refuses the saved game.
     void Load(Core::File* file) override;
     const char* GetClassName() const override;
     int GetSize() const override;
@@ -81,7 +83,8 @@ public:
     /// Resets the match: empty hands, piles, deck and board, no player yet.
     void OnStart() override;
     void OnEnd() override {}
-    /// One step of the turn machine.
+    /// One step of the turn machine, after which the match holds every
+    /// object it links to.
     void Update(float dt) override;
 
     // ---- Hands, deck, piles, tiles, messages --------------------------------
@@ -307,11 +310,28 @@ private:
     std::vector<BoardTile*> RuleTiles() const;
     void SaveTileRules(Core::File& out, BoardTile& tile);
     void LoadTileRules(Core::File& in, BoardTile& tile);
+    // The running spirit effects' markers (and the Bull's direction).
+    void SaveSpiritEffects(Core::File& out);
+    void LoadSpiritEffects(Core::File& in);
+    // Takes the markers of the spirits out of the layers: a match saved
+    // without its spirit effects starts them over.
+    void DropSpiritMarkers();
+    // The tiles the match links to, directly or through other tiles' links.
+    std::vector<BoardTile*> LinkedTiles() const;
+    // Takes a reference to every object the match's links (its fields and
+    // the match-wide ones) and its tiles' links point to, and lets go of
+    // the ones they no longer point to: an object leaving the layers (its
+    // lifetime ran out, a script removed it) stays valid while the match
+    // links to it.
+    void HoldLinkedObjects();
 
     // Every card of the match (deck, hands, piles): the level owns them.
     std::vector<Core::ObjectPtr> cards_;
     // Objects a refused saved match referred to that no layer holds.
     std::vector<Core::ObjectPtr> strayObjects_;
+    // What HoldLinkedObjects holds, and the list it fills next.
+    std::vector<Core::ObjectPtr> linkedObjects_;
+    std::vector<Core::ObjectPtr> nextLinkedObjects_;
 
 public:
     // Interaction, effect and spirit state

@@ -1,13 +1,21 @@
 // The match in a saved game: after the level and the turn machine, every
-// field of the match, the kinds of its cards and the rule state of its
-// tiles, so that a loaded game plays on where it was saved. The display
-// objects are references to the objects the level's layers saved.
+// field of the match, the kinds of its cards, the rule state of its tiles
+// and the markers of a spirit effect under way, so that a loaded game plays
+// on where it was saved. The display objects are references to the objects
+// the level's layers saved; a reference the match reads must name an object
+// of its class that one of the level's layers holds for good, or the whole
+// saved game is refused.
 #include "Nocterra_LevelPlay.h"
 
 #include "Core_File.h"
+#include "Nocterra_BullParticleSystem.h"
 #include "Nocterra_CardSprite.h"
+#include "Nocterra_ChameleonParticleSystem.h"
 #include "Nocterra_ConnectorSprite.h"
+#include "Nocterra_HorseParticleSystem.h"
+#include "Nocterra_RavenParticleSystem.h"
 #include "Nocterra_TransitionSprite.h"
+#include "Zorvel_Layer.h"
 #include "Zorvel_ParticleSystem.h"
 
 #include <algorithm>
@@ -15,9 +23,11 @@
 
 namespace {
 
-// "NMAT", then the layout version.
+// "NMAT", then the layout version. Version 1 had no spirit effects: a
+// match saved in it starts its effect over.
 constexpr uint32_t MatchMagic = 0x54414D4E;
-constexpr int32_t MatchVersion = 1;
+constexpr int32_t MatchVersion = 2;
+constexpr int32_t VersionWithoutSpiritEffects = 1;
 constexpr int32_t NoCard = -1;
 
 // A card the lists do not hold (a Horse being played) is stored as
@@ -42,22 +52,39 @@ void WriteAttached(Core::File& file, Zorvel::GameObject* object)
     file.WriteObject(Attached(object));
 }
 
-// Reads a reference that must be null or an object of class T that the
-// level's layers have read; anything else refuses the file. An object the
-// file made for this reference alone is kept in stray, which goes with the
-// refused level.
-template <class T>
-T* ReadAttached(Core::File& file, std::vector<Core::ObjectPtr>& stray)
+// Whether one of level's layers holds object and keeps it: it is neither
+// released nor on its way out, and it has no lifetime, which none of the
+// match's objects ever has.
+bool IsHeldForGood(const Zorvel::Level& level, const Zorvel::GameObject& object)
 {
-    T* object = file.ReadObjectAs<T>();
-    if (object == nullptr)
-        return nullptr;
-    if (static_cast<Zorvel::GameObject*>(object)->OwningLayer() == nullptr) {
-        stray.emplace_back(object);
+    if (object.IsReleased() || object.IsDestroyRequested() || object.LifeTime() != 0.0f)
+        return false;
+    for (uint32_t i = 0; i < level.LayerCount(); ++i)
+        if (level.LayerAt(i) != nullptr && object.OwningLayer() == level.LayerAt(i))
+            return true;
+    return false;
+}
+
+// Reads a reference that must be null or an object of class T that the
+// level's layers hold for good; anything else (another class, a class the
+// registry does not know, an object no layer keeps) refuses the file. An
+// object the file made for this reference alone is kept in stray, which
+// goes with the refused level.
+template <class T>
+T* ReadAttached(Core::File& file, const Zorvel::Level& level, std::vector<Core::ObjectPtr>& stray)
+{
+    const uint64_t before = file.GetRemaining();
+    Core::Object* read = file.ReadObject();
+    // A null reference is its presence byte alone.
+    const bool present = before - file.GetRemaining() > 1;
+    T* object = dynamic_cast<T*>(read);
+    if (object != nullptr && IsHeldForGood(level, *object))
+        return object;
+    if (read != nullptr)
+        stray.emplace_back(read);
+    if (present)
         Refuse(file);
-        return nullptr;
-    }
-    return object;
+    return nullptr;
 }
 
 int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
@@ -83,9 +110,9 @@ void WriteCardSprite(Core::File& file, CardSprite* sprite)
     }
 }
 
-CardSprite* ReadCardSprite(Core::File& file, std::vector<Core::ObjectPtr>& stray)
+CardSprite* ReadCardSprite(Core::File& file, const Zorvel::Level& level, std::vector<Core::ObjectPtr>& stray)
 {
-    CardSprite* sprite = ReadAttached<CardSprite>(file, stray);
+    CardSprite* sprite = ReadAttached<CardSprite>(file, level, stray);
     if (sprite != nullptr) {
         sprite->kind = ReadInRange(file, 0, CardKindCount - 1);
         sprite->category = ReadInRange(file, ArchetypeCategory, SpiritCategory);
@@ -142,6 +169,7 @@ void LevelPlay::Save(Core::File* file)
     Core::File::WriteInt32(out, static_cast<int32_t>(tiles.size()));
     for (BoardTile* tile : tiles)
         SaveTileRules(out, *tile);
+    SaveSpiritEffects(out);
 }
 
 void LevelPlay::Load(Core::File* file)
@@ -154,7 +182,7 @@ void LevelPlay::Load(Core::File* file)
     int32_t version = 0;
     Core::File::ReadInt32(in, magic);
     Core::File::ReadInt32(in, version);
-    if (magic != MatchMagic || version != MatchVersion) {
+    if (magic != MatchMagic || (version != MatchVersion && version != VersionWithoutSpiritEffects)) {
         Refuse(in);
         return;
     }
@@ -174,26 +202,27 @@ void LevelPlay::Load(Core::File* file)
     if (!LoadCards(in))
         return;
 
+    std::vector<Core::ObjectPtr>& stray = strayObjects_;
     for (CardSprite*& sprite : hypnosHandSprites)
-        sprite = ReadCardSprite(in, strayObjects_);
+        sprite = ReadCardSprite(in, *this, stray);
     for (CardSprite*& sprite : epialesHandSprites)
-        sprite = ReadCardSprite(in, strayObjects_);
-    playedCardSprite = ReadCardSprite(in, strayObjects_);
-    previewSprite = ReadCardSprite(in, strayObjects_);
+        sprite = ReadCardSprite(in, *this, stray);
+    playedCardSprite = ReadCardSprite(in, *this, stray);
+    previewSprite = ReadCardSprite(in, *this, stray);
     CardSprite* shown[3];
     for (CardSprite*& sprite : shown)
-        sprite = ReadCardSprite(in, strayObjects_);
-    TransitionSprite* banner = ReadAttached<TransitionSprite>(in, strayObjects_);
-    TransitionSprite* veil = ReadAttached<TransitionSprite>(in, strayObjects_);
-    markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, strayObjects_);
-    newTile = ReadAttached<BoardTile>(in, strayObjects_);
+        sprite = ReadCardSprite(in, *this, stray);
+    TransitionSprite* banner = ReadAttached<TransitionSprite>(in, *this, stray);
+    TransitionSprite* veil = ReadAttached<TransitionSprite>(in, *this, stray);
+    markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, *this, stray);
+    newTile = ReadAttached<BoardTile>(in, *this, stray);
     for (BoardTile*& tile : board)
-        tile = ReadAttached<BoardTile>(in, strayObjects_);
+        tile = ReadAttached<BoardTile>(in, *this, stray);
     for (BoardTile*& tile : neighbourTiles)
-        tile = ReadAttached<BoardTile>(in, strayObjects_);
+        tile = ReadAttached<BoardTile>(in, *this, stray);
     const int32_t tileCount = ReadInRange(in, 0, BoardCellCount + 1 + 8);
     for (int32_t i = 0; i < tileCount && !in.HasReadFailed(); ++i) {
-        BoardTile* tile = ReadAttached<BoardTile>(in, strayObjects_);
+        BoardTile* tile = ReadAttached<BoardTile>(in, *this, stray);
         if (tile == nullptr) {
             Refuse(in);
             break;
@@ -208,6 +237,14 @@ void LevelPlay::Load(Core::File* file)
     if (in.HasReadFailed())
         return;
     // The match-wide state changes only for a whole match.
+    if (version == VersionWithoutSpiritEffects) {
+        ResetSpiritEffects();
+        DropSpiritMarkers();
+    } else {
+        LoadSpiritEffects(in);
+        if (in.HasReadFailed())
+            return;
+    }
     shownArchetypeDiscard = shown[0];
     shownSymbolDiscard = shown[1];
     shownSpiritDiscard = shown[2];
@@ -215,9 +252,60 @@ void LevelPlay::Load(Core::File* file)
     turnVeil = veil;
     turnOverPending = pendingTurnOver;
     backgroundFadeMode = fadeMode;
-    // A spirit effect under way is not part of the saved match: it starts
-    // again from its first frame.
-    ResetSpiritEffects();
+    HoldLinkedObjects();
+}
+
+void LevelPlay::SaveSpiritEffects(Core::File& out)
+{
+    auto* bull = static_cast<BullParticleSystem*>(Attached(bullEffect));
+    WriteAttached(out, bull);
+    if (bull != nullptr)
+        Core::File::WriteInt32(out, bull->GetDirection());
+    WriteAttached(out, ravenEffect);
+    WriteAttached(out, chameleonEffect);
+    for (Zorvel::ParticleSystem* effect : horseEffects)
+        WriteAttached(out, effect);
+}
+
+void LevelPlay::LoadSpiritEffects(Core::File& in)
+{
+    std::vector<Core::ObjectPtr>& stray = strayObjects_;
+    BullParticleSystem* bull = ReadAttached<BullParticleSystem>(in, *this, stray);
+    const int32_t direction = bull != nullptr ? ReadInRange(in, 0, 1) : 0;
+    RavenParticleSystem* raven = ReadAttached<RavenParticleSystem>(in, *this, stray);
+    ChameleonParticleSystem* chameleon = ReadAttached<ChameleonParticleSystem>(in, *this, stray);
+    HorseParticleSystem* horses[3];
+    for (HorseParticleSystem*& horse : horses)
+        horse = ReadAttached<HorseParticleSystem>(in, *this, stray);
+    if (in.HasReadFailed())
+        return;
+    if (bull != nullptr)
+        bull->SetDirection(direction);
+    bullEffect = bull;
+    ravenEffect = raven;
+    chameleonEffect = chameleon;
+    std::copy(std::begin(horses), std::end(horses), std::begin(horseEffects));
+}
+
+void LevelPlay::DropSpiritMarkers()
+{
+    std::vector<Zorvel::GameObject*> objects;
+    for (uint32_t i = 0; i < LayerCount(); ++i) {
+        Zorvel::Layer* layer = LayerAt(i);
+        if (layer == nullptr)
+            continue;
+        layer->CollectGameObjects(objects);
+        for (Zorvel::GameObject* object : objects) {
+            const bool marker = dynamic_cast<BullParticleSystem*>(object) != nullptr ||
+                                dynamic_cast<RavenParticleSystem*>(object) != nullptr ||
+                                dynamic_cast<ChameleonParticleSystem*>(object) != nullptr ||
+                                dynamic_cast<HorseParticleSystem*>(object) != nullptr;
+            if (marker) {
+                layer->EraseGameObject(object);
+                object->RequestDestroy();
+            }
+        }
+    }
 }
 
 std::vector<Card**> LevelPlay::CardLists()
@@ -318,11 +406,11 @@ void LevelPlay::LoadTileRules(Core::File& in, BoardTile& tile)
     tile.kind = ReadInRange(in, KindMother, KindCoin);
     for (bool* flag : {&tile.hasShield, &tile.hasSword, &tile.hasRing, &tile.hasMask, &tile.hasCrown, &tile.threatened})
         Core::File::ReadByte(in, *flag);
-    tile.protecting = ReadAttached<BoardTile>(in, strayObjects_);
-    tile.protectedBy = ReadAttached<BoardTile>(in, strayObjects_);
+    tile.protecting = ReadAttached<BoardTile>(in, *this, strayObjects_);
+    tile.protectedBy = ReadAttached<BoardTile>(in, *this, strayObjects_);
     for (BoardTile*& slot : tile.equipSlots)
-        slot = ReadAttached<BoardTile>(in, strayObjects_);
-    tile.attachedTo = ReadAttached<BoardTile>(in, strayObjects_);
-    tile.protectionArrow = ReadAttached<ConnectorSprite>(in, strayObjects_);
-    tile.equipHinge = ReadAttached<ConnectorSprite>(in, strayObjects_);
+        slot = ReadAttached<BoardTile>(in, *this, strayObjects_);
+    tile.attachedTo = ReadAttached<BoardTile>(in, *this, strayObjects_);
+    tile.protectionArrow = ReadAttached<ConnectorSprite>(in, *this, strayObjects_);
+    tile.equipHinge = ReadAttached<ConnectorSprite>(in, *this, strayObjects_);
 }

@@ -139,6 +139,63 @@ TEST_F(LoopbackEngine, StreamedSourcesRewindAndEndCleanly)
     }
 }
 
+// A seek moves a whole, a streamed WAV or a streamed Ogg Vorbis source to a
+// time of its sound, playing or not yet playing: what follows is the sound
+// from there on, without a gap; a time past the end is the end, and one that
+// is not a number is the start. (OpenAL fades in a source that starts away
+// from its beginning over its first mix: the comparison begins after it.)
+TEST_F(LoopbackEngine, ASeekPlaysOnFromThatTimeOfTheSound)
+{
+    const int frames = 22050;
+    const std::vector<int16_t> ramps = Ramps(frames);
+    const std::string wav = WriteWav("seek.wav", ramps);
+    const std::string ogg = folder / "seek.ogg";
+    ASSERT_TRUE(SoundEngine::ConvertToOgg(wav.c_str(), ogg.c_str(), 4));
+    LoadedSound decodedOgg;
+    ASSERT_EQ(decodedOgg.ReadAll(ogg.c_str()), SoundFileOk);
+    const auto* oggSamples = reinterpret_cast<const int16_t*>(decodedOgg.GetData());
+    const std::vector<int16_t> oggPcm(oggSamples, oggSamples + decodedOgg.GetDataSize() / 2);
+
+    struct Case { const char* name; LoadedSound* sound; const std::vector<int16_t>* pcm; };
+    const Case cases[] = {{"whole", engine.LoadSound(wav.c_str(), 0.0f), &ramps},
+                          {"streamed", engine.LoadStreamedSound(wav.c_str(), 0.05f, 2), &ramps},
+                          {"streamed Ogg Vorbis", engine.LoadStreamedSound(ogg.c_str(), 0.05f, 2), &oggPcm}};
+    constexpr size_t At = 11025; // 0.25 s
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.sound, nullptr);
+        const size_t length = c.pcm->size() / 2;
+        constexpr size_t FadeIn = 500;
+        const std::vector<int16_t> rest(c.pcm->begin() + (At + FadeIn) * 2, c.pcm->end());
+        for (const bool playFirst : {true, false}) {
+            SCOPED_TRACE(playFirst ? "while playing" : "before playing");
+            SoundSource* source = DirectSource(c.sound, false);
+            ASSERT_NE(source, nullptr);
+            if (playFirst) {
+                ASSERT_TRUE(engine.PlaySource(source));
+                engine.RenderWithPasses(3000, 500);
+            }
+            ASSERT_TRUE(engine.SeekSource(source, 0.25));
+            EXPECT_EQ(engine.IsSourcePlaying(source), playFirst) << "a seek leaves playing as it was";
+            engine.PlaySource(source);
+            engine.RenderWithPasses(FadeIn, 500);
+            ExpectSamples(engine.RenderWithPasses(static_cast<int>(length - At - FadeIn + 2000), 500), rest,
+                          length - At - FadeIn, false);
+            EXPECT_TRUE(engine.ReleaseSource(source));
+        }
+        SoundSource* source = DirectSource(c.sound, false);
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(engine.SeekSource(source, NAN));
+        ASSERT_TRUE(engine.PlaySource(source));
+        ExpectSamples(engine.RenderWithPasses(2000, 500), *c.pcm, 2000, false);
+        engine.SeekSource(source, 1e9);
+        engine.RenderWithPasses(4000, 500);
+        EXPECT_FALSE(engine.IsSourcePlaying(source)) << "past the end is the end";
+        EXPECT_TRUE(engine.ReleaseSource(source));
+    }
+    EXPECT_FALSE(engine.SeekSource(nullptr, 1.0));
+}
+
 // A reset stops every playing sound at once and frees every loaded one.
 TEST_F(LoopbackEngine, ResetSilencesEverythingAtOnce)
 {

@@ -17,7 +17,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -158,6 +161,39 @@ TEST_F(MyGameTest, LoadingASavedGameRestartsTheScriptsAndTheLevelFactory)
     RunFrames(*game, 2);
     EXPECT_EQ(CurrentLevelName(*game), "Menu");
     EXPECT_EQ(Engine::Application::ExitCode(), 0);
+}
+
+// Each level of the game, its music playing, saved, loaded and saved again
+// through the Game gives the same bytes.
+TEST_F(MyGameTest, EveryLevelOfTheGameReadsBackToTheSameBytes)
+{
+    MyGame* game = Create();
+    ASSERT_NE(game, nullptr);
+    game->LockFrameRate(false);
+    const auto bytes = [&](const char* name) {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The two other victory screens are HypnosWin's class with other images.
+    for (const char* level : {"TitleSplash", "Menu", "level0", "Tutorial", "Credits", "Splash", "HypnosWin"}) {
+        SCOPED_TRACE(level);
+        game->RequestLevelByName(level);
+        RunFrames(*game, 4);
+        ASSERT_EQ(CurrentLevelName(*game), level);
+        game->RequestSave("first");
+        game->PerformFileOperation();
+        game->RequestLoad("first");
+        game->PerformFileOperation();
+        game->RequestSave("again");
+        game->PerformFileOperation();
+        const std::vector<char> first = bytes("first");
+        const std::vector<char> again = bytes("again");
+        ASSERT_GT(first.size(), 1000u);
+        EXPECT_EQ(again.size(), first.size());
+        EXPECT_TRUE(again == first) << "first difference at "
+                                    << std::mismatch(first.begin(), first.end(), again.begin(), again.end()).first -
+                                           first.begin();
+    }
 }
 
 struct ScriptFailure {

@@ -14,6 +14,7 @@
 #include "PAL_Paths.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
+#include "Renderer_TextureRegistry.h"
 #include "Zorvel_Camera.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Zorvel_GameObject.h"
@@ -160,6 +161,9 @@ void Game::PerformReplayStartExchange()
 
 void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
 {
+    // The images of the game being replaced stay loaded until the load is
+    // over: those the loaded game uses again are not decoded again.
+    const std::vector<Core::ObjectPtr> previousTextures = Renderer::HoldCachedTextures();
     ResetForLoad();
     Load(&file);
     if (loadComplete_ && LoadSucceeded(file))

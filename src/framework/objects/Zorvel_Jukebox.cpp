@@ -111,10 +111,12 @@ void Playlist::Load(Core::File* file)
         int32_t repeatCount = 0;
         Core::File::ReadString(*file, path);
         Core::File::ReadInt32(*file, repeatCount);
-        // A game saved in another installation names the music of this one
-        // by the same path from the Resources folder on.
-        if (!AddTrack(path, repeatCount))
-            AddTrack(PathOfTail(ResourcesTail(path)), repeatCount);
+        // A game saved in another installation, or with other separators,
+        // names the music of this one by the same path from the Resources
+        // folder on; the track keeps the name it was saved with, so that it
+        // saves as it was read.
+        if (!AddTrack(path, repeatCount) && AddTrack(PathOfTail(ResourcesTail(path)), repeatCount))
+            tracks_.back().path = path;
     }
 }
 
@@ -169,6 +171,14 @@ int JukeBox::GetSize() const
 
 void JukeBox::Setup(const std::vector<Core::String>& paths)
 {
+    LoadMusic(paths);
+    Playlist* all = AddPlaylist("Default");
+    for (const Core::String& path : paths)
+        all->AddTrack(path, 0);
+}
+
+void JukeBox::LoadMusic(const std::vector<Core::String>& paths)
+{
     music_.clear();
     playlists_.clear();
     ::SoundEngine* engine = Engine();
@@ -182,9 +192,6 @@ void JukeBox::Setup(const std::vector<Core::String>& paths)
     currentPlaylist_ = nullptr;
     trackIndex_ = -1;
     repeatsDone_ = 0;
-    Playlist* all = AddPlaylist("Default");
-    for (const Core::String& path : paths)
-        all->AddTrack(path, 0);
     currentSource_ = nullptr;
     fadingSource_ = nullptr;
     playing_ = false;
@@ -508,7 +515,9 @@ void JukeBox::Load(Core::File* file)
         Core::File::ReadString(*file, tail);
         paths.push_back(PathOfTail(tail));
     }
-    Setup(paths);
+    // The playlists are the saved ones (their "Default" among them): a
+    // loaded JukeBox holds what the saved one held and saves the same.
+    LoadMusic(paths);
     Core::File::ReadInt32(*file, count);
     if (!file->CheckCount(count, 1))
         return;
@@ -540,7 +549,22 @@ void JukeBox::Load(Core::File* file)
     playing_ = playing;
     trackIndex_ = trackIndex >= 0 && trackIndex < TrackCount() ? trackIndex : -1;
     if (wasPlaying)
-        Play(trackIndex);
+        ResumeTrack(trackIndex);
+}
+
+void JukeBox::ResumeTrack(int32_t index)
+{
+    const int32_t repeatsDone = repeatsDone_;
+    const float fadeInRate = fadeInRate_;
+    const float elapsed = elapsed_;
+    if (!Play(index))
+        return;
+    // The track goes on where it was saved, in the repeat it had reached
+    // (the seek keeps inside the track).
+    Engine()->SeekSource(currentSource_, elapsed);
+    elapsed_ = elapsed;
+    repeatsDone_ = repeatsDone;
+    fadeInRate_ = fadeInRate;
 }
 
 } // namespace Zorvel

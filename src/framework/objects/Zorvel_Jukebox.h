@@ -77,8 +77,9 @@ public:
     int PushToScript(lua_State* L) override;
     /// The music paths from "\Resources" on, the playlists and the player's state.
     void Save(Core::File* file) override;
-    /// Reads what Save wrote below the game's directory and plays on when
-    /// the music played at saving.
+    /// Reads what Save wrote below the game's directory: the saved music,
+    /// exactly the saved playlists, and, when the music played at saving,
+    /// the saved track from where it was.
     void Load(Core::File* file) override;
     /// "Zorvel::JukeBox".
     const char* GetClassName() const override;
@@ -155,6 +156,12 @@ public:
     int ScriptPreviousTrack(lua_State* L);
 
 private:
+    /// Loads the music files (those that load) and resets the player:
+    /// no playlists, stopped, the set-up values.
+    void LoadMusic(const std::vector<Core::String>& paths);
+    /// Plays the track at index from the saved elapsed time on, keeping
+    /// the saved repeats done and fade-in rate.
+    void ResumeTrack(int32_t index);
     /// The host's sound engine after forgetting what an older engine
     /// generation held; null without one.
     ::SoundEngine* Engine();

@@ -11,7 +11,10 @@
 #include "Core_MemoryFile.h"
 #include "Math_Circle2D.h"
 #include "Physics2D_PhysicsEngine.h"
+#include "Sound_Engine.h"
+#include "WavFile.h"
 #include "Zorvel_Camera.h"
+#include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Viewport.h"
 
@@ -134,6 +137,46 @@ TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
     LoadExpectingAWholeGame(real, "real");
     EXPECT_EQ(Level()->LayerCount(), 1u);
     EXPECT_EQ(Level()->LayerAt(0)->GameObjectCount(), 4u);
+}
+
+// The level's JukeBox, saved while its track plays into the second of its
+// two playlists: each of its bytes flipped (all its bits, its top bit or
+// its lowest, in turn) loads as a failure or a whole game, which plays a
+// frame and is saved again by the next load.
+TEST_F(SavedGameFuzz, AJukeBoxWithFlippedBytesLoadsAsAFailureOrAWholeGame)
+{
+    TestGame& game = Start();
+    if (game.SoundEngine() == nullptr || !game.SoundEngine()->IsInitialized())
+        GTEST_SKIP() << "no sound output";
+    std::filesystem::create_directories(root_ / "Resources" / "Music");
+    const std::string path = root_ / "Resources" / "Music" / "tune.wav";
+    ASSERT_TRUE(::WriteBytes(path, MakeWav(WavLayout(), Pcm16(std::vector<int16_t>(44100, 3000)))));
+    auto* jukeBox = CORE_NEW Zorvel::JukeBox({Core::String(path.c_str())});
+    jukeBox->AddPlaylist("Again")->AddTrack(Core::String(path.c_str()), 3);
+    jukeBox->SetCurrentPlaylist("Again");
+    jukeBox->SetFadeTime(0.5f);
+    Level()->SetJukeBox(jukeBox);
+    ASSERT_TRUE(jukeBox->Play(0));
+    RunFrame(100);
+    RunFrame(100);
+    game.RequestSave("music");
+    RunFrame(10);
+    const std::vector<char> real = ReadBytes("music");
+    Core::MemoryFile alone;
+    alone.WriteObject(Level()->GetJukeBox());
+    const std::string name = "Zorvel::JukeBox";
+    const size_t start = static_cast<size_t>(std::search(real.begin(), real.end(), name.begin(), name.end()) -
+                                             real.begin()) - 5;
+    const size_t end = start + static_cast<size_t>(alone.GetLength());
+    ASSERT_LT(end, real.size());
+    constexpr int Masks[] = {0xFF, 0x80, 0x01};
+    for (size_t at = start; at < end; ++at) {
+        std::vector<char> flipped = real;
+        flipped[at] = static_cast<char>(flipped[at] ^ Masks[at % 3]);
+        LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
+        // The next load saves the game first, as every load does.
+        RunFrame(10);
+    }
 }
 
 TEST_F(SavedGameFuzz, ReplayDataWithFlippedBytesReadsWithoutACrash)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -218,6 +219,61 @@ TEST_F(JukeBoxes, ASavedGameFindsItsMusicBelowAnotherInstallationAndResumesTheTr
     ASSERT_NE(loaded->FindPlaylist("Mine"), nullptr);
     EXPECT_EQ(loaded->FindPlaylist("Mine")->Tracks().size(), 1u);
     EXPECT_EQ(loaded->FindPlaylist("Mine")->Tracks()[0].repeatCount, 3);
+}
+
+// Saving, loading and saving again gives the same bytes: the loaded JukeBox
+// holds the saved playlists and no others, with the track names they were
+// saved with (the game's scripts name music with backslashes), and its
+// track plays on from where it was, in the repeat it had reached, heard in
+// the mix.
+TEST_F(JukeBoxes, ALoadedJukeBoxHoldsTheSavedPlaylistsAndPlaysOnWhereItWasSaved)
+{
+    std::filesystem::create_directories(folder / "Resources/Music");
+    const std::string quiet = folder / "Resources/Music/quiet.wav";
+    const std::string halves = folder / "Resources/Music/halves.wav";
+    WriteLevel(quiet, 1.0, 4000);
+    // A second at one level, then a second at twice that.
+    std::vector<int16_t> samples(44100, 8000);
+    samples.resize(88200, 16000);
+    ASSERT_TRUE(WriteBytes(halves, MakeWav(WavLayout(), Pcm16(samples))));
+    std::string root = folder / "";
+    root.pop_back();
+    const Core::String music = Core::String(root.c_str()) + "\\Resources\\Music\\";
+    JukeBox box({music + "quiet.wav", music + "halves.wav"});
+    box.AddPlaylist("Twice")->AddTrack(music + "halves.wav", 1);
+    ASSERT_TRUE(box.SetCurrentPlaylist("Twice"));
+    box.SetFadeTime(0.25f);
+    ASSERT_TRUE(box.Play(0));
+    // One whole play and 1.25 s of the repeat.
+    for (int i = 0; i < 26; ++i)
+        Step(box, 0.125f);
+    const float level = Listen();
+    ASSERT_GT(level, 0.0f);
+    Core::MemoryFile saved;
+    saved.WriteObject(&box);
+    box.SetFadeTime(0.0f);
+    box.StopWithFade();
+    box.Update(0.0f);
+    ASSERT_EQ(Listen(), 0.0f);
+
+    Core::MemoryFile in(saved.GetData(), saved.GetLength());
+    Core::ObjectPtr hold(in.ReadObjectAs<JukeBox>());
+    auto* loaded = hold.GetAs<JukeBox>();
+    ASSERT_NE(loaded, nullptr);
+    Core::MemoryFile again;
+    again.WriteObject(loaded);
+    ASSERT_EQ(again.GetLength(), saved.GetLength());
+    EXPECT_EQ(std::memcmp(again.GetData(), saved.GetData(), static_cast<size_t>(saved.GetLength())), 0);
+    EXPECT_EQ(loaded->CurrentPlaylist(), loaded->FindPlaylist("Twice"));
+    // It fades in again at its saved rate, in the second half of the track.
+    Step(*loaded, 0.125f);
+    Step(*loaded, 0.125f);
+    EXPECT_NEAR(Listen() / level, 1.0, 0.02) << "the second half of the track, not its start";
+    // The rest of the repeat, then the playlist has no more to play.
+    for (int i = 0; i < 5; ++i)
+        Step(*loaded, 0.125f);
+    EXPECT_EQ(loaded->CurrentSource(), nullptr);
+    EXPECT_TRUE(loaded->IsOn());
 }
 
 TEST_F(JukeBoxes, SavedPathsOutsideTheResourcesFolderDoNotLoad)

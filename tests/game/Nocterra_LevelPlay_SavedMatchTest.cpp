@@ -1,0 +1,426 @@
+// Saved matches through the Game's own save and load: a match saved while a
+// spirit waits for its player's choice, with music playing, reads back to
+// the same bytes and goes on with the markers it saved; damaged links to
+// the match's objects refuse the saved game and leave the match running as
+// it was.
+#include "Core_ScriptHandle.h"
+#include "MatchRulesTestSupport.h"
+#include "Nocterra_CardSprite.h"
+#include "Zorvel_Jukebox.h"
+#include "Zorvel_ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using MatchTest::CellPixelX;
+using MatchTest::CellPixelY;
+
+class MatchSaves : public RulesTest::RulesFixture {
+public:
+    void SetUp() override
+    {
+        RulesTest::RulesFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(RunUntilState(MatchTest::TurnTransitionState, 10));
+        Click(640, 600);
+        ASSERT_EQ(State(), MatchTest::SelectingCardState);
+    }
+
+    void ClickAt(int x, int y) { Click(x, y); }
+
+    /// The match's music: the game's match theme, repeating.
+    void PlayMusic()
+    {
+        auto* jukeBox = CORE_NEW Zorvel::JukeBox(
+            {PAL::MakeResourcePath("\\Resources\\Music\\", "MatchTheme.ogg")});
+        jukeBox->SetRepeat(true);
+        level_->SetJukeBox(jukeBox);
+        ASSERT_TRUE(jukeBox->Play(-1));
+    }
+
+    /// The side whose turn it is plays a spirit of kind from its first
+    /// card, with the mouse over a board cell afterwards.
+    void PlaySpirit(int32_t kind)
+    {
+        const int32_t side = level_->currentPlayer;
+        LevelPlay::HandView hand = level_->Hand(side);
+        hand.cards[0]->kind = kind;
+        hand.cards[0]->category = CardKindCategory(kind);
+        hand.sprites[0]->kind = kind;
+        hand.sprites[0]->category = CardKindCategory(kind);
+        if (side == HypnosSide)
+            Click(640 - 618 + 20, 360 - 300);
+        else
+            Click(640 + 598, 360 + 212);
+        MoveMouse(CellPixelX(2), CellPixelY(2));
+        Frame();
+        Frame();
+    }
+
+    /// End Turn, then the other side is shown its cards.
+    void HandTheTurnOver()
+    {
+        Click(640 + 312, 360 - 90);
+        ASSERT_TRUE(RunUntilState(MatchTest::TurnTransitionState, 200));
+        Click(640, 600);
+        ASSERT_EQ(State(), MatchTest::SelectingCardState);
+    }
+
+    std::vector<char> Bytes(const char* name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteSave(const char* name, const std::vector<char>& bytes) const
+    {
+        std::ofstream out(root_ / "Saves" / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    /// Saves the running game as name in a frame of its own.
+    std::vector<char> SaveInAFrame(const char* name)
+    {
+        Game().RequestSave(name);
+        Frame();
+        return Bytes(name);
+    }
+
+    /// Loads from and saves to at once, both through the Game's file
+    /// operations, with no frame between them.
+    std::vector<char> LoadAndSaveAtOnce(const char* from, const char* to)
+    {
+        Game().RequestLoad(from);
+        Game().PerformFileOperation();
+        level_ = &Match();
+        Game().RequestSave(to);
+        Game().PerformFileOperation();
+        return Bytes(to);
+    }
+
+    /// The particle systems of the match's layer.
+    size_t ParticleSystemCount() const
+    {
+        std::vector<Zorvel::GameObject*> objects;
+        MatchLayer()->CollectGameObjects(objects);
+        size_t count = 0;
+        for (Zorvel::GameObject* object : objects)
+            count += dynamic_cast<Zorvel::ParticleSystem*>(object) != nullptr ? 1 : 0;
+        return count;
+    }
+};
+
+// The match section of a saved game begins with "NMAT"; its card-sprite
+// links follow the match's numbers and the kinds of its cards, each a
+// reference to an object the layers wrote before (presence byte, class
+// name, id) and, when present, the sprite's kind and category.
+constexpr size_t MatchNumbersBytes = 4 + 4 + 10 * 4 + 6 + (2 * HandCapacity + 4 * DeckSize + 1) * 4;
+
+// The offset just past the reference at offset at (and past the kind and
+// category that follow a card sprite's).
+size_t SkipLink(const std::vector<char>& bytes, size_t at, bool cardSprite = false)
+{
+    if (at + 5 > bytes.size())
+        return bytes.size();
+    if (bytes[at] == 0)
+        return at + 1;
+    uint32_t nameLength = 0;
+    std::memcpy(&nameLength, bytes.data() + at + 1, 4);
+    return std::min<size_t>(at + 1 + 4 + nameLength + 4 + (cardSprite ? 8 : 0), bytes.size());
+}
+
+// The offset of card-sprite link index (0-23 the hands, 24 the played
+// card, 25 the preview, 26-28 the shown discards) in a saved game.
+size_t CardSpriteLinkOffset(const std::vector<char>& bytes, int index)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    size_t at = text.find("NMAT") + MatchNumbersBytes;
+    for (int i = 0; i < index; ++i)
+        at = SkipLink(bytes, at, true);
+    return at;
+}
+
+// The offset of the spirit effects, the last part of the match section:
+// after the card-sprite links come the banner, the veil, the marker, the
+// new tile, the board, the neighbours, then the count of tiles and their
+// rule states (a link, eight numbers, six flags and eleven links each).
+size_t SpiritEffectsOffset(const std::vector<char>& bytes)
+{
+    size_t at = CardSpriteLinkOffset(bytes, 29);
+    for (int i = 0; i < 4 + BoardCellCount + 8; ++i)
+        at = SkipLink(bytes, at);
+    int32_t tiles = 0;
+    std::memcpy(&tiles, bytes.data() + at, 4);
+    at += 4;
+    for (int32_t t = 0; t < tiles; ++t) {
+        at = SkipLink(bytes, at) + 8 * 4 + 6;
+        for (int i = 0; i < 2 + EquipSlotCount + 3; ++i)
+            at = SkipLink(bytes, at);
+    }
+    return at;
+}
+
+// The same saved game as the match layout of version 1 wrote it, which had
+// no spirit effects (a file of that layout stays as it is).
+std::vector<char> AsVersionWithoutSpiritEffects(std::vector<char> bytes)
+{
+    const size_t version = std::string(bytes.begin(), bytes.end()).find("NMAT") + 4;
+    if (bytes[version] == 1)
+        return bytes;
+    const size_t effects = SpiritEffectsOffset(bytes);
+    size_t end = SkipLink(bytes, effects);
+    if (bytes[effects] != 0)
+        end += 4; // the Bull's direction
+    for (int i = 0; i < 5; ++i)
+        end = SkipLink(bytes, end);
+    bytes.erase(bytes.begin() + static_cast<long>(effects), bytes.begin() + static_cast<long>(end));
+    bytes[version] = 1;
+    return bytes;
+}
+
+// The id a saved game gives the first object of that class: the id follows
+// the class name, which follows its length.
+uint32_t FirstIdOfClass(const std::vector<char>& bytes, const std::string& className)
+{
+    std::string written(4, '\0');
+    const uint32_t length = static_cast<uint32_t>(className.size());
+    std::memcpy(written.data(), &length, 4);
+    written += className;
+    const size_t name = std::string(bytes.begin(), bytes.end()).find(written);
+    uint32_t id = 0;
+    if (name != std::string::npos)
+        std::memcpy(&id, bytes.data() + name + written.size(), 4);
+    return id;
+}
+
+// Where the two files first differ, for the failure message.
+std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(at.first - a.begin());
+}
+
+struct SpiritCase {
+    const char* name;
+    int32_t kind;
+    std::function<void(MatchSaves&)> setUp;
+    /// A frame's input that makes the spirit act on the board.
+    std::function<void(MatchSaves&)> choose;
+};
+
+TEST_F(MatchSaves, AMatchSavedDuringASpiritReadsBackToTheSameBytesAndPlaysOnWithItsMarkers)
+{
+    const auto clickBoard = [](MatchSaves& t) { t.ClickAt(CellPixelX(2), CellPixelY(2)); };
+    // The sides take turns: Hypnos plays the Bull, Raven and Horse, Epiales
+    // the Monkey and Chameleon.
+    const SpiritCase cases[] = {
+        {"Bull", KindBull, nullptr, clickBoard},
+        {"Monkey", KindMonkey, nullptr, clickBoard},
+        {"Raven", KindRaven, nullptr, [](MatchSaves& t) { t.ClickAt(640 + 598, 360 + 212); }},
+        {"Chameleon", KindChameleon, [](MatchSaves& t) { t.Lay(KindRebel, HypnosSide, 2, 2); }, clickBoard},
+        {"Horse", KindHorse,
+         [](MatchSaves& t) {
+             t.level_->DropRandomCard(EpialesSide);
+             t.level_->DropRandomCard(EpialesSide);
+         },
+         [](MatchSaves& t) {
+             const int32_t counts[] = {t.level_->archetypePileCount, t.level_->symbolPileCount,
+                                       t.level_->spiritPileCount};
+             const char* const piles[] = {"DiscardArchetype", "DiscardSymbol", "DiscardSpirit"};
+             const int32_t pile = counts[0] > 0 ? 0 : (counts[1] > 0 ? 1 : 2);
+             const Zorvel::Sprite* marker = FindSpriteByName(piles[pile]);
+             t.ClickAt(640 + static_cast<int>(marker->PositionX()), 360 + static_cast<int>(marker->PositionY()));
+         }},
+    };
+    PlayMusic();
+    for (const SpiritCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases)
+            HandTheTurnOver();
+        if (c.setUp)
+            c.setUp(*this);
+        PlaySpirit(c.kind);
+        ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+        const size_t markers = ParticleSystemCount();
+        ASSERT_GT(markers, 0u) << "the spirit shows its marker";
+
+        const std::vector<char> saved = SaveInAFrame("spirit");
+        const std::vector<char> again = LoadAndSaveAtOnce("spirit", "again");
+        EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
+        ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+        ASSERT_TRUE(level_->GetJukeBox() != nullptr && level_->GetJukeBox()->IsPlaying());
+
+        // The loaded effect goes on with its own markers.
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        EXPECT_EQ(ParticleSystemCount(), markers);
+        c.choose(*this);
+        ASSERT_TRUE(RunUntilState(MatchTest::SelectingCardState, 200)) << "the spirit acted and the move ended";
+        EXPECT_EQ(ParticleSystemCount(), 0u) << "no marker is left behind";
+    }
+}
+
+// Saved games whose links to the match's objects are damaged: the load is
+// refused and the running game stays byte for byte as it was, then plays
+// and saves on.
+TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
+{
+    level_->DropRandomCard(EpialesSide);
+    Frame();
+    // A lifetime no match object has marks Hypnos's first card in the file;
+    // the fields after it are the object's age, z order, ids, released and
+    // destroy-requested bytes.
+    constexpr float Mark = 12345.5f;
+    CardSprite* card = level_->hypnosHandSprites[0];
+    card->ChangeLifeTime(Mark);
+    const std::vector<char> real = SaveInAFrame("real");
+    card->ChangeLifeTime(0.0f);
+    char markBytes[4];
+    std::memcpy(markBytes, &Mark, 4);
+    const auto mark = std::search(real.begin(), real.end(), markBytes, markBytes + 4);
+    ASSERT_NE(mark, real.end());
+    const size_t lifeTime = static_cast<size_t>(mark - real.begin());
+    int32_t shownLink = 26;
+    while (shownLink < 29 && real[CardSpriteLinkOffset(real, shownLink)] == 0)
+        ++shownLink;
+    ASSERT_LT(shownLink, 29) << "a discard pile shows a card";
+
+    const auto withLifeTime = [&](float seconds) {
+        std::vector<char> bytes = real;
+        std::memcpy(bytes.data() + lifeTime, &seconds, 4);
+        return bytes;
+    };
+    const auto withFlag = [&](size_t offset) {
+        std::vector<char> bytes = withLifeTime(0.0f);
+        bytes[lifeTime + offset] = 1;
+        return bytes;
+    };
+    // The shown discard's link names the first object of another class.
+    const auto shownIs = [&](const std::string& className) {
+        std::vector<char> bytes = withLifeTime(0.0f);
+        const size_t shown = CardSpriteLinkOffset(real, shownLink);
+        uint32_t nameLength = 0;
+        std::memcpy(&nameLength, bytes.data() + shown + 1, 4);
+        const uint32_t id = FirstIdOfClass(real, className);
+        EXPECT_NE(id, 0u) << className;
+        std::memcpy(bytes.data() + shown + 5 + nameLength, &id, 4);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<char> bytes;
+    } cases[] = {
+        {"a hand card that expires at once", withLifeTime(0.01f)},
+        {"a hand card with a lifetime that is not a number", withLifeTime(NAN)},
+        {"a hand card released", withFlag(24)},
+        {"a hand card on its way out", withFlag(25)},
+        {"a shown discard that is the message log", shownIs("ScrollTextField")},
+        {"a shown discard that is a layer, no game object", shownIs("Zorvel::Layer")},
+        {"a shown discard that is an animation, no game object", shownIs("Engine::SpriteAnimation")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.bytes, real);
+        WriteSave("damaged", c.bytes);
+        Game().RequestSave("before");
+        Game().PerformFileOperation();
+        Game().RequestLoad("damaged");
+        Game().PerformFileOperation();
+        level_ = &Match();
+        Game().RequestSave("after");
+        Game().PerformFileOperation();
+        const std::vector<char> before = Bytes("before");
+        const std::vector<char> after = Bytes("after");
+        EXPECT_TRUE(after == before) << "the game is as it was: " << FirstDifference(before, after);
+        for (int frame = 0; frame < 5; ++frame)
+            Frame();
+        EXPECT_GT(SaveInAFrame("later").size(), 1000u);
+    }
+    // Undamaged, the same file loads and reads back as it was.
+    WriteSave("undamaged", withLifeTime(0.0f));
+    EXPECT_TRUE(LoadAndSaveAtOnce("undamaged", "reread") == withLifeTime(0.0f));
+}
+
+// An object the match links to stays valid while the link lasts, even once
+// it has left the layers, and goes when the link does.
+TEST_F(MatchSaves, ObjectsTheMatchLinksToOutliveTheirLayerUntilTheLinkGoes)
+{
+    CardSprite* card = level_->hypnosHandSprites[0];
+    const Core::ScriptHandle handle = Core::MakeScriptHandle(static_cast<Core::Object*>(card));
+    card->ChangeLifeTime(0.01f);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_TRUE(card->IsReleased()) << "its lifetime took it out of the layer";
+    ASSERT_TRUE(Core::IsHandleLive(handle)) << "the match still links to it";
+    EXPECT_GT(SaveInAFrame("linked").size(), 1000u);
+    level_->hypnosHandSprites[0] = nullptr;
+    Frame();
+    EXPECT_FALSE(Core::IsHandleLive(handle)) << "let go with its link";
+}
+
+// A match saved during the Bull by the layout that left spirit effects out
+// loads, drops the marker it saved and starts the effect over.
+TEST_F(MatchSaves, AMatchSavedWithoutItsSpiritEffectStartsTheEffectOver)
+{
+    PlaySpirit(KindBull);
+    ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+    ASSERT_EQ(ParticleSystemCount(), 1u);
+    WriteSave("old", AsVersionWithoutSpiritEffects(SaveInAFrame("new")));
+    Game().RequestLoad("old");
+    Frame();
+    level_ = &Match();
+    ASSERT_EQ(State(), MatchTest::SpiritInteractionState) << "the old layout loads";
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    EXPECT_EQ(ParticleSystemCount(), 1u) << "one marker: the effect's new one";
+    ClickAt(CellPixelX(2), CellPixelY(2));
+    for (int frame = 0; frame < 10 && State() == MatchTest::SpiritInteractionState; ++frame)
+        Frame();
+    EXPECT_NE(State(), MatchTest::SpiritInteractionState);
+    EXPECT_EQ(ParticleSystemCount(), 0u);
+}
+
+// Saved during the Bull with tiles on the board: every byte of Hypnos's
+// first card link and of the links that follow the card sprites (the
+// banner to the board, the tiles' rule states, the spirit effects),
+// flipped (all its bits, its top bit or its lowest, in turn), loads as a
+// refusal or a whole match, which plays a frame and is saved again by the
+// next load.
+TEST_F(MatchSaves, FlippedBytesInTheMatchsLinksLoadAsARefusalOrAWholeMatch)
+{
+    Lay(KindMother, HypnosSide, 1, 1);
+    Lay(KindFather, EpialesSide, 4, 4);
+    PlaySpirit(KindBull);
+    const std::vector<char> real = SaveInAFrame("real");
+    size_t end = SkipLink(real, SpiritEffectsOffset(real)) + 4;
+    for (int i = 0; i < 5; ++i)
+        end = SkipLink(real, end);
+    std::vector<size_t> offsets;
+    for (size_t at = CardSpriteLinkOffset(real, 0); at < CardSpriteLinkOffset(real, 1); ++at)
+        offsets.push_back(at);
+    for (size_t at = CardSpriteLinkOffset(real, 29); at < end; ++at)
+        offsets.push_back(at);
+    constexpr int Masks[] = {0xFF, 0x80, 0x01};
+    for (const size_t at : offsets) {
+        std::vector<char> bytes = real;
+        bytes[at] = static_cast<char>(bytes[at] ^ Masks[at % 3]);
+        WriteSave("flipped", bytes);
+        Game().RequestLoad("flipped");
+        Game().PerformFileOperation();
+        ASSERT_NE(dynamic_cast<LevelPlay*>(Game().CurrentLevel()), nullptr) << "byte " << at;
+        Frame();
+    }
+    Game().RequestSave("last");
+    Game().PerformFileOperation();
+    EXPECT_GT(Bytes("last").size(), 1000u);
+}
+
+} // namespace
