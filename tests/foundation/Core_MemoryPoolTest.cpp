@@ -166,6 +166,43 @@ TEST(CoreMemoryPool, ConstructorThatRaisesLeavesItsBlockAllocated)
     Core::ReleaseToPool(after, sizeof(Thrower));
 }
 
+// In sanitizer builds every pool request is a heap block of its own, so the
+// sanitizer reports what goes wrong with engine objects and pooled blocks.
+TEST(CoreAllocationDeathTest, SanitizerBuildsReportFaultsInPoolBlocks)
+{
+#if !defined(ZORVEL_SANITIZE) || !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only sanitizer builds report these";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*fault)();
+        const char* report;
+    };
+    const Case cases[] = {
+        {"an engine object read after its last reference went",
+         [] {
+             Core::ObjectPtr object(CORE_NEW Core::Object());
+             const volatile char* stale = reinterpret_cast<const volatile char*>(object.Get());
+             object = nullptr;
+             (void)*stale;
+         },
+         "heap-use-after-free"},
+        {"a byte written past a pooled block",
+         [] {
+             volatile char* block = static_cast<char*>(Core::AllocateFromPool(24));
+             block[24] = 1;
+         },
+         "heap-buffer-overflow"},
+        {"a block released with another size",
+         [] { Core::ReleaseToPool(Core::AllocateFromPool(24), 32); },
+         "new-delete-type-mismatch"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.fault(), c.report) << c.what;
+#endif
+}
+
 TEST(CoreAllocation, TrackedHeapFormsPairWithPlainDelete)
 {
     int* one = new (__FILE__, __LINE__) int(7);
