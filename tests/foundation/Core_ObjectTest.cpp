@@ -105,6 +105,9 @@ TEST(CoreObject, BaseClassDefaults)
 
 TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds give every object a heap block of its own, which is not reused at once";
+#endif
     Probe* first = CORE_NEW Probe();
     const uintptr_t address = reinterpret_cast<uintptr_t>(first);
     delete first;
@@ -116,6 +119,9 @@ TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 // Reuse of an address by a new object must not revive an old script handle.
 TEST(CoreScriptHandle, SerialTellsAReusedAddressApart)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds give every object a heap block of its own, which is not reused at once";
+#endif
     Probe* first = CORE_NEW Probe();
     const uint64_t firstSerial = Core::GetLiveSerial(first);
     EXPECT_NE(firstSerial, 0u);
