@@ -89,7 +89,7 @@ int IsAtEndOfFile(void* file)
     return std::feof(stream) != 0 || std::ferror(stream) != 0;
 }
 
-// The first bytes of a file, which is left where it was.
+// True when the file starts as a JPEG file does; it is left at its start.
 bool StartsAsJpeg(std::FILE* file)
 {
     uint8_t start[2] = {};

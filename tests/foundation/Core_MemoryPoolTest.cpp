@@ -168,11 +168,11 @@ TEST(CoreMemoryPool, ConstructorThatRaisesLeavesItsBlockAllocated)
 
 // In sanitizer builds every pool request is a heap block of its own, so the
 // sanitizer reports what goes wrong with engine objects and pooled blocks.
+// (Only those builds have the test: a shard with a skipped test reads as
+// skipped as a whole.)
+#if defined(ZORVEL_SANITIZE) && defined(__SANITIZE_ADDRESS__)
 TEST(CoreAllocationDeathTest, SanitizerBuildsReportFaultsInPoolBlocks)
 {
-#if !defined(ZORVEL_SANITIZE) || !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "only sanitizer builds report these";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* what;
@@ -200,8 +200,8 @@ TEST(CoreAllocationDeathTest, SanitizerBuildsReportFaultsInPoolBlocks)
     };
     for (const Case& c : cases)
         EXPECT_DEATH(c.fault(), c.report) << c.what;
-#endif
 }
+#endif
 
 TEST(CoreAllocation, TrackedHeapFormsPairWithPlainDelete)
 {

@@ -103,11 +103,12 @@ TEST(CoreObject, BaseClassDefaults)
     EXPECT_EQ(clone->GetReferenceCount(), 1);
 }
 
+// Sanitizer builds give every object a heap block of its own, which is not
+// handed out again at once: the tests that need a block reused exist only in
+// the other builds.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "sanitizer builds give every object a heap block of its own, which is not reused at once";
-#endif
     Probe* first = CORE_NEW Probe();
     const uintptr_t address = reinterpret_cast<uintptr_t>(first);
     delete first;
@@ -119,9 +120,6 @@ TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 // Reuse of an address by a new object must not revive an old script handle.
 TEST(CoreScriptHandle, SerialTellsAReusedAddressApart)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "sanitizer builds give every object a heap block of its own, which is not reused at once";
-#endif
     Probe* first = CORE_NEW Probe();
     const uint64_t firstSerial = Core::GetLiveSerial(first);
     EXPECT_NE(firstSerial, 0u);
@@ -135,6 +133,7 @@ TEST(CoreScriptHandle, SerialTellsAReusedAddressApart)
     EXPECT_NE(Core::GetLiveSerial(second), firstSerial);
     delete second;
 }
+#endif
 
 TEST(CoreScriptHandle, PushToScriptMakesAFreshHandleWithTheClassMetatable)
 {

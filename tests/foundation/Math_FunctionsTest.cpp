@@ -32,11 +32,11 @@ TEST(MathTruncate, TowardZeroSaturatingWithNaNAsZero)
 
 // A NaN or an out-of-range float converted to an integer anywhere else is
 // reported by the sanitizer build, so none reaches a conversion unseen.
+// (Only those builds have the test: a shard with a skipped test reads as
+// skipped as a whole.)
+#if defined(ZORVEL_SANITIZE)
 TEST(MathTruncateDeathTest, SanitizerBuildsReportAnUncheckedConversion)
 {
-#if !defined(ZORVEL_SANITIZE)
-    GTEST_SKIP() << "only sanitizer builds report this";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const double value : {std::numeric_limits<double>::quiet_NaN(), 3e9, -1e300}) {
         volatile double number = value;
@@ -49,7 +49,7 @@ TEST(MathTruncateDeathTest, SanitizerBuildsReportAnUncheckedConversion)
             << value;
         EXPECT_EQ(Math::TruncateToInt32(number), value > 0 ? INT32_MAX : value < 0 ? INT32_MIN : 0);
     }
-#endif
 }
+#endif
 
 } // namespace

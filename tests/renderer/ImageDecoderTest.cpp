@@ -314,12 +314,15 @@ TEST(ImageDecoder, JpegFilesOfEveryCommonFormDecode)
         for (int x = 0; x < width; ++x)
             rgba.insert(rgba.end(), {uint8_t(40 + x * 6), uint8_t(200 - y * 8), uint8_t(90 + x * 2 + y * 2),
                                      uint8_t(230 - x)});
-    const JpegForm forms[] = {JpegForm::Baseline,       JpegForm::Subsampled, JpegForm::Progressive, JpegForm::Grey,
-                              JpegForm::RestartMarkers, JpegForm::Arithmetic, JpegForm::Cmyk};
+    const std::pair<JpegForm, const char*> forms[] = {
+        {JpegForm::Baseline, "baseline"},       {JpegForm::Subsampled, "4:2:0"},
+        {JpegForm::Progressive, "progressive"}, {JpegForm::Grey, "grey"},
+        {JpegForm::RestartMarkers, "restarts"}, {JpegForm::Arithmetic, "arithmetic coding"},
+        {JpegForm::Cmyk, "CMYK"}};
     ImageTestFolder folder;
-    for (const JpegForm form : forms) {
+    for (const auto& [form, formName] : forms) {
         const int tolerance = form == JpegForm::Subsampled ? 12 : 6;
-        SCOPED_TRACE(static_cast<int>(form));
+        SCOPED_TRACE(formName);
         folder.WriteJpeg("form.jpg", form, width, height, rgba);
         Bitmap bitmap;
         ASSERT_TRUE(Renderer::DecodeImageFile(folder.Path("form.jpg"), bitmap));
