@@ -1,5 +1,6 @@
 #include "Core_Allocation.h"
 
+#include "Core_AddressSanitizer.h"
 #include "Core_BadAllocation.h"
 #include "Core_MemoryPool.h"
 
@@ -56,7 +57,7 @@ void UnlockAllocator()
         mutex->unlock();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZORVEL_ADDRESS_SANITIZER
 
 // Sanitizer builds hand out a heap block for every pool request. The
 // sanitizer then poisons and quarantines each released block, surrounds each

@@ -1,11 +1,12 @@
 #include "Core_Object.h"
 
+#include "Core_AddressSanitizer.h"
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
 
 #include <atomic>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZORVEL_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -89,7 +90,7 @@ void Object::operator delete(void* address, const char*, int) noexcept
 {
     LockAllocator();
     UnlockAllocator();
-#if defined(__SANITIZE_ADDRESS__)
+#if ZORVEL_ADDRESS_SANITIZER
     if (address)
         __lsan_ignore_object(address);
 #else

@@ -1,3 +1,4 @@
+#include "Core_AddressSanitizer.h"
 #include "Core_Allocation.h"
 #include "Core_BadAllocation.h"
 #include "Core_MemoryPool.h"
@@ -170,7 +171,7 @@ TEST(CoreMemoryPool, ConstructorThatRaisesLeavesItsBlockAllocated)
 // sanitizer reports what goes wrong with engine objects and pooled blocks.
 // (Only those builds have the test: a shard with a skipped test reads as
 // skipped as a whole.)
-#if defined(ZORVEL_SANITIZE) && defined(__SANITIZE_ADDRESS__)
+#if defined(ZORVEL_SANITIZE) && ZORVEL_ADDRESS_SANITIZER
 TEST(CoreAllocationDeathTest, SanitizerBuildsReportFaultsInPoolBlocks)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,3 +1,4 @@
+#include "Core_AddressSanitizer.h"
 #include "Core_ClassRegistry.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
@@ -106,7 +107,7 @@ TEST(CoreObject, BaseClassDefaults)
 // Sanitizer builds give every object a heap block of its own, which is not
 // handed out again at once: the tests that need a block reused exist only in
 // the other builds.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZORVEL_ADDRESS_SANITIZER
 TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 {
     Probe* first = CORE_NEW Probe();
