@@ -1,3 +1,4 @@
+#include "HostileImageFile.h"
 #include "ImageTestFiles.h"
 #include "Renderer_ImageDecoder.h"
 #include "Renderer_JpegDecoder.h"

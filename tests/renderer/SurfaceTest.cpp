@@ -1,3 +1,4 @@
+#include "HostileImageFile.h"
 #include "ImageTestFiles.h"
 #include "Renderer_Surface.h"
 #include "Renderer_TextureDecoder.h"
