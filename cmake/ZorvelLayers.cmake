@@ -24,7 +24,7 @@ function(zorvel_add_layer layer below)
     target_include_directories(${_target} PUBLIC ${STB_INCLUDE_DIR})
     target_link_libraries(${_target} PUBLIC
       PkgConfig::SDL2 PkgConfig::LUA PkgConfig::OPENAL PkgConfig::VORBIS
-      PkgConfig::GLU OpenGL::GL X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
+      PkgConfig::GLU PkgConfig::JPEG OpenGL::GL X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
   endif()
 endfunction()
 

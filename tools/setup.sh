@@ -5,7 +5,7 @@
 set -euo pipefail
 
 ZORVEL_PACKAGES=(build-essential cmake ninja-build ccache pkg-config libsdl2-dev liblua5.1-0-dev
-  libopenal-dev libvorbis-dev libogg-dev libstb-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  libopenal-dev libvorbis-dev libogg-dev libstb-dev libjpeg62-turbo-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libbenchmark-dev libbox2d-dev xvfb xauth clang libclang-rt-14-dev
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra)
 

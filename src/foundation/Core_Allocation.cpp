@@ -1,9 +1,11 @@
 #include "Core_Allocation.h"
 
+#include "Core_AddressSanitizer.h"
 #include "Core_BadAllocation.h"
 #include "Core_MemoryPool.h"
 
 #include <atomic>
+#include <new>
 
 namespace Core {
 
@@ -55,6 +57,32 @@ void UnlockAllocator()
         mutex->unlock();
 }
 
+#if ZORVEL_ADDRESS_SANITIZER
+
+// Sanitizer builds hand out a heap block for every pool request. The
+// sanitizer then poisons and quarantines each released block, surrounds each
+// with red zones, names the lines that allocated and released a block in its
+// reports, checks that a block is released with the size it was allocated
+// with, and its leak check sees engine objects. Poisoning free pool blocks
+// by hand would show a use after release, but neither an overrun into the
+// neighbouring block of a chunk nor the allocating line, a size mismatch or
+// a leak.
+void* AllocateFromPool(std::size_t size)
+{
+    void* address = ::operator new(size, std::nothrow);
+    if (!address)
+        throw BadAllocation();
+    return address;
+}
+
+void ReleaseToPool(void* address, std::size_t size) noexcept
+{
+    if (address)
+        ::operator delete(address, size);
+}
+
+#else
+
 // The pool paths run for every object and string: the mutex is looked up
 // once and the very mutex taken is the one released.
 void* AllocateFromPool(std::size_t size)
@@ -83,6 +111,8 @@ void ReleaseToPool(void* address, std::size_t size) noexcept
     if (mutex)
         mutex->unlock();
 }
+
+#endif
 
 } // namespace Core
 

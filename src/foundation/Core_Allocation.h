@@ -35,6 +35,8 @@ void UnlockAllocator();
 
 /// A block of size bytes from the process-wide pool, taken under the
 /// allocator mutex; raises Core::BadAllocation when none can be had.
+/// AddressSanitizer builds take a heap block of its own instead, so that
+/// the sanitizer watches every engine object and pooled container.
 void* AllocateFromPool(std::size_t size);
 
 /// Returns a block to the process-wide pool under the allocator mutex; size

@@ -1,9 +1,14 @@
 #include "Core_Object.h"
 
+#include "Core_AddressSanitizer.h"
 #include "Core_ClassRegistry.h"
 #include "Core_ScriptHandle.h"
 
 #include <atomic>
+
+#if ZORVEL_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Core {
 
@@ -78,10 +83,19 @@ void Object::operator delete(void* address, std::size_t size) noexcept
     ReleaseToPool(address, size);
 }
 
-void Object::operator delete(void*, const char*, int) noexcept
+// The block of an object whose constructor raised stays allocated: this form
+// is not told its size. The leak check of sanitizer builds is told that it
+// is kept on purpose.
+void Object::operator delete(void* address, const char*, int) noexcept
 {
     LockAllocator();
     UnlockAllocator();
+#if ZORVEL_ADDRESS_SANITIZER
+    if (address)
+        __lsan_ignore_object(address);
+#else
+    (void)address;
+#endif
 }
 
 } // namespace Core

@@ -116,8 +116,11 @@ bool DecodePng(const Candidate& c, IconImage& out)
 {
     if (!PngChunksFit(c.bytes, c.size))
         return false;
+    const std::vector<unsigned char> cleaned = WithoutEmptyImageDataChunks(c.bytes, c.size);
+    const unsigned char* bytes = cleaned.empty() ? c.bytes : cleaned.data();
+    const size_t size = cleaned.empty() ? c.size : cleaned.size();
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(c.bytes, static_cast<int>(c.size), &w, &h, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels)
         return false;
     const bool sizeMatches = w > 0 && h > 0 && static_cast<size_t>(w) == c.width && static_cast<size_t>(h) == c.height;

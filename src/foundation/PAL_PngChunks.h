@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <vector>
 
 namespace PAL {
 
@@ -11,5 +12,20 @@ bool IsPngData(const unsigned char* data, size_t size);
 /// "IEND" is reached. A decoder reserves room for a chunk from its declared
 /// length, so a file must pass this before it is decoded.
 bool PngChunksFit(const unsigned char* data, size_t size);
+
+/// True when PNG data that passes PngChunksFit could hold the image its
+/// "IHDR" chunk declares: its image data chunks, inflated at the largest
+/// ratio deflate can reach (1032 to 1), give at least the image's pixel
+/// bits. A decoder reserves room for the whole image before it inflates the
+/// data, so this refuses a few bytes that claim a huge image before that.
+/// False without a complete "IHDR" chunk of a known colour type.
+bool PngDataCanHoldImage(const unsigned char* data, size_t size);
+
+/// PNG data that passes PngChunksFit, less its empty "IDAT" chunks; an
+/// empty vector when it has none. stb_image makes its buffer for the image
+/// data at the first data chunk that holds bytes and copies every chunk
+/// into it, so an empty chunk before that one would be copied into a
+/// buffer that does not exist yet: such files are decoded from this copy.
+std::vector<unsigned char> WithoutEmptyImageDataChunks(const unsigned char* data, size_t size);
 
 } // namespace PAL

@@ -3,6 +3,7 @@
 #include "PAL_FileSystem.h"
 #include "PAL_PngChunks.h"
 
+#include "Renderer_JpegDecoder.h"
 #include "Renderer_PowerOfTwo.h"
 
 #include <algorithm>
@@ -12,13 +13,14 @@
 #include <cstring>
 
 // The image library is compiled here, and only here, with its symbols kept
-// private to this file and only the three formats the engine reads. Its
-// entry points this file does not call are of no concern.
+// private to this file and only PNG and BMP: JPEG files go to libjpeg-turbo,
+// since this library's JPEG decoder trusts the Huffman tables and the
+// coefficients of the file. Its entry points this file does not call are of
+// no concern.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_STATIC
@@ -42,30 +44,25 @@ bool EndsWith(const std::string& text, const char* ending)
     return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
 }
 
-bool FitsDecoderLimits(int width, int height)
-{
-    return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide
-        && int64_t{width} * height <= MaxImagePixels;
-}
-
 float Mean(int sum, int count)
 {
     return static_cast<float>(sum) / static_cast<float>(count);
 }
 
-// The image's size from its header alone; false when the data is no image
-// the decoder takes or the image is larger than the limits.
+// A PNG or BMP image's size from its header alone; false when the data is
+// no image the decoder takes or the image is larger than the limits.
 bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
 {
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
         return false;
-    // A PNG chunk's declared length must lie within the file before the
-    // decoder reserves room for it.
-    if (PAL::IsPngData(data, size) && !PAL::PngChunksFit(data, size))
+    // A PNG chunk's declared length must lie within the file, and its image
+    // data must be able to hold the image, before the decoder reserves room
+    // for either.
+    if (PAL::IsPngData(data, size) && !PAL::PngDataCanHoldImage(data, size))
         return false;
     int channels = 0;
     return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)
-        && FitsDecoderLimits(width, height);
+        && FitsImageLimits(width, height);
 }
 
 // The decoder's file reader for a header scan: it reads the file in small
@@ -92,7 +89,22 @@ int IsAtEndOfFile(void* file)
     return std::feof(stream) != 0 || std::ferror(stream) != 0;
 }
 
+// True when the file starts as a JPEG file does; it is left at its start.
+bool StartsAsJpeg(std::FILE* file)
+{
+    uint8_t start[2] = {};
+    const bool read = std::fread(start, 1, sizeof start, file) == sizeof start;
+    std::rewind(file);
+    return read && IsJpegData(start, sizeof start);
+}
+
 } // namespace
+
+bool FitsImageLimits(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MaxImageSide && height <= MaxImageSide
+        && int64_t{width} * height <= MaxImagePixels;
+}
 
 bool HasImageFileEnding(std::string_view fileName)
 {
@@ -104,6 +116,13 @@ bool HasImageFileEnding(std::string_view fileName)
 
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
 {
+    if (IsJpegData(data, size))
+        return DecodeJpeg(data, size, bitmap);
+    if (PAL::IsPngData(data, size)) {
+        const std::vector<uint8_t> cleaned = PAL::WithoutEmptyImageDataChunks(data, size);
+        if (!cleaned.empty())
+            return DecodeImage(cleaned.data(), cleaned.size(), bitmap);
+    }
     int width = 0, height = 0, channels = 0;
     // The header alone first, so that no huge image is ever allocated.
     if (!ReadImageHeader(data, size, width, height))
@@ -136,11 +155,16 @@ bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
     std::FILE* file = PAL::OpenFile(std::string(fileName).c_str(), "rb");
     if (file == nullptr)
         return false;
-    const stbi_io_callbacks reader = {ReadFromFile, SkipInFile, IsAtEndOfFile};
     int w = 0, h = 0, channels = 0;
-    const bool read = stbi_info_from_callbacks(&reader, file, &w, &h, &channels) != 0;
+    bool read = false;
+    if (StartsAsJpeg(file)) {
+        read = ReadJpegFileSize(file, w, h);
+    } else {
+        const stbi_io_callbacks reader = {ReadFromFile, SkipInFile, IsAtEndOfFile};
+        read = stbi_info_from_callbacks(&reader, file, &w, &h, &channels) != 0;
+    }
     std::fclose(file);
-    if (!read || !FitsDecoderLimits(w, h))
+    if (!read || !FitsImageLimits(w, h))
         return false;
     width = w;
     height = h;

@@ -14,8 +14,16 @@ namespace Renderer {
 /// Largest width or height of an image the decoder accepts.
 constexpr int MaxImageSide = 16384;
 
-/// Largest number of pixels of an image the decoder accepts.
-constexpr int64_t MaxImagePixels = int64_t{1} << 26;
+/// Largest number of pixels of an image the decoder accepts: 4096 x 4096,
+/// 64 MB of RGBA, some eighteen times the largest picture the game draws
+/// (1280 x 720). A texture is never larger than the driver's largest size
+/// and a surface is drawn on a window, so a larger image would only be
+/// scaled down; a damaged or hostile file that claims more is refused from
+/// its header, before anything is decoded, like any other damaged image.
+constexpr int64_t MaxImagePixels = int64_t{1} << 24;
+
+/// True when an image of width x height is within the two limits above.
+bool FitsImageLimits(int width, int height);
 
 /// True when the name ends in ".PNG", ".BMP" or ".JPG" in any letter case.
 /// Only the ending counts; the file's content is not looked at.
@@ -23,7 +31,8 @@ bool HasImageFileEnding(std::string_view fileName);
 
 /// Decodes a PNG, BMP or JPEG image held in memory into 32-bit RGBA,
 /// top-down. False (bitmap untouched) when the data is not a decodable
-/// image or the image is larger than the limits above.
+/// image or the image is larger than the limits above. PNG and BMP go
+/// through stb_image, JPEG through libjpeg-turbo (Renderer_JpegDecoder.h).
 bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap);
 
 /// Decodes the named file when its name has an image ending; false when
@@ -31,8 +40,9 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap);
 bool DecodeImageFile(std::string_view fileName, Bitmap& bitmap);
 
 /// Reads the width and height of the named image file from its header
-/// alone: the file is read only as far as the size fields (the rest of it,
-/// complete or not, is neither read nor checked). False when the ending is
+/// alone: the file is read only as far as the size fields (a JPEG's markers
+/// up to its first scan; the rest of it, complete or not, is neither read
+/// nor checked). False when the ending is
 /// not accepted, the file cannot be read, or its header is not that of an
 /// image within the limits above.
 bool ReadImageFileSize(std::string_view fileName, int& width, int& height);

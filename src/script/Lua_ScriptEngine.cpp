@@ -1,5 +1,6 @@
 #include "Lua_ScriptEngine.h"
 
+#include "Core_AddressSanitizer.h"
 #include "Core_AddressTable.h"
 #include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
@@ -117,7 +118,7 @@ void InitEngine()
     if (mainState != nullptr)
         ShutdownEngine();
     ++generation;
-#ifdef __SANITIZE_ADDRESS__
+#if ZORVEL_ADDRESS_SANITIZER
     // Sanitizer builds give every script block its own heap allocation, so
     // overruns and stale reads inside the interpreter's data are still caught.
     mainState = luaL_newstate();

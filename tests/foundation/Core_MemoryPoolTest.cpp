@@ -1,3 +1,4 @@
+#include "Core_AddressSanitizer.h"
 #include "Core_Allocation.h"
 #include "Core_BadAllocation.h"
 #include "Core_MemoryPool.h"
@@ -165,6 +166,43 @@ TEST(CoreMemoryPool, ConstructorThatRaisesLeavesItsBlockAllocated)
     EXPECT_NE(after, next); // the thrower's block was not given back
     Core::ReleaseToPool(after, sizeof(Thrower));
 }
+
+// In sanitizer builds every pool request is a heap block of its own, so the
+// sanitizer reports what goes wrong with engine objects and pooled blocks.
+// (Only those builds have the test: a shard with a skipped test reads as
+// skipped as a whole.)
+#if defined(ZORVEL_SANITIZE) && ZORVEL_ADDRESS_SANITIZER
+TEST(CoreAllocationDeathTest, SanitizerBuildsReportFaultsInPoolBlocks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*fault)();
+        const char* report;
+    };
+    const Case cases[] = {
+        {"an engine object read after its last reference went",
+         [] {
+             Core::ObjectPtr object(CORE_NEW Core::Object());
+             const volatile char* stale = reinterpret_cast<const volatile char*>(object.Get());
+             object = nullptr;
+             (void)*stale;
+         },
+         "heap-use-after-free"},
+        {"a byte written past a pooled block",
+         [] {
+             volatile char* block = static_cast<char*>(Core::AllocateFromPool(24));
+             block[24] = 1;
+         },
+         "heap-buffer-overflow"},
+        {"a block released with another size",
+         [] { Core::ReleaseToPool(Core::AllocateFromPool(24), 32); },
+         "new-delete-type-mismatch"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.fault(), c.report) << c.what;
+}
+#endif
 
 TEST(CoreAllocation, TrackedHeapFormsPairWithPlainDelete)
 {

@@ -1,3 +1,4 @@
+#include "Core_AddressSanitizer.h"
 #include "Core_ClassRegistry.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
@@ -103,6 +104,10 @@ TEST(CoreObject, BaseClassDefaults)
     EXPECT_EQ(clone->GetReferenceCount(), 1);
 }
 
+// Sanitizer builds give every object a heap block of its own, which is not
+// handed out again at once: the tests that need a block reused exist only in
+// the other builds.
+#if !ZORVEL_ADDRESS_SANITIZER
 TEST(CoreObject, PoolReusesTheLastReleasedBlockOfTheClassSize)
 {
     Probe* first = CORE_NEW Probe();
@@ -129,6 +134,7 @@ TEST(CoreScriptHandle, SerialTellsAReusedAddressApart)
     EXPECT_NE(Core::GetLiveSerial(second), firstSerial);
     delete second;
 }
+#endif
 
 TEST(CoreScriptHandle, PushToScriptMakesAFreshHandleWithTheClassMetatable)
 {

@@ -30,4 +30,26 @@ TEST(MathTruncate, TowardZeroSaturatingWithNaNAsZero)
     }
 }
 
+// A NaN or an out-of-range float converted to an integer anywhere else is
+// reported by the sanitizer build, so none reaches a conversion unseen.
+// (Only those builds have the test: a shard with a skipped test reads as
+// skipped as a whole.)
+#if defined(ZORVEL_SANITIZE)
+TEST(MathTruncateDeathTest, SanitizerBuildsReportAnUncheckedConversion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), 3e9, -1e300}) {
+        volatile double number = value;
+        EXPECT_DEATH(
+            {
+                volatile int32_t converted = static_cast<int32_t>(number);
+                (void)converted;
+            },
+            "outside the range of representable values")
+            << value;
+        EXPECT_EQ(Math::TruncateToInt32(number), value > 0 ? INT32_MAX : value < 0 ? INT32_MIN : 0);
+    }
+}
+#endif
+
 } // namespace

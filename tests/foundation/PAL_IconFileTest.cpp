@@ -157,6 +157,23 @@ TEST(PALIconFile, DecodesPngImages)
     ExpectPixel(image, 3, 1, 255);
 }
 
+TEST(PALIconFile, PngImagesWithEmptyDataChunksDecode)
+{
+    // An empty data chunk in front of the image data is legal PNG: the
+    // image decodes as without it.
+    Bytes png = MakePng(9, 7);
+    const Bytes emptyData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    const auto firstData = std::search(png.begin(), png.end(), emptyData.begin() + 4, emptyData.begin() + 8) - 4;
+    png.insert(firstData, emptyData.begin(), emptyData.end());
+    const Bytes icon = MakeIcon({{0, 32, png}});
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::DecodeIconFile(icon.data(), icon.size(), image));
+    EXPECT_EQ(image.width, 9);
+    EXPECT_EQ(image.height, 7);
+    ExpectPixel(image, 8, 6, 255);
+    ExpectPixel(image, 3, 1, 255);
+}
+
 TEST(PALIconFile, RefusesDamagedFilesWithoutTouchingTheResult)
 {
     const Bytes good = MakeIcon({{4, 32, MakeBitmap(4, 4, 32, 255)}});

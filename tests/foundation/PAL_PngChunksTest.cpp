@@ -54,4 +54,67 @@ TEST(PALPngChunks, EveryChunkMustLieWithinTheData)
     EXPECT_FALSE(PAL::PngChunksFit(nullptr, 0));
 }
 
+// A header chunk declaring width x height, bit depth and colour type.
+Bytes Header(uint32_t width, uint32_t height, unsigned char depth, unsigned char colourType)
+{
+    Bytes b = Chunk("IHDR", 13, 13);
+    for (int i = 0; i < 4; ++i) {
+        b[static_cast<size_t>(8 + i)] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        b[static_cast<size_t>(12 + i)] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    b[16] = depth;
+    b[17] = colourType;
+    return b;
+}
+
+TEST(PALPngChunks, ImageDataMustBeAbleToHoldTheImage)
+{
+    // Deflate gives at most 1032 bytes per byte: 10 bytes of data hold at
+    // most 10320 bytes, so 2580 RGBA pixels of 8 bits.
+    const Bytes end = Chunk("IEND", 0, 0);
+    const Bytes tenBytes = Chunk("IDAT", 10, 10);
+    struct Case { const char* name; Bytes data; bool holds; };
+    const Case cases[] = {
+        {"exactly enough", Png({Header(2580, 1, 8, 6), tenBytes, end}), true},
+        {"one pixel more", Png({Header(2581, 1, 8, 6), tenBytes, end}), false},
+        {"data in two chunks", Png({Header(5160, 1, 8, 6), tenBytes, tenBytes, end}), true},
+        {"sixteen bits a channel", Png({Header(1290, 1, 16, 6), tenBytes, end}), true},
+        {"grey of one bit", Png({Header(82560, 1, 1, 0), tenBytes, end}), true},
+        {"palette of two bits", Png({Header(41281, 1, 2, 3), tenBytes, end}), false},
+        {"grey and alpha over rows", Png({Header(129, 20, 16, 4), tenBytes, end}), true},
+        {"a few bytes claiming 16384 x 4096", Png({Header(16384, 4096, 16, 6), tenBytes, end}), false},
+        {"largest sides PNG allows", Png({Header(0x7FFFFFFF, 0x7FFFFFFF, 16, 6), tenBytes, end}), false},
+        {"no image data", Png({Header(1, 1, 8, 6), end}), false},
+        {"unknown colour type", Png({Header(1, 1, 8, 5), tenBytes, end}), false},
+        {"zero width", Png({Header(0, 1, 8, 6), tenBytes, end}), false},
+        {"no header", Png({tenBytes, end}), false},
+        {"short header", Png({Chunk("IHDR", 12, 12), tenBytes, end}), false},
+        {"data after the end", Png({Header(2581, 1, 8, 6), end, tenBytes, tenBytes}), false},
+        {"a chunk past the data", Png({Header(1, 1, 8, 6), Chunk("IDAT", 10, 11)}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PAL::PngDataCanHoldImage(c.data.data(), c.data.size()), c.holds) << c.name;
+    EXPECT_FALSE(PAL::PngDataCanHoldImage(nullptr, 0));
+}
+
+TEST(PALPngChunks, EmptyImageDataChunksAreLeftOut)
+{
+    const Bytes header = Header(1, 1, 8, 6);
+    const Bytes data = Chunk("IDAT", 10, 10);
+    const Bytes empty = Chunk("IDAT", 0, 0);
+    const Bytes end = Chunk("IEND", 0, 0);
+    struct Case { const char* name; Bytes data; Bytes kept; };
+    const Case cases[] = {
+        {"none empty", Png({header, data, end}), {}},
+        {"empty before the data", Png({header, empty, data, end}), Png({header, data, end})},
+        {"empty ones around the data", Png({header, empty, data, empty, data, empty, end}),
+         Png({header, data, data, end})},
+        {"bytes after the end stay out", [&] { Bytes b = Png({header, empty, data, end}); b.push_back(1); return b; }(),
+         Png({header, data, end})},
+        {"damaged", Png({header, empty, Chunk("IDAT", 10, 11)}), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PAL::WithoutEmptyImageDataChunks(c.data.data(), c.data.size()), c.kept) << c.name;
+}
+
 } // namespace

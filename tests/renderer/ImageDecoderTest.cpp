@@ -1,5 +1,7 @@
+#include "HostileImageFile.h"
 #include "ImageTestFiles.h"
 #include "Renderer_ImageDecoder.h"
+#include "Renderer_JpegDecoder.h"
 #include "Renderer_PowerOfTwo.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <random>
 
 using Renderer::Bitmap;
 using Renderer::BitmapPixel;
 using Renderer::LevelSize;
 using Kind = ImageTestFolder::Kind;
+using JpegForm = ImageTestFolder::JpegForm;
+namespace Jpeg = HandMadeJpeg;
 
 namespace {
 
@@ -39,6 +44,40 @@ std::vector<uint8_t> PixelAt(const std::vector<uint8_t>& rows, int width, int x,
     return {rows.begin() + offset, rows.begin() + offset + 4};
 }
 
+// A DC table whose code counts add up to 300, with as many values.
+Jpeg::Bytes OverfullHuffmanTable()
+{
+    Jpeg::Bytes counts(16, 0);
+    counts[14] = 150;
+    counts[15] = 150;
+    return Jpeg::HuffmanTable(0, counts, Jpeg::Bytes(300, 0));
+}
+
+// A greyscale width x height JPEG whose every block adds the largest DC
+// difference of 8-bit files (category 11, +2047) to the one before it: the
+// running DC value, times the quantiser, soon leaves the int range.
+Jpeg::Bytes GrowingDcJpeg(int width, int height, uint16_t quantiser, bool sixteenBits)
+{
+    const int blocks = (width / 8) * (height / 8);
+    // Per block: DC code "0", eleven one bits of difference, AC code "0".
+    return Jpeg::File({Jpeg::Quantisation(quantiser, sixteenBits), Jpeg::Frame(width, height), Jpeg::OneCodeTables(11),
+                       Jpeg::Scan(), Jpeg::Entropy(0x0FFE, 13, blocks)});
+}
+
+// A progressive 8 x 8 greyscale JPEG made of `scans` DC scans of one block.
+Jpeg::Bytes ManyScansJpeg(int scans)
+{
+    Jpeg::Bytes file = Jpeg::File({Jpeg::Quantisation(1), Jpeg::Frame(8, 8, 0xC2), Jpeg::OneCodeTables()});
+    file.resize(file.size() - 2);
+    for (int i = 0; i < scans; ++i) {
+        const Jpeg::Bytes scan = Jpeg::Scan(0, 0);
+        file.insert(file.end(), scan.begin(), scan.end());
+        file.push_back(0x7F); // DC code "0", padded with ones
+    }
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+}
+
 } // namespace
 
 TEST(ImageDecoder, AcceptsOnlyThreeEndingsInAnyCase)
@@ -61,6 +100,22 @@ TEST(ImageDecoder, PngAndBmpDecodeExactly)
         EXPECT_EQ(bitmap.height, 2);
         EXPECT_EQ(bitmap.pixels, kSample) << name;
     }
+}
+
+TEST(ImageDecoder, PngWithEmptyDataChunksDecodesExactly)
+{
+    // Empty data chunks are legal PNG, in front of the image data too.
+    ImageTestFolder folder;
+    folder.WriteImage("sample.png", Kind::Png, 3, 2, kSample);
+    std::vector<uint8_t> bytes = folder.ReadBytes("sample.png");
+    const std::vector<uint8_t> emptyData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    const auto firstData = std::search(bytes.begin(), bytes.end(), emptyData.begin() + 4, emptyData.begin() + 8) - 4;
+    bytes.insert(firstData, emptyData.begin(), emptyData.end());
+    Bitmap bitmap;
+    ASSERT_TRUE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.height, 2);
+    EXPECT_EQ(bitmap.pixels, kSample);
 }
 
 TEST(ImageDecoder, ImagesWithoutAlphaAreOpaque)
@@ -159,17 +214,172 @@ TEST(ImageDecoder, ReadsAnImageFilesSizeFromItsHeader)
     std::copy(side, side + 4, huge.begin() + 16);
     std::copy(side, side + 4, huge.begin() + 20);
     folder.WriteBytes("huge.png", huge);
+    folder.WriteBytes("huge.jpg", HostileImage::HugeJpeg());
+    folder.WriteBytes("huge.bmp", HostileImage::BmpOf4KB(16384, 4096));
+    folder.WriteBytes("overfull.jpg", Jpeg::File({OverfullHuffmanTable(), Jpeg::Frame(8, 8)}));
     for (const char* name : {"wide.png", "wide.BMP", "wide.jpg", "Animations\\wide.png"}) {
         int width = 0, height = 0;
         ASSERT_TRUE(Renderer::ReadImageFileSize(folder.Path(name), width, height)) << name;
         EXPECT_EQ(width, 3) << name;
         EXPECT_EQ(height, 2) << name;
     }
-    for (const char* name : {"wide.jpeg", "garbage.png", "empty.bmp", "missing.png", "huge.png"}) {
+    for (const char* name :
+         {"wide.jpeg", "garbage.png", "empty.bmp", "missing.png", "huge.png", "huge.jpg", "huge.bmp", "overfull.jpg"}) {
         int width = -1, height = -1;
         EXPECT_FALSE(Renderer::ReadImageFileSize(folder.Path(name), width, height)) << name;
         EXPECT_EQ(width, -1) << name;
         EXPECT_EQ(height, -1) << name;
+    }
+}
+
+TEST(ImageDecoder, LimitsAreFourThousandPixelsSquareAndSixteenThousandASide)
+{
+    struct Case {
+        int width, height;
+        bool fits;
+    };
+    const Case cases[] = {{4096, 4096, true},   {4097, 4096, false}, {16384, 1024, true}, {16385, 1, false},
+                          {16384, 1025, false}, {1, 16384, true},    {0, 5, false},       {5, -1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Renderer::FitsImageLimits(c.width, c.height), c.fits) << c.width << " x " << c.height;
+}
+
+TEST(ImageDecoder, FilesClaimingHugeImagesAreRefusedFromTheirHeaders)
+{
+    // Each claims 16384 x 4096 pixels in a few bytes: refused before any
+    // pixel is decoded (the images within the limits decode, damaged or not).
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"JPEG of 740 bytes", HostileImage::HugeJpeg(), false},
+        {"BMP of 4 KB", HostileImage::BmpOf4KB(16384, 4096), false},
+        {"BMP of 4 KB, top-down", HostileImage::BmpOf4KB(16384, -4096), false},
+        {"PNG of 67 bytes, 16-bit RGBA", HostileImage::HugePng(), false},
+        {"BMP of 4 KB within the limits", HostileImage::BmpOf4KB(64, 48), true},
+    };
+    for (const Case& c : cases) {
+        Bitmap bitmap;
+        EXPECT_EQ(Renderer::DecodeImage(c.bytes.data(), c.bytes.size(), bitmap), c.decodes) << c.what;
+        EXPECT_EQ(bitmap.pixels.size(), static_cast<size_t>(bitmap.width) * bitmap.height * 4) << c.what;
+    }
+}
+
+TEST(ImageDecoder, DamagedJpegTablesAndDataAreHandledWithinTheDecoder)
+{
+    // Huffman code counts that add up past 256 (the most values a table
+    // holds), before or after the frame header, are refused; DC differences
+    // that pile up past what a coefficient holds, with 8-bit or 16-bit
+    // quantisers, decode to some picture of the declared size.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"counts past 256 before the frame",
+         Jpeg::File({Jpeg::Quantisation(1), OverfullHuffmanTable(), Jpeg::Frame(8, 8), Jpeg::Scan(),
+                     Jpeg::Bytes(8, 0)}),
+         false, 0, 0},
+        {"counts past 256 after the frame",
+         Jpeg::File({Jpeg::Quantisation(1), Jpeg::Frame(8, 8), OverfullHuffmanTable(), Jpeg::Scan(),
+                     Jpeg::Bytes(8, 0)}),
+         false, 0, 0},
+        {"growing DC, 8-bit quantiser", GrowingDcJpeg(640, 640, 255, false), true, 640, 640},
+        {"growing DC, 16-bit quantiser", GrowingDcJpeg(64, 64, 65535, true), true, 64, 64},
+        {"as many scans as allowed", ManyScansJpeg(Renderer::MaxJpegScans), true, 8, 8},
+        {"one scan more", ManyScansJpeg(Renderer::MaxJpegScans + 1), false, 0, 0},
+        {"cut after the frame header", Jpeg::File({Jpeg::Quantisation(1), Jpeg::Frame(8, 8)}), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Bitmap bitmap;
+        EXPECT_EQ(Renderer::DecodeImage(c.bytes.data(), c.bytes.size(), bitmap), c.decodes) << c.what;
+        EXPECT_EQ(bitmap.width, c.width) << c.what;
+        EXPECT_EQ(bitmap.height, c.height) << c.what;
+        EXPECT_EQ(bitmap.pixels.size(), static_cast<size_t>(c.width) * c.height * 4) << c.what;
+    }
+}
+
+TEST(ImageDecoder, JpegFilesOfEveryCommonFormDecode)
+{
+    // A smooth picture in each form an encoder writes comes back close to
+    // what was written; grey files give equal red, green and blue, and
+    // CMYK files (stored inverted, as Adobe's are) give each colour
+    // channel times black.
+    const int width = 24, height = 16;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgba.insert(rgba.end(), {uint8_t(40 + x * 6), uint8_t(200 - y * 8), uint8_t(90 + x * 2 + y * 2),
+                                     uint8_t(230 - x)});
+    const std::pair<JpegForm, const char*> forms[] = {
+        {JpegForm::Baseline, "baseline"},       {JpegForm::Subsampled, "4:2:0"},
+        {JpegForm::Progressive, "progressive"}, {JpegForm::Grey, "grey"},
+        {JpegForm::RestartMarkers, "restarts"}, {JpegForm::Arithmetic, "arithmetic coding"},
+        {JpegForm::Cmyk, "CMYK"}};
+    ImageTestFolder folder;
+    for (const auto& [form, formName] : forms) {
+        const int tolerance = form == JpegForm::Subsampled ? 12 : 6;
+        SCOPED_TRACE(formName);
+        folder.WriteJpeg("form.jpg", form, width, height, rgba);
+        Bitmap bitmap;
+        ASSERT_TRUE(Renderer::DecodeImageFile(folder.Path("form.jpg"), bitmap));
+        ASSERT_EQ(bitmap.width, width);
+        ASSERT_EQ(bitmap.height, height);
+        int worst = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            const uint8_t* in = &rgba[i];
+            const uint8_t* out = &bitmap.pixels[i];
+            for (int c = 0; c < 3; ++c) {
+                const int expected = form == JpegForm::Grey ? in[0]
+                    : form == JpegForm::Cmyk                ? in[c] * in[3] / 255
+                                                            : in[c];
+                worst = std::max(worst, std::abs(out[c] - expected));
+            }
+            EXPECT_EQ(out[3], 255);
+        }
+        EXPECT_LE(worst, tolerance);
+        int w = 0, h = 0;
+        EXPECT_TRUE(Renderer::ReadImageFileSize(folder.Path("form.jpg"), w, h));
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
+}
+
+TEST(ImageDecoder, DamagedBytesAnywhereNeverFault)
+{
+    // Seeded damage to small real files of each format: overwritten bytes,
+    // cut ends. The decoder refuses the file or gives a whole picture; the
+    // sanitizer build watches every read and write on the way.
+    ImageTestFolder folder;
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 12 * 10; ++i)
+        pixels.insert(pixels.end(), {uint8_t(i * 7), uint8_t(i * 3), uint8_t(255 - i), uint8_t(100 + i)});
+    folder.WriteImage("seed.png", Kind::Png, 12, 10, pixels);
+    folder.WriteImage("seed.bmp", Kind::Bmp, 12, 10, pixels);
+    folder.WriteJpeg("seed.jpg", JpegForm::Subsampled, 12, 10, pixels);
+    folder.WriteJpeg("seedp.jpg", JpegForm::Progressive, 12, 10, pixels);
+    std::mt19937 random(20240611);
+    for (const char* name : {"seed.png", "seed.bmp", "seed.jpg", "seedp.jpg"}) {
+        const std::vector<uint8_t> original = folder.ReadBytes(name);
+        ASSERT_FALSE(original.empty()) << name;
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> bytes = original;
+            const int changes = 1 + static_cast<int>(random() % 4);
+            for (int k = 0; k < changes; ++k)
+                bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+            if (round % 10 == 0)
+                bytes.resize(random() % bytes.size());
+            Bitmap bitmap;
+            if (Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap)) {
+                EXPECT_TRUE(Renderer::FitsImageLimits(bitmap.width, bitmap.height)) << name << " " << round;
+                EXPECT_EQ(bitmap.pixels.size(), static_cast<size_t>(bitmap.width) * bitmap.height * 4)
+                    << name << " " << round;
+            }
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include <jpeglib.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -53,6 +56,46 @@ void ImageTestFolder::WriteImage(const std::string& name, Kind kind, int width, 
         break;
     }
     ASSERT_NE(ok, 0) << "could not write " << path;
+}
+
+void ImageTestFolder::WriteJpeg(const std::string& name, JpegForm form, int width, int height,
+                                const std::vector<uint8_t>& rgba) const
+{
+    const std::string path = Path(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << "could not write " << path;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = form == JpegForm::Grey ? 1 : form == JpegForm::Cmyk ? 4 : 3;
+    info.in_color_space = form == JpegForm::Grey ? JCS_GRAYSCALE : form == JpegForm::Cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    // Full-resolution colour unless the form asks for the usual 4:2:0.
+    info.comp_info[0].h_samp_factor = form == JpegForm::Subsampled ? 2 : 1;
+    info.comp_info[0].v_samp_factor = form == JpegForm::Subsampled ? 2 : 1;
+    if (form == JpegForm::Progressive)
+        jpeg_simple_progression(&info);
+    info.restart_interval = form == JpegForm::RestartMarkers ? 1 : 0;
+    info.arith_code = form == JpegForm::Arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+    while (info.next_scanline < info.image_height) {
+        const uint8_t* source = rgba.data() + static_cast<size_t>(info.next_scanline) * width * 4;
+        size_t at = 0;
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < info.input_components; ++c)
+                row[at++] = source[x * 4 + c];
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
 }
 
 void ImageTestFolder::WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const

@@ -20,6 +20,14 @@ public:
     void WriteImage(const std::string& name, Kind kind, int width, int height,
                     const std::vector<uint8_t>& rgba, int channels = 4) const;
 
+    /// Writes width x height pixels as a JPEG of the given form through
+    /// libjpeg (quality 95). rgba holds four bytes a pixel: a grey file
+    /// takes the first of them, a colour file the first three, a CMYK file
+    /// all four as cyan, magenta, yellow and black.
+    enum class JpegForm { Baseline, Subsampled, Progressive, Grey, Cmyk, RestartMarkers, Arithmetic };
+    void WriteJpeg(const std::string& name, JpegForm form, int width, int height,
+                   const std::vector<uint8_t>& rgba) const;
+
     /// Writes the bytes as they are.
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const;
 

@@ -1,3 +1,4 @@
+#include "HostileImageFile.h"
 #include "ImageTestFiles.h"
 #include "Renderer_Surface.h"
 #include "Renderer_TextureDecoder.h"
@@ -124,6 +125,27 @@ TEST(Surface, HostileRawHeadersGiveTheTestPattern)
         folder.WriteBytes("hostile.raw", c.bytes);
         Core::ObjectPtr surface(new Renderer::Surface(Core::String(folder.Path("hostile.raw").c_str())));
         EXPECT_TRUE(IsTestPattern(*surface.GetAs<Renderer::Surface>())) << c.what;
+    }
+}
+
+TEST(Surface, ImagesClaimingHugeSizesGiveTheTestPattern)
+{
+    // A few bytes that claim 16384 x 4096 pixels are damaged images like
+    // any other: the surface is the grey test pattern, with nothing decoded.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"huge.jpg", HostileImage::HugeJpeg()},
+        {"huge.bmp", HostileImage::BmpOf4KB(16384, 4096)},
+        {"huge.png", HostileImage::HugePng()},
+    };
+    ImageTestFolder folder;
+    for (const Case& c : cases) {
+        folder.WriteBytes(c.name, c.bytes);
+        Core::ObjectPtr surface(new Renderer::Surface(Core::String(folder.Path(c.name).c_str())));
+        EXPECT_TRUE(IsTestPattern(*surface.GetAs<Renderer::Surface>())) << c.name;
     }
 }
 

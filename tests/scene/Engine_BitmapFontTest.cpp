@@ -4,12 +4,14 @@
 #include "Core_ObjectPtr.h"
 #include "Engine_BitmapFont.h"
 #include "FontTestSupport.h"
+#include "HostileImageFile.h"
 #include "PAL_Paths.h"
 #include "Renderer_ITexture.h"
 #include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -248,6 +250,27 @@ TEST_F(BitmapFonts, AMissingSheetGivesTheTestPatternAndCellsFollowItsWidth)
     font.GetGlyphTexCoords('!', cell);
     EXPECT_FLOAT_EQ(cell[0], 10.0f / 256.0f);
     EXPECT_FLOAT_EQ(cell[5], 1.0f);
+}
+
+TEST_F(BitmapFonts, ASheetClaimingAHugeImageGivesTheTestPattern)
+{
+    // The sheet's file is read by its content: a few bytes claiming 16384 x
+    // 4096 pixels, as PNG or as JPEG, are a damaged image like any other.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"PNG", HostileImage::HugePng()}, {"JPEG", HostileImage::HugeJpeg()}};
+    for (const Case& c : cases) {
+        const std::string base
+            = FontTest::WriteFont(folder, "Font", FontTest::EncodeMetrics(FontTest::StandardMetrics()), 100);
+        std::ofstream(base + ".png", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        Core::ObjectPtr ref(CORE_NEW BitmapFont(Core::String(base.c_str())));
+        const BitmapFont& font = *ref.GetAs<BitmapFont>();
+        EXPECT_EQ(font.GetTexture().GetAs<Renderer::ITexture>()->GetWidth(), 256) << c.what;
+        EXPECT_EQ(font.GetTexture().GetAs<Renderer::ITexture>()->GetHeight(), 256) << c.what;
+    }
 }
 
 TEST_F(BitmapFonts, TheEmptyNameIsTheDefaultFontBelowTheResourceFolder)
