@@ -199,6 +199,10 @@ protected:
     void WriteBytes(const std::string& name, const std::vector<char>& bytes) const
     {
         std::filesystem::create_directories(SavesFolder());
+        // A new file rather than the old one cut to nothing: ext4 flushes a
+        // file rewritten over its truncated self when it is closed (about
+        // 3 ms a write here), and the fuzz tests write thousands.
+        std::filesystem::remove(SavesFolder() / name);
         std::ofstream out(SavesFolder() / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
