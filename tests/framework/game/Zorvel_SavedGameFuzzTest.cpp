@@ -74,6 +74,15 @@ protected:
         ASSERT_FALSE(Level()->IsReleased()) << what;
     }
 
+    // The game still runs its frames.
+    void ExpectFramesRun()
+    {
+        RunFrame(10);
+        RunFrame(10);
+        RunFrame(10);
+        EXPECT_NE(Level(), nullptr);
+    }
+
     static void Replace(std::vector<char>& bytes, const std::string& from, const std::string& to)
     {
         ASSERT_EQ(from.size(), to.size());
@@ -83,7 +92,9 @@ protected:
     }
 };
 
-TEST_F(SavedGameFuzz, EveryPrefixAndEveryFlippedByteLoadsAsAFailureOrAWholeGame)
+// Two tests rather than one: GoogleTest deals consecutive tests to different
+// shards, and each half takes minutes in the sanitizer build.
+TEST_F(SavedGameFuzz, EveryPrefixLoadsAsAFailureThatChangesNothing)
 {
     const std::vector<char> real = SaveRichGame();
     ASSERT_GT(real.size(), 200u);
@@ -92,16 +103,19 @@ TEST_F(SavedGameFuzz, EveryPrefixAndEveryFlippedByteLoadsAsAFailureOrAWholeGame)
                                 "prefix " + std::to_string(length));
         ASSERT_EQ(Level()->value, 31337) << "a cut file changes nothing; prefix " << length;
     }
+    ExpectFramesRun();
+}
+
+TEST_F(SavedGameFuzz, EveryFlippedByteLoadsAsAFailureOrAWholeGame)
+{
+    const std::vector<char> real = SaveRichGame();
+    ASSERT_GT(real.size(), 200u);
     for (size_t at = 0; at < real.size(); ++at) {
         std::vector<char> flipped = real;
         flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
         LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
     }
-    // The game still runs its frames.
-    RunFrame(10);
-    RunFrame(10);
-    RunFrame(10);
-    EXPECT_NE(Level(), nullptr);
+    ExpectFramesRun();
 }
 
 TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
