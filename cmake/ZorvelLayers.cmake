@@ -91,7 +91,7 @@ function(zorvel_add_layer_tests layer)
   set(_exe "${_exe}_tests")
   string(REGEX REPLACE "/.*" "" _label "${layer}")
   zorvel_add_test_executable(${_exe} "${_sources}")
-  target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${_exe} PRIVATE ${_lib} zorvel_test_support GTest::gtest GTest::gmock zorvel_test_main)
   if(ZORVEL_TEST_EACH_ALONE)
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
@@ -108,8 +108,8 @@ endfunction()
 # about ZORVEL_TESTS_PER_SHARD tests by the count of test macros in the
 # sources. A process for each test costs more than most tests do (a
 # sanitizer build spends about half a second starting and ending one). A
-# shard in which a test skipped itself (no display) reads as skipped, never
-# as passed.
+# shard in which a test skipped itself (no display) and none failed reads as
+# skipped, never as passed (the test main's exit code).
 function(zorvel_add_test_shards exe label sources)
   set(_count 0)
   foreach(_source IN LISTS sources)
@@ -127,6 +127,6 @@ function(zorvel_add_test_shards exe label sources)
     set_tests_properties(${exe}:${_index} PROPERTIES
       LABELS ${label}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
   endforeach()
 endfunction()
