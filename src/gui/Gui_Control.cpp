@@ -1,6 +1,11 @@
 // Control: construction, the tree, geometry, appearance and the saved body.
 // Input, events and focus are in Gui_ControlEvents.cpp, the script methods
 // in Gui_ControlScript.cpp.
+//
+// A control has one place in the tree at a time: in one parent's children
+// (Parent names that parent) or among the HUD's forms, never in both and
+// never below itself. Parent is cleared when the control leaves its parent
+// or the parent goes, so it never names a deleted control.
 #include "Gui_Control.h"
 
 #include "Core_ClassRegistry.h"
@@ -76,6 +81,8 @@ Control::Control(lua_State* L) : Width(64.0f), Height(64.0f)
 
 Control::~Control()
 {
+    for (const Core::ObjectPtr& child : Controls)
+        child.GetAs<Control>()->LeaveParent(this);
     if (HUD* hud = HUD::Instance())
         hud->OnControlDeleted(this);
 }
@@ -182,7 +189,9 @@ void Control::UpdateClientRectangle() { ClientRectangle = Rectangle; }
 
 void Control::AddControl(Control* child)
 {
-    if (child == nullptr || child == this)
+    if (child == nullptr || child == this || child->Parent != nullptr || IsBelow(child))
+        return;
+    if (const HUD* hud = HUD::Instance(); hud != nullptr && hud->HasForm(child))
         return;
     child->Parent = this;
     Controls.emplace_back(child);
@@ -209,6 +218,21 @@ Control* Control::GetControl(const Core::String& name) const
     return nullptr;
 }
 
+bool Control::IsBelow(const Control* control) const
+{
+    for (const Control* above = Parent; above != nullptr; above = above->Parent) {
+        if (above == control)
+            return true;
+    }
+    return false;
+}
+
+void Control::LeaveParent(const Control* parent)
+{
+    if (Parent == parent)
+        Parent = nullptr;
+}
+
 Control* Control::GetRoot()
 {
     Control* root = this;
@@ -225,11 +249,15 @@ void Control::Destroy()
 
 void Control::DestroyChildren()
 {
-    for (const Core::ObjectPtr& child : Controls)
+    for (const Core::ObjectPtr& child : Controls) {
         child.GetAs<Control>()->DestroyChildren();
+        child.GetAs<Control>()->LeaveParent(this);
+    }
     if (HUD* hud = HUD::Instance())
         hud->UnregisterControl(this);
     Controls.clear();
+    FocusedChild = nullptr;
+    LastAddedControl = nullptr;
 }
 
 void Control::DestroyNow()
@@ -274,6 +302,7 @@ void Control::ApplyPendingRemovals()
             FocusedChild = nullptr;
         if (LastAddedControl == entry.Get())
             LastAddedControl = nullptr;
+        entry.GetAs<Control>()->LeaveParent(this);
     }
 }
 

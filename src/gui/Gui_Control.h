@@ -123,8 +123,9 @@ public:
     virtual void UpdateClientRectangle();
 
     // --- Tree -------------------------------------------------------------
-    /// Adopts the child (not null, not this control): parent, children, tab
-    /// order, position, registration with the HUD.
+    /// Adopts the child: parent, children, tab order, position, registration
+    /// with the HUD. Nothing for null, this control, a control that already
+    /// has a parent or is one of the HUD's forms, or one above this control.
     void AddControl(Control* child);
     Control* GetControl(size_t index) const;
     Control* GetControl(const Core::String& name) const;
@@ -296,6 +297,10 @@ protected:
     /// Takes the subtree out of the HUD's registry and empties every
     /// children list below.
     void DestroyChildren();
+    /// True when control is this control's parent or above it.
+    bool IsBelow(const Control* control) const;
+    /// Forgets the parent when it is parent.
+    void LeaveParent(const Control* parent);
 
     Math::Vector2D Position;
     NRectangle Rectangle;
