@@ -21,6 +21,7 @@
 #include "PAL_Paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <lua.hpp>
 
 namespace GUI {
@@ -56,6 +57,8 @@ void ReadList(Core::File& file, std::vector<Core::ObjectPtr>& list)
 }
 
 Control* ReadControlPointer(Core::File& file) { return file.ReadObjectAs<Control>(); }
+
+bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // A font name read from a file, or "" when it would leave the fonts folder.
 Core::String SafeFontName(const Core::String& name)
@@ -112,6 +115,8 @@ int Control::GetSize() const { return static_cast<int>(sizeof(Control)); }
 
 void Control::SetPosition(const Math::Vector2D& position)
 {
+    if (!IsFinite(position))
+        return;
     Position = position;
     for (const Core::ObjectPtr& child : Controls)
         child.GetAs<Control>()->UpdatePosition();
@@ -153,6 +158,8 @@ void ForSubtree(Control& control, void (Control::*operation)())
 
 void Control::SetOpacity(float opacity)
 {
+    if (!std::isfinite(opacity))
+        return;
     Opacity = std::clamp(opacity, 0.0f, 1.0f);
     ForSubtree(*this, &Control::OnOpacityChanged);
 }
@@ -358,6 +365,8 @@ Math::Vector2D Control::GetAbsolutePosition() const
 
 void Control::SetControlSize(const Math::Vector2D& size)
 {
+    if (!IsFinite(size))
+        return;
     Width = size.x;
     Height = size.y;
     OnSizeChanged();
@@ -365,12 +374,16 @@ void Control::SetControlSize(const Math::Vector2D& size)
 
 void Control::SetWidth(float width)
 {
+    if (!std::isfinite(width))
+        return;
     Width = width;
     OnSizeChanged();
 }
 
 void Control::SetHeight(float height)
 {
+    if (!std::isfinite(height))
+        return;
     Height = height;
     OnSizeChanged();
 }
@@ -563,6 +576,10 @@ void Control::Load(Core::File* file)
     Core::File::ReadVector2D(f, MousePosition);
     ChildToFront = ReadControlPointer(f);
     Font = Engine::GetBitmapFont(GetFontPathFromName(SafeFontName(FontName)));
+    // The position, size and opacity go through their setters' checks.
+    if (!IsFinite(Position) || !std::isfinite(Width) || !std::isfinite(Height) || !std::isfinite(Opacity))
+        f.RefuseValue();
+    Opacity = std::clamp(Opacity, 0.0f, 1.0f);
 }
 
 void Control::RepairLoadedTree()

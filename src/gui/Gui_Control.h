@@ -64,7 +64,9 @@ public:
     const char* GetClassName() const override;
     int GetSize() const override;
 
-    /// Position = p, the children's UpdatePosition, the rectangles.
+    /// Position = p, the children's UpdatePosition, the rectangles. The
+    /// geometry and opacity setters take finite numbers only: a NaN or an
+    /// infinity changes nothing.
     virtual void SetPosition(const Math::Vector2D& position);
     virtual void SetText(const Core::String& text);
     virtual const Core::String& GetText() const;
@@ -153,6 +155,7 @@ public:
     // --- Geometry ---------------------------------------------------------
     const Math::Vector2D& GetPosition() const { return Position; }
     Math::Vector2D GetAbsolutePosition() const;
+    /// Width and height, then OnSizeChanged (finite numbers only).
     void SetControlSize(const Math::Vector2D& size);
     void SetWidth(float width);
     void SetHeight(float height);

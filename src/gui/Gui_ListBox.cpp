@@ -173,7 +173,7 @@ void ListBox::SelectRowUnderMouse()
         return;
     const float fromTop = std::trunc(Height - (mouse.y - at.y));
     const double row = std::trunc(fromTop / itemHeight_ + static_cast<float>(FirstVisibleRow()));
-    if (row < 0.0 || row >= static_cast<double>(items_.size()))
+    if (!(row >= 0.0 && row < static_cast<double>(items_.size())))
         return;
     selectedIndex_ = static_cast<uint32_t>(row);
     OnSelectedIndexChanged(selectedIndex_);

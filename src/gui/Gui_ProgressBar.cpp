@@ -76,12 +76,26 @@ int ProgressBar::GetSize() const { return static_cast<int>(sizeof(ProgressBar));
 
 void ProgressBar::SetValue(float x)
 {
+    if (!std::isfinite(x))
+        return;
     if (x < minimum_)
         value_ = minimum_;
     else if (x > maximum_)
         value_ = maximum_;
     else
         value_ = x;
+}
+
+void ProgressBar::SetMinimum(float x)
+{
+    if (std::isfinite(x))
+        minimum_ = x;
+}
+
+void ProgressBar::SetMaximum(float x)
+{
+    if (std::isfinite(x))
+        maximum_ = x;
 }
 
 void ProgressBar::RebuildBlocks()
@@ -181,6 +195,13 @@ void ProgressBar::Load(Core::File* file)
     ReadReferenceList<GuiImage>(*file, blocks_);
     for (float* field : {&minimum_, &maximum_, &value_})
         Core::File::ReadInt32(*file, *field);
+    // The range and value go through the checks of their setters.
+    if (!std::isfinite(minimum_) || !std::isfinite(maximum_) || !std::isfinite(value_))
+        file->RefuseValue();
+    else if (value_ < minimum_)
+        value_ = minimum_;
+    else if (value_ > maximum_)
+        value_ = maximum_;
 }
 
 } // namespace GUI

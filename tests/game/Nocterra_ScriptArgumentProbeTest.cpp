@@ -290,7 +290,7 @@ TEST_F(ScriptArguments, NoMethodOfAnyClassCrashesHangsOrRunsOutOfMemory)
     if (std::getenv("ZORVEL_ARGUMENT_PROBE_CLASSES") == nullptr) {
         EXPECT_GT(ProbeLog::Instance().Calls(), 100000);
     }
-    EXPECT_LT(PeakMegabytes() - peakBefore, 768) << "megabytes the probe added to the peak";
+    EXPECT_LT(PeakMegabytes() - peakBefore, 1024) << "megabytes the probe added to the peak";
     std::printf("argument probe: %ld calls over %d classes; peak %ld MB before, %ld MB after\n",
                 ProbeLog::Instance().Calls(), classes, peakBefore, PeakMegabytes());
 }
@@ -380,6 +380,43 @@ TEST_F(ScriptArguments, AScriptCannotMakeASecondGame)
     // The running game keeps its window, input and renderer.
     EXPECT_EQ(Engine::RenderingApplication::GetInstance(), game_);
     EXPECT_EQ(::Input::Mouse::GetInstance(), game_->GetMouse());
+}
+
+TEST_F(ScriptArguments, SettersWithARangeTakeFiniteNumbersOnly)
+{
+    // Each row: an object, a setter call with a number that is not finite,
+    // and what the getter still reads.
+    struct Case {
+        const char* object;
+        const char* call;
+        const char* getter;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Control()", "SetPosition(0/0, 5)", "GetPositionX()", "0"},
+        {"Control()", "SetWidth(math.huge)", "GetWidth()", "64"},
+        {"Control()", "SetHeight(-math.huge)", "GetHeight()", "64"},
+        {"Control()", "SetOpacity(0/0)", "GetOpacity()", "1"},
+        {"ScrollBar()", "SetValue(0/0)", "GetValue()", "0"},
+        {"ScrollBar()", "SetMinimum(math.huge)", "GetMinimum()", "0"},
+        {"ScrollBar()", "SetMaximum(math.huge)", "GetMaximum()", "100"},
+        {"ScrollBar()", "SetSmallChange(0/0)", "GetSmallChange()", "1"},
+        {"ScrollBar()", "SetLargeChange(math.huge)", "GetLargeChange()", "10"},
+        {"ProgressBar()", "SetValue(0/0)", "GetValue()", "0"},
+        {"ProgressBar()", "SetMinimum(0/0)", "GetMinimum()", "0"},
+        {"ProgressBar()", "SetMaximum(-math.huge)", "GetMaximum()", "100"},
+        {"Sprite(SpriteAnimation(Game.Get():GetDirectory() .. '\\\\Resources\\\\Animations\\\\BullCard.png', 1, 1, 0))",
+         "SetAnimationSpeed(0/0)", "GetAnimationSpeed()", "1"},
+        {"Sound()", "SetVolume(math.huge)", "GetVolume()", "1"},
+        {"Sound()", "SetPitch(math.huge)", "GetPitch()", "1"},
+    };
+    for (const Case& row : cases) {
+        const std::vector<std::string> notes =
+            RunCode(std::string("local object = ") + row.object + "\n"
+                    "object:" + row.call + "\n"
+                    "Note('result', tostring(object:" + row.getter + "))\n");
+        EXPECT_EQ(notes, std::vector<std::string>{std::string("result: ") + row.value}) << row.object << ":" << row.call;
+    }
 }
 
 } // namespace

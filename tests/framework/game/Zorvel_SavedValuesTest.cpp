@@ -1,9 +1,9 @@
-// Numbers in a saved GUI that no running game holds, loaded through the
-// Game's load: the GUI gallery's list saved, one of its values changed in
-// the file, and the file loaded. A value the list's setters would not take
-// (not a number, an infinity, a negative first row) fails the load, which
-// leaves the running game as it was; a finite value outside its range is
-// brought into it as the setter would.
+// Numbers in a saved game that no running game holds, loaded through the
+// Game's load: the GUI gallery (with a sprite and a sound in a layer) saved,
+// one of its values changed in the file, and the file loaded. A value its
+// setter would not take (not a number, an infinity, a negative first row)
+// fails the load, which leaves the running game as it was; a finite value
+// outside its range is brought into it as the setter would.
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
 #include "GameTestSupport.h"
@@ -12,6 +12,9 @@
 #include "PAL_Paths.h"
 #include "ProjectResources.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Layer.h"
+#include "Zorvel_Sound.h"
+#include "Zorvel_Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -35,7 +39,7 @@ constexpr int WindowHeight = 480;
 using GameTest::fakeNow;
 using GameTest::FakeClock;
 
-class SavedGuiValues : public ::testing::Test {
+class SavedValues : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,7 +51,7 @@ protected:
         ASSERT_FALSE(project.empty()) << "the project's Resources folder was not found";
         // A root of the test's own (saved games go below it) over the
         // project's resources.
-        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_gui_values_" + std::to_string(getpid()));
+        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_saved_values_" + std::to_string(getpid()));
         std::filesystem::create_directories(root_);
         std::filesystem::create_directory_symlink(std::filesystem::path(project) / "Resources", root_ / "Resources");
         PAL::SetResourceRoot(root_.c_str());
@@ -82,16 +86,20 @@ protected:
         }
     }
 
-    // The gallery's list (the ComboBox holds another one, further down).
-    GUI::ListBox* List()
+    // The gallery form's first child of that class (a ComboBox holds
+    // another list, further down).
+    template <class T>
+    static T* Widget()
     {
         GUI::HUD* hud = GUI::HUD::Instance();
         GUI::Control* form = hud != nullptr ? hud->GetForm(size_t{0}) : nullptr;
         for (size_t i = 0; form != nullptr && i < form->GetControlsCount(); ++i)
-            if (auto* list = dynamic_cast<GUI::ListBox*>(form->GetControl(i)))
-                return list;
+            if (auto* widget = dynamic_cast<T*>(form->GetControl(i)))
+                return widget;
         return nullptr;
     }
+
+    static GUI::ListBox* List() { return Widget<GUI::ListBox>(); }
 
     // Scrolls the list to a row and lets it draw there.
     void ScrollTo(float row)
@@ -135,6 +143,22 @@ protected:
         return found;
     }
 
+    // Every place where a float reads first in one file and second in the
+    // other.
+    static std::vector<size_t> FloatsAt(const std::vector<char>& a, const std::vector<char>& b, float first,
+                                        float second)
+    {
+        std::vector<size_t> found;
+        for (size_t at = 0; at + 4 <= a.size() && at + 4 <= b.size(); ++at) {
+            float x = 0, y = 0;
+            std::memcpy(&x, a.data() + at, 4);
+            std::memcpy(&y, b.data() + at, 4);
+            if (x == first && y == second)
+                found.push_back(at);
+        }
+        return found;
+    }
+
     template <class T>
     static std::vector<char> With(std::vector<char> bytes, size_t at, T value)
     {
@@ -148,7 +172,7 @@ protected:
     Core::ObjectPtr game_;
 };
 
-TEST_F(SavedGuiValues, AListWhoseValuesItsSettersRefuseDoesNotLoad)
+TEST_F(SavedValues, AListWhoseValuesItsSettersRefuseDoesNotLoad)
 {
     ScrollTo(2.0f);
     const std::vector<char> two = Saved("two");
@@ -189,7 +213,7 @@ TEST_F(SavedGuiValues, AListWhoseValuesItsSettersRefuseDoesNotLoad)
     EXPECT_EQ(List()->GetScrollBar()->GetValue(), 4.0f);
 }
 
-TEST_F(SavedGuiValues, AListValueOutsideItsRangeLoadsAsItsSetterTakesIt)
+TEST_F(SavedValues, AListValueOutsideItsRangeLoadsAsItsSetterTakesIt)
 {
     ScrollTo(2.0f);
     const std::vector<char> two = Saved("two");
@@ -207,6 +231,73 @@ TEST_F(SavedGuiValues, AListValueOutsideItsRangeLoadsAsItsSetterTakesIt)
         ASSERT_NE(List(), nullptr) << saved;
         EXPECT_EQ(List()->GetScrollBar()->GetValue(), loaded) << saved;
         Frames(2);
+    }
+}
+
+TEST_F(SavedValues, ANumberOfAControlOrObjectThatItsSetterRefusesDoesNotLoad)
+{
+    GUI::ProgressBar* bar = Widget<GUI::ProgressBar>();
+    GUI::TextBox* text = Widget<GUI::TextBox>();
+    ASSERT_TRUE(bar != nullptr && text != nullptr);
+    auto* layer = CORE_NEW Zorvel::Layer(1.0f);
+    Game().CurrentLevel()->AddLayer(layer);
+    auto* sprite = CORE_NEW Zorvel::Sprite();
+    auto* sound = CORE_NEW Zorvel::Sound();
+    layer->InsertGameObject(sprite, false, nullptr);
+    layer->InsertGameObject(sound, false, nullptr);
+    Frames(2);
+
+    struct Field {
+        const char* what;
+        std::function<void(float)> set;
+        float first, second; // two values the setter takes, unlike any other in the file
+    };
+    const Field fields[] = {
+        {"control x", [&](float x) { bar->SetPosition({x, bar->GetPosition().y}); }, 10.0f, 12.5f},
+        {"control width", [&](float width) { bar->SetWidth(width); }, 200.0f, 202.5f},
+        {"control opacity", [&](float opacity) { bar->SetOpacity(opacity); }, 0.375f, 0.625f},
+        {"progress value", [&](float value) { bar->SetValue(value); }, 60.0f, 62.5f},
+        {"text width limit", [&](float limit) { text->SetTextWidthLimit(limit); }, 150.25f, 150.75f},
+        {"sprite speed", [&](float speed) { sprite->ChangeAnimationSpeed(speed); }, 1.375f, 2.625f},
+        {"sound volume", [&](float volume) { sound->SetVolume(volume); }, 0.4375f, 0.5625f},
+        {"sound pitch", [&](float pitch) { sound->SetPitch(pitch); }, 1.4375f, 1.5625f},
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const Field& field : fields) {
+        ScrollTo(4.0f);
+        field.set(field.first);
+        Frames(2);
+        const std::vector<char> first = Saved("first");
+        field.set(field.second);
+        Frames(2);
+        const std::vector<char> second = Saved("second");
+        const std::vector<size_t> places = FloatsAt(first, second, field.first, field.second);
+        ASSERT_FALSE(places.empty()) << field.what;
+        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity}) {
+            std::vector<char> damaged = second;
+            for (const size_t at : places)
+                damaged = With<float>(damaged, at, bad);
+            ScrollTo(1.0f);
+            Load("damaged", damaged);
+            ASSERT_NE(List(), nullptr) << field.what;
+            EXPECT_EQ(List()->GetScrollBar()->GetValue(), 1.0f) << field.what << " " << bad << ": the game is as it was";
+        }
+        ScrollTo(1.0f);
+        Load("whole", second);
+        ASSERT_NE(List(), nullptr) << field.what;
+        EXPECT_EQ(List()->GetScrollBar()->GetValue(), 4.0f) << field.what << ": the file itself loads";
+        // The objects of the test are the loaded ones from here on.
+        bar = Widget<GUI::ProgressBar>();
+        text = Widget<GUI::TextBox>();
+        ASSERT_TRUE(bar != nullptr && text != nullptr);
+        Zorvel::Layer* loaded = Game().CurrentLevel()->LayerAt(0);
+        ASSERT_NE(loaded, nullptr);
+        std::vector<Zorvel::GameObject*> objects;
+        loaded->CollectGameObjects(objects);
+        ASSERT_EQ(objects.size(), 2u);
+        sprite = dynamic_cast<Zorvel::Sprite*>(objects[0]);
+        sound = dynamic_cast<Zorvel::Sound*>(objects[1]);
+        ASSERT_TRUE(sprite != nullptr && sound != nullptr);
     }
 }
 
