@@ -65,6 +65,7 @@ local BadValues = {
     {"2^31", function() return 2 ^ 31 end},
     {"2^53", function() return 2 ^ 53 end},
     {"1e30", function() return 1e30 end},
+    {"1e-30", function() return 1e-30 end},
     {"-1", function() return -1 end},
     {"-2^31", function() return -2 ^ 31 end},
     {"-1e30", function() return -1e30 end},
