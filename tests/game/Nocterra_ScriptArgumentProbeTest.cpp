@@ -1,27 +1,27 @@
-// Every method of every script class the game registers, called from a level
-// script of the running game with nil, wrong types, NaN, infinities, huge
-// and negative numbers (tests/game/probe/ArgumentProbe.lua): no call may
-// crash, hang or run out of memory, and the objects it leaves behind draw.
-// A Lua error is a fine answer.
+// Script arguments that could hurt the running game. The probe calls every
+// method of every script class the game registers from a level script with
+// nil, wrong types, NaN, infinities, huge, tiny and negative numbers
+// (tests/game/probe/ArgumentProbe.lua): no call may crash, hang or run out of
+// memory, and the objects it leaves behind draw; a Lua error is a fine
+// answer. ZORVEL_ARGUMENT_PROBE_CLASSES="A,B" probes only those classes. The
+// other tests hold what the probe found, each from a level script.
 #include "Core_ObjectPtr.h"
 #include "Engine_Application.h"
 #include "Engine_Main.h"
+#include "Engine_RenderingApplication.h"
 #include "FreeDatagramPort.h"
 #include "GameApplicationTestSupport.h"
+#include "Input_Mouse.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_MyGame.h"
 #include "PAL_MessagePump.h"
 #include "PAL_Paths.h"
 #include "PAL_Sleep.h"
 #include "ProjectResources.h"
-#include "Engine_RenderingApplication.h"
-#include "Input_Mouse.h"
 #include "Zorvel_Level.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -68,7 +68,8 @@ public:
         }
         // The class under probe is named at once: a crash report ends with it.
         if (kind == "class") {
-            std::printf("argument probe: %s methods (peak %ld MB)\n", text.c_str(), PeakMegabytes());
+            std::printf("argument probe: %s methods (%ld calls so far, peak %ld MB)\n", text.c_str(), calls_,
+                        PeakMegabytes());
             std::fflush(stdout);
         }
         notes_.push_back(kind + ": " + text);
@@ -114,7 +115,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lastActivity_ = std::chrono::steady_clock::now();
-        current_ = "(a frame)";
+        if (current_.rfind("a frame", 0) != 0)
+            current_ = "a frame after " + current_;
     }
 
 private:
@@ -248,13 +250,15 @@ protected:
         return RunLevelScript("Check.lua", 2);
     }
 
-    /// Runs the probe on the class at batch (from 1); returns the number of
-    /// classes the probe found.
-    int ProbeClass(int batch)
+    /// Runs the probe on count classes from first (from 1) in the sorted
+    /// names; returns the number of classes the probe found.
+    int ProbeClasses(int first, int count)
     {
         lua_State* L = Script::MainState();
-        lua_pushinteger(L, batch);
-        lua_setglobal(L, "ArgumentProbeBatch");
+        lua_pushinteger(L, first);
+        lua_setglobal(L, "ArgumentProbeFirst");
+        lua_pushinteger(L, count);
+        lua_setglobal(L, "ArgumentProbeCount");
         if (const char* only = std::getenv("ZORVEL_ARGUMENT_PROBE_CLASSES")) {
             lua_pushstring(L, only);
             lua_setglobal(L, "ArgumentProbeOnly");
@@ -281,9 +285,12 @@ protected:
 TEST_F(ScriptArguments, NoMethodOfAnyClassCrashesHangsOrRunsOutOfMemory)
 {
     const long peakBefore = PeakMegabytes();
+    // A few classes a run: their calls, then two frames that draw what they
+    // left in the game.
+    constexpr int ClassesARun = 8;
     int classes = 0;
-    for (int batch = 1; batch == 1 || batch <= classes; ++batch)
-        classes = ProbeClass(batch);
+    for (int first = 1; first == 1 || first <= classes; first += ClassesARun)
+        classes = ProbeClasses(first, ClassesARun);
     // Every class the game registers, each probed to its end.
     EXPECT_EQ(classes, 94);
     EXPECT_EQ(probed_, classes);

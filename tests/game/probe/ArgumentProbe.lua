@@ -2,8 +2,8 @@
 -- level. Every script class the game registers is found through the globals
 -- and the registry (a class is a global table whose "className" is its own
 -- name and whose handle metatable the registry keeps under that name); each
--- run probes one of them, the one at index ArgumentProbeBatch (from 1) of
--- the sorted names, which the test sets in the main state.
+-- run probes a few of them, which the test chooses through globals of the
+-- main state (below).
 --
 -- Calls (the constructor and every function of the class table): with no
 -- argument, then with each bad value once and in six places. Each method
@@ -12,13 +12,11 @@
 -- the test's ArgumentProbeNote(kind, text), every call before it is made
 -- ("call"), calls that take long ("slow") and errors that say memory ran out
 -- ("memory").
--- The test sets ArgumentProbeOnly from the environment variable
--- ZORVEL_ARGUMENT_PROBE_CLASSES, to probe only the classes it lists.
 --
--- Then, for each bad value, one more object is placed in the game (game
+-- Then, for each bad number, one more object is placed in the game (game
 -- objects in the level's first layer, controls in a form of the HUD, forms
 -- in the HUD, viewports in the level), every method is called on it with
--- that value, and the game draws it for two frames before it is taken out.
+-- that number, and the game draws it for two frames before it is taken out.
 --
 -- A class whose objects a script cannot make (the game's own) is probed on
 -- the running game's object: its level switches, saves, loads and network
@@ -51,24 +49,25 @@ local function MethodNames(class)
     return names
 end
 
+-- Each bad value: its name, a maker, and whether it is a number.
 local BadValues = {
-    {"nil", function() return nil end},
-    {"false", function() return false end},
-    {"a string", function() return "probe" end},
-    {"a table", function() return {} end},
-    {"a function", function() return print end},
-    {"an Object", function() return Object() end},
-    {"a Circle2D", function() return Circle2D() end},
-    {"NaN", function() return 0 / 0 end},
-    {"+inf", function() return math.huge end},
-    {"-inf", function() return -math.huge end},
-    {"2^31", function() return 2 ^ 31 end},
-    {"2^53", function() return 2 ^ 53 end},
-    {"1e30", function() return 1e30 end},
-    {"1e-30", function() return 1e-30 end},
-    {"-1", function() return -1 end},
-    {"-2^31", function() return -2 ^ 31 end},
-    {"-1e30", function() return -1e30 end},
+    {"nil", function() return nil end, false},
+    {"false", function() return false end, false},
+    {"a string", function() return "probe" end, false},
+    {"a table", function() return {} end, false},
+    {"a function", function() return print end, false},
+    {"an Object", function() return Object() end, false},
+    {"a Circle2D", function() return Circle2D() end, false},
+    {"NaN", function() return 0 / 0 end, true},
+    {"+inf", function() return math.huge end, true},
+    {"-inf", function() return -math.huge end, true},
+    {"2^31", function() return 2 ^ 31 end, true},
+    {"2^53", function() return 2 ^ 53 end, true},
+    {"1e30", function() return 1e30 end, true},
+    {"1e-30", function() return 1e-30 end, true},
+    {"-1", function() return -1 end, true},
+    {"-2^31", function() return -2 ^ 31 end, true},
+    {"-1e30", function() return -1e30 end, true},
 }
 
 local function Call(what, f, ...)
@@ -92,12 +91,27 @@ local function CallWithBadValue(what, f, object, value)
     Call(what .. "(" .. value[1] .. " x6)", f, object, v(), v(), v(), v(), v(), v())
 end
 
--- A new object of the class, or else the running game's own object of that
--- class (a script cannot make a second game, for one).
+-- A new object of the class: made without arguments, else with plain ones
+-- (a point and numbers, a name and numbers), else with a bad value as the
+-- probe passes them; or else the running game's own object of that class (a
+-- script cannot make a second game, for one).
 local function NewObject(className)
-    local ok, object = pcall(_G[className])
-    if ok and object ~= nil then
-        return object
+    local class = _G[className]
+    local ways = {
+        function() return class() end,
+        function() return class(CreatePoint(1, 1), 1, 1, 1, 1, 1) end,
+        function() return class("probe", 1, 1, 1, 1, 1) end,
+    }
+    for _, value in ipairs(BadValues) do
+        local v = value[2]
+        ways[#ways + 1] = function() return class(v()) end
+        ways[#ways + 1] = function() return class(v(), v(), v(), v(), v(), v()) end
+    end
+    for _, make in ipairs(ways) do
+        local ok, object = pcall(make)
+        if ok and object ~= nil then
+            return object
+        end
     end
     for _, existing in ipairs({Game.Get(), HUD.Get(), self}) do
         if tostring(existing) == className then
@@ -142,7 +156,7 @@ local function ProbePlaced(className, methods)
     local layer = self:GetLayer(0)
     local removals = {}
     for _, value in ipairs(BadValues) do
-        local object = NewObject(className)
+        local object = value[3] and NewObject(className) or nil
         if object ~= nil then
             if layer ~= nil then
                 pcall(Layer.AddGameObject, layer, object)
@@ -164,29 +178,44 @@ local function ProbePlaced(className, methods)
     return form, removals
 end
 
+-- The classes of this run: ArgumentProbeCount of them from index
+-- ArgumentProbeFirst (from 1) of the sorted names. ArgumentProbeOnly, when
+-- set, lists the classes to probe ("A,B"); the others are passed over.
+local function Selected(names)
+    local selected = {}
+    for i = ArgumentProbeFirst, math.min(ArgumentProbeFirst + ArgumentProbeCount - 1, #names) do
+        local name = names[i]
+        if ArgumentProbeOnly == nil or ("," .. ArgumentProbeOnly .. ","):find("," .. name .. ",", 1, true) then
+            selected[#selected + 1] = name
+        else
+            Note("done", name)
+        end
+    end
+    return selected
+end
+
 local names = ClassNames()
 Note("classes", tostring(#names))
-local className = names[ArgumentProbeBatch]
--- ArgumentProbeOnly, when set, lists the classes to probe ("A,B"); the
--- others are passed over.
-if className ~= nil and ArgumentProbeOnly ~= nil
-    and not ("," .. ArgumentProbeOnly .. ","):find("," .. className .. ",", 1, true) then
-    Note("done", className)
-    className = nil
-end
-if className ~= nil then
+local forms, removals = {}, {}
+for _, className in ipairs(Selected(names)) do
     local methods = MethodNames(_G[className])
     Note("class", className .. " " .. #methods)
     ProbeConstructor(className)
     ProbeMethods(className, methods)
-    local form, removals = ProbePlaced(className, methods)
+    local form, removal = ProbePlaced(className, methods)
+    forms[#forms + 1] = form
+    for _, remove in ipairs(removal) do
+        removals[#removals + 1] = remove
+    end
     -- A probed call may have asked for another level, which ends this
     -- script at the next frame: the class counts as probed from here.
     Note("done", className)
-    Note("call", className .. ": drawn")
-    Script.WaitFrame(2)
-    for _, remove in ipairs(removals) do
-        remove()
-    end
+end
+Note("call", "the placed objects drawn")
+Script.WaitFrame(2)
+for _, remove in ipairs(removals) do
+    remove()
+end
+for _, form in ipairs(forms) do
     pcall(Form.Close, form)
 end
