@@ -60,6 +60,10 @@ public:
     /// Call it for every count or length read from a file before allocating
     /// or looping over it.
     bool CheckCount(uint64_t count, uint64_t bytesPerElement);
+    /// Marks the file as failed because a loader refused a value read from
+    /// it (one that nothing writes, such as a NaN where the setter takes
+    /// only finite numbers); later reads copy nothing.
+    void RefuseValue() { readFailed_ = true; }
 
     /// One byte (bools as 0 or 1; reading gives true for any non-zero byte).
     static File& WriteByte(File& file, uint8_t value);

@@ -4,6 +4,9 @@
 #include "Input_Devices.h"
 #include "Input_KeyCodeTable.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace Input {
 
 const char* const MouseImp::ScriptClassName = "MouseImp";
@@ -21,9 +24,11 @@ struct RememberedCursor {
 
 RememberedCursor remembered;
 
-int Clamp(int value, int low, int high)
+// Positions are worked out in 64 bits: a replayed or moved position may lie
+// anywhere in the int range, and the window's offset must not overflow it.
+int Clamp(int64_t value, int64_t low, int64_t high)
 {
-    return value < low ? low : (value > high ? high : value);
+    return static_cast<int>(value < low ? low : (value > high ? high : value));
 }
 
 } // namespace
@@ -111,13 +116,13 @@ bool MouseImp::IsInputPending() const
 }
 
 // The stored cursor position relative to the client area, with its size.
-bool MouseImp::ToClient(int& x, int& y, int& width, int& height) const
+bool MouseImp::ToClient(int64_t& x, int64_t& y, int& width, int& height) const
 {
     int left = 0, top = 0;
     if (!window_ || !GetDevices().GetClientArea(window_, left, top, width, height))
         return false;
-    x = currentX_ - left;
-    y = currentY_ - top;
+    x = int64_t{currentX_} - left;
+    y = int64_t{currentY_} - top;
     return true;
 }
 
@@ -126,8 +131,8 @@ void MouseImp::SetPosition(int x, int y)
     int left = 0, top = 0, width = 0, height = 0;
     if (networked_ || !window_ || !GetDevices().GetClientArea(window_, left, top, width, height))
         return;
-    currentX_ = left + x;
-    currentY_ = top + (height - y - 1);
+    currentX_ = Clamp(int64_t{left} + x, INT_MIN, INT_MAX);
+    currentY_ = Clamp(int64_t{top} + (int64_t{height} - y - 1), INT_MIN, INT_MAX);
     GetDevices().SetCursorPosition(currentX_, currentY_);
 }
 
@@ -145,13 +150,14 @@ void MouseImp::GetPosition(int& x, int& y) const
         y = networkRecord_.y;
         return;
     }
+    int64_t clientX = 0, clientY = 0;
     int width = 0, height = 0;
-    if (!ToClient(x, y, width, height)) {
+    if (!ToClient(clientX, clientY, width, height)) {
         x = y = 0;
         return;
     }
-    x = Clamp(x, 0, width - 1);
-    y = Clamp(height - 1 - y, 0, height - 1);
+    x = Clamp(clientX, 0, width - 1);
+    y = Clamp(height - 1 - clientY, 0, height - 1);
 }
 
 int MouseImp::GetPositionX() const
@@ -172,7 +178,8 @@ bool MouseImp::IsInWindow() const
 {
     if (networked_)
         return networkRecord_.inWindow != 0;
-    int x = 0, y = 0, width = 0, height = 0;
+    int64_t x = 0, y = 0;
+    int width = 0, height = 0;
     if (!ToClient(x, y, width, height))
         return false;
     return x >= 0 && y >= 0 && x < width && y < height;

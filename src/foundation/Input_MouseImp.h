@@ -4,6 +4,8 @@
 #include "Input_MouseNetworkRecord.h"
 #include "Script_MethodEntry.h"
 
+#include <cstdint>
+
 struct lua_State;
 
 namespace Input {
@@ -79,7 +81,7 @@ public:
 
 private:
     bool IsInputPending() const;
-    bool ToClient(int& x, int& y, int& width, int& height) const;
+    bool ToClient(int64_t& x, int64_t& y, int& width, int& height) const;
     const KeyState* Button(int button) const;
     void PollButtons();
 

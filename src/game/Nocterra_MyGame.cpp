@@ -267,7 +267,22 @@ MyGame::MyGame(MyLevelFactory* factory, const Engine::ApplicationSettings& setti
     defersTextureDecoding_ = true;
 }
 
-MyGame::MyGame(lua_State*)
+namespace {
+
+// A script cannot make a second game: the Game's constructor opens a window
+// and makes its mouse, keyboard and renderer the application's own, which
+// would take them from the running game. The script error is raised before
+// anything is built.
+const Engine::ApplicationSettings& RefuseScriptMadeGame(lua_State* L)
+{
+    luaL_error(L, "a script cannot make a game: Game.Get() gives the running one");
+    static const Engine::ApplicationSettings unused(0, 0);
+    return unused; // not reached: the error unwinds
+}
+
+} // namespace
+
+MyGame::MyGame(lua_State* L) : Zorvel::Game(nullptr, RefuseScriptMadeGame(L), 0)
 {
 }
 

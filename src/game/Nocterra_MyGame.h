@@ -32,7 +32,9 @@ public:
     /// starting level, then the game's frame rate, volume, title and icon.
     MyGame(MyLevelFactory* factory, const Engine::ApplicationSettings& settings, uint32_t startingLevel);
 
-    /// The script class's constructor: a Game that is never driven.
+    /// The script class's constructor: raises a script error and builds
+    /// nothing (a second game would take the running one's window, input
+    /// and renderer).
     explicit MyGame(lua_State* L);
 
     /// Closes the script engine, then the Game goes.

@@ -1,6 +1,11 @@
 // Control: construction, the tree, geometry, appearance and the saved body.
 // Input, events and focus are in Gui_ControlEvents.cpp, the script methods
 // in Gui_ControlScript.cpp.
+//
+// A control has one place in the tree at a time: in one parent's children
+// (Parent names that parent) or among the HUD's forms, never in both and
+// never below itself. Parent is cleared when the control leaves its parent
+// or the parent goes, so it never names a deleted control.
 #include "Gui_Control.h"
 
 #include "Core_ClassRegistry.h"
@@ -16,6 +21,7 @@
 #include "PAL_Paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <lua.hpp>
 
 namespace GUI {
@@ -52,6 +58,8 @@ void ReadList(Core::File& file, std::vector<Core::ObjectPtr>& list)
 
 Control* ReadControlPointer(Core::File& file) { return file.ReadObjectAs<Control>(); }
 
+bool IsFinite(const Math::Vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 // A font name read from a file, or "" when it would leave the fonts folder.
 Core::String SafeFontName(const Core::String& name)
 {
@@ -76,6 +84,8 @@ Control::Control(lua_State* L) : Width(64.0f), Height(64.0f)
 
 Control::~Control()
 {
+    for (const Core::ObjectPtr& child : Controls)
+        child.GetAs<Control>()->LeaveParent(this);
     if (HUD* hud = HUD::Instance())
         hud->OnControlDeleted(this);
 }
@@ -105,6 +115,8 @@ int Control::GetSize() const { return static_cast<int>(sizeof(Control)); }
 
 void Control::SetPosition(const Math::Vector2D& position)
 {
+    if (!IsFinite(position))
+        return;
     Position = position;
     for (const Core::ObjectPtr& child : Controls)
         child.GetAs<Control>()->UpdatePosition();
@@ -146,6 +158,8 @@ void ForSubtree(Control& control, void (Control::*operation)())
 
 void Control::SetOpacity(float opacity)
 {
+    if (!std::isfinite(opacity))
+        return;
     Opacity = std::clamp(opacity, 0.0f, 1.0f);
     ForSubtree(*this, &Control::OnOpacityChanged);
 }
@@ -182,7 +196,9 @@ void Control::UpdateClientRectangle() { ClientRectangle = Rectangle; }
 
 void Control::AddControl(Control* child)
 {
-    if (child == nullptr || child == this)
+    if (child == nullptr || child == this || child->Parent != nullptr || IsBelow(child))
+        return;
+    if (const HUD* hud = HUD::Instance(); hud != nullptr && hud->HasForm(child))
         return;
     child->Parent = this;
     Controls.emplace_back(child);
@@ -209,6 +225,21 @@ Control* Control::GetControl(const Core::String& name) const
     return nullptr;
 }
 
+bool Control::IsBelow(const Control* control) const
+{
+    for (const Control* above = Parent; above != nullptr; above = above->Parent) {
+        if (above == control)
+            return true;
+    }
+    return false;
+}
+
+void Control::LeaveParent(const Control* parent)
+{
+    if (Parent == parent)
+        Parent = nullptr;
+}
+
 Control* Control::GetRoot()
 {
     Control* root = this;
@@ -225,11 +256,15 @@ void Control::Destroy()
 
 void Control::DestroyChildren()
 {
-    for (const Core::ObjectPtr& child : Controls)
+    for (const Core::ObjectPtr& child : Controls) {
         child.GetAs<Control>()->DestroyChildren();
+        child.GetAs<Control>()->LeaveParent(this);
+    }
     if (HUD* hud = HUD::Instance())
         hud->UnregisterControl(this);
     Controls.clear();
+    FocusedChild = nullptr;
+    LastAddedControl = nullptr;
 }
 
 void Control::DestroyNow()
@@ -274,6 +309,7 @@ void Control::ApplyPendingRemovals()
             FocusedChild = nullptr;
         if (LastAddedControl == entry.Get())
             LastAddedControl = nullptr;
+        entry.GetAs<Control>()->LeaveParent(this);
     }
 }
 
@@ -329,6 +365,8 @@ Math::Vector2D Control::GetAbsolutePosition() const
 
 void Control::SetControlSize(const Math::Vector2D& size)
 {
+    if (!IsFinite(size))
+        return;
     Width = size.x;
     Height = size.y;
     OnSizeChanged();
@@ -336,12 +374,16 @@ void Control::SetControlSize(const Math::Vector2D& size)
 
 void Control::SetWidth(float width)
 {
+    if (!std::isfinite(width))
+        return;
     Width = width;
     OnSizeChanged();
 }
 
 void Control::SetHeight(float height)
 {
+    if (!std::isfinite(height))
+        return;
     Height = height;
     OnSizeChanged();
 }
@@ -534,6 +576,10 @@ void Control::Load(Core::File* file)
     Core::File::ReadVector2D(f, MousePosition);
     ChildToFront = ReadControlPointer(f);
     Font = Engine::GetBitmapFont(GetFontPathFromName(SafeFontName(FontName)));
+    // The position, size and opacity go through their setters' checks.
+    if (!IsFinite(Position) || !std::isfinite(Width) || !std::isfinite(Height) || !std::isfinite(Opacity))
+        f.RefuseValue();
+    Opacity = std::clamp(Opacity, 0.0f, 1.0f);
 }
 
 void Control::RepairLoadedTree()

@@ -64,7 +64,9 @@ public:
     const char* GetClassName() const override;
     int GetSize() const override;
 
-    /// Position = p, the children's UpdatePosition, the rectangles.
+    /// Position = p, the children's UpdatePosition, the rectangles. The
+    /// geometry and opacity setters take finite numbers only: a NaN or an
+    /// infinity changes nothing.
     virtual void SetPosition(const Math::Vector2D& position);
     virtual void SetText(const Core::String& text);
     virtual const Core::String& GetText() const;
@@ -123,8 +125,9 @@ public:
     virtual void UpdateClientRectangle();
 
     // --- Tree -------------------------------------------------------------
-    /// Adopts the child (not null, not this control): parent, children, tab
-    /// order, position, registration with the HUD.
+    /// Adopts the child: parent, children, tab order, position, registration
+    /// with the HUD. Nothing for null, this control, a control that already
+    /// has a parent or is one of the HUD's forms, or one above this control.
     void AddControl(Control* child);
     Control* GetControl(size_t index) const;
     Control* GetControl(const Core::String& name) const;
@@ -152,6 +155,7 @@ public:
     // --- Geometry ---------------------------------------------------------
     const Math::Vector2D& GetPosition() const { return Position; }
     Math::Vector2D GetAbsolutePosition() const;
+    /// Width and height, then OnSizeChanged (finite numbers only).
     void SetControlSize(const Math::Vector2D& size);
     void SetWidth(float width);
     void SetHeight(float height);
@@ -296,6 +300,10 @@ protected:
     /// Takes the subtree out of the HUD's registry and empties every
     /// children list below.
     void DestroyChildren();
+    /// True when control is this control's parent or above it.
+    bool IsBelow(const Control* control) const;
+    /// Forgets the parent when it is parent.
+    void LeaveParent(const Control* parent);
 
     Math::Vector2D Position;
     NRectangle Rectangle;

@@ -198,13 +198,20 @@ void HUD::ForgetAll()
 
 void HUD::AddForm(Control* form)
 {
+    // A control placed below another stays there (it has one place).
     auto* typed = dynamic_cast<Form*>(form);
-    if (typed == nullptr)
+    if (typed == nullptr || typed->GetParent() != nullptr)
         return;
     forms_.emplace_back(typed);
     registeredControls_.push_back(typed);
     typed->OnAdded();
     typed->ActivateForm();
+}
+
+bool HUD::HasForm(const Control* control) const
+{
+    return std::any_of(forms_.begin(), forms_.end(),
+                       [control](const Core::ObjectPtr& form) { return form.Get() == control; });
 }
 
 void HUD::RegisterControl(Control* control) { registeredControls_.push_back(control); }

@@ -60,8 +60,11 @@ public:
     /// that does not belong to the loaded forms' trees is dropped.
     bool Load(Core::File& file);
 
-    /// Adds a form (a GUI::Form; anything else is ignored) and activates it.
+    /// Adds a form (a GUI::Form without parent; anything else is ignored)
+    /// and activates it.
     void AddForm(Control* form);
+    /// True when the control is one of the forms.
+    bool HasForm(const Control* control) const;
     void RegisterControl(Control* control);
     void UnregisterControl(Control* control);
     /// Clears every shared pointer that names the control.

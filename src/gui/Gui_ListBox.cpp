@@ -12,6 +12,7 @@
 #include "Gui_SavedReferences.h"
 #include "Gui_ScrollBar.h"
 #include "Input_Keyboard.h"
+#include "Math_Functions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,8 +136,10 @@ void ListBox::UpdateScrollBar()
     if (bar == nullptr)
         return;
     const size_t count = items_.size();
-    // A row height of 0 fits every row (and would divide by zero).
-    const size_t visible = itemHeight_ > 0.0f ? static_cast<size_t>(std::max(0.0f, Height / itemHeight_)) : count;
+    // A row height of 0 fits every row (and would divide by zero), as does
+    // a list whose height holds more rows than there are.
+    const float rows = itemHeight_ > 0.0f ? Height / itemHeight_ : static_cast<float>(count);
+    const size_t visible = rows >= static_cast<float>(count) ? count : static_cast<size_t>(std::max(0.0f, rows));
     scrollBarShown_ = count > 0 && visible < count;
     if (scrollBarShown_)
         bar->SetMaximum(static_cast<float>(count - visible));
@@ -150,12 +153,12 @@ void ListBox::OnSelectedIndexChanged(unsigned int index) { SelectedIndexChanged.
 int32_t ListBox::FirstVisibleRow() const
 {
     const ScrollBar* bar = GetScrollBar();
-    return bar != nullptr ? static_cast<int32_t>(std::floor(bar->GetValue())) : 0;
+    return bar != nullptr ? Math::TruncateToInt32(std::floor(bar->GetValue())) : 0;
 }
 
 float ListBox::RowTop(int32_t first) const
 {
-    return Height + GetAbsolutePosition().y + static_cast<float>(first - 1) * itemHeight_;
+    return Height + GetAbsolutePosition().y + static_cast<float>(int64_t{first} - 1) * itemHeight_;
 }
 
 void ListBox::SelectRowUnderMouse()
@@ -170,7 +173,7 @@ void ListBox::SelectRowUnderMouse()
         return;
     const float fromTop = std::trunc(Height - (mouse.y - at.y));
     const double row = std::trunc(fromTop / itemHeight_ + static_cast<float>(FirstVisibleRow()));
-    if (row < 0.0 || row >= static_cast<double>(items_.size()))
+    if (!(row >= 0.0 && row < static_cast<double>(items_.size())))
         return;
     selectedIndex_ = static_cast<uint32_t>(row);
     OnSelectedIndexChanged(selectedIndex_);
@@ -427,6 +430,9 @@ void ListBox::Load(Core::File* file)
     itemHeight_ = fields[4];
     scrollTimer_ = fields[5];
     Core::File::ReadInt32(*file, shownFirstIndex_);
+    // The first row shown is the scroll bar's value, which is never negative.
+    if (shownFirstIndex_ < 0)
+        file->RefuseValue();
     Core::File::ReadInt32(*file, scrollStart_);
     Core::File::ReadInt32(*file, reserved_);
     for (bool* flag : {&animating_, &hoverSelect_, &scrollBarShown_})

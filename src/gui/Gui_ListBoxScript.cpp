@@ -67,7 +67,7 @@ int ListBox::ScriptGetItem(lua_State* L)
     if (lua_gettop(L) < 1)
         return 0;
     const lua_Number index = std::trunc(luaL_checknumber(L, 1));
-    if (index < 0 || index >= static_cast<lua_Number>(items_.size()))
+    if (!(index >= 0 && index < static_cast<lua_Number>(items_.size())))
         return 0;
     return PushObject(L, GetItem(static_cast<size_t>(index)));
 }

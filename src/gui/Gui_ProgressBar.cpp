@@ -8,6 +8,7 @@
 #include "Gui_Paths.h"
 #include "Gui_SavedReferences.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GUI {
@@ -22,11 +23,24 @@ constexpr float BlockWidth = 16.0f;
 constexpr uint32_t FrameLook = 0;
 constexpr uint32_t BlockLook = 1;
 
+// No bar gets more blocks than fill 16384 pixels, the widest picture the
+// renderer draws into: whatever lies beyond is never seen, and a width from
+// a script (2^31, infinity) would otherwise build a block image for every
+// 16 pixels of it.
+constexpr float MaxBlocks = 16384.0f / BlockWidth;
+
 // One block per 16 pixels of the inner width (the width less a pixel at
-// each side), rounded up; none for a bar 2 pixels wide or narrower.
+// each side), rounded up; none for a bar 2 pixels wide or narrower (or a
+// width that is not a number).
+float BlockSpan(float width)
+{
+    return width > 2.0f ? std::ceil((width - 2.0f) * 0.0625f) : 0.0f;
+}
+
+// The blocks a bar of that width has: its span, at most MaxBlocks.
 size_t BlocksForWidth(float width)
 {
-    return width > 2.0f ? static_cast<size_t>(std::ceil((width - 2.0f) * 0.0625f)) : 0;
+    return static_cast<size_t>(std::min(BlockSpan(width), MaxBlocks));
 }
 
 Core::ObjectPtr NewSkinImage(const Core::String& path) { return Core::ObjectPtr(CORE_NEW GuiImage(path, 64.0f, 32.0f)); }
@@ -62,12 +76,26 @@ int ProgressBar::GetSize() const { return static_cast<int>(sizeof(ProgressBar));
 
 void ProgressBar::SetValue(float x)
 {
+    if (!std::isfinite(x))
+        return;
     if (x < minimum_)
         value_ = minimum_;
     else if (x > maximum_)
         value_ = maximum_;
     else
         value_ = x;
+}
+
+void ProgressBar::SetMinimum(float x)
+{
+    if (std::isfinite(x))
+        minimum_ = x;
+}
+
+void ProgressBar::SetMaximum(float x)
+{
+    if (std::isfinite(x))
+        maximum_ = x;
 }
 
 void ProgressBar::RebuildBlocks()
@@ -81,10 +109,12 @@ void ProgressBar::RebuildBlocks()
 
 size_t ProgressBar::GetFilledBlockCount() const
 {
-    const size_t count = BlocksForWidth(Width);
-    if (count == 0)
+    // The fill is measured over the whole span, blocks past MaxBlocks
+    // included, so that the blocks there are fill as they would anyway.
+    const float span = BlockSpan(Width);
+    if (span == 0.0f)
         return 0;
-    const float step = (maximum_ - minimum_) / static_cast<float>(count);
+    const float step = (maximum_ - minimum_) / span;
     // An empty range has no step: nothing is filled. A value above a
     // lowered maximum fills at most the blocks there are.
     if (!(step > 0.0f))
@@ -165,6 +195,13 @@ void ProgressBar::Load(Core::File* file)
     ReadReferenceList<GuiImage>(*file, blocks_);
     for (float* field : {&minimum_, &maximum_, &value_})
         Core::File::ReadInt32(*file, *field);
+    // The range and value go through the checks of their setters.
+    if (!std::isfinite(minimum_) || !std::isfinite(maximum_) || !std::isfinite(value_))
+        file->RefuseValue();
+    else if (value_ < minimum_)
+        value_ = minimum_;
+    else if (value_ > maximum_)
+        value_ = maximum_;
 }
 
 } // namespace GUI

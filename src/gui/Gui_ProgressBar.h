@@ -29,12 +29,15 @@ public:
     /// Nothing: the bar places its images when it draws.
     void UpdatePosition() override;
 
+    // The setters take finite numbers only: a NaN or an infinity changes
+    // nothing.
+
     /// Value = x held within [minimum, maximum].
     void SetValue(float x);
     /// Sets the minimum; the value is not clamped.
-    void SetMinimum(float x) { minimum_ = x; }
+    void SetMinimum(float x);
     /// Sets the maximum; the value is not clamped.
-    void SetMaximum(float x) { maximum_ = x; }
+    void SetMaximum(float x);
     float GetValue() const { return value_; }
     float GetMinimum() const { return minimum_; }
     float GetMaximum() const { return maximum_; }

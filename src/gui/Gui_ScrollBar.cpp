@@ -12,6 +12,7 @@
 #include "Renderer_TextureRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <lua.hpp>
 
@@ -120,6 +121,8 @@ void ScrollBar::PlaceThumb()
 
 void ScrollBar::SetValue(float x)
 {
+    if (!std::isfinite(x))
+        return;
     if (x > maximum_)
         x = maximum_;
     else if (x < minimum_)
@@ -148,18 +151,24 @@ void ScrollBar::ApplyRange()
 
 void ScrollBar::SetMinimum(float x)
 {
+    if (!std::isfinite(x))
+        return;
     minimum_ = x < 0.0f ? 0.0f : x;
     ApplyRange();
 }
 
 void ScrollBar::SetMaximum(float x)
 {
+    if (!std::isfinite(x))
+        return;
     maximum_ = x <= 0.0f ? 1.0f : x;
     ApplyRange();
 }
 
 void ScrollBar::SetSmallChange(float x)
 {
+    if (!std::isfinite(x))
+        return;
     if (x <= 0.0f)
         x = 1.0f;
     if (x > largeChange_)
@@ -172,6 +181,8 @@ void ScrollBar::SetSmallChange(float x)
 
 void ScrollBar::SetLargeChange(float x)
 {
+    if (!std::isfinite(x))
+        return;
     if (x <= 0.0f)
         x = 1.0f;
     if (x < smallChange_)
@@ -617,7 +628,29 @@ void ScrollBar::Load(Core::File* file)
         Core::File::ReadInt32(*file, *field);
     for (bool* flag : {&dragging_, &firstArrowHeld_, &secondArrowHeld_, &trackBeforeHeld_, &trackAfterHeld_})
         Core::File::ReadByte(*file, *flag);
+    TakeLoadedRange(*file);
     LoadIcons();
+}
+
+// The range, value and changes a saved bar read go through the checks of
+// their setters: a number that is not finite fails the load; the minimum,
+// maximum and value are brought into their ranges as the setters bring them.
+// (The changes, which the range may have cut below 0, are kept.)
+void ScrollBar::TakeLoadedRange(Core::File& file)
+{
+    for (const float x : {minimum_, maximum_, value_, smallChange_, largeChange_}) {
+        if (!std::isfinite(x)) {
+            file.RefuseValue();
+            return;
+        }
+    }
+    minimum_ = std::max(minimum_, 0.0f);
+    if (maximum_ <= 0.0f)
+        maximum_ = 1.0f;
+    if (value_ > maximum_)
+        value_ = maximum_;
+    else if (value_ < minimum_)
+        value_ = minimum_;
 }
 
 } // namespace GUI

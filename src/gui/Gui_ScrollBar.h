@@ -51,6 +51,9 @@ public:
     /// Fires ValueChanged with the bar.
     virtual void OnValueChanged();
 
+    // The setters take finite numbers only: a NaN or an infinity changes
+    // nothing.
+
     /// Minimum = x (below 0: 0); the changes are cut to the range.
     void SetMinimum(float x);
     /// Maximum = x (0 or less: 1); the changes are cut to the range.
@@ -101,6 +104,7 @@ public:
 private:
     void Initialize(int32_t orientation);
     void LoadIcons();
+    void TakeLoadedRange(Core::File& file);
     bool IsVertical() const { return orientation_ == 1; }
     float Length() const { return IsVertical() ? Height : Width; }
     float ThumbLength() const { return IsVertical() ? thumbHeight_ : thumbWidth_; }

@@ -10,6 +10,8 @@
 #include "Gui_HUD.h"
 #include "Gui_Paths.h"
 
+#include <cmath>
+
 namespace GUI {
 
 namespace {
@@ -253,6 +255,10 @@ void TextBox::Load(Core::File* file)
     textBreaker_.Load(*file);
     Core::File::ReadInt32(*file, scrollOffset_);
     Core::File::ReadInt32(*file, textWidthLimit_);
+    // The limit goes through its setter's check (which also keeps it within
+    // a width that may have changed since).
+    if (!std::isfinite(textWidthLimit_))
+        file->RefuseValue();
     keys_.Load(*file);
     Core::File::ReadInt32(*file, lastWidth_);
     Core::File::ReadInt32(*file, lastHeight_);

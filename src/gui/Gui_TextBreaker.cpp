@@ -280,9 +280,11 @@ void TextBreaker::GetVisibleLines(uint32_t& first, uint32_t& end) const
     if (lineHeight <= 0.0f)
         return;
     // A clip reaching above the area starts at line 0; a huge offset ends
-    // past the last line.
+    // past the last line. An area or clip that is not a number shows none.
     const double above = std::floor((area_.GetTop() - clip_.GetTop()) / lineHeight);
     const double count = std::ceil(area_.GetHeight() / lineHeight);
+    if (std::isnan(above) || std::isnan(count))
+        return;
     const double lines = GetLineCount();
     const double from = std::clamp(above, 0.0, lines);
     first = static_cast<uint32_t>(from);

@@ -133,9 +133,9 @@ Input::Keyboard* RenderingApplication::GetKeyboard() const
 
 bool RenderingApplication::SetDesiredFrameRate(double rate)
 {
-    // A rate of 0 (or one so small that its frame time overflows) would make
-    // a locked frame endless.
-    if (!(rate > 0.0) || !std::isfinite(1000.0 / rate))
+    // A rate of 0 would make a locked frame endless, and a tiny one makes
+    // it last so long that the game stops answering.
+    if (!(rate >= MinimumFrameRate))
         return false;
     desiredFrameRate_ = rate;
     frameTime_ = 1000.0 / rate;

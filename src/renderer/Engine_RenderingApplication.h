@@ -64,9 +64,12 @@ public:
     Input::Keyboard* GetKeyboard() const;
 
     /// Sets the frame rate the lock holds to (taking effect at the next
-    /// EndFrame). A rate of 0 or below, not a number, or so small that the
-    /// frame time would be endless is refused: false, nothing changed.
+    /// EndFrame). A rate below MinimumFrameRate (0 or below, a tiny rate
+    /// whose locked frame would freeze the game) or not a number is refused:
+    /// false, nothing changed.
     bool SetDesiredFrameRate(double rate);
+    /// The slowest rate a game is locked to: a frame a second.
+    static constexpr double MinimumFrameRate = 1.0;
     double GetDesiredFrameRate() const { return desiredFrameRate_; }
     /// The rate measured at the end of the last frame.
     double GetCurrentFrameRate() const { return currentFrameRate_; }

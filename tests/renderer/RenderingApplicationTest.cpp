@@ -266,13 +266,16 @@ TEST_F(RenderingApplicationTest, UnlockedRateIsTheRawFrameTime)
     EXPECT_EQ(app_.GetCurrentFrameRate(), std::numeric_limits<double>::infinity());
 }
 
-TEST_F(RenderingApplicationTest, FrameRateOfZeroOrBelowIsRefused)
+TEST_F(RenderingApplicationTest, FrameRateBelowOneFrameASecondIsRefused)
 {
     FedTime time;
     ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
-    for (double rate : {0.0, -30.0, std::nan(""), 1e-320})
+    // A tiny rate would lock each frame for ages: the game would stop.
+    for (double rate : {0.0, -30.0, std::nan(""), 1e-320, 1e-30, 0.999})
         EXPECT_FALSE(app_.SetDesiredFrameRate(rate)) << rate;
     EXPECT_EQ(app_.GetDesiredFrameRate(), 60.0);
+    ASSERT_TRUE(app_.SetDesiredFrameRate(1.0));
+    ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
     // A locked frame still ends after the last accepted frame time.
     app_.LockFrameRate(true);
     RunFrame();

@@ -10,6 +10,7 @@
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
+#include "Math_Functions.h"
 #include "Physics2D_Force.h"
 #include "Physics2D_MassProperties.h"
 #include "Input_Keyboard.h"
@@ -43,10 +44,10 @@ float Number(lua_State* L, int index)
     return static_cast<float>(luaL_checknumber(L, index));
 }
 
-// A number argument truncated to an integer.
+// A number argument truncated to an integer (saturating; NaN gives 0).
 int64_t Integer(lua_State* L, int index)
 {
-    return static_cast<int64_t>(luaL_checknumber(L, index));
+    return Math::TruncateToInt64(luaL_checknumber(L, index));
 }
 
 

@@ -7,7 +7,7 @@
 #include "Zorvel_ParticleEmitter.h"
 #include "Zorvel_PointEmitter.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 
 namespace Zorvel {
@@ -316,11 +316,10 @@ void ParticleSystem::Reset()
 
 void ParticleSystem::WarmUp(float seconds)
 {
-    if (!(seconds > 0.0f))
+    if (!(seconds > 0.0f) || !std::isfinite(seconds))
         return;
-    const float steps = std::floor(seconds * WarmUpStepsPerSecond);
-    const int64_t count = steps < static_cast<float>(INT_MAX) ? static_cast<int64_t>(steps) : INT_MAX;
-    for (int64_t i = 0; i < count; ++i)
+    const auto count = static_cast<int32_t>(std::floor(std::min(seconds, MaxWarmUpSeconds) * WarmUpStepsPerSecond));
+    for (int32_t i = 0; i < count; ++i)
         Tick(WarmUpStep);
 }
 

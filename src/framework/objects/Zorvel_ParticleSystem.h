@@ -101,8 +101,12 @@ public:
     /// Every particle dead with fresh values drawn, counts and accumulator
     /// cleared; emission starts again at the next tick.
     void Reset();
-    /// Ticks of 0.01 s for the given seconds (none for seconds <= 0).
+    /// Ticks of 0.01 s for the given seconds: none for seconds <= 0 or not
+    /// finite, and no more than MaxWarmUpSeconds' worth.
     void WarmUp(float seconds);
+    /// The longest warm-up: a minute of simulation brings any effect to its
+    /// steady look, and a longer one would only stall the frame that asks.
+    static constexpr float MaxWarmUpSeconds = 60.0f;
 
     const std::vector<Particle>& Particles() const { return particles_; }
     uint32_t DeadCount() const { return deadCount_; }

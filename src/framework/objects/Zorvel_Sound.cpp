@@ -6,6 +6,7 @@
 #include "Sound_Engine.h"
 #include "Zorvel_ObjectHost.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -280,7 +281,7 @@ bool Sound::IsSourcePlaying()
 
 void Sound::SetVolume(float volume)
 {
-    if (!(volume >= 0.0f))
+    if (!(volume >= 0.0f) || !std::isfinite(volume))
         return;
     volume_ = volume;
     if (GetSource() != nullptr)
@@ -294,7 +295,7 @@ float Sound::GetVolume()
 
 void Sound::SetPitch(float pitch)
 {
-    if (!(pitch > 0.0f))
+    if (!(pitch > 0.0f) || !std::isfinite(pitch))
         return;
     pitch_ = pitch;
     if (GetSource() != nullptr)
@@ -383,6 +384,9 @@ void Sound::Load(Core::File* file)
     Core::File::ReadInt32(*file, splitPoint);
     Core::File::ReadByte(*file, loadWhole);
     const Playback saved = ReadPlayback(file);
+    // The volume and pitch go through their setters' checks.
+    if (!std::isfinite(saved.volume) || !std::isfinite(saved.pitch))
+        file->RefuseValue();
     if (file->HasReadFailed())
         return;
     Setup(SavedSoundPath(name), positionMode, saved.intensity, saved.looping, splitPoint, loadWhole);

@@ -81,10 +81,10 @@ public:
     void Rewind();
     /// The source is playing (not paused, not ended).
     bool IsSourcePlaying();
-    /// Negative volumes are ignored.
+    /// Negative volumes (and ones that are not finite) are ignored.
     void SetVolume(float volume);
     float GetVolume();
-    /// Pitches of 0 or less are ignored.
+    /// Pitches of 0 or less (and ones that are not finite) are ignored.
     void SetPitch(float pitch);
     float GetPitch();
     void SetLooping(bool looping);

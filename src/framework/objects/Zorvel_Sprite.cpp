@@ -17,6 +17,8 @@
 #include "Zorvel_ObjectHost.h"
 #include "Zorvel_SpriteAnimation.h"
 
+#include <cmath>
+
 namespace Zorvel {
 
 namespace {
@@ -257,6 +259,8 @@ bool Sprite::Loop() const
 
 void Sprite::ChangeAnimationSpeed(float speed)
 {
+    if (!std::isfinite(speed))
+        return;
     if (Engine::Sprite* sprite = EngineSprite())
         sprite->SetAnimationSpeed(speed < 0.0f ? 0.0f : speed);
 }
@@ -458,6 +462,9 @@ void Sprite::Load(Core::File* file)
     Core::File::ReadByte(*file, flipVertical);
     Core::File::ReadByte(*file, loop);
     Core::File::ReadInt32(*file, speed);
+    // The speed goes through its setter's check.
+    if (!std::isfinite(speed))
+        file->RefuseValue();
     Core::File::ReadByte(*file, paused);
     Core::File::ReadByte(*file, playing);
     Core::File::ReadInt32(*file, animation);

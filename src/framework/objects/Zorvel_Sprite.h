@@ -91,7 +91,7 @@ public:
     bool IsEndOfAnimation() const;
     void ChangeLoop(bool loop);
     bool Loop() const;
-    /// A negative speed is stored as 0.
+    /// A negative speed is stored as 0; one that is not finite is ignored.
     void ChangeAnimationSpeed(float speed);
     float AnimationSpeed() const;
     /// True plays, false stops.

@@ -4,6 +4,9 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_MemoryFile.h"
+#include "Zorvel_ReplayFrame.h"
+
+#include <climits>
 
 namespace {
 
@@ -145,6 +148,43 @@ TEST_F(Replays, ReplayDataReadsBackAsWrittenAndRefusesEveryCutOrHugeCount)
     Core::MemoryFile hugeFile(huge.data(), static_cast<int>(huge.size()));
     EXPECT_FALSE(game.ReadReplayFrames(hugeFile));
     EXPECT_EQ(game.ReplayFrames().size(), frames) << "a refused file appends nothing";
+}
+
+TEST_F(Replays, ARecordedMousePositionAnywhereInTheIntRangeReadsInsideTheWindow)
+{
+    // The window's client area does not start at the screen's corner, so
+    // that a position from the far ends of the range is moved into it.
+    input_.SetClientArea(100, 50, 160, 120);
+    TestGame& game = Start();
+    Record("run", 4);
+    const std::vector<char> data = ReadBytes("run_replayData");
+    Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
+    uint32_t count = 0;
+    Core::File::ReadInt32(in, count);
+    ASSERT_EQ(count, 4u);
+    // Screen positions (x, y) and what the level reads: x from the window's
+    // left edge and y from its bottom row, both inside the window.
+    const int ends[4][2] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}};
+    const char* const seen[4] = {"mouse 0,119", "mouse 159,0", "mouse 0,0", "mouse 159,119"};
+    Core::MemoryFile out;
+    Core::File::WriteInt32(out, count);
+    for (const auto& end : ends) {
+        Zorvel::ReplayFrame frame;
+        ASSERT_TRUE(frame.Read(in));
+        frame.mouse.x = end[0];
+        frame.mouse.y = end[1];
+        frame.Write(out);
+    }
+    WriteBytes("far_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+    std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "far_gameSaved");
+
+    game.ReplayStart("far");
+    frameLog.clear();
+    for (int i = 0; i < 8 && game.IsReplaying(); ++i)
+        RunFrame(10);
+    ASSERT_EQ(frameLog.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(frameLog[i].find(seen[i]), std::string::npos) << frameLog[i];
 }
 
 } // namespace

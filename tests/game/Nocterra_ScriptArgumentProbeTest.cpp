@@ -1,0 +1,429 @@
+// Script arguments that could hurt the running game. The probe calls every
+// method of every script class the game registers from a level script with
+// nil, wrong types, NaN, infinities, huge, tiny and negative numbers
+// (tests/game/probe/ArgumentProbe.lua): no call may crash, hang or run out of
+// memory, and the objects it leaves behind draw; a Lua error is a fine
+// answer. ZORVEL_ARGUMENT_PROBE_CLASSES="A,B" probes only those classes. The
+// other tests hold what the probe found, each from a level script.
+#include "Core_ObjectPtr.h"
+#include "Engine_Application.h"
+#include "Engine_Main.h"
+#include "Engine_RenderingApplication.h"
+#include "FreeDatagramPort.h"
+#include "GameApplicationTestSupport.h"
+#include "Input_Mouse.h"
+#include "Lua_ScriptEngine.h"
+#include "Nocterra_MyGame.h"
+#include "PAL_MessagePump.h"
+#include "PAL_Paths.h"
+#include "PAL_Sleep.h"
+#include "ProjectResources.h"
+#include "Zorvel_Level.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <lua.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Peak resident memory of the process in megabytes.
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// What the probe reports, and the watchdog that ends the process when one
+// call runs for too long (a hang would otherwise stall the whole suite).
+class ProbeLog {
+public:
+    static ProbeLog& Instance()
+    {
+        static ProbeLog log;
+        return log;
+    }
+
+    void Note(const std::string& kind, const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastActivity_ = std::chrono::steady_clock::now();
+        if (kind == "call") {
+            current_ = text;
+            ++calls_;
+            return;
+        }
+        // The class under probe is named at once: a crash report ends with it.
+        if (kind == "class") {
+            std::printf("argument probe: %s methods (%ld calls so far, peak %ld MB)\n", text.c_str(), calls_,
+                        PeakMegabytes());
+            std::fflush(stdout);
+        }
+        notes_.push_back(kind + ": " + text);
+    }
+
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> taken;
+        taken.swap(notes_);
+        return taken;
+    }
+
+    long Calls()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+
+    void StartWatchdog(std::chrono::seconds limit)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = false;
+            lastActivity_ = std::chrono::steady_clock::now();
+        }
+        watchdog_ = std::thread([this, limit] { Watch(limit); });
+    }
+
+    void StopWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (watchdog_.joinable())
+            watchdog_.join();
+    }
+
+    /// Marks progress made outside the script (a frame).
+    void Touch()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastActivity_ = std::chrono::steady_clock::now();
+        if (current_.rfind("a frame", 0) != 0)
+            current_ = "a frame after " + current_;
+    }
+
+private:
+    void Watch(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            wake_.wait_for(lock, std::chrono::seconds(1));
+            if (!stop_ && std::chrono::steady_clock::now() - lastActivity_ > limit) {
+                std::fprintf(stderr, "argument probe: no progress for %lld s in %s\n",
+                             static_cast<long long>(limit.count()), current_.c_str());
+                std::fflush(stderr);
+                std::_Exit(3);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread watchdog_;
+    bool stop_ = false;
+    std::chrono::steady_clock::time_point lastActivity_;
+    std::string current_;
+    std::vector<std::string> notes_;
+    long calls_ = 0;
+};
+
+// ArgumentProbeNote(kind, text)
+int ProbeNote(lua_State* L)
+{
+    const char* kind = lua_tostring(L, 1);
+    const char* text = lua_tostring(L, 2);
+    ProbeLog::Instance().Note(kind != nullptr ? kind : "", text != nullptr ? text : "");
+    return 0;
+}
+
+void IgnoreSleep(double) {}
+
+class ScriptArguments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+        // Sessions a probed method hosts or joins stay on loopback.
+        setenv("ZORVEL_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
+        setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
+        if (const int port = TestSupport::FreeDatagramPort(); port != 0)
+            setenv("ZORVEL_NET_DISCOVERY_PORT", std::to_string(port).c_str(), 1);
+        while (!PAL::PumpMessages()) {
+        }
+        Engine::Application::SetExitCode(0);
+        const std::string project = FindProjectResourceRoot();
+        ASSERT_FALSE(project.empty()) << "the project's Resources folder was not found";
+        // A root of the test's own (saved games go below it) whose resources
+        // are the project's, with the test's scripts beside the game's.
+        const std::filesystem::path resources = std::filesystem::canonical(std::filesystem::path(project) / "Resources");
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_arguments_" + test + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(root_ / "Resources" / "Scripts");
+        for (const auto& entry : std::filesystem::directory_iterator(resources))
+            if (entry.path().filename() != "Scripts")
+                std::filesystem::create_directory_symlink(entry.path(), root_ / "Resources" / entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(resources / "Scripts"))
+            std::filesystem::create_symlink(entry.path(), root_ / "Resources" / "Scripts" / entry.path().filename());
+        std::filesystem::copy_file(resources.parent_path() / "tests" / "game" / "probe" / "ArgumentProbe.lua",
+                                   root_ / "Resources" / "Scripts" / "ArgumentProbe.lua");
+        PAL::SetResourceRoot(root_.c_str());
+        previousSleep_ = PAL::SetSleepFunction(&IgnoreSleep);
+        CreateApplication(application_, "");
+        game_ = application_.GetAs<MyGame>();
+        ASSERT_NE(game_, nullptr);
+        game_->LockFrameRate(false);
+        ProbeLog::Instance().Take();
+        ProbeLog::Instance().StartWatchdog(std::chrono::seconds(60));
+        for (int i = 0; i < 3; ++i)
+            Frame();
+    }
+
+    void TearDown() override
+    {
+        ProbeLog::Instance().StopWatchdog();
+        EndGameApplication(application_);
+        if (previousSleep_ != nullptr)
+            PAL::SetSleepFunction(previousSleep_);
+        PAL::SetResourceRoot(nullptr);
+        if (!root_.empty())
+            std::filesystem::remove_all(root_);
+    }
+
+    void Frame()
+    {
+        ProbeLog::Instance().Touch();
+        game_->BeginFrame();
+        game_->Frame();
+        game_->EndFrame();
+        // A probed call may ask the game to quit: the test goes on.
+        while (!PAL::PumpMessages()) {
+        }
+        // Nor does a call lock the test's frames to a rate.
+        game_->LockFrameRate(false);
+    }
+
+    /// Runs the script file as the current level's script, then frames of
+    /// the game; returns what the script noted (ArgumentProbeNote) as
+    /// "kind: text" lines.
+    std::vector<std::string> RunLevelScript(const char* file, int frames)
+    {
+        while (game_->CurrentLevel() == nullptr)
+            Frame();
+        lua_State* L = Script::MainState();
+        lua_pushcfunction(L, ProbeNote);
+        lua_setglobal(L, "ArgumentProbeNote");
+        Zorvel::Level* level = game_->CurrentLevel();
+        level->SetScriptFile(file);
+        level->AttachScript();
+        for (int i = 0; i < frames; ++i)
+            Frame();
+        return ProbeLog::Instance().Take();
+    }
+
+    /// Writes code as a level script and runs it for two frames; its notes,
+    /// and its error as an "error" note.
+    std::vector<std::string> RunCode(const std::string& code)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Check.lua")
+            << "local Note = ArgumentProbeNote\n"
+            << "local ok, message = pcall(function()\n" << code << "\nend)\n"
+            << "if not ok then Note('error', tostring(message)) end\n";
+        return RunLevelScript("Check.lua", 2);
+    }
+
+    /// Runs the probe on count classes from first (from 1) in the sorted
+    /// names; returns the number of classes the probe found.
+    int ProbeClasses(int first, int count)
+    {
+        lua_State* L = Script::MainState();
+        lua_pushinteger(L, first);
+        lua_setglobal(L, "ArgumentProbeFirst");
+        lua_pushinteger(L, count);
+        lua_setglobal(L, "ArgumentProbeCount");
+        if (const char* only = std::getenv("ZORVEL_ARGUMENT_PROBE_CLASSES")) {
+            lua_pushstring(L, only);
+            lua_setglobal(L, "ArgumentProbeOnly");
+        }
+        int classes = 0;
+        for (const std::string& note : RunLevelScript("ArgumentProbe.lua", 4)) {
+            if (note.rfind("classes: ", 0) == 0)
+                classes = std::stoi(note.substr(9));
+            else if (note.rfind("done: ", 0) == 0)
+                ++probed_;
+            else if (note.rfind("class: ", 0) != 0)
+                ADD_FAILURE() << note;
+        }
+        return classes;
+    }
+
+    Core::ObjectPtr application_;
+    MyGame* game_ = nullptr;
+    std::filesystem::path root_;
+    PAL::SleepFunction previousSleep_ = nullptr;
+    int probed_ = 0;
+};
+
+TEST_F(ScriptArguments, NoMethodOfAnyClassCrashesHangsOrRunsOutOfMemory)
+{
+    const long peakBefore = PeakMegabytes();
+    // A few classes a run: their calls, then two frames that draw what they
+    // left in the game.
+    constexpr int ClassesARun = 8;
+    int classes = 0;
+    for (int first = 1; first == 1 || first <= classes; first += ClassesARun)
+        classes = ProbeClasses(first, ClassesARun);
+    // Every class the game registers, each probed to its end.
+    EXPECT_EQ(classes, 94);
+    EXPECT_EQ(probed_, classes);
+    if (std::getenv("ZORVEL_ARGUMENT_PROBE_CLASSES") == nullptr) {
+        EXPECT_GT(ProbeLog::Instance().Calls(), 100000);
+    }
+    EXPECT_LT(PeakMegabytes() - peakBefore, 1024) << "megabytes the probe added to the peak";
+    std::printf("argument probe: %ld calls over %d classes; peak %ld MB before, %ld MB after\n",
+                ProbeLog::Instance().Calls(), classes, peakBefore, PeakMegabytes());
+}
+
+// What the probe found, each from a level script of the running game.
+
+TEST_F(ScriptArguments, AWarmUpRunsAtMostAMinuteOfTicks)
+{
+    struct Case {
+        const char* seconds;
+        double age; // after the warm-up: each tick of 0.01 s adds to it
+    };
+    const Case cases[] = {
+        {"0.015", 0.01}, {"2.5", 2.5}, {"60", 60.0}, {"1e9", 60.0},
+        {"2^31", 60.0}, {"math.huge", 0.0}, {"0/0", 0.0}, {"-1", 0.0},
+    };
+    for (const Case& row : cases) {
+        const std::vector<std::string> notes =
+            RunCode(std::string("local system = ParticleSystem()\n"
+                                "system:SetLifeTime(1e6)\n"
+                                "system:WarmUp(") + row.seconds + ")\n"
+                    "Note('result', system:GetAge())\n");
+        ASSERT_EQ(notes.size(), 1u) << row.seconds;
+        ASSERT_EQ(notes[0].rfind("result: ", 0), 0u) << notes[0];
+        EXPECT_NEAR(std::stod(notes[0].substr(8)), row.age, 0.05) << row.seconds;
+    }
+}
+
+TEST_F(ScriptArguments, AProgressBarAsWideAsAScriptAsksDrawsAtOnce)
+{
+    // Shown on a form of the HUD: the bar builds its blocks for the width
+    // and draws them in the frames that follow.
+    for (const char* width : {"2^31", "1e30", "math.huge", "0/0", "-1"}) {
+        const std::vector<std::string> notes =
+            RunCode(std::string("local form = Form()\n"
+                                "HUD.Get():AddForm(form)\n"
+                                "local bar = ProgressBar()\n"
+                                "form:AddControl(bar)\n"
+                                "bar:SetValue(50)\n"
+                                "bar:SetWidth(") + width + ")\n"
+                    "Note('result', 'set')\n");
+        EXPECT_EQ(notes, std::vector<std::string>{"result: set"}) << width;
+    }
+}
+
+TEST_F(ScriptArguments, AControlHasOnePlaceInTheTree)
+{
+    // A form that is also another form's child, closed with its parent; a
+    // control added below its own child; a child added to a second parent.
+    const std::vector<std::string> notes = RunCode(
+        "local hud = HUD.Get()\n"
+        "local function Forms()\n"
+        "    local count = 0\n"
+        "    while hud:GetForm(count) ~= nil do count = count + 1 end\n"
+        "    return count\n"
+        "end\n"
+        "local outer, inner = Form(), Form()\n"
+        "hud:AddForm(outer)\n"
+        "local before = Forms()\n"
+        "outer:AddControl(inner)\n"
+        "hud:AddForm(inner)\n"
+        "Note('result', 'forms added ' .. Forms() - before)\n"
+        "outer:Close()\n"
+        "local a, b = Control(), Control()\n"
+        "a:AddControl(b)\n"
+        "b:AddControl(a)\n"
+        "Note('result', 'a has no parent ' .. tostring(a:GetParent() == nil))\n"
+        "local other = Form()\n"
+        "hud:AddForm(other)\n"
+        "other:AddControl(b)\n"
+        "Note('result', 'b stays with a ' .. tostring(b:GetParent() ~= nil and a:GetControlsCount() == 1))\n"
+        "other:AddControl(a)\n"
+        "Note('result', 'a moves in ' .. tostring(a:GetParent() ~= nil))\n");
+    Frame();
+    Frame();
+    EXPECT_EQ(notes, (std::vector<std::string>{"result: forms added 0", "result: a has no parent true",
+                                               "result: b stays with a true", "result: a moves in true"}));
+}
+
+TEST_F(ScriptArguments, AScriptCannotMakeASecondGame)
+{
+    const std::vector<std::string> notes =
+        RunCode("local ok, message = pcall(MyGame)\n"
+                "Note('result', tostring(ok) .. ' ' .. tostring(message:find('cannot make a game', 1, true) ~= nil))\n"
+                "Note('result', Game.Get():GetTitle())\n");
+    EXPECT_EQ(notes, (std::vector<std::string>{"result: false true", "result: Nocterra"}));
+    // The running game keeps its window, input and renderer.
+    EXPECT_EQ(Engine::RenderingApplication::GetInstance(), game_);
+    EXPECT_EQ(::Input::Mouse::GetInstance(), game_->GetMouse());
+}
+
+TEST_F(ScriptArguments, SettersWithARangeTakeFiniteNumbersOnly)
+{
+    // Each row: an object, a setter call with a number that is not finite,
+    // and what the getter still reads.
+    struct Case {
+        const char* object;
+        const char* call;
+        const char* getter;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Control()", "SetPosition(0/0, 5)", "GetPositionX()", "0"},
+        {"Control()", "SetWidth(math.huge)", "GetWidth()", "64"},
+        {"Control()", "SetHeight(-math.huge)", "GetHeight()", "64"},
+        {"Control()", "SetOpacity(0/0)", "GetOpacity()", "1"},
+        {"ScrollBar()", "SetValue(0/0)", "GetValue()", "0"},
+        {"ScrollBar()", "SetMinimum(math.huge)", "GetMinimum()", "0"},
+        {"ScrollBar()", "SetMaximum(math.huge)", "GetMaximum()", "100"},
+        {"ScrollBar()", "SetSmallChange(0/0)", "GetSmallChange()", "1"},
+        {"ScrollBar()", "SetLargeChange(math.huge)", "GetLargeChange()", "10"},
+        {"ProgressBar()", "SetValue(0/0)", "GetValue()", "0"},
+        {"ProgressBar()", "SetMinimum(0/0)", "GetMinimum()", "0"},
+        {"ProgressBar()", "SetMaximum(-math.huge)", "GetMaximum()", "100"},
+        {"Sprite(SpriteAnimation(Game.Get():GetDirectory() .. '\\\\Resources\\\\Animations\\\\BullCard.png', 1, 1, 0))",
+         "SetAnimationSpeed(0/0)", "GetAnimationSpeed()", "1"},
+        {"Sound()", "SetVolume(math.huge)", "GetVolume()", "1"},
+        {"Sound()", "SetPitch(math.huge)", "GetPitch()", "1"},
+    };
+    for (const Case& row : cases) {
+        const std::vector<std::string> notes =
+            RunCode(std::string("local object = ") + row.object + "\n"
+                    "object:" + row.call + "\n"
+                    "Note('result', tostring(object:" + row.getter + "))\n");
+        EXPECT_EQ(notes, std::vector<std::string>{std::string("result: ") + row.value}) << row.object << ":" << row.call;
+    }
+}
+
+} // namespace
