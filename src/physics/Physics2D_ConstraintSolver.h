@@ -57,7 +57,8 @@ public:
     /// A body given twice accumulates in its last slot, which is the one its
     /// rows must name.
     void BindBodies(const Core::ObjectPtr* bodies);
-    /// Runs the sweeps over the rows in use, on the route set.
+    /// Runs the sweeps over the rows in use, on the route set; the step
+    /// tells the pass (the position pass reads no velocity terms).
     void Solve(const StepContext& step);
 
     /// Row storage: row i of the Jacobian starts at GetJacobian() + 6 i.
@@ -73,10 +74,6 @@ public:
     const float* GetMultipliers() const { return multipliers_.data(); }
     uint32_t GetRowCount() const { return rowCount_; }
 
-    /// The solver's own record of the pass; the engine publishes the same
-    /// state as the process-wide flag (PhysicsEngine::SetPositionPass).
-    void SetPositionCorrection(bool on) { positionCorrection_ = on; }
-    bool IsPositionCorrection() const { return positionCorrection_; }
     void SetIterations(uint32_t iterations) { iterations_ = iterations; }
     uint32_t GetIterations() const { return iterations_; }
     void SetWarmStart(bool on) { warmStart_ = on; }
@@ -165,7 +162,6 @@ private:
     std::vector<float> accumulators_;
     uint32_t bodyCount_ = 0;
     uint32_t bodyCapacity_ = 0;
-    bool positionCorrection_ = false;
 
     // ---- Fast route's working state ---------------------------------------------
     /// The bodies of the slots when BindBodies gave them, else empty.

@@ -89,7 +89,6 @@ protected:
             bodies.emplace_back(body);
         }
         Physics2D::PhysicsEngine::SetSimulationStep(H);
-        solver.SetPositionCorrection(!pass.velocity);
         solver.SetWarmStart(pass.warmStart);
         solver.SetIterations(iterations);
         solver.SetRoute(route);
@@ -122,7 +121,6 @@ protected:
                 bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         }
         solver.Solve(Physics2D::StepContext{Physics2D::PhysicsEngine::GetSimulationInverseStep(), !pass.velocity});
-        solver.SetPositionCorrection(false);
         Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
                       std::vector<float>(accumulators, accumulators + 3 * bodies.size()), {}};
         for (uint32_t r = 0; r < n; ++r)
