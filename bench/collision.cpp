@@ -7,6 +7,7 @@
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionLayer.h"
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_SharedSettings.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
@@ -134,7 +135,7 @@ void LayerStep(benchmark::State& state)
 {
     Scene scene(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
     TimeSteps(
-        state, scene, [&] { scene.layer->Update(0.016f); },
+        state, scene, [&] { scene.layer->Update(0.016f, SharedSettings::StartingMaximumInterpolationValue); },
         [&] {
             int64_t partners = 0;
             for (DynamicObject* body : scene.bodies)
@@ -153,7 +154,7 @@ void AllPairs(benchmark::State& state)
         state, scene,
         [&] {
             for (DynamicObject* body : scene.bodies)
-                body->PreUpdate();
+                body->PreUpdate(SharedSettings::StartingMaximumInterpolationValue);
             for (size_t i = 0; i < scene.bodies.size(); ++i)
                 for (size_t j = i + 1; j < scene.bodies.size(); ++j)
                     overlaps += RectanglesOverlap(scene.bodies[i]->GetSweptBoundingRectangle(),

@@ -323,15 +323,15 @@ void CollisionLayer::RasterizeLineSegment(const StaticCollisionLineSegment& segm
 
 // ---- The collision step ------------------------------------------------
 
-void CollisionLayer::Update(float dt)
+void CollisionLayer::Update(float dt, int32_t maximumSubSteps)
 {
-    PrepareBodies(dt);
+    PrepareBodies(dt, maximumSubSteps);
     CollectPartners();
     TestPartners();
     FinishBodies();
 }
 
-void CollisionLayer::PrepareBodies(float dt)
+void CollisionLayer::PrepareBodies(float dt, int32_t maximumSubSteps)
 {
     // Each body is prepared and noted in the lists of its grid cells in
     // one visit, so every cell lists its bodies in slot order. The tile
@@ -358,7 +358,7 @@ void CollisionLayer::PrepareBodies(float dt)
         DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
         if (body == nullptr)
             continue;
-        body->PreUpdate();
+        body->PreUpdate(maximumSubSteps);
         if (body->GetCurrentCollisionFrame() == nullptr)
             continue;
         const ZorRect& swept = body->GetSweptBoundingRectangle();

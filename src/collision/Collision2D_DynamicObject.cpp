@@ -2,12 +2,12 @@
 
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
-#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicCollisionCircle.h"
 #include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_SavedCounts.h"
+#include "Collision2D_SharedSettings.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
@@ -307,7 +307,7 @@ void DynamicObject::ResetMotion()
     motion.rotation = 0.0f;
 }
 
-void DynamicObject::PreUpdate()
+void DynamicObject::PreUpdate(int32_t maximumSubSteps)
 {
     currentCollisionFrame = FrameOf(collisionActor, frameChoice.animationIndex, frameChoice.frameIndex);
     shapeReach = std::numeric_limits<double>::quiet_NaN();
@@ -321,10 +321,10 @@ void DynamicObject::PreUpdate()
     const float turnSteps = std::fabs(motion.rotation) + 0.5f;
     const float travelSteps = motion.displacement.Length() + 0.5f;
     const float steps = std::max(travelSteps, turnSteps);
-    const int32_t maximum = CollisionEngine::GetMaximumInterpolationValue();
     // Not-a-number and huge motions take the maximum; at least one sub-step
     // even when a loaded maximum is below 1.
-    motion.interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
+    motion.interpolationValue =
+        steps < static_cast<float>(maximumSubSteps) ? static_cast<int32_t>(steps) : maximumSubSteps;
     motion.interpolationValue = std::max(motion.interpolationValue, 1);
     motion.stepMotionFromPose = true;
 
@@ -875,7 +875,7 @@ void DynamicObject::Save(Core::File* file)
     MainCollisionObject::Save(out);
     Core::File::WriteInt32(out, frameChoice.animationIndex);
     Core::File::WriteInt32(out, frameChoice.frameIndex);
-    Core::File::WriteInt32(out, CollisionEngine::GetMaximumInterpolationValue());
+    Core::File::WriteInt32(out, SharedSettings::Shared().maximumInterpolationValue);
     Core::File::WriteInt32(out, index);
     Core::File::WriteByte(out, filter.zCollision);
     Core::File::WriteVector2D(out, pose.oldPosition);
@@ -972,7 +972,7 @@ void DynamicObject::Load(Core::File* file)
         RefuseRead(in);
         return;
     }
-    CollisionEngine::RestoreMaximumInterpolationValue(maximum);
+    SharedSettings::Shared().maximumInterpolationValue = maximum;
 }
 
 } // namespace Collision2D
