@@ -1,3 +1,28 @@
+// One collision layer: its slot arrays, the static shapes rasterised into
+// its grid, its saved form, and the collision step.
+//
+// What a reader needs to hold on to about the step (Update):
+// - Four walks over the body slots, in slot order: prepare every body and
+//   note it in the grid cells its swept rectangle covers (PrepareBodies);
+//   pair the bodies of each cell (CollectPartners); run each body's pair
+//   tests (TestPartners); test each body against the static shapes and
+//   tile maps and end its step (FinishBodies).
+// - Every cell lists its bodies in slot order. A pair is taken in the first
+//   cell the two share only, so each pair is found once, and only when the
+//   lower slot's can-collide table takes the other's z group (only that
+//   table is asked). It goes to the moving body of the two (the lower slot,
+//   when both move), else to one that updates at rest. A body's partners
+//   come in the order found.
+// - The pair's test runs only when the body's early-out cannot pass the
+//   partner clear (DynamicObject::PassesClearOf; the same for static
+//   shapes): an early-out says "clear" only where the test would record
+//   nothing, and leaves the bodies as that test would.
+// - The cell's rectangles are copied into four columns that hold three
+//   entries more than the cell's bodies, so that four of them are compared
+//   at once; RectanglesOverlap is the rule, and the tests check the pairs
+//   found against it for every pair of bodies.
+// - The walks ask for memory a few bodies ahead; each ask is kept for the
+//   gain measured with bench_collision (at PrefetchDistance).
 #include "Collision2D_CollisionLayer.h"
 
 #include "Collision2D_DynamicObject.h"
@@ -9,6 +34,7 @@
 #include "Core_Allocation.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
+#include "Math_Relation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +56,6 @@ constexpr int32_t InitialStaticCapacity = 10;
 // them and 11.7 ms with none (best of 4 runs each, one core); the figure at
 // each is the time with that one left out.
 constexpr int32_t PrefetchDistance = 8;
-// Relation codes of two segments that meet: crossing, and collinear and
-// overlapping.
-constexpr int SegmentsCross = 0;
-constexpr int SegmentsOverlap = 19;
 
 // Whether p lies in the closed box of a cell.
 bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
@@ -67,7 +89,7 @@ int SpansOverlap4(__m128 aLow, __m128 aHigh, __m128 bLow, __m128 bHigh)
 bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
 {
     const int relation = segment.RelationToLineSegment(edge);
-    return relation == SegmentsCross || relation == SegmentsOverlap;
+    return relation == Math::Relation::Crossing || relation == Math::Relation::Overlapping;
 }
 
 } // namespace

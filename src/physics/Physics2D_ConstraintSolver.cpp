@@ -7,8 +7,9 @@
 //     body: x, y, angular).
 //  3. Cfm_j = Cfm_j / h.
 //  4. B_j = J_j times the bodies' inverse masses (mass, mass, inertia).
-//  5. Warm start: each multiplier times 0.9, and B_j times it added to the
-//     bodies' accumulators, row by row; without: every multiplier 0.
+//  5. Warm start: each multiplier times WarmStartFactor (0.9), and B_j
+//     times it added to the bodies' accumulators, row by row; without:
+//     every multiplier 0.
 //  6. d_j = relaxation / (Cfm_j + B_j . J_j), 0 for a denominator of 0.
 //  7. J_j and b_j times d_j; then d_j = d_j Cfm_j.
 //  8. iterations sweeps over the rows in order, each row:
@@ -41,6 +42,10 @@
 namespace Physics2D {
 
 namespace {
+
+// With the warm start, a row starts from this much of the multiplier its
+// number held in the last solve.
+constexpr float WarmStartFactor = 0.9f;
 
 // a . b over three floats, summed as (x + y) + angular.
 float Dot3(const float* a, const float* b)
@@ -216,14 +221,14 @@ void ConstraintSolver::ComputeRightHandSides(const StepContext& step)
     }
 }
 
-// With the warm start each row starts from 0.9 times the multiplier its
-// number held in the last solve, already applied to its bodies; without,
-// from 0.
+// With the warm start each row starts from WarmStartFactor times the
+// multiplier its number held in the last solve, already applied to its
+// bodies; without, from 0.
 void ConstraintSolver::WarmStart()
 {
     for (uint32_t j = 0; j < rowCount_; ++j) {
         if (warmStart_) {
-            multipliers_[j] *= 0.9f;
+            multipliers_[j] *= WarmStartFactor;
             AddToBodies(j, multipliers_[j]);
         } else {
             multipliers_[j] = 0.0f;
@@ -384,7 +389,7 @@ void ConstraintSolver::PackRows(const StepContext& step)
         sweepRow.diagonal = d * cfm;
         sweepRow.lo = lo_[j];
         sweepRow.hi = hi_[j];
-        sweepRow.multiplier = warmStart_ ? multipliers_[j] * 0.9f : 0.0f;
+        sweepRow.multiplier = warmStart_ ? multipliers_[j] * WarmStartFactor : 0.0f;
         sweepRow.frictionCoefficient = rowLinks_[j].FrictionCoefficient;
         const int32_t f = coupling_[j];
         sweepRow.coupled = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;

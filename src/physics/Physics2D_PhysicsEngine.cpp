@@ -1,3 +1,27 @@
+// The rigid-body world: bodies by id, joints and contacts, and the two
+// passes of a frame.
+//
+// What a reader needs to hold on to:
+// - Update is the velocity pass: the active joints, then the active
+//   contacts, in list order, solved over their bodies (numbered by first
+//   appearance, the solver's slots); then every body integrates, in id
+//   order.
+// - PostCollisionUpdate is the position pass: the callback adds the frame's
+//   contacts, up to MaximumCarriedContacts earlier ones (at most
+//   MaximumCarriedPerContact per new one) are carried over, and the active
+//   contacts with every active joint connected to them are solved with
+//   depth-based rows. The result moves positions and angles (times the
+//   squared step), never velocities.
+// - Each pass hands its settings down in a StepContext, taken from the
+//   shared settings once the step is clamped (in the position pass after
+//   the callback, which may change them). Below the engine nothing reads
+//   the shared settings during a pass.
+// - Every per-pass body list is built under a fresh stamp
+//   (RigidBody::MarkFor), so membership costs a comparison and no list is
+//   searched.
+// - A contact the position pass drops is kept as a spare only when nothing
+//   else holds it; AddContact makes it again, and every handle made for it
+//   before reads as deleted.
 #include "Physics2D_PhysicsEngine.h"
 
 #include "Core_CacheLine.h"
