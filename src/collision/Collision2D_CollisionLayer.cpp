@@ -34,13 +34,12 @@
 #include "Core_Allocation.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
+#include "Math_Float4.h"
 #include "Math_Relation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace Collision2D {
 
@@ -65,26 +64,13 @@ bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
 }
 
 // Whether span [aLow, aHigh] overlaps [bLow, bHigh] as RectanglesOverlap
-// decides it, its comparisons joined without branches: the same truth for
-// every value, not a number included.
-bool SpansOverlap(float aLow, float aHigh, float bLow, float bHigh)
+// decides it, lane by lane: its comparisons joined without branches, the
+// same truth for every value, not a number included (false).
+Math::Int4 SpansOverlap(Math::Float4 aLow, Math::Float4 aHigh, Math::Float4 bLow, Math::Float4 bHigh)
 {
     return ((aLow <= bHigh) & (bHigh <= aHigh)) | ((aLow <= bLow) & (bLow <= aHigh)) |
            ((bLow <= aLow) & (aHigh <= bHigh));
 }
-
-#if defined(__SSE2__)
-// SpansOverlap for four spans b at once, one bit of the result each: the
-// packed comparisons are the same ordered ones, false with a value that is
-// not a number.
-int SpansOverlap4(__m128 aLow, __m128 aHigh, __m128 bLow, __m128 bHigh)
-{
-    const __m128 highInside = _mm_and_ps(_mm_cmple_ps(aLow, bHigh), _mm_cmple_ps(bHigh, aHigh));
-    const __m128 lowInside = _mm_and_ps(_mm_cmple_ps(aLow, bLow), _mm_cmple_ps(bLow, aHigh));
-    const __m128 covers = _mm_and_ps(_mm_cmple_ps(bLow, aLow), _mm_cmple_ps(aHigh, bHigh));
-    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(highInside, lowInside), covers));
-}
-#endif
 
 bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
 {
@@ -493,29 +479,23 @@ void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count, int32_t 
         return (a.column == column || b.column == column) && (a.row == row || b.row == row);
     };
     for (size_t k = 0; k < count; ++k) {
-        size_t l = k + 1;
-#if defined(__SSE2__)
-        // Four later bodies at a time; the bits past the last body are
+        // Four later bodies at a time (the columns hold three entries past
+        // the last body for the last load); the lanes past the last body are
         // dropped, and the pairs are noted in the order of l.
-        const __m128 aLeft = _mm_set1_ps(left[k]), aRight = _mm_set1_ps(right[k]);
-        const __m128 aBottom = _mm_set1_ps(bottom[k]), aTop = _mm_set1_ps(top[k]);
-        for (; l < count; l += 4) {
-            int overlaps = SpansOverlap4(aLeft, aRight, _mm_loadu_ps(left + l), _mm_loadu_ps(right + l)) &
-                           SpansOverlap4(aBottom, aTop, _mm_loadu_ps(bottom + l), _mm_loadu_ps(top + l));
+        const Math::Float4 aLeft = Math::SplatFloat4(left[k]), aRight = Math::SplatFloat4(right[k]);
+        const Math::Float4 aBottom = Math::SplatFloat4(bottom[k]), aTop = Math::SplatFloat4(top[k]);
+        for (size_t l = k + 1; l < count; l += 4) {
+            unsigned overlaps =
+                Math::LaneBits(SpansOverlap(aLeft, aRight, Math::LoadFloat4(left + l), Math::LoadFloat4(right + l)) &
+                               SpansOverlap(aBottom, aTop, Math::LoadFloat4(bottom + l), Math::LoadFloat4(top + l)));
             if (count - l < 4)
-                overlaps &= (1 << (count - l)) - 1;
+                overlaps &= (1u << (count - l)) - 1u;
             for (; overlaps != 0; overlaps &= overlaps - 1) {
-                const int32_t lSlot = slots[l + static_cast<size_t>(__builtin_ctz(overlaps))];
+                const int32_t lSlot = slots[l + static_cast<size_t>(std::countr_zero(overlaps))];
                 if (firstShared(slots[k], lSlot))
                     overlappingPairs.push_back({slots[k], lSlot});
             }
         }
-#endif
-        for (; l < count; ++l)
-            if ((SpansOverlap(left[k], right[k], left[l], right[l]) &
-                 SpansOverlap(bottom[k], top[k], bottom[l], top[l])) &&
-                firstShared(slots[k], slots[l]))
-                overlappingPairs.push_back({slots[k], slots[l]});
     }
 }
 
