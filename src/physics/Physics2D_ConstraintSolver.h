@@ -27,9 +27,12 @@ class RigidBody;
 ///   tests and the place to read what a solve does.
 /// - Fast (the default): the same arithmetic on four-float lanes, over
 ///   copies of the rows packed for the sweeps and taken in an order that
-///   gives every row the same values (SweepSchedule). It needs the bodies
-///   bound to their slots (BindBodies); a solve without them takes the
-///   reference route. Its results are the reference's, bit for bit.
+///   gives every row the same values (SweepSchedule; the rows of a body no
+///   row can move, such as the world's, are ordered by their other side
+///   only, and swept again in order when a value that is not finite reached
+///   that body). It needs the bodies bound to their slots (BindBodies); a
+///   solve without them takes the reference route. Its results are the
+///   reference's, bit for bit.
 class ConstraintSolver {
 public:
     /// Floats in one Jacobian row: body 1 x, y, angular, body 2 x, y,
@@ -109,25 +112,31 @@ private:
 
     // ---- Fast route -----------------------------------------------------------
     /// One row as the fast sweeps read it, each side's entries as four
-    /// lanes (the fourth +0).
+    /// lanes (the fourth +0). Its pointers point into slots_ and sweepRows_,
+    /// which keep their size from packing to the end of the solve.
     struct SweepRow {
         Math::Float4 jacobian1;
         Math::Float4 jacobian2;
         Math::Float4 b1;
         Math::Float4 b2;
-        /// Slots the sides read and write: the same for a body; for a side
-        /// without one, the zero slot and the sink slot.
-        uint32_t read1, read2, write1, write2;
+        /// The accumulators the sides read and write: a body's slot for
+        /// both; for a side without one, the zero slot to read and the sink
+        /// slot to write.
+        const Math::Float4* read1;
+        const Math::Float4* read2;
+        Math::Float4* write1;
+        Math::Float4* write2;
         float rightHandSide;
         float diagonal;
         float lo;
         float hi;
         float multiplier;
         float frictionCoefficient;
-        /// Position in the sweep of the row whose multiplier bounds this
-        /// one; -1: none.
-        int32_t coupled;
+        /// The multiplier of the packed row that bounds this one; null:
+        /// none.
+        const float* boundingMultiplier;
     };
+    static_assert(sizeof(SweepRow) == 128, "a packed row fills two cache lines");
     /// What a row reads of a slot's body: inverse masses as a side's
     /// entries take them (mass, mass, inertia, 0) and the velocity terms.
     struct SlotTerms {
@@ -135,8 +144,13 @@ private:
         Math::Float4 velocity;
     };
     void SolveFast(const StepContext& step);
+    /// Schedules, packs, warm-starts and sweeps the rows.
+    void SweepScheduled(const StepContext& step, bool immovableFree);
     void FillSlotTerms(const StepContext& step);
-    void ScheduleRows();
+    void LoadSlots();
+    void FindImmovableSlots();
+    bool ImmovableSlotsHeld() const;
+    void ScheduleRows(bool immovableFree);
     void PackRows(const StepContext& step);
     void WarmStartSlots();
     void SweepFast();
@@ -174,7 +188,14 @@ private:
     /// slot (written by such a side, never read).
     std::vector<Math::Float4> slots_;
     std::vector<SweepSchedule::RowSides> rowSides_;
+    /// The sides as the schedule orders them.
+    std::vector<SweepSchedule::RowSides> orderingSides_;
     std::vector<int32_t> coupling_;
+    /// Per slot, 1 for a body no row can move (all inverse masses 0); the
+    /// list of those slots, and their accumulators as the sweeps began.
+    std::vector<uint8_t> immovable_;
+    std::vector<uint32_t> immovableSlots_;
+    std::vector<Math::Float4> immovableStart_;
     SweepSchedule schedule_;
     /// In sweep order.
     std::vector<SweepRow> sweepRows_;
