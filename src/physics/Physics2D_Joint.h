@@ -101,8 +101,8 @@ protected:
     static float Cross(const Math::Vector2D& a, const Math::Vector2D& b) { return a.x * b.y - a.y * b.x; }
     /// The direction turned by the matrix's linear part.
     static Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction);
-    /// Rows 0 to count - 1: no softness and no bounds on the multiplier
-    /// (the step's infinity either way).
+    /// Rows 0 to count - 1: no softness, and the multiplier bounded only by
+    /// minus and plus the step's infinity.
     void SetUnboundedRows(uint32_t count, const StepContext& step) const;
     /// True when both bodies are bound (rows are only filled then).
     bool HasBodies() const { return Body1 && Body2; }
