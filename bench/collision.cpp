@@ -1,12 +1,15 @@
 // The collision step of one layer: 100 / 1,000 / 10,000 moving bodies,
 // spread uniformly or in clusters, with 0 or 3,000 static segments; the
 // grid's pairing against pairing every body with every other. The time is
-// the collision step's alone; each frame's whole time is a counter.
+// the collision step's alone, by the wall clock; the counter "step cpu ms"
+// is the same step's CPU time on this thread, which other work on a busy
+// machine leaves nearly alone; each frame's whole time is a counter too.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionLayer.h"
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_SharedSettings.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
 #include "Core_Allocation.h"
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <utility>
 #include <vector>
@@ -97,9 +101,18 @@ struct Scene {
     }
 };
 
-// Times `step` alone in each frame, while the scene's moves and the count
-// of pairs found stay outside it; the whole frame (move, step, count) is
-// reported as the "frame ms" counter, so none of it is hidden. Pairs and
+// CPU time of this thread in seconds.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Times `step` alone in each frame, by the wall clock (the benchmark's
+// time) and in CPU time ("step cpu ms"), while the scene's moves and the
+// count of pairs found stay outside it; the whole frame (move, step, count)
+// is reported as the "frame ms" counter, so none of it is hidden. Pairs and
 // step time are also given per body, which stay level when the cost grows
 // linearly with the count.
 template <class Step, class Count>
@@ -109,11 +122,14 @@ void TimeSteps(benchmark::State& state, Scene& scene, Step step, Count count)
     int64_t pairs = 0;
     double frameSeconds = 0;
     double stepSeconds = 0;
+    double stepCpuSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point frameStart = Clock::now();
         scene.Move();
         const Clock::time_point stepStart = Clock::now();
+        const double cpuStart = ThreadSeconds();
         step();
+        const double cpuEnd = ThreadSeconds();
         const Clock::time_point stepEnd = Clock::now();
         pairs += count();
         const std::chrono::duration<double> stepTime = stepEnd - stepStart;
@@ -121,7 +137,9 @@ void TimeSteps(benchmark::State& state, Scene& scene, Step step, Count count)
         state.SetIterationTime(stepTime.count());
         frameSeconds += frameTime.count();
         stepSeconds += stepTime.count();
+        stepCpuSeconds += cpuEnd - cpuStart;
     }
+    state.counters["step cpu ms"] = benchmark::Counter(stepCpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["frame ms"] = benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["pairs/step"] = benchmark::Counter(double(pairs), benchmark::Counter::kAvgIterations);
     const double bodies = double(scene.bodies.size());
@@ -134,7 +152,7 @@ void LayerStep(benchmark::State& state)
 {
     Scene scene(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
     TimeSteps(
-        state, scene, [&] { scene.layer->Update(0.016f); },
+        state, scene, [&] { scene.layer->Update(0.016f, SharedSettings::StartingMaximumInterpolationValue); },
         [&] {
             int64_t partners = 0;
             for (DynamicObject* body : scene.bodies)
@@ -153,7 +171,7 @@ void AllPairs(benchmark::State& state)
         state, scene,
         [&] {
             for (DynamicObject* body : scene.bodies)
-                body->PreUpdate();
+                body->PreUpdate(SharedSettings::StartingMaximumInterpolationValue);
             for (size_t i = 0; i < scene.bodies.size(); ++i)
                 for (size_t j = i + 1; j < scene.bodies.size(); ++j)
                     overlaps += RectanglesOverlap(scene.bodies[i]->GetSweptBoundingRectangle(),

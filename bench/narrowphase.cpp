@@ -11,6 +11,7 @@
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
+#include "Collision2D_SharedSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +71,7 @@ struct Pair {
         o.SetPosition(to);
         o.SetOldOrientation(fromAngle);
         o.SetOrientation(toAngle);
-        o.PreUpdate();
+        o.PreUpdate(SharedSettings::StartingMaximumInterpolationValue);
     }
 };
 

@@ -75,8 +75,9 @@ LayerGridInfo CollisionEngine::GetLayerGrid(uint32_t index) const
 uint32_t CollisionEngine::Update(float dt)
 {
     ++stepCount_;
+    const int32_t maximumSubSteps = GetMaximumInterpolationValue();
     for (const Core::ObjectPtr& layer : layers_)
-        layer.GetAs<CollisionLayer>()->Update(dt);
+        layer.GetAs<CollisionLayer>()->Update(dt, maximumSubSteps);
     return LayerCount();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Collision2D_CollisionLayer.h"
+#include "Collision2D_SharedSettings.h"
 #include "Collision2D_ZorRect.h"
 #include "Core_Base.h"
 #include "Core_ObjectPtr.h"
@@ -59,7 +60,8 @@ public:
     void SetLayerGrid(uint32_t index, const Math::Point2D& origin, int32_t width, int32_t height, int32_t cell);
     /// The grid of the layer; a grid of zeros for other indices.
     LayerGridInfo GetLayerGrid(uint32_t index) const;
-    /// The collision step of every layer in order; the number of layers.
+    /// The collision step of every layer in order, each handed the maximum
+    /// sub-step count; the number of layers.
     uint32_t Update(float dt);
     /// Deletes every layer and restarts the layer, static shape and tile
     /// map numbering.
@@ -120,15 +122,15 @@ public:
     void AddDynamicObjectCollisionData(uint32_t id, CollisionActor* actor);
 
     /// The most sub-steps a body's frame is split into, for every engine
-    /// (20 at start). The setter takes only values above 1.
+    /// (SharedSettings; 20 at start). The setter takes only values above 1.
     static void SetMaximumInterpolationValue(int32_t n)
     {
         if (n > 1)
-            maximumInterpolationValue = n;
+            SharedSettings::Shared().maximumInterpolationValue = n;
     }
-    static int32_t GetMaximumInterpolationValue() { return maximumInterpolationValue; }
+    static int32_t GetMaximumInterpolationValue() { return SharedSettings::Shared().maximumInterpolationValue; }
     /// Stores n as it is (a loaded body's saved maximum).
-    static void RestoreMaximumInterpolationValue(int32_t n) { maximumInterpolationValue = n; }
+    static void RestoreMaximumInterpolationValue(int32_t n) { SharedSettings::Shared().maximumInterpolationValue = n; }
 
     // ---- Script methods -----------------------------------------------
 
@@ -166,7 +168,6 @@ private:
     // The layer the id's layer byte names, or null.
     CollisionLayer* LayerOf(uint32_t id) const;
 
-    static inline int32_t maximumInterpolationValue = 20;
     std::vector<Core::ObjectPtr> layers_;
     int stepCount_ = 0;
 };

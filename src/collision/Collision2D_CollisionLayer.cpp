@@ -1,3 +1,28 @@
+// One collision layer: its slot arrays, the static shapes rasterised into
+// its grid, its saved form, and the collision step.
+//
+// What a reader needs to hold on to about the step (Update):
+// - Four walks over the body slots, in slot order: prepare every body and
+//   note it in the grid cells its swept rectangle covers (PrepareBodies);
+//   pair the bodies of each cell (CollectPartners); run each body's pair
+//   tests (TestPartners); test each body against the static shapes and
+//   tile maps and end its step (FinishBodies).
+// - Every cell lists its bodies in slot order. A pair is taken in the first
+//   cell the two share only, so each pair is found once, and only when the
+//   lower slot's can-collide table takes the other's z group (only that
+//   table is asked). It goes to the moving body of the two (the lower slot,
+//   when both move), else to one that updates at rest. A body's partners
+//   come in the order found.
+// - The pair's test runs only when the body's early-out cannot pass the
+//   partner clear (DynamicObject::PassesClearOf; the same for static
+//   shapes): an early-out says "clear" only where the test would record
+//   nothing, and leaves the bodies as that test would.
+// - The cell's rectangles are copied into four columns that hold three
+//   entries more than the cell's bodies, so that four of them are compared
+//   at once; RectanglesOverlap is the rule, and the tests check the pairs
+//   found against it for every pair of bodies.
+// - The walks ask for memory a few bodies ahead; each ask is kept for the
+//   gain measured with bench_collision (at PrefetchDistance).
 #include "Collision2D_CollisionLayer.h"
 
 #include "Collision2D_DynamicObject.h"
@@ -9,12 +34,12 @@
 #include "Core_Allocation.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
+#include "Math_Float4.h"
+#include "Math_Relation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace Collision2D {
 
@@ -25,15 +50,16 @@ namespace {
 constexpr int32_t InitialDynamicCapacity = 25;
 constexpr int32_t InitialStaticCapacity = 10;
 // How many bodies ahead the walks of the step ask for memory to be loaded.
-// Each look-ahead below is kept for its measured gain: bench_collision
-// LayerStep, 10,000 bodies spread uniformly, is 6.4 ms a step with all of
-// them and 11.7 ms with none (best of 4 runs each, one core); the figure at
-// each is the time with that one left out.
+// Each look-ahead below is kept for its measured gain, bench_collision
+// LayerStep with 10,000 bodies spread uniformly, in two measures:
+// - wall clock on a loaded machine: 6.4 ms a step with all of them and
+//   11.7 ms with none (best of 4 runs each, one core); the figure at each
+//   is the time with that one left out;
+// - the step's CPU time ("step cpu ms"), each build left one out against
+//   the build with all in turn, which other work on the machine disturbs
+//   far less: 2.9-3.1 ms with all, 1.24-1.31x that with none; the ratio at
+//   each (two series of 10-12 pairs, medians) is with that one left out.
 constexpr int32_t PrefetchDistance = 8;
-// Relation codes of two segments that meet: crossing, and collinear and
-// overlapping.
-constexpr int SegmentsCross = 0;
-constexpr int SegmentsOverlap = 19;
 
 // Whether p lies in the closed box of a cell.
 bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
@@ -43,31 +69,18 @@ bool InsideCell(const Math::Point2D& p, const CollisionGridCell& cell)
 }
 
 // Whether span [aLow, aHigh] overlaps [bLow, bHigh] as RectanglesOverlap
-// decides it, its comparisons joined without branches: the same truth for
-// every value, not a number included.
-bool SpansOverlap(float aLow, float aHigh, float bLow, float bHigh)
+// decides it, lane by lane: its comparisons joined without branches, the
+// same truth for every value, not a number included (false).
+Math::Int4 SpansOverlap(Math::Float4 aLow, Math::Float4 aHigh, Math::Float4 bLow, Math::Float4 bHigh)
 {
     return ((aLow <= bHigh) & (bHigh <= aHigh)) | ((aLow <= bLow) & (bLow <= aHigh)) |
            ((bLow <= aLow) & (aHigh <= bHigh));
 }
 
-#if defined(__SSE2__)
-// SpansOverlap for four spans b at once, one bit of the result each: the
-// packed comparisons are the same ordered ones, false with a value that is
-// not a number.
-int SpansOverlap4(__m128 aLow, __m128 aHigh, __m128 bLow, __m128 bHigh)
-{
-    const __m128 highInside = _mm_and_ps(_mm_cmple_ps(aLow, bHigh), _mm_cmple_ps(bHigh, aHigh));
-    const __m128 lowInside = _mm_and_ps(_mm_cmple_ps(aLow, bLow), _mm_cmple_ps(bLow, aHigh));
-    const __m128 covers = _mm_and_ps(_mm_cmple_ps(bLow, aLow), _mm_cmple_ps(aHigh, bHigh));
-    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(highInside, lowInside), covers));
-}
-#endif
-
 bool Meets(const Math::LineSegment2D& segment, const Math::LineSegment2D& edge)
 {
     const int relation = segment.RelationToLineSegment(edge);
-    return relation == SegmentsCross || relation == SegmentsOverlap;
+    return relation == Math::Relation::Crossing || relation == Math::Relation::Overlapping;
 }
 
 } // namespace
@@ -323,15 +336,15 @@ void CollisionLayer::RasterizeLineSegment(const StaticCollisionLineSegment& segm
 
 // ---- The collision step ------------------------------------------------
 
-void CollisionLayer::Update(float dt)
+void CollisionLayer::Update(float dt, int32_t maximumSubSteps)
 {
-    PrepareBodies(dt);
+    PrepareBodies(dt, maximumSubSteps);
     CollectPartners();
     TestPartners();
     FinishBodies();
 }
 
-void CollisionLayer::PrepareBodies(float dt)
+void CollisionLayer::PrepareBodies(float dt, int32_t maximumSubSteps)
 {
     // Each body is prepared and noted in the lists of its grid cells in
     // one visit, so every cell lists its bodies in slot order. The tile
@@ -343,7 +356,8 @@ void CollisionLayer::PrepareBodies(float dt)
         cell.dynamicIds.count = 0;
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The bodies lie apart in memory: loads for the next ones start
-        // while this one is prepared (without each: 7.2, 7.7, 7.7 ms).
+        // while this one is prepared (without each: 7.2, 7.7, 7.7 ms;
+        // CPU time 1.07-1.14x, 1.11-1.12x, 1.04-1.06x).
         if (const DynamicObject* ahead = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance)))
             ahead->PrefetchForPreUpdate();
         if (const DynamicObject* near = DynamicObjectAt(static_cast<uint32_t>(slot + PrefetchDistance / 2)))
@@ -358,7 +372,7 @@ void CollisionLayer::PrepareBodies(float dt)
         DynamicObject* body = DynamicObjectAt(static_cast<uint32_t>(slot));
         if (body == nullptr)
             continue;
-        body->PreUpdate();
+        body->PreUpdate(maximumSubSteps);
         if (body->GetCurrentCollisionFrame() == nullptr)
             continue;
         const ZorRect& swept = body->GetSweptBoundingRectangle();
@@ -432,7 +446,7 @@ void CollisionLayer::CollectPartners()
     }
     const size_t count = overlappingPairs.size();
     for (size_t k = 0; k < count; ++k) {
-        // Without it: 8.5 ms.
+        // Without it: 8.5 ms (CPU time 0.99-1.02x: no gain seen there).
         if (k + PrefetchDistance < count)
             PrefetchForPairing(overlappingPairs[k + PrefetchDistance]);
         const int32_t aSlot = overlappingPairs[k].first;
@@ -471,29 +485,23 @@ void CollisionLayer::PairCellBodies(const int32_t* slots, size_t count, int32_t 
         return (a.column == column || b.column == column) && (a.row == row || b.row == row);
     };
     for (size_t k = 0; k < count; ++k) {
-        size_t l = k + 1;
-#if defined(__SSE2__)
-        // Four later bodies at a time; the bits past the last body are
+        // Four later bodies at a time (the columns hold three entries past
+        // the last body for the last load); the lanes past the last body are
         // dropped, and the pairs are noted in the order of l.
-        const __m128 aLeft = _mm_set1_ps(left[k]), aRight = _mm_set1_ps(right[k]);
-        const __m128 aBottom = _mm_set1_ps(bottom[k]), aTop = _mm_set1_ps(top[k]);
-        for (; l < count; l += 4) {
-            int overlaps = SpansOverlap4(aLeft, aRight, _mm_loadu_ps(left + l), _mm_loadu_ps(right + l)) &
-                           SpansOverlap4(aBottom, aTop, _mm_loadu_ps(bottom + l), _mm_loadu_ps(top + l));
+        const Math::Float4 aLeft = Math::SplatFloat4(left[k]), aRight = Math::SplatFloat4(right[k]);
+        const Math::Float4 aBottom = Math::SplatFloat4(bottom[k]), aTop = Math::SplatFloat4(top[k]);
+        for (size_t l = k + 1; l < count; l += 4) {
+            unsigned overlaps =
+                Math::LaneBits(SpansOverlap(aLeft, aRight, Math::LoadFloat4(left + l), Math::LoadFloat4(right + l)) &
+                               SpansOverlap(aBottom, aTop, Math::LoadFloat4(bottom + l), Math::LoadFloat4(top + l)));
             if (count - l < 4)
-                overlaps &= (1 << (count - l)) - 1;
+                overlaps &= (1u << (count - l)) - 1u;
             for (; overlaps != 0; overlaps &= overlaps - 1) {
-                const int32_t lSlot = slots[l + static_cast<size_t>(__builtin_ctz(overlaps))];
+                const int32_t lSlot = slots[l + static_cast<size_t>(std::countr_zero(overlaps))];
                 if (firstShared(slots[k], lSlot))
                     overlappingPairs.push_back({slots[k], lSlot});
             }
         }
-#endif
-        for (; l < count; ++l)
-            if ((SpansOverlap(left[k], right[k], left[l], right[l]) &
-                 SpansOverlap(bottom[k], top[k], bottom[l], top[l])) &&
-                firstShared(slots[k], slots[l]))
-                overlappingPairs.push_back({slots[k], slots[l]});
     }
 }
 
@@ -544,7 +552,8 @@ void CollisionLayer::TestPartners()
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
         // The partners lie anywhere in memory: the bodies a few slots
         // ahead, then their partners are asked for, the second reading
-        // only what the first loaded (without each: 8.7, 11.4 ms).
+        // only what the first loaded (without each: 8.7, 11.4 ms; CPU time
+        // 0.99-1.14x, 1.07-1.16x).
         PrefetchForPairTests(slot + 3 * PrefetchDistance / 2, false);
         PrefetchForPairTests(slot + PrefetchDistance, true);
         if (!stepEntries[static_cast<size_t>(slot)].hasPartners)
@@ -568,7 +577,7 @@ void CollisionLayer::FinishBodies()
     // A body's tests against static shapes and tile maps read and write
     // only that body, so each body is finished in the same visit.
     for (int32_t slot = 1; slot < dynamicObjects.count; ++slot) {
-        // Without it: 8.9 ms.
+        // Without it: 8.9 ms (CPU time 1.01-1.06x).
         if (slot + PrefetchDistance < dynamicObjects.count)
             if (const DynamicObject* ahead = stepEntries[static_cast<size_t>(slot + PrefetchDistance)].body)
                 ahead->PrefetchForPostUpdate();

@@ -103,10 +103,11 @@ public:
     const CollisionGrid& Grid();
     LayerGridInfo GridInfo() const;
 
-    /// The collision step: prepare every body, animate the tile maps, sort
-    /// the bodies into the grid, pair them, run the pair tests, the tests
-    /// against static shapes and tile maps, and finish every body.
-    void Update(float dt);
+    /// The collision step: prepare every body (its frame split into at most
+    /// maximumSubSteps sub-steps), animate the tile maps, sort the bodies
+    /// into the grid, pair them, run the pair tests, the tests against
+    /// static shapes and tile maps, and finish every body.
+    void Update(float dt, int32_t maximumSubSteps);
 
     /// Free slots, every kind's capacity, count and stored objects, the
     /// layer numbering, the two kept values and the grid.
@@ -146,7 +147,7 @@ private:
     uint32_t StoreTileMap(TileMap* map, const Math::Point2D& position);
 
     // The steps of Update.
-    void PrepareBodies(float dt);
+    void PrepareBodies(float dt, int32_t maximumSubSteps);
     void CollectPartners();
     // Asks for what pairing the two bodies reads of them: the first one's
     // can-collide entry for the second's z group.

@@ -1,13 +1,40 @@
+// The moving collision body: its frame and pose, the motion of a step and
+// its sub-steps, its shapes placed at both poses, its saved form, and the
+// early-outs that spare the pair tests (which live in
+// Collision2D_DynamicObjectNarrowPhase.cpp).
+//
+// What a reader needs to hold on to:
+// - PreUpdate opens every step of a body: it fixes the frame, the sub-step
+//   count (one per started unit of travel or degree of turn, at least 1,
+//   at most the maximum the step hands down), the shapes at both poses and
+//   shapeReach (not a number while a shape is missing or not a number).
+// - The tests of a sub-step move one side along straight chords while they
+//   hold the other where it stands at one end of the sub-step. A contact
+//   they find therefore lies within the larger sub-step travel of the two
+//   (a side held still travels nothing) plus each moving side's sag of its
+//   chords below its arcs plus the collision thickness of the shapes' real
+//   places at one moment; with both shape reaches, those gaps are what
+//   "bridged" adds up.
+// - The early-outs (PassesClearOf a partner, a static circle or a static
+//   segment) answer "clear" only when the exact distance between the paths
+//   exceeds bridged plus RoundingMargin (0.01 + 1e-3 bridged + 1e-4 times
+//   the coordinates' magnitude; derived below, at RoundingMargin): then no
+//   test could record a contact, and a pair passed clear is left exactly as
+//   such a test leaves it (subStepOrigin at the end of the last sub-step).
+//   A pair of circles alone that do not turn gets a finer look with the
+//   same margin, leg by leg of the sub-steps (TranslatedCirclesStayClear).
+//   A body at rest, a reach not worked out and any value that is not a
+//   finite number answer "not clear", so the tests run.
 #include "Collision2D_DynamicObject.h"
 
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
-#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicCollisionCircle.h"
 #include "Collision2D_DynamicCollisionHotSpot.h"
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_SavedCounts.h"
+#include "Collision2D_SharedSettings.h"
 #include "Collision2D_StaticCollisionCircle.h"
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_Utilities.h"
@@ -40,6 +67,50 @@ constexpr int32_t MaxSavedListLength = MaxSavedRecords;
 double Length(double x, double y)
 {
     return std::sqrt(x * x + y * y);
+}
+
+// The room for rounding between an exact distance and what the float
+// sub-step tests can take for a contact, for shapes that reach up to
+// bridged across and coordinates up to magnitude in size. With u = 2^-24,
+// the float rounding unit:
+// - Placing: each world point the tests use is a few float sums and
+//   products (oldPosition + t * displacement, the turn, the frame point)
+//   of values no larger than magnitude + bridged, each rounding by at most
+//   u times its size: a point lies within about 8u (magnitude + bridged)
+//   of its exact place, a difference of two within 16u (magnitude +
+//   bridged), about 1e-6 of it. The distances worked out here in double
+//   start from float pivots (one rounding, u * magnitude).
+// - Testing: the tests work on those differences, none longer than
+//   bridged: lengths, unit vectors, dot and cross products, some twenty
+//   roundings of relative size u (about 1e-6 * bridged). The line-circle
+//   quadratic decides on r^2 - miss^2, whose rounding of a few u |o|^2
+//   (|o| <= bridged) moves the decided miss by a few u |o|^2 / r: within
+//   1e-3 * bridged for radii above 2e-4 * bridged, and within the 0.01
+//   for radii above 2e-5 * bridged^2. The math library's 0.0005 tolerances
+//   (near-parallel lines, short directions) only choose between formulas;
+//   a contact either formula gives lies on both shapes.
+// So 1e-4 * magnitude covers the placing a hundredfold, 1e-3 * bridged the
+// testing (but for smaller circles, as said) and 0.01 is the floor for
+// small shapes near the origin. CrossingTheMargin (tests/collision) walks
+// grazing pairs and static shapes across it, far from the origin too.
+double RoundingMargin(double bridged, double magnitude)
+{
+    return 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
+}
+
+// Whether distance stays clear of what may bridge it, with room for the
+// rounding of the tests.
+bool StaysClear(double distance, double bridged, double magnitude)
+{
+    return distance > bridged + RoundingMargin(bridged, magnitude);
+}
+
+double Magnitude(std::initializer_list<Math::Point2D> points)
+{
+    double largest = 0.0;
+    for (const Math::Point2D& p : points)
+        largest = std::max({largest, std::fabs(double(p.x)), std::fabs(double(p.y))});
+    return largest;
 }
 
 // Frame f of animation a of actor, or null when either does not exist.
@@ -307,7 +378,7 @@ void DynamicObject::ResetMotion()
     motion.rotation = 0.0f;
 }
 
-void DynamicObject::PreUpdate()
+void DynamicObject::PreUpdate(int32_t maximumSubSteps)
 {
     currentCollisionFrame = FrameOf(collisionActor, frameChoice.animationIndex, frameChoice.frameIndex);
     shapeReach = std::numeric_limits<double>::quiet_NaN();
@@ -321,10 +392,10 @@ void DynamicObject::PreUpdate()
     const float turnSteps = std::fabs(motion.rotation) + 0.5f;
     const float travelSteps = motion.displacement.Length() + 0.5f;
     const float steps = std::max(travelSteps, turnSteps);
-    const int32_t maximum = CollisionEngine::GetMaximumInterpolationValue();
     // Not-a-number and huge motions take the maximum; at least one sub-step
     // even when a loaded maximum is below 1.
-    motion.interpolationValue = steps < static_cast<float>(maximum) ? static_cast<int32_t>(steps) : maximum;
+    motion.interpolationValue =
+        steps < static_cast<float>(maximumSubSteps) ? static_cast<int32_t>(steps) : maximumSubSteps;
     motion.interpolationValue = std::max(motion.interpolationValue, 1);
     motion.stepMotionFromPose = true;
 
@@ -536,61 +607,6 @@ void DynamicObject::EndSubStepsClear(int32_t subStepCount)
     const float h = 1.0f / static_cast<float>(subStepCount);
     motion.subStepOrigin = LocalToWorldAt(Math::Vector2D(), static_cast<float>(subStepCount) * h);
 }
-
-namespace {
-
-// The room for rounding between an exact distance and what the float
-// sub-step tests can take for a contact, for shapes that reach up to
-// bridged across and coordinates up to magnitude in size. With u = 2^-24,
-// the float rounding unit:
-// - Placing: each world point the tests use is a few float sums and
-//   products (oldPosition + t * displacement, the turn, the frame point)
-//   of values no larger than magnitude + bridged, each rounding by at most
-//   u times its size: a point lies within about 8u (magnitude + bridged)
-//   of its exact place, a difference of two within 16u (magnitude +
-//   bridged), about 1e-6 of it. The distances worked out here in double
-//   start from float pivots (one rounding, u * magnitude).
-// - Testing: the tests work on those differences, none longer than
-//   bridged: lengths, unit vectors, dot and cross products, some twenty
-//   roundings of relative size u (about 1e-6 * bridged). The line-circle
-//   quadratic decides on r^2 - miss^2, whose rounding of a few u |o|^2
-//   (|o| <= bridged) moves the decided miss by a few u |o|^2 / r: within
-//   1e-3 * bridged for radii above 2e-4 * bridged, and within the 0.01
-//   for radii above 2e-5 * bridged^2. The math library's 0.0005 tolerances
-//   (near-parallel lines, short directions) only choose between formulas;
-//   a contact either formula gives lies on both shapes.
-// So 1e-4 * magnitude covers the placing a hundredfold, 1e-3 * bridged the
-// testing (but for smaller circles, as said) and 0.01 is the floor for
-// small shapes near the origin. CrossingTheMargin (tests/collision) walks
-// grazing pairs and static shapes across it, far from the origin too.
-double RoundingMargin(double bridged, double magnitude)
-{
-    return 0.01 + 1e-3 * bridged + 1e-4 * magnitude;
-}
-
-// Whether distance stays clear of what may bridge it, with room for the
-// rounding of the tests.
-bool StaysClear(double distance, double bridged, double magnitude)
-{
-    return distance > bridged + RoundingMargin(bridged, magnitude);
-}
-
-double Magnitude(std::initializer_list<Math::Point2D> points)
-{
-    double largest = 0.0;
-    for (const Math::Point2D& p : points)
-        largest = std::max({largest, std::fabs(double(p.x)), std::fabs(double(p.y))});
-    return largest;
-}
-
-} // namespace
-
-// The tests of a sub-step move one side along straight chords while they
-// hold the other where it stands at one end of the sub-step. A contact
-// they find therefore lies within the larger sub-step travel of the two (a
-// side held still travels nothing) plus each moving side's sag of its
-// chords below its arcs plus the collision thickness of the shapes' real
-// places at one moment; those gaps are what "bridged" adds up below.
 
 bool DynamicObject::PassesClearOf(DynamicObject& other)
 {
@@ -875,7 +891,7 @@ void DynamicObject::Save(Core::File* file)
     MainCollisionObject::Save(out);
     Core::File::WriteInt32(out, frameChoice.animationIndex);
     Core::File::WriteInt32(out, frameChoice.frameIndex);
-    Core::File::WriteInt32(out, CollisionEngine::GetMaximumInterpolationValue());
+    Core::File::WriteInt32(out, SharedSettings::Shared().maximumInterpolationValue);
     Core::File::WriteInt32(out, index);
     Core::File::WriteByte(out, filter.zCollision);
     Core::File::WriteVector2D(out, pose.oldPosition);
@@ -972,7 +988,7 @@ void DynamicObject::Load(Core::File* file)
         RefuseRead(in);
         return;
     }
-    CollisionEngine::RestoreMaximumInterpolationValue(maximum);
+    SharedSettings::Shared().maximumInterpolationValue = maximum;
 }
 
 } // namespace Collision2D

@@ -148,9 +148,10 @@ public:
     // ---- Collision step ----------------------------------------------
 
     /// Picks the frame, empties the results, works out the motion and its
-    /// sub-steps, places the shapes and rectangles at both poses and
-    /// forgets the partners. Without actor or frame it does nothing more.
-    void PreUpdate();
+    /// sub-steps (at most maximumSubSteps, at least one), places the shapes
+    /// and rectangles at both poses and forgets the partners. Without actor
+    /// or frame it does nothing more.
+    void PreUpdate(int32_t maximumSubSteps);
     /// Asks the processor to start loading what PreUpdate reads of this
     /// object (the leading state, below), so that a walk over many objects
     /// overlaps their loads. Changes nothing.
@@ -279,7 +280,7 @@ public:
 
     /// Writes the pose, motion, sub-step count, filters, flags, partners
     /// and contacts (no shapes, no actor); also the engine-wide maximum
-    /// sub-step count.
+    /// sub-step count (SharedSettings).
     void Save(Core::File* file) override;
     /// Reads what Save wrote into a default object; the engine-wide
     /// maximum sub-step count takes the value read. Counts outside the

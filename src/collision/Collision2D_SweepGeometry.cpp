@@ -3,6 +3,7 @@
 #include "Math_Functions.h"
 #include "Math_Line2D.h"
 #include "Math_Ray2D.h"
+#include "Math_Relation.h"
 
 #include <algorithm>
 
@@ -82,7 +83,7 @@ PointSweep SweepPointIntoCircle(const Math::Point2D& p1, const Math::Vector2D& b
 {
     PointSweep result;
     Math::Point2D crossings[2];
-    if (Math::Ray2D(p1, back).ClassifyToCircle(circle, crossings) != 14)
+    if (Math::Ray2D(p1, back).ClassifyToCircle(circle, crossings) != Math::Relation::OneCrossing)
         return result;
     result.entry = crossings[0];
     // Distance from the start of the path to the entry, negative when the
@@ -163,7 +164,7 @@ bool RayMeetsSegment(const Math::LineSegment2D& segment, const Math::Point2D& or
 {
     Math::LineSegment2D overlap;
     code = segment.ClassifyToRay(Math::Ray2D(origin, direction), point, overlap);
-    return code == 0;
+    return code == Math::Relation::Crossing;
 }
 
 // --- A segment running into a circle -------------------------------------
@@ -182,14 +183,14 @@ CircleEntry TraceIntoCircle(const Math::Point2D& p1, const Math::Circle2D& circl
 {
     CircleEntry result;
     const int where = p1.ClassifyToCircle(circle);
-    if (where == 2)
+    if (where == Math::Relation::Outside)
         return result;
     const Chord chord = ChordOf(p1, motion);
     if (!(front.Dot(chord.back) <= 0.0f) || chord.length == 0.0f)
         return result;
     tried = true;
     result.length = chord.length;
-    if (where == 0) {
+    if (where == Math::Relation::Crossing) { // on the circle
         result.distance = chord.length;
         result.entry = p1;
         return result;
@@ -221,9 +222,8 @@ void OfferCircleEntry(SweptOffers& offers, const CircleEntry& e, const Math::Poi
         float depth = (e.entry - p1).Dot(normal);
         if (clampOverlap)
             depth = NotNegative(depth);
-        if (!(depth < runningMinimum))
+        if (!KeepShallowestOverlap(depth, runningMinimum))
             return;
-        runningMinimum = depth;
     }
     SweptOffer& offer = offers.Add(toi, 1);
     offer.contactPoint[0] = e.entry;
@@ -251,7 +251,7 @@ void OfferEndPointsIntoCircle(SweptOffers& offers, const Math::Circle2D& start, 
         Math::Point2D crossings[2];
         // Two crossings ahead: the end point enters the circle. One: it lies
         // inside already, which is an overlap, not a crossing.
-        if (Math::Ray2D(*ends[k], chords[k].back).ClassifyToCircle(start, crossings) == 15)
+        if (Math::Ray2D(*ends[k], chords[k].back).ClassifyToCircle(start, crossings) == Math::Relation::TwoCrossings)
             distance[k] = (crossings[0] - *ends[k]).Length();
     }
     const int k = distance[1] > distance[0] ? 0 : 1;
@@ -266,12 +266,11 @@ void OfferEndPointsIntoCircle(SweptOffers& offers, const Math::Circle2D& start, 
         if (!(front.Dot(chord.back) >= 0.0f))
             return;
         Math::Point2D crossings[2];
-        if (Math::Ray2D(p, chord.back.Negate()).ClassifyToCircle(start, crossings) != 14)
+        if (Math::Ray2D(p, chord.back.Negate()).ClassifyToCircle(start, crossings) != Math::Relation::OneCrossing)
             return;
         const float depth = (crossings[0] - p).Length();
-        if (!(depth < runningMinimum))
+        if (!KeepShallowestOverlap(depth, runningMinimum))
             return;
-        runningMinimum = depth;
         normal = UnitOf(start.center - p);
     }
     SweptOffer& offer = offers.Add(toi, 1);
@@ -289,6 +288,181 @@ struct SegmentHit {
     float length = 0.0f;
     Math::Point2D point; // where a moving end point meets, or where a held one meets the moving segment
 };
+
+// A moving segment, (start) at the start of the sub-step, (end) at its end
+// and frameEnds at the end of the frame, against a segment held still, with
+// the fronts the steps of SweepSegmentIntoSegment test against.
+struct SegmentPair {
+    const Math::LineSegment2D& start;
+    const Math::LineSegment2D& end;
+    const Math::Point2D* frameEnds[2];
+    const Math::LineSegment2D& held;
+    const SubStepMotion& moverMotion;
+    Math::Vector2D moverFront;
+    Math::Vector2D heldDirection;
+    Math::Vector2D heldFront;
+
+    const Math::Point2D& StartOf(int k) const { return k == 0 ? start.pointA : start.pointB; }
+    const Math::Point2D& EndOf(int k) const { return k == 0 ? end.pointA : end.pointB; }
+    const Math::Point2D& HeldEnd(int k) const { return k == 0 ? held.pointA : held.pointB; }
+};
+
+// Moving end point k against the held segment's front, when its path heads
+// into that front and out of the mover's: a crossing within the sub-step is
+// returned as a hit; sliding along the held segment and an overlap (no
+// deeper than the running minimum) are offered at once.
+SegmentHit SweepMovingEnd(const SegmentPair& pair, int k, SweptOffers& offers, float& runningMinimum)
+{
+    const Math::Point2D& from = pair.StartOf(k);
+    const Math::Vector2D path = pair.EndOf(k) - from;
+    const float length = path.Length();
+    const Math::Vector2D heading = UnitOf(path);
+    if (!(pair.heldFront.Dot(heading) <= 0.0f && pair.moverFront.Dot(heading) >= 0.0f))
+        return {};
+    offers.tried = true;
+    int code = Math::Relation::NoContact;
+    Math::Point2D hit;
+    if (RayMeetsSegment(pair.held, from, heading, code, hit)) {
+        const float distance = (hit - from).Length();
+        if (distance <= length)
+            return {true, distance, length, hit};
+    } else if (code == Math::Relation::Overlapping) {
+        // Sliding along the held segment, from a start between its ends.
+        const Math::LineSegment2D& held = pair.held;
+        if ((held.pointA - from).Dot(held.pointB - from) < 0.0f) {
+            SweptOffer& offer = offers.Add(1.0f, 1);
+            offer.contactPoint[0] = pair.EndOf(k);
+            offer.normal[0] = pair.heldFront;
+            offer.penetration = NotNegative((*pair.frameEnds[k] - pair.HeldEnd(k)).Dot(pair.heldFront.Negate()));
+        }
+    } else if (RayMeetsSegment(pair.held, from, pair.heldFront, code, hit)) {
+        // Behind the held segment at the start: an overlap, kept when no
+        // deeper than the shallowest so far.
+        const float depth = (from - hit).Length();
+        if (depth <= runningMinimum) {
+            runningMinimum = depth;
+            SweptOffer& offer = offers.Add(0.0f, 1);
+            offer.contactPoint[0] = hit;
+            offer.normal[0] = pair.heldFront;
+            offer.penetration = NotNegative((*pair.frameEnds[k] - hit).Dot(pair.heldFront.Negate()));
+        }
+    }
+    return {};
+}
+
+// Held end point k, relative to the mover, against the moving segment's
+// front, when its path (back along the mover's motion) heads into that
+// front: a crossing within the sub-step is returned as a hit, one along the
+// held segment's own line is offered at once; a point that instead lies
+// behind the mover's front at the start, on its side of the held segment,
+// is offered as an overlap (no deeper than the running minimum).
+SegmentHit SweepHeldEnd(const SegmentPair& pair, int k, SweptOffers& offers, float& runningMinimum)
+{
+    const Math::Point2D& q = pair.HeldEnd(k);
+    const Math::Vector2D path = pair.moverMotion.StartOf(q) - q;
+    const float length = path.Length();
+    const Math::Vector2D heading = UnitOf(path);
+    int code = Math::Relation::NoContact;
+    Math::Point2D onMover;
+    if (pair.heldFront.Dot(heading) >= 0.0f && pair.moverFront.Dot(heading) <= 0.0f) {
+        offers.tried = true;
+        if (RayMeetsSegment(pair.start, q, heading, code, onMover)) {
+            const float distance = (onMover - q).Length();
+            if (distance <= length) {
+                const float along = heading.Dot(pair.heldDirection);
+                if (!(along == 1.0f || along == -1.0f))
+                    return {true, distance, length, onMover};
+                SweptOffer& offer = offers.Add(1.0f, 1);
+                offer.contactPoint[0] = pair.moverMotion.CarryOverSubStep(onMover);
+                offer.normal[0] = pair.moverFront.Negate();
+                offer.penetration =
+                    NotNegative((pair.moverMotion.CarryToFrameEnd(onMover) - q).Dot(pair.moverFront));
+            }
+        }
+    }
+    if (!(pair.heldFront.Dot(heading) >= 0.0f))
+        return {};
+    const Math::Vector2D w = pair.StartOf(k) - q;
+    const float side = pair.heldFront.x * w.y - w.x * pair.heldFront.y;
+    if (!(k == 1 ? side > 0.0f : side < 0.0f))
+        return {};
+    if (RayMeetsSegment(pair.start, q, pair.moverFront, code, onMover)) {
+        const float depth = (onMover - q).Length();
+        if (depth <= runningMinimum) {
+            runningMinimum = depth;
+            SweptOffer& offer = offers.Add(0.0f, 1);
+            offer.contactPoint[0] = q;
+            offer.normal[0] = pair.moverFront.Negate();
+            offer.penetration = NotNegative((pair.moverMotion.CarryToFrameEnd(onMover) - q).Dot(pair.moverFront));
+        }
+    }
+    return {};
+}
+
+// At most one swept contact from the hits of both steps: the nearer hit,
+// or both as one contact of two points when they lie within SameDistance
+// of each other. A moving end point's hit is weighed against the held end
+// point on its own side.
+void OfferNearestHit(const SegmentPair& pair, const SegmentHit (&moving)[2], const SegmentHit (&still)[2],
+                     SweptOffers& offers)
+{
+    const Math::Vector2D back = pair.heldFront.Negate();
+    const auto singleMoving = [&](int k) {
+        SweptOffer& offer = offers.Add(TimeOf(moving[k].distance, moving[k].length), 1);
+        offer.contactPoint[0] = moving[k].point;
+        offer.normal[0] = pair.heldFront;
+        offer.penetration = NotNegative((*pair.frameEnds[k] - moving[k].point).Dot(back));
+    };
+    const auto singleStill = [&](int k) {
+        SweptOffer& offer = offers.Add(TimeOf(still[k].distance, still[k].length), 1);
+        offer.contactPoint[0] = pair.HeldEnd(k);
+        offer.normal[0] = pair.moverFront.Negate();
+        offer.penetration =
+            NotNegative((pair.moverMotion.CarryToFrameEnd(still[k].point) - pair.HeldEnd(k)).Dot(pair.moverFront));
+    };
+    const auto pairOf = [&](const SegmentHit& first, const Math::Point2D& p, const Math::Point2D& q,
+                            float penetration) {
+        SweptOffer& offer = offers.Add(TimeOf(first.distance, first.length), 2);
+        offer.contactPoint[0] = p;
+        offer.contactPoint[1] = q;
+        offer.normal[0] = offer.normal[1] = pair.heldFront;
+        offer.penetration = NotNegative(penetration);
+    };
+    const auto near = [](const SegmentHit& first, const SegmentHit& second) {
+        return Math::IsWithin(first.distance, second.distance, SameDistance);
+    };
+    // A moving end point's hit against the held end point on its side.
+    const auto movingAgainstStill = [&](int k) {
+        if (near(moving[k], still[k]))
+            pairOf(moving[k], moving[k].point, pair.HeldEnd(k), (*pair.frameEnds[k] - moving[k].point).Dot(back));
+        else if (still[k].distance <= moving[k].distance)
+            singleStill(k);
+        else
+            singleMoving(k);
+    };
+    if (moving[0].found && moving[1].found) {
+        if (near(moving[0], moving[1]))
+            pairOf(moving[0], moving[0].point, moving[1].point, (*pair.frameEnds[0] - moving[0].point).Dot(back));
+        else
+            singleMoving(moving[1].distance <= moving[0].distance ? 1 : 0);
+    } else if (moving[0].found && still[0].found) {
+        movingAgainstStill(0);
+    } else if (moving[0].found) {
+        singleMoving(0);
+    } else if (moving[1].found && still[1].found) {
+        movingAgainstStill(1);
+    } else if (moving[1].found) {
+        singleMoving(1);
+    } else if (still[0].found && still[1].found) {
+        if (near(still[0], still[1]))
+            pairOf(still[0], pair.held.pointA, pair.held.pointB,
+                   (pair.moverMotion.CarryToFrameEnd(still[0].point) - pair.held.pointA).Dot(back));
+        else
+            singleStill(still[1].distance <= still[0].distance ? 1 : 0);
+    } else if (still[0].found || still[1].found) {
+        singleStill(still[0].found ? 0 : 1);
+    }
+}
 
 } // namespace
 
@@ -336,12 +510,12 @@ SweptOffers SweepCircleIntoSegment(const Math::Circle2D& start, const Math::Poin
     const Math::Vector2D motion = c1 - start.center;
     const float length = motion.Length();
     const Math::Vector2D heading = UnitOf(motion);
-    int code = 1;
+    int code = Math::Relation::NoContact;
     if (front.Dot(heading) <= 0.0f) {
         offers.tried = true;
         Math::Point2D hit;
         RayMeetsSegment(segment, leading, heading, code, hit);
-        if (code == 0) {
+        if (code == Math::Relation::Crossing) {
             const float distance = (hit - leading).Length();
             if (length >= distance) {
                 SweptOffer& offer = offers.Add(TimeOf(distance, length), 1);
@@ -350,7 +524,7 @@ SweptOffers SweepCircleIntoSegment(const Math::Circle2D& start, const Math::Poin
                 const Math::Point2D endLeading = frameEndCentre - front * radius;
                 offer.penetration = NotNegative((hit - endLeading).Dot(front));
             }
-        } else if (code == 19) {
+        } else if (code == Math::Relation::Overlapping) {
             const float distance = std::min((segment.pointA - leading).Length(), (segment.pointB - leading).Length());
             if (length >= distance) {
                 SweptOffer& offer = offers.Add(TimeOf(distance, length), 1);
@@ -358,12 +532,11 @@ SweptOffers SweepCircleIntoSegment(const Math::Circle2D& start, const Math::Poin
                 offer.normal[0] = UnitOf(start.center - leading);
             }
         } else {
-            int behind = 1;
+            int behind = Math::Relation::NoContact;
             Math::Point2D onSegment;
             if (RayMeetsSegment(segment, leading, front, behind, onSegment)) {
                 const float depth = (leading - onSegment).Length();
-                if (depth < runningMinimum) {
-                    runningMinimum = depth;
+                if (KeepShallowestOverlap(depth, runningMinimum)) {
                     SweptOffer& offer = offers.Add(0.0f, 1);
                     offer.contactPoint[0] = leading;
                     offer.normal[0] = front;
@@ -374,7 +547,7 @@ SweptOffers SweepCircleIntoSegment(const Math::Circle2D& start, const Math::Poin
     }
     // A leading point that misses the segment (moving away, parallel to it,
     // or past its end) may still meet an end point.
-    if (code != 0 && code != 19)
+    if (code != Math::Relation::Crossing && code != Math::Relation::Overlapping)
         OfferEndPointsIntoCircle(offers, start, c1, frameEndCentre, radius, segment, front, circleMotion,
                                  runningMinimum);
     return offers;
@@ -385,158 +558,27 @@ SweptOffers SweepSegmentIntoSegment(const Math::LineSegment2D& start, const Math
                                     const Math::LineSegment2D& held, const SubStepMotion& moverMotion,
                                     float& runningMinimum)
 {
-    SweptOffers offers;
-    const Math::Vector2D moverFront = FrontNormal(UnitOf(start.pointB - start.pointA));
     const Math::Vector2D heldDirection = UnitOf(held.pointB - held.pointA);
-    const Math::Vector2D heldFront = FrontNormal(heldDirection);
-
+    const SegmentPair pair{start,
+                           end,
+                           {&aEnd, &bEnd},
+                           held,
+                           moverMotion,
+                           FrontNormal(UnitOf(start.pointB - start.pointA)),
+                           heldDirection,
+                           FrontNormal(heldDirection)};
+    SweptOffers offers;
     // The moving end points against the held segment's front.
-    const Math::Point2D* starts[2] = {&start.pointA, &start.pointB};
-    const Math::Point2D* ends[2] = {&end.pointA, &end.pointB};
-    const Math::Point2D* frameEnds[2] = {&aEnd, &bEnd};
-    const Math::Point2D* heldEnds[2] = {&held.pointA, &held.pointB};
-    SegmentHit moving[2];
-    for (int k = 0; k < 2; ++k) {
-        const Math::Vector2D path = *ends[k] - *starts[k];
-        const float length = path.Length();
-        const Math::Vector2D heading = UnitOf(path);
-        if (!(heldFront.Dot(heading) <= 0.0f && moverFront.Dot(heading) >= 0.0f))
-            continue;
-        offers.tried = true;
-        int code = 1;
-        Math::Point2D hit;
-        if (RayMeetsSegment(held, *starts[k], heading, code, hit)) {
-            const float distance = (hit - *starts[k]).Length();
-            if (distance <= length)
-                moving[k] = {true, distance, length, hit};
-        } else if (code == 19) {
-            if ((held.pointA - *starts[k]).Dot(held.pointB - *starts[k]) < 0.0f) {
-                SweptOffer& offer = offers.Add(1.0f, 1);
-                offer.contactPoint[0] = *ends[k];
-                offer.normal[0] = heldFront;
-                offer.penetration = NotNegative((*frameEnds[k] - *heldEnds[k]).Dot(heldFront.Negate()));
-            }
-        } else if (RayMeetsSegment(held, *starts[k], heldFront, code, hit)) {
-            const float depth = (*starts[k] - hit).Length();
-            if (depth <= runningMinimum) {
-                runningMinimum = depth;
-                SweptOffer& offer = offers.Add(0.0f, 1);
-                offer.contactPoint[0] = hit;
-                offer.normal[0] = heldFront;
-                offer.penetration = NotNegative((*frameEnds[k] - hit).Dot(heldFront.Negate()));
-            }
-        }
-    }
-
+    const SegmentHit moving[2] = {SweepMovingEnd(pair, 0, offers, runningMinimum),
+                                  SweepMovingEnd(pair, 1, offers, runningMinimum)};
     // The held end points, relative to the mover, against the moving
     // segment's front: the second only when the first moving end point
     // missed, the first only when the second missed.
     SegmentHit still[2];
-    for (int k = 1; k >= 0; --k) {
-        if (moving[1 - k].found)
-            continue;
-        const Math::Point2D& q = *heldEnds[k];
-        const Math::Vector2D path = moverMotion.StartOf(q) - q;
-        const float length = path.Length();
-        const Math::Vector2D heading = UnitOf(path);
-        int code = 1;
-        Math::Point2D onMover;
-        if (heldFront.Dot(heading) >= 0.0f && moverFront.Dot(heading) <= 0.0f) {
-            offers.tried = true;
-            if (RayMeetsSegment(start, q, heading, code, onMover)) {
-                const float distance = (onMover - q).Length();
-                if (distance <= length) {
-                    const float along = heading.Dot(heldDirection);
-                    if (along == 1.0f || along == -1.0f) {
-                        SweptOffer& offer = offers.Add(1.0f, 1);
-                        offer.contactPoint[0] = moverMotion.CarryOverSubStep(onMover);
-                        offer.normal[0] = moverFront.Negate();
-                        offer.penetration = NotNegative((moverMotion.CarryToFrameEnd(onMover) - q).Dot(moverFront));
-                    } else {
-                        still[k] = {true, distance, length, onMover};
-                    }
-                }
-            }
-        }
-        if (still[k].found || !(heldFront.Dot(heading) >= 0.0f))
-            continue;
-        const Math::Vector2D w = *starts[k] - q;
-        const float side = heldFront.x * w.y - w.x * heldFront.y;
-        if (!(k == 1 ? side > 0.0f : side < 0.0f))
-            continue;
-        if (RayMeetsSegment(start, q, moverFront, code, onMover)) {
-            const float depth = (onMover - q).Length();
-            if (depth <= runningMinimum) {
-                runningMinimum = depth;
-                SweptOffer& offer = offers.Add(0.0f, 1);
-                offer.contactPoint[0] = q;
-                offer.normal[0] = moverFront.Negate();
-                offer.penetration = NotNegative((moverMotion.CarryToFrameEnd(onMover) - q).Dot(moverFront));
-            }
-        }
-    }
-
-    // At most one swept contact: the nearer hit, or both when they lie
-    // within SameDistance of each other.
-    auto singleMoving = [&](int k) {
-        SweptOffer& offer = offers.Add(TimeOf(moving[k].distance, moving[k].length), 1);
-        offer.contactPoint[0] = moving[k].point;
-        offer.normal[0] = heldFront;
-        offer.penetration = NotNegative((*frameEnds[k] - moving[k].point).Dot(heldFront.Negate()));
-    };
-    auto singleStill = [&](int k) {
-        SweptOffer& offer = offers.Add(TimeOf(still[k].distance, still[k].length), 1);
-        offer.contactPoint[0] = *heldEnds[k];
-        offer.normal[0] = moverFront.Negate();
-        offer.penetration =
-            NotNegative((moverMotion.CarryToFrameEnd(still[k].point) - *heldEnds[k]).Dot(moverFront));
-    };
-    auto pairOf = [&](float toi, const Math::Point2D& p, const Math::Point2D& q, float penetration) {
-        SweptOffer& offer = offers.Add(toi, 2);
-        offer.contactPoint[0] = p;
-        offer.contactPoint[1] = q;
-        offer.normal[0] = offer.normal[1] = heldFront;
-        offer.penetration = NotNegative(penetration);
-    };
-    auto near = [](const SegmentHit& first, const SegmentHit& second) {
-        return Math::IsWithin(first.distance, second.distance, SameDistance);
-    };
-    const Math::Vector2D back = heldFront.Negate();
-    if (moving[0].found && moving[1].found) {
-        if (near(moving[0], moving[1]))
-            pairOf(TimeOf(moving[0].distance, moving[0].length), moving[0].point, moving[1].point,
-                   (aEnd - moving[0].point).Dot(back));
-        else
-            singleMoving(moving[1].distance <= moving[0].distance ? 1 : 0);
-    } else if (moving[0].found && still[0].found) {
-        if (near(moving[0], still[0]))
-            pairOf(TimeOf(moving[0].distance, moving[0].length), moving[0].point, held.pointA,
-                   (aEnd - moving[0].point).Dot(back));
-        else if (still[0].distance <= moving[0].distance)
-            singleStill(0);
-        else
-            singleMoving(0);
-    } else if (moving[0].found) {
-        singleMoving(0);
-    } else if (moving[1].found && still[1].found) {
-        if (near(moving[1], still[1]))
-            pairOf(TimeOf(moving[1].distance, moving[1].length), moving[1].point, held.pointB,
-                   (bEnd - moving[1].point).Dot(back));
-        else if (still[1].distance <= moving[1].distance)
-            singleStill(1);
-        else
-            singleMoving(1);
-    } else if (moving[1].found) {
-        singleMoving(1);
-    } else if (still[0].found && still[1].found) {
-        if (near(still[0], still[1]))
-            pairOf(TimeOf(still[0].distance, still[0].length), held.pointA, held.pointB,
-                   (moverMotion.CarryToFrameEnd(still[0].point) - held.pointA).Dot(back));
-        else
-            singleStill(still[1].distance <= still[0].distance ? 1 : 0);
-    } else if (still[0].found || still[1].found) {
-        singleStill(still[0].found ? 0 : 1);
-    }
+    for (int k = 1; k >= 0; --k)
+        if (!moving[1 - k].found)
+            still[k] = SweepHeldEnd(pair, k, offers, runningMinimum);
+    OfferNearestHit(pair, moving, still, offers);
     return offers;
 }
 

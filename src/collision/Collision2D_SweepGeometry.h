@@ -66,6 +66,18 @@ PointSweep SweepPointIntoCircle(const Math::Point2D& p1, const Math::Vector2D& b
 /// degrees, (-u.y, u.x).
 Math::Vector2D FrontNormal(const Math::Vector2D& direction);
 
+/// The rule for overlaps present at the start of a path within one test
+/// call: one is kept only when it is shallower than every overlap kept so
+/// far (runningMinimum, which starts at the object's collision thickness),
+/// and a kept one becomes the new minimum. True when depth is kept.
+inline bool KeepShallowestOverlap(float depth, float& runningMinimum)
+{
+    if (!(depth < runningMinimum))
+        return false;
+    runningMinimum = depth;
+    return true;
+}
+
 /// How far point lies behind the line through linePoint whose front normal
 /// is normal (unit): Dot(linePoint - point, normal), 0 for a point in front.
 float DepthBehindLine(const Math::Point2D& point, const Math::Point2D& linePoint, const Math::Vector2D& normal);

@@ -1,6 +1,7 @@
 #pragma once
 #include "Math_Vector3.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Math {
@@ -9,6 +10,24 @@ namespace Math {
 /// the scalar code, so that a lane's result is bit for bit the one the
 /// scalar code gives (the build does not contract products and sums).
 using Float4 = float __attribute__((vector_size(16)));
+
+/// The results of comparing Float4 lanes: all bits set in a lane where the
+/// comparison holds, none where it does not (an ordered comparison with a
+/// value that is not a number does not hold).
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+/// x in every lane.
+inline Float4 SplatFloat4(float x) { return Float4{x, x, x, x}; }
+
+/// Bit k set where lane k of the comparison results holds.
+inline unsigned LaneBits(Int4 holds)
+{
+    // Each lane keeps its own bit; the lanes are then or-ed together.
+    Int4 bits = holds & Int4{1, 2, 4, 8};
+    bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
+    bits |= __builtin_shufflevector(bits, bits, 1, 0, 3, 2);
+    return static_cast<unsigned>(bits[0]);
+}
 
 /// The four floats from p on.
 inline Float4 LoadFloat4(const float* p)

@@ -7,8 +7,9 @@
 //     body: x, y, angular).
 //  3. Cfm_j = Cfm_j / h.
 //  4. B_j = J_j times the bodies' inverse masses (mass, mass, inertia).
-//  5. Warm start: each multiplier times 0.9, and B_j times it added to the
-//     bodies' accumulators, row by row; without: every multiplier 0.
+//  5. Warm start: each multiplier times WarmStartFactor (0.9), and B_j
+//     times it added to the bodies' accumulators, row by row; without:
+//     every multiplier 0.
 //  6. d_j = relaxation / (Cfm_j + B_j . J_j), 0 for a denominator of 0.
 //  7. J_j and b_j times d_j; then d_j = d_j Cfm_j.
 //  8. iterations sweeps over the rows in order, each row:
@@ -34,6 +35,7 @@
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -41,6 +43,10 @@
 namespace Physics2D {
 
 namespace {
+
+// With the warm start, a row starts from this much of the multiplier its
+// number held in the last solve.
+constexpr float WarmStartFactor = 0.9f;
 
 // a . b over three floats, summed as (x + y) + angular.
 float Dot3(const float* a, const float* b)
@@ -216,14 +222,14 @@ void ConstraintSolver::ComputeRightHandSides(const StepContext& step)
     }
 }
 
-// With the warm start each row starts from 0.9 times the multiplier its
-// number held in the last solve, already applied to its bodies; without,
-// from 0.
+// With the warm start each row starts from WarmStartFactor times the
+// multiplier its number held in the last solve, already applied to its
+// bodies; without, from 0.
 void ConstraintSolver::WarmStart()
 {
     for (uint32_t j = 0; j < rowCount_; ++j) {
         if (warmStart_) {
-            multipliers_[j] *= 0.9f;
+            multipliers_[j] *= WarmStartFactor;
             AddToBodies(j, multipliers_[j]);
         } else {
             multipliers_[j] = 0.0f;
@@ -303,19 +309,37 @@ void ConstraintSolver::AddToBodies(uint32_t j, float amount)
 
 // ---- Fast route: the same arithmetic on lanes, rows packed in sweep order ---------
 
+// The sweeps take the rows of bodies no row can move (the world's static
+// body, say) in any order their other sides allow, and check afterwards
+// that those bodies' accumulators kept their bits; when one did not, a row
+// that was not finite reached it and the sweeps run again with those rows
+// in their order as well.
 void ConstraintSolver::SolveFast(const StepContext& step)
 {
     FillSlotTerms(step);
-    ScheduleRows();
-    PackRows(step);
-    WarmStartSlots();
-    for (uint32_t i = 0; i < iterations_; ++i)
-        SweepFast();
+    FindImmovableSlots();
+    const bool anyImmovable = !immovableSlots_.empty();
+    SweepScheduled(step, anyImmovable);
+    if (anyImmovable && !ImmovableSlotsHeld()) {
+        LoadSlots();
+        SweepScheduled(step, false);
+    }
     UnpackRows();
 }
 
-// Each body's terms once per slot rather than once per row side; the
-// accumulators as lanes, with the zero and sink slots after the bodies'.
+void ConstraintSolver::SweepScheduled(const StepContext& step, bool immovableFree)
+{
+    ScheduleRows(immovableFree);
+    PackRows(step);
+    WarmStartSlots();
+    immovableStart_.clear();
+    for (uint32_t slot : immovableSlots_)
+        immovableStart_.push_back(slots_[slot]);
+    for (uint32_t i = 0; i < iterations_; ++i)
+        SweepFast();
+}
+
+// Each body's terms once per slot rather than once per row side.
 void ConstraintSolver::FillSlotTerms(const StepContext& step)
 {
     slotTerms_.resize(std::size_t{bodyCount_} + 1);
@@ -323,13 +347,53 @@ void ConstraintSolver::FillSlotTerms(const StepContext& step)
         const BodyTerms terms = TermsOf(slot < bodyCount_ ? slotBodies_[slot] : nullptr, step);
         slotTerms_[slot] = SlotTerms{Lanes(terms.inverseMasses), Lanes(terms.velocity)};
     }
+    LoadSlots();
+}
+
+// The accumulators as lanes, with the zero and sink slots after the
+// bodies'.
+void ConstraintSolver::LoadSlots()
+{
     slots_.resize(std::size_t{bodyCount_} + 2);
     for (uint32_t slot = 0; slot < bodyCount_; ++slot)
         slots_[slot] = Lanes(&accumulators_[std::size_t{slot} * 3]);
     slots_[bodyCount_] = slots_[bodyCount_ + 1] = Math::Float4{};
 }
 
-void ConstraintSolver::ScheduleRows()
+// A body whose inverse masses are all 0 takes 0 times every step of its
+// rows, which leaves its accumulator as it is while the steps are finite.
+void ConstraintSolver::FindImmovableSlots()
+{
+    immovableSlots_.clear();
+    immovable_.assign(bodyCount_, 0);
+    for (uint32_t slot = 0; slot < bodyCount_; ++slot) {
+        const Math::Float4 inverseMasses = slotTerms_[slot].inverseMasses;
+        if (inverseMasses[0] == 0.0f && inverseMasses[1] == 0.0f && inverseMasses[2] == 0.0f) {
+            immovable_[slot] = 1;
+            immovableSlots_.push_back(slot);
+        }
+    }
+}
+
+// Whether every immovable body's accumulator was a finite number before the
+// sweeps and still has its bits: a finite value that changed (to a value
+// that is not finite, for good) would not have come back.
+bool ConstraintSolver::ImmovableSlotsHeld() const
+{
+    for (std::size_t k = 0; k < immovableSlots_.size(); ++k) {
+        const Math::Float4 start = immovableStart_[k];
+        const Math::Float4 end = slots_[immovableSlots_[k]];
+        for (int lane = 0; lane < 3; ++lane)
+            if (!std::isfinite(start[lane]) ||
+                std::bit_cast<uint32_t>(start[lane]) != std::bit_cast<uint32_t>(end[lane]))
+                return false;
+    }
+    return true;
+}
+
+// The schedule of the rows; with immovableFree, a side on an immovable body
+// orders nothing, as a side without a body.
+void ConstraintSolver::ScheduleRows(bool immovableFree)
 {
     rowSides_.resize(rowCount_);
     coupling_.resize(rowCount_);
@@ -338,7 +402,14 @@ void ConstraintSolver::ScheduleRows()
         rowSides_[j] = {std::min(link.Slot1, bodyCount_), std::min(link.Slot2, bodyCount_)};
         coupling_[j] = CoupledRow(link, rowCount_);
     }
-    schedule_.Build(rowSides_, coupling_, bodyCount_);
+    orderingSides_ = rowSides_;
+    if (immovableFree) {
+        for (SweepSchedule::RowSides& sides : orderingSides_) {
+            sides.slot1 = sides.slot1 < bodyCount_ && immovable_[sides.slot1] != 0 ? bodyCount_ : sides.slot1;
+            sides.slot2 = sides.slot2 < bodyCount_ && immovable_[sides.slot2] != 0 ? bodyCount_ : sides.slot2;
+        }
+    }
+    schedule_.Build(orderingSides_, coupling_, bodyCount_);
 }
 
 // Steps 2 to 7 for each row, written to its place in the sweep: what
@@ -376,18 +447,18 @@ void ConstraintSolver::PackRows(const StepContext& step)
         sweepRow.jacobian2 = has2 ? jacobian2 * d : Math::Float4{};
         sweepRow.b1 = b1;
         sweepRow.b2 = b2;
-        sweepRow.read1 = sides.slot1;
-        sweepRow.read2 = sides.slot2;
-        sweepRow.write1 = has1 ? sides.slot1 : sinkSlot;
-        sweepRow.write2 = has2 ? sides.slot2 : sinkSlot;
+        sweepRow.read1 = &slots_[sides.slot1];
+        sweepRow.read2 = &slots_[sides.slot2];
+        sweepRow.write1 = &slots_[has1 ? sides.slot1 : sinkSlot];
+        sweepRow.write2 = &slots_[has2 ? sides.slot2 : sinkSlot];
         sweepRow.rightHandSide = rightHandSide * d;
         sweepRow.diagonal = d * cfm;
         sweepRow.lo = lo_[j];
         sweepRow.hi = hi_[j];
-        sweepRow.multiplier = warmStart_ ? multipliers_[j] * 0.9f : 0.0f;
+        sweepRow.multiplier = warmStart_ ? multipliers_[j] * WarmStartFactor : 0.0f;
         sweepRow.frictionCoefficient = rowLinks_[j].FrictionCoefficient;
         const int32_t f = coupling_[j];
-        sweepRow.coupled = f >= 0 ? static_cast<int32_t>(positions[f]) : -1;
+        sweepRow.boundingMultiplier = f >= 0 ? &sweepRows_[positions[f]].multiplier : nullptr;
     }
 }
 
@@ -399,8 +470,8 @@ void ConstraintSolver::WarmStartSlots()
     const std::vector<uint32_t>& positions = schedule_.GetPositions();
     for (uint32_t j = 0; j < rowCount_; ++j) {
         const SweepRow& row = sweepRows_[positions[j]];
-        slots_[row.write1] += row.b1 * row.multiplier;
-        slots_[row.write2] += row.b2 * row.multiplier;
+        *row.write1 += row.b1 * row.multiplier;
+        *row.write2 += row.b2 * row.multiplier;
     }
 }
 
@@ -408,24 +479,23 @@ void ConstraintSolver::WarmStartSlots()
 void ConstraintSolver::SweepFast()
 {
     SweepRow* const rows = sweepRows_.data();
-    Math::Float4* const slots = slots_.data();
     for (uint32_t p = 0; p < rowCount_; ++p) {
         SweepRow& row = rows[p];
-        const Math::Float4 accumulator1 = slots[row.read1];
-        const Math::Float4 accumulator2 = slots[row.read2];
+        const Math::Float4 accumulator1 = *row.read1;
+        const Math::Float4 accumulator2 = *row.read2;
         const float dots = Sum3(row.jacobian1 * accumulator1) + Sum3(row.jacobian2 * accumulator2);
         const float delta = row.rightHandSide - row.multiplier * row.diagonal - dots;
         float lo = row.lo;
         float hi = row.hi;
-        if (row.coupled >= 0) {
-            hi = row.frictionCoefficient * rows[row.coupled].multiplier;
+        if (row.boundingMultiplier != nullptr) {
+            hi = row.frictionCoefficient * *row.boundingMultiplier;
             lo = -hi;
             row.hi = hi;
         }
         const float step = Clamp(row.multiplier, delta, lo, hi);
         // Body 1 first: both sides may name the same body.
-        slots[row.write1] = accumulator1 + row.b1 * step;
-        slots[row.write2] = slots[row.read2] + row.b2 * step;
+        *row.write1 = accumulator1 + row.b1 * step;
+        *row.write2 = *row.read2 + row.b2 * step;
     }
 }
 
@@ -437,7 +507,7 @@ void ConstraintSolver::UnpackRows()
     for (uint32_t j = 0; j < rowCount_; ++j) {
         const SweepRow& row = sweepRows_[positions[j]];
         multipliers_[j] = row.multiplier;
-        if (iterations_ != 0 && row.coupled >= 0) {
+        if (iterations_ != 0 && row.boundingMultiplier != nullptr) {
             hi_[j] = row.hi;
             lo_[j] = -row.hi;
         }

@@ -27,9 +27,12 @@ class RigidBody;
 ///   tests and the place to read what a solve does.
 /// - Fast (the default): the same arithmetic on four-float lanes, over
 ///   copies of the rows packed for the sweeps and taken in an order that
-///   gives every row the same values (SweepSchedule). It needs the bodies
-///   bound to their slots (BindBodies); a solve without them takes the
-///   reference route. Its results are the reference's, bit for bit.
+///   gives every row the same values (SweepSchedule; the rows of a body no
+///   row can move, such as the world's, are ordered by their other side
+///   only, and swept again in order when a value that is not finite reached
+///   that body). It needs the bodies bound to their slots (BindBodies); a
+///   solve without them takes the reference route. Its results are the
+///   reference's, bit for bit.
 class ConstraintSolver {
 public:
     /// Floats in one Jacobian row: body 1 x, y, angular, body 2 x, y,
@@ -57,7 +60,8 @@ public:
     /// A body given twice accumulates in its last slot, which is the one its
     /// rows must name.
     void BindBodies(const Core::ObjectPtr* bodies);
-    /// Runs the sweeps over the rows in use, on the route set.
+    /// Runs the sweeps over the rows in use, on the route set; the step
+    /// tells the pass (the position pass reads no velocity terms).
     void Solve(const StepContext& step);
 
     /// Row storage: row i of the Jacobian starts at GetJacobian() + 6 i.
@@ -73,10 +77,6 @@ public:
     const float* GetMultipliers() const { return multipliers_.data(); }
     uint32_t GetRowCount() const { return rowCount_; }
 
-    /// The solver's own record of the pass; the engine publishes the same
-    /// state as the process-wide flag (PhysicsEngine::SetPositionPass).
-    void SetPositionCorrection(bool on) { positionCorrection_ = on; }
-    bool IsPositionCorrection() const { return positionCorrection_; }
     void SetIterations(uint32_t iterations) { iterations_ = iterations; }
     uint32_t GetIterations() const { return iterations_; }
     void SetWarmStart(bool on) { warmStart_ = on; }
@@ -113,25 +113,31 @@ private:
 
     // ---- Fast route -----------------------------------------------------------
     /// One row as the fast sweeps read it, each side's entries as four
-    /// lanes (the fourth +0).
+    /// lanes (the fourth +0). Its pointers point into slots_ and sweepRows_,
+    /// which keep their size from packing to the end of the solve.
     struct SweepRow {
         Math::Float4 jacobian1;
         Math::Float4 jacobian2;
         Math::Float4 b1;
         Math::Float4 b2;
-        /// Slots the sides read and write: the same for a body; for a side
-        /// without one, the zero slot and the sink slot.
-        uint32_t read1, read2, write1, write2;
+        /// The accumulators the sides read and write: a body's slot for
+        /// both; for a side without one, the zero slot to read and the sink
+        /// slot to write.
+        const Math::Float4* read1;
+        const Math::Float4* read2;
+        Math::Float4* write1;
+        Math::Float4* write2;
         float rightHandSide;
         float diagonal;
         float lo;
         float hi;
         float multiplier;
         float frictionCoefficient;
-        /// Position in the sweep of the row whose multiplier bounds this
-        /// one; -1: none.
-        int32_t coupled;
+        /// The multiplier of the packed row that bounds this one; null:
+        /// none.
+        const float* boundingMultiplier;
     };
+    static_assert(sizeof(SweepRow) == 128, "a packed row fills two cache lines");
     /// What a row reads of a slot's body: inverse masses as a side's
     /// entries take them (mass, mass, inertia, 0) and the velocity terms.
     struct SlotTerms {
@@ -139,8 +145,13 @@ private:
         Math::Float4 velocity;
     };
     void SolveFast(const StepContext& step);
+    /// Schedules, packs, warm-starts and sweeps the rows.
+    void SweepScheduled(const StepContext& step, bool immovableFree);
     void FillSlotTerms(const StepContext& step);
-    void ScheduleRows();
+    void LoadSlots();
+    void FindImmovableSlots();
+    bool ImmovableSlotsHeld() const;
+    void ScheduleRows(bool immovableFree);
     void PackRows(const StepContext& step);
     void WarmStartSlots();
     void SweepFast();
@@ -166,7 +177,6 @@ private:
     std::vector<float> accumulators_;
     uint32_t bodyCount_ = 0;
     uint32_t bodyCapacity_ = 0;
-    bool positionCorrection_ = false;
 
     // ---- Fast route's working state ---------------------------------------------
     /// The bodies of the slots when BindBodies gave them, else empty.
@@ -179,7 +189,14 @@ private:
     /// slot (written by such a side, never read).
     std::vector<Math::Float4> slots_;
     std::vector<SweepSchedule::RowSides> rowSides_;
+    /// The sides as the schedule orders them.
+    std::vector<SweepSchedule::RowSides> orderingSides_;
     std::vector<int32_t> coupling_;
+    /// Per slot, 1 for a body no row can move (all inverse masses 0); the
+    /// list of those slots, and their accumulators as the sweeps began.
+    std::vector<uint8_t> immovable_;
+    std::vector<uint32_t> immovableSlots_;
+    std::vector<Math::Float4> immovableStart_;
     SweepSchedule schedule_;
     /// In sweep order.
     std::vector<SweepRow> sweepRows_;

@@ -6,7 +6,6 @@
 #include "Math_Functions.h"
 #include "Math_Matrix3x3.h"
 #include "Physics2D_ConstraintRowLink.h"
-#include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
 #include <cmath>
@@ -73,7 +72,7 @@ Contact::Contact(lua_State*) : Joint(true)
 {
 }
 
-void Contact::Prepare()
+void Contact::Prepare(const StepContext&)
 {
     if (!HasBodies())
         return;
@@ -81,7 +80,7 @@ void Contact::Prepare()
     offset2_ = GetBody2()->GetPosition() - reference2_;
 }
 
-void Contact::FillRows()
+void Contact::FillRows(const StepContext& step)
 {
     if (RowCount == 0)
         return;
@@ -114,8 +113,8 @@ void Contact::FillRows()
 
     SetJacobian(0, n.x, n.y, angular1, -n.x, -n.y, -angular2);
     SetJacobian(1, t.x, t.y, Cross(r1, t), -t.x, -t.y, -Cross(r2, t));
-    if (PhysicsEngine::GetPositionCorrectionFlag()) {
-        rows.rhs[0] = penetration * PhysicsEngine::GetSimulationInverseStep();
+    if (step.positionCorrection) {
+        rows.rhs[0] = penetration * step.inverseStep;
     } else {
         // The bodies' approach along the normal, read only in the velocity
         // pass.
@@ -130,7 +129,7 @@ void Contact::FillRows()
     rows.cfm[0] = 0.0f;
     rows.cfm[1] = 0.0f;
     rows.lo[0] = 0.0f;
-    rows.hi[0] = PhysicsEngine::GetPlusInfinity();
+    rows.hi[0] = step.plusInfinity;
     rows.lo[1] = -friction;
     rows.hi[1] = friction;
     rows.links[0].FrictionIndex = -1;

@@ -31,8 +31,8 @@ public:
     explicit Contact(lua_State* L);
 
     /// Offsets from the reference points to the bodies' positions.
-    void Prepare() override;
-    void FillRows() override;
+    void Prepare(const StepContext& step) override;
+    void FillRows(const StepContext& step) override;
     /// The depth measured again from the bodies' present placement.
     float ComputePenetration();
 

@@ -3,8 +3,8 @@
 #include "Core_File.h"
 #include "Math_Matrix3x3.h"
 #include "Physics2D_ConstraintRowLink.h"
-#include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
+#include "Physics2D_SharedSettings.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -41,9 +41,9 @@ void ClearConstraintRows(const ConstraintRows& rows, uint32_t count)
 
 void Joint::ClearRows() const { ClearConstraintRows(rows_, RowCount); }
 
-void Joint::SetUnboundedRows(uint32_t count) const
+void Joint::SetUnboundedRows(uint32_t count, const StepContext& step) const
 {
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = step.plusInfinity;
     for (uint32_t k = 0; k < count; ++k) {
         rows_.cfm[k] = 0.0f;
         rows_.lo[k] = -infinity;
@@ -58,7 +58,7 @@ void Joint::Save(Core::File* file)
     Core::File::WriteInt32(*file, RowCount);
     Core::File::WriteByte(*file, Active);
     Core::File::WriteInt32(*file, ErrorReduction);
-    Core::File::WriteByte(*file, PhysicsEngine::GetPositionCorrectionFlag());
+    Core::File::WriteByte(*file, SharedSettings::Shared().positionCorrection);
     Core::File::WriteByte(*file, FromCollision);
     file->WriteObject(Body1.Get());
     file->WriteObject(Body2.Get());
@@ -73,7 +73,7 @@ void Joint::Load(Core::File* file)
     Core::File::ReadInt32(*file, ErrorReduction);
     bool positionCorrection = false;
     Core::File::ReadByte(*file, positionCorrection);
-    PhysicsEngine::SetPositionCorrectionFlag(positionCorrection);
+    SharedSettings::Shared().positionCorrection = positionCorrection;
     Core::File::ReadByte(*file, FromCollision);
     Body1 = file->ReadObjectAs<RigidBody>();
     Body2 = file->ReadObjectAs<RigidBody>();

@@ -3,6 +3,7 @@
 #include "Core_ObjectPtr.h"
 #include "Math_Vector2D.h"
 #include "Physics2D_RigidBody.h"
+#include "Physics2D_StepContext.h"
 
 namespace Math { class Matrix3x3; }
 
@@ -47,13 +48,14 @@ public:
     Joint() = default;
     ~Joint() override;
 
-    /// Called once after the engine binds the bodies.
-    virtual void Prepare() {}
+    /// Called once after the engine binds the bodies (and again when it
+    /// binds one anew or carries a contact over).
+    virtual void Prepare(const StepContext&) {}
     /// Sets the rows this joint contributes this step.
     virtual void UpdateRowCount() { RowCount = BaseRowCount; }
     /// Writes this step's rows where SetRows pointed. The rows hold what
     /// an earlier solve left there unless FillsWholeRows: ClearRows first.
-    virtual void FillRows() = 0;
+    virtual void FillRows(const StepContext& step) = 0;
     /// True when FillRows writes every entry of its rows (Jacobian, rhs,
     /// cfm, bounds and coupling), so they need no clearing before it.
     bool FillsWholeRows() const { return fillsWholeRows_; }
@@ -70,8 +72,8 @@ public:
     void SetBody1(RigidBody* body);
     void SetBody2(RigidBody* body);
 
-    /// Type, row counts, active, error reduction, the position-correction
-    /// flag, from-collision and both bodies.
+    /// Type, row counts, active, error reduction, the process-wide
+    /// position-correction flag, from-collision and both bodies.
     void Save(Core::File* file) override;
     /// Reads what Save wrote; the saved position-correction flag becomes the
     /// process-wide one. A kind or row count that does not fit the class
@@ -99,8 +101,9 @@ protected:
     static float Cross(const Math::Vector2D& a, const Math::Vector2D& b) { return a.x * b.y - a.y * b.x; }
     /// The direction turned by the matrix's linear part.
     static Math::Vector2D Rotate(const Math::Matrix3x3& matrix, const Math::Vector2D& direction);
-    /// Rows 0 to count - 1: no softness and no bounds on the multiplier.
-    void SetUnboundedRows(uint32_t count) const;
+    /// Rows 0 to count - 1: no softness, and the multiplier bounded only by
+    /// minus and plus the step's infinity.
+    void SetUnboundedRows(uint32_t count, const StepContext& step) const;
     /// True when both bodies are bound (rows are only filled then).
     bool HasBodies() const { return Body1 && Body2; }
     /// Writes row k's Jacobian: body 1 linear (x, y) and angular, body 2

@@ -32,7 +32,7 @@ JointAngularMotor::JointAngularMotor(lua_State* L)
     *this = JointAngularMotor(speed, static_cast<float>(luaL_checknumber(L, 2)));
 }
 
-void JointAngularMotor::FillRows()
+void JointAngularMotor::FillRows(const StepContext&)
 {
     if (!HasBodies() || RowCount == 0)
         return;

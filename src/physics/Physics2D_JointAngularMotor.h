@@ -17,7 +17,7 @@ public:
     /// kind.
     explicit JointAngularMotor(lua_State* L);
 
-    void FillRows() override;
+    void FillRows(const StepContext& step) override;
 
     void SetSpeed(float speed) { speed_ = speed; }
     float GetSpeed() const { return speed_; }

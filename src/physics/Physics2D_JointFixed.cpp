@@ -5,7 +5,6 @@
 #include "Core_ScriptHandle.h"
 #include "Math_Functions.h"
 #include "Math_Matrix3x3.h"
-#include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
@@ -42,7 +41,7 @@ JointFixed::JointFixed(lua_State* L)
     *this = JointFixed(static_cast<float>(luaL_checknumber(L, 1)));
 }
 
-void JointFixed::Prepare()
+void JointFixed::Prepare(const StepContext&)
 {
     if (!HasBodies())
         return;
@@ -53,7 +52,7 @@ void JointFixed::Prepare()
     referenceAngle_ = body2.GetOrientation() - body1.GetOrientation();
 }
 
-void JointFixed::FillRows()
+void JointFixed::FillRows(const StepContext& step)
 {
     if (!HasBodies() || RowCount == 0)
         return;
@@ -64,13 +63,13 @@ void JointFixed::FillRows()
     SetJacobian(0, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, -w.y);
     SetJacobian(1, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, w.x);
     SetJacobian(2, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f);
-    const float f = ErrorReduction * PhysicsEngine::GetSimulationInverseStep();
+    const float f = ErrorReduction * step.inverseStep;
     offset_ = body2.GetCenterOfMass() - body1.GetCenterOfMass();
     drift_ = offset_ - Rotate(body1.GetMatrix(), localOffset_);
     rows_.rhs[0] = f * drift_.x;
     rows_.rhs[1] = f * drift_.y;
     rows_.rhs[2] = f * ((body2.GetOrientation() - body1.GetOrientation()) - referenceAngle_) * Math::DegreesToRadians;
-    SetUnboundedRows(3);
+    SetUnboundedRows(3, step);
 }
 
 bool JointFixed::HasValidKind() const

@@ -17,8 +17,8 @@ public:
     /// JointFixed(e); without an argument, a joint of no kind.
     explicit JointFixed(lua_State* L);
 
-    void Prepare() override;
-    void FillRows() override;
+    void Prepare(const StepContext& step) override;
+    void FillRows(const StepContext& step) override;
 
     /// "Physics2D::JointFixed".
     const char* GetClassName() const override;

@@ -7,7 +7,6 @@
 #include "Math_Functions.h"
 #include "Math_Matrix3x3.h"
 #include "Physics2D_ConstraintRowLink.h"
-#include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
@@ -51,19 +50,19 @@ void JointNail::ReadScriptNail(lua_State* L, int errorIndex)
     *this = JointNail(anchor, errorReduction);
 }
 
-bool JointNail::NeitherIsStatic() const
+bool JointNail::NeitherIsStatic(const StepContext& step) const
 {
-    const RigidBody* staticBody = PhysicsEngine::GetStaticBody();
+    const RigidBody* staticBody = step.staticBody;
     return GetBody1() != staticBody && GetBody2() != staticBody;
 }
 
-void JointNail::Prepare()
+void JointNail::Prepare(const StepContext& step)
 {
     if (!HasBodies())
         return;
     const RigidBody& body1 = *GetBody1();
     const RigidBody& body2 = *GetBody2();
-    localAxis_ = NeitherIsStatic() ? Rotate(body1.GetInverseMatrix(), axis_) : axis_;
+    localAxis_ = NeitherIsStatic(step) ? Rotate(body1.GetInverseMatrix(), axis_) : axis_;
     localAxis_.Normalize();
     localAnchor1_ = Math::Matrix3x3::TransformPoint(body1.GetInverseMatrix(), worldAnchor1_);
     localAnchor2_ = Math::Matrix3x3::TransformPoint(body2.GetInverseMatrix(), worldAnchor2_);
@@ -94,13 +93,13 @@ void JointNail::UpdateRowCount()
     RowCount = BaseRowCount != 0 && TestLimit(error) != Limit::None ? BaseRowCount + 1 : BaseRowCount;
 }
 
-void JointNail::FillRows()
+void JointNail::FillRows(const StepContext& step)
 {
     if (!HasBodies() || RowCount == 0)
         return;
     const RigidBody& body1 = *GetBody1();
     const RigidBody& body2 = *GetBody2();
-    const Math::Vector2D n = NeitherIsStatic() ? Rotate(body1.GetRotationMatrix(), localAxis_) : localAxis_;
+    const Math::Vector2D n = NeitherIsStatic(step) ? Rotate(body1.GetRotationMatrix(), localAxis_) : localAxis_;
     axis_ = n;
     normalAxis_ = n;
     const Math::Vector2D m(-n.y, n.x);
@@ -114,8 +113,8 @@ void JointNail::FillRows()
     SetJacobian(0, n.x, n.y, Cross(r1, n), -n.x, -n.y, -Cross(r2, n));
     SetJacobian(1, m.x, m.y, Cross(r1, m), -m.x, -m.y, -Cross(r2, m));
 
-    const float h = PhysicsEngine::GetSimulationStep();
-    const float inverseStep = PhysicsEngine::GetSimulationInverseStep();
+    const float h = step.step;
+    const float inverseStep = step.inverseStep;
     const float f = ErrorReduction * inverseStep;
     float f0 = f;
     float softness = 0.0f;
@@ -131,7 +130,7 @@ void JointNail::FillRows()
     }
     const Math::Vector2D d = worldAnchor2_ - worldAnchor1_;
     lever1_ = d;
-    const float infinity = PhysicsEngine::GetPlusInfinity();
+    const float infinity = step.plusInfinity;
     rows_.rhs[0] = (d.x * n.x + d.y * n.y) * f0;
     rows_.rhs[1] = (d.x * m.x + d.y * m.y) * f;
     rows_.cfm[0] = softness;

@@ -21,9 +21,9 @@ public:
     /// error.
     explicit JointNail(lua_State* L);
 
-    void Prepare() override;
+    void Prepare(const StepContext& step) override;
     void UpdateRowCount() override;
-    void FillRows() override;
+    void FillRows(const StepContext& step) override;
 
     /// "Physics2D::JointNail".
     const char* GetClassName() const override;
@@ -57,7 +57,9 @@ protected:
     float angleLimit_ = 360.0f;
 
 private:
-    bool NeitherIsStatic() const;
+    /// Neither body is the step's static body: the axis then turns with
+    /// body 1.
+    bool NeitherIsStatic(const StepContext& step) const;
 
     Math::Vector2D normalAxis_;
     Math::Vector2D tangentAxis_;

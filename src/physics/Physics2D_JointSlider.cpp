@@ -6,7 +6,6 @@
 #include "Lua_ScriptValues.h"
 #include "Math_Functions.h"
 #include "Math_Matrix3x3.h"
-#include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ JointSlider::JointSlider(lua_State* L)
     *this = JointSlider(axis, static_cast<float>(luaL_checknumber(L, 2)));
 }
 
-void JointSlider::Prepare()
+void JointSlider::Prepare(const StepContext&)
 {
     if (!HasBodies())
         return;
@@ -53,7 +52,7 @@ void JointSlider::Prepare()
     referenceAngle_ = body2.GetOrientation() - body1.GetOrientation();
 }
 
-void JointSlider::FillRows()
+void JointSlider::FillRows(const StepContext& step)
 {
     if (!HasBodies() || RowCount == 0)
         return;
@@ -65,13 +64,13 @@ void JointSlider::FillRows()
     axis_ = p;
     SetJacobian(0, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f);
     SetJacobian(1, p.x, p.y, Cross(half, p), -p.x, -p.y, Cross(half, p));
-    const float f = ErrorReduction * PhysicsEngine::GetSimulationInverseStep();
+    const float f = ErrorReduction * step.inverseStep;
     offset_ = body2.GetCenterOfMass() - body1.GetCenterOfMass();
     const float angleError = (body2.GetOrientation() - body1.GetOrientation()) - referenceAngle_;
     drift_ = offset_ - Rotate(body1.GetMatrix(), localOffset_);
     rows_.rhs[0] = f * angleError * Math::DegreesToRadians;
     rows_.rhs[1] = (drift_.x * p.x + drift_.y * p.y) * f;
-    SetUnboundedRows(2);
+    SetUnboundedRows(2, step);
 }
 
 bool JointSlider::HasValidKind() const

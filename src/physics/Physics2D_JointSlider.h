@@ -18,8 +18,8 @@ public:
     /// joint of no kind.
     explicit JointSlider(lua_State* L);
 
-    void Prepare() override;
-    void FillRows() override;
+    void Prepare(const StepContext& step) override;
+    void FillRows(const StepContext& step) override;
 
     /// "Physics2D::JointSlider".
     const char* GetClassName() const override;

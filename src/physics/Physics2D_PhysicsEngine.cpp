@@ -1,3 +1,27 @@
+// The rigid-body world: bodies by id, joints and contacts, and the two
+// passes of a frame.
+//
+// What a reader needs to hold on to:
+// - Update is the velocity pass: the active joints, then the active
+//   contacts, in list order, solved over their bodies (numbered by first
+//   appearance, the solver's slots); then every body integrates, in id
+//   order.
+// - PostCollisionUpdate is the position pass: the callback adds the frame's
+//   contacts, up to MaximumCarriedContacts earlier ones (at most
+//   MaximumCarriedPerContact per new one) are carried over, and the active
+//   contacts with every active joint connected to them are solved with
+//   depth-based rows. The result moves positions and angles (times the
+//   squared step), never velocities.
+// - Each pass hands its settings down in a StepContext, taken from the
+//   shared settings once the step is clamped (in the position pass after
+//   the callback, which may change them). Below the engine nothing reads
+//   the shared settings during a pass.
+// - Every per-pass body list is built under a fresh stamp
+//   (RigidBody::MarkFor), so membership costs a comparison and no list is
+//   searched.
+// - A contact the position pass drops is kept as a spare only when nothing
+//   else holds it; AddContact makes it again, and every handle made for it
+//   before reads as deleted.
 #include "Physics2D_PhysicsEngine.h"
 
 #include "Core_CacheLine.h"
@@ -138,18 +162,9 @@ uint32_t NumberIn(const RigidBody* body)
 
 } // namespace
 
-float PhysicsEngine::plusInfinity_ = std::numeric_limits<float>::max();
-float PhysicsEngine::simulationStep_ = 0.0f;
-float PhysicsEngine::simulationInverseStep_ = 0.0f;
-float PhysicsEngine::maximumSimulationStep_ = 0.02f;
-float PhysicsEngine::scale_ = 1.0f;
-float PhysicsEngine::epsilon_ = 1e-10f;
-RigidBody* PhysicsEngine::publishedStaticBody_ = nullptr;
-bool PhysicsEngine::positionCorrection_ = false;
-
 PhysicsEngine::PhysicsEngine() : staticBody_(NewStaticBody())
 {
-    plusInfinity_ = std::numeric_limits<float>::max();
+    Settings().plusInfinity = std::numeric_limits<float>::max();
     Publish();
 }
 
@@ -160,13 +175,13 @@ PhysicsEngine::PhysicsEngine(lua_State*) : staticBody_(NewStaticBody())
 PhysicsEngine::~PhysicsEngine()
 {
     Reset();
-    if (publishedStaticBody_ == staticBody_.Get())
-        publishedStaticBody_ = nullptr;
+    if (Settings().staticBody == staticBody_.Get())
+        Settings().staticBody = nullptr;
 }
 
 void PhysicsEngine::Publish()
 {
-    publishedStaticBody_ = staticBody_.GetAs<RigidBody>();
+    Settings().staticBody = staticBody_.GetAs<RigidBody>();
 }
 
 RigidBody* PhysicsEngine::GetOwnStaticBody() const
@@ -179,23 +194,31 @@ RigidBody* PhysicsEngine::GetOwnStaticBody() const
 void PhysicsEngine::SetMaximumSimulationStep(float seconds)
 {
     if (seconds > 0.0f)
-        maximumSimulationStep_ = seconds;
+        Settings().maximumSimulationStep = seconds;
 }
 
 void PhysicsEngine::SetScale(float scale)
 {
     if (scale != 0.0f)
-        scale_ = scale;
+        Settings().scale = scale;
 }
 
 void PhysicsEngine::SetSimulationStep(float dt)
 {
-    float step = dt > maximumSimulationStep_ ? maximumSimulationStep_ : dt;
+    SharedSettings& settings = Settings();
+    float step = dt > settings.maximumSimulationStep ? settings.maximumSimulationStep : dt;
     // Time never runs backwards: a negative or undefined step is no step.
     if (!(step > 0.0f))
         step = 0.0f;
-    simulationStep_ = step;
-    simulationInverseStep_ = step == 0.0f ? 0.0f : 1.0f / step;
+    settings.simulationStep = step;
+    settings.simulationInverseStep = step == 0.0f ? 0.0f : 1.0f / step;
+}
+
+StepContext PhysicsEngine::StepSettings(bool positionPass)
+{
+    const SharedSettings& settings = Settings();
+    return StepContext{settings.simulationInverseStep, positionPass, settings.simulationStep, settings.plusInfinity,
+                       settings.scale,                 settings.epsilon, settings.staticBody};
 }
 
 void PhysicsEngine::SetAccuracy(uint32_t iterations)
@@ -249,14 +272,15 @@ bool PhysicsEngine::RemoveRigidBody(uint32_t id)
     const Core::ObjectPtr hold(body);
     bodies_[id - 1].Reset();
     RigidBody* staticBody = GetOwnStaticBody();
+    const StepContext settings = CurrentSettings();
     for (const Core::ObjectPtr& entry : joints_) {
         Joint* joint = AsJoint(entry);
         if (joint->GetBody1() == body) {
             joint->SetBody1(staticBody);
-            joint->Prepare();
+            joint->Prepare(settings);
         } else if (joint->GetBody2() == body) {
             joint->SetBody2(staticBody);
-            joint->Prepare();
+            joint->Prepare(settings);
         }
     }
     std::erase_if(contacts_, [body](const Core::ObjectPtr& entry) {
@@ -288,7 +312,7 @@ Joint* PhysicsEngine::AddJoint(uint32_t id1, uint32_t id2, Joint* joint)
         return nullptr;
     joint->GetBody1()->UpdateTransform(false);
     joint->GetBody2()->UpdateTransform(false);
-    joint->Prepare();
+    joint->Prepare(CurrentSettings());
     joints_.push_back(hold);
     return joint;
 }
@@ -311,7 +335,7 @@ Contact* PhysicsEngine::AddContact(uint32_t id1, uint32_t id2, Contact* contact)
         contact->SetReference1(Math::Vector2D());
     if (contact->GetBody2() == GetOwnStaticBody())
         contact->SetReference2(Math::Vector2D());
-    contact->Prepare();
+    contact->Prepare(CurrentSettings());
     contacts_.push_back(hold);
     return contact;
 }
@@ -407,7 +431,7 @@ bool PhysicsEngine::SetRigidBodyVelocity(uint32_t id, const Math::Vector2D& velo
 {
     RigidBody* body = ValidBody(id);
     if (body != nullptr)
-        body->SetVelocity(velocity * scale_);
+        body->SetVelocity(velocity * GetScale());
     return body != nullptr;
 }
 
@@ -415,7 +439,7 @@ bool PhysicsEngine::GetRigidBodyVelocity(uint32_t id, Math::Vector2D& velocity) 
 {
     const RigidBody* body = ValidBody(id);
     if (body != nullptr)
-        velocity = body->GetVelocity() / scale_;
+        velocity = body->GetVelocity() / GetScale();
     return body != nullptr;
 }
 
@@ -552,22 +576,21 @@ void PhysicsEngine::CollectActiveBodies()
     }
 }
 
-void PhysicsEngine::AssembleAndSolve(bool velocityPass)
+void PhysicsEngine::AssembleAndSolve(const StepContext& step)
 {
     // Each constraint fills or clears its own rows.
     solver_.ResizeKeepingRows(activeRowCount_, static_cast<uint32_t>(activeBodies_.size()));
-    const float h = simulationStep_;
     for (const Core::ObjectPtr& entry : bodies_) {
         if (RigidBody* body = entry.GetAs<RigidBody>()) {
-            if (velocityPass)
-                body->ComputeForces(h);
-            else
+            if (step.positionCorrection)
                 body->SetForceAndTorque(Math::Vector2D(), 0.0f);
+            else
+                body->ComputeForces(step);
         }
     }
-    FillConstraintRows();
+    FillConstraintRows(step);
     solver_.BindBodies(activeBodies_.data());
-    solver_.Solve(StepContext{simulationInverseStep_, !velocityPass});
+    solver_.Solve(step);
 }
 
 // Each active constraint's rows in one pass, in the order of the list: the
@@ -575,7 +598,7 @@ void PhysicsEngine::AssembleAndSolve(bool velocityPass)
 // solve by slot reads of the bodies, then the constraint's own fill (after
 // zeroing the rows, unless it writes them whole) and its couplings made
 // global.
-void PhysicsEngine::FillConstraintRows()
+void PhysicsEngine::FillConstraintRows(const StepContext& step)
 {
     ConstraintRowLink* const links = solver_.GetRowLinks();
     float* const jacobian = solver_.GetJacobian();
@@ -597,7 +620,7 @@ void PhysicsEngine::FillConstraintRows()
                                            lo + r, hi + r, own});
         if (!constraint->FillsWholeRows())
             constraint->ClearRows();
-        constraint->FillRows();
+        constraint->FillRows(step);
         if (rows == 2) {
             GlobalCoupling(own[0], 2, r);
             GlobalCoupling(own[1], 2, r);
@@ -618,14 +641,14 @@ void PhysicsEngine::ClearAccumulators()
 void PhysicsEngine::Update(float dt)
 {
     SetSimulationStep(dt);
+    const StepContext step = StepSettings(false);
     CollectVelocityConstraints();
-    AssembleAndSolve(true);
-    const float h = simulationStep_;
+    AssembleAndSolve(step);
     // A copy: a moved callback may add or remove bodies.
     const std::vector<Core::ObjectPtr> bodies = bodies_;
     for (const Core::ObjectPtr& entry : bodies) {
         if (RigidBody* body = entry.GetAs<RigidBody>()) {
-            body->Update(h);
+            body->Update(step);
             body->SetConstraintAccumulator(nullptr);
         }
     }
@@ -679,7 +702,7 @@ uint32_t PhysicsEngine::FirstOf(const ContactsByBody& index, const RigidBody* bo
     return index.First[body->GetSetNumber()];
 }
 
-void PhysicsEngine::CarryOverContacts()
+void PhysicsEngine::CarryOverContacts(const StepContext& step)
 {
     const RigidBody* staticBody = GetOwnStaticBody();
     carried_.assign(previousContacts_.size(), 0);
@@ -710,7 +733,7 @@ void PhysicsEngine::CarryOverContacts()
             if (carried_[j] != 0)
                 continue;
             carried_[j] = 1;
-            previousContacts_[j].GetAs<Joint>()->Prepare();
+            previousContacts_[j].GetAs<Joint>()->Prepare(step);
             carriedContacts_.push_back(previousContacts_[j]);
             ++carried;
             ++total;
@@ -748,15 +771,17 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     contacts_.clear();
     if (contactListUpdate_ != nullptr)
         contactListUpdate_(this, contactListUpdateData_);
+    // Taken after the callback, which may change the settings.
+    const StepContext step = StepSettings(true);
     carriedContacts_.clear();
-    CarryOverContacts();
+    CarryOverContacts(step);
     contacts_.insert(contacts_.end(), carriedContacts_.begin(), carriedContacts_.end());
     const bool jointsJoined = CollectContactConstraints();
     KeepDroppedContacts();
     if (jointsJoined)
         CollectActiveBodies();
-    AssembleAndSolve(false);
-    const float q = simulationStep_ * simulationStep_;
+    AssembleAndSolve(step);
+    const float q = step.step * step.step;
     // A copy: a corrected callback may add or remove bodies.
     const std::vector<Core::ObjectPtr> bodies = activeBodies_;
     for (const Core::ObjectPtr& entry : bodies) {
@@ -770,7 +795,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
     const Core::ObjectPtr* const contacts = contacts_.data();
     for (std::size_t i = 0; i < count; ++i) {
         Contact* contact = contacts[i].GetAs<Contact>();
-        contact->Prepare();
+        contact->Prepare(step);
         contact->SetPenetration(contact->ComputePenetration());
     }
     SetPositionPass(false);
@@ -778,8 +803,7 @@ void PhysicsEngine::PostCollisionUpdate(float dt)
 
 void PhysicsEngine::SetPositionPass(bool on)
 {
-    solver_.SetPositionCorrection(on);
-    positionCorrection_ = on;
+    Settings().positionCorrection = on;
 }
 
 void PhysicsEngine::Reset()
@@ -827,8 +851,9 @@ void PhysicsEngine::Save(Core::File* file)
     solver_.Save(*file);
     Core::File::WriteInt32(*file, MaximumCarriedContacts);
     Core::File::WriteInt32(*file, MaximumCarriedPerContact);
-    for (float setting : {plusInfinity_, simulationStep_, simulationInverseStep_, maximumSimulationStep_, scale_,
-                          epsilon_})
+    const SharedSettings& shared = Settings();
+    for (float setting : {shared.plusInfinity, shared.simulationStep, shared.simulationInverseStep,
+                          shared.maximumSimulationStep, shared.scale, shared.epsilon})
         Core::File::WriteInt32(*file, setting);
 }
 
@@ -881,12 +906,13 @@ void PhysicsEngine::Load(Core::File* file)
     // A cut file leaves the running settings as they are.
     if (file->HasReadFailed())
         return;
-    plusInfinity_ = settings[0];
-    simulationStep_ = settings[1];
-    simulationInverseStep_ = settings[2];
-    maximumSimulationStep_ = settings[3];
+    SharedSettings& shared = Settings();
+    shared.plusInfinity = settings[0];
+    shared.simulationStep = settings[1];
+    shared.simulationInverseStep = settings[2];
+    shared.maximumSimulationStep = settings[3];
     SetScale(settings[4]);
-    epsilon_ = settings[5];
+    shared.epsilon = settings[5];
 }
 
 } // namespace Physics2D

@@ -4,6 +4,8 @@
 #include "Math_Vector2D.h"
 #include "Physics2D_ConstraintSolver.h"
 #include "Physics2D_MassProperties.h"
+#include "Physics2D_SharedSettings.h"
+#include "Physics2D_StepContext.h"
 #include "Script_MethodEntry.h"
 
 #include <cstdint>
@@ -32,9 +34,10 @@ using ContactListUpdate = void (*)(PhysicsEngine* engine, void* data);
 ///
 /// The simulation settings (infinity, time step and its inverse, longest
 /// step, force scale, velocity epsilon, the published static body and the
-/// position-correction flag) are shared by the whole physics subsystem:
-/// every engine writes them into its save and a loaded engine overwrites
-/// them.
+/// position-correction flag) are shared by the whole physics subsystem
+/// (SharedSettings): every engine writes them into its save and a loaded
+/// engine overwrites them. Each pass hands what it needs of them down to
+/// the solver, the constraints and the bodies in a StepContext.
 class PhysicsEngine : public Core::Object {
 public:
     /// An empty world with its own static body, which it publishes as the
@@ -133,25 +136,28 @@ public:
     /// This engine's static body.
     RigidBody* GetOwnStaticBody() const;
 
-    /// The process-wide settings.
-    static float GetPlusInfinity() { return plusInfinity_; }
-    static float GetMinusInfinity() { return -plusInfinity_; }
-    static float GetSimulationStep() { return simulationStep_; }
-    static float GetSimulationInverseStep() { return simulationInverseStep_; }
-    static float GetMaximumSimulationStep() { return maximumSimulationStep_; }
+    /// The process-wide settings (SharedSettings).
+    static float GetPlusInfinity() { return Settings().plusInfinity; }
+    static float GetMinusInfinity() { return -Settings().plusInfinity; }
+    static float GetSimulationStep() { return Settings().simulationStep; }
+    static float GetSimulationInverseStep() { return Settings().simulationInverseStep; }
+    static float GetMaximumSimulationStep() { return Settings().maximumSimulationStep; }
     /// Stores seconds when greater than 0.
     static void SetMaximumSimulationStep(float seconds);
-    static float GetScale() { return scale_; }
+    static float GetScale() { return Settings().scale; }
     /// Stores the value unless it is exactly 0.
     static void SetScale(float scale);
-    static float GetEpsilon() { return epsilon_; }
+    static float GetEpsilon() { return Settings().epsilon; }
     /// The published static body.
-    static RigidBody* GetStaticBody() { return publishedStaticBody_; }
-    static bool GetPositionCorrectionFlag() { return positionCorrection_; }
-    static void SetPositionCorrectionFlag(bool on) { positionCorrection_ = on; }
+    static RigidBody* GetStaticBody() { return Settings().staticBody; }
+    static bool GetPositionCorrectionFlag() { return Settings().positionCorrection; }
+    static void SetPositionCorrectionFlag(bool on) { Settings().positionCorrection = on; }
     /// Sets the time step of a pass: dt, at most the longest step, and 0 for
     /// a negative or undefined dt; the inverse is 0 for a step of 0.
     static void SetSimulationStep(float dt);
+    /// The settings as a pass hands them down now: the velocity pass's, or
+    /// the position pass's when positionPass is true.
+    static StepContext StepSettings(bool positionPass);
 
     /// "Physics2D::PhysicsEngine".
     const char* GetClassName() const override;
@@ -245,9 +251,11 @@ private:
     /// The bodies of the active constraints, each once, numbered by their
     /// place.
     void CollectActiveBodies();
-    void AssembleAndSolve(bool velocityPass);
+    /// Forces (or none, in the position pass), rows and the solve of the
+    /// active set.
+    void AssembleAndSolve(const StepContext& step);
     /// Points each active constraint at its rows and lets it fill them.
-    void FillConstraintRows();
+    void FillConstraintRows(const StepContext& step);
     /// The previous contacts of each body on one side, the bodies numbered
     /// by IndexPreviousContacts under previousStamp_: those of number n as
     /// that side, in the order of the list, run from First[n] through Next
@@ -261,15 +269,21 @@ private:
     /// The first previous contact with the body on the index's side, or
     /// NoContact.
     uint32_t FirstOf(const ContactsByBody& index, const RigidBody* body) const;
-    void CarryOverContacts();
+    /// Prepares each carried contact again.
+    void CarryOverContacts(const StepContext& step);
     /// Sets aside the previous contacts that nothing else holds any more,
     /// as deleted to their handles, and drops the previous list.
     void KeepDroppedContacts();
     void ClearAccumulators();
     void Publish();
-    /// Sets the solver's position-correction flag and the process-wide one
-    /// to the same state.
-    void SetPositionPass(bool on);
+    /// Marks the position pass as running or over in the process-wide
+    /// flag, the one record of it (each solve is told its pass in its
+    /// StepContext).
+    static void SetPositionPass(bool on);
+    static SharedSettings& Settings() { return SharedSettings::Shared(); }
+    /// The settings as they stand, for a constraint prepared outside the
+    /// solve of a pass.
+    static StepContext CurrentSettings() { return StepSettings(Settings().positionCorrection); }
 
     ContactListUpdate contactListUpdate_ = nullptr;
     void* contactListUpdateData_ = nullptr;
@@ -294,15 +308,6 @@ private:
     ContactsByBody previousByBody2_;
     uint64_t previousStamp_ = 0;
     ConstraintSolver solver_;
-
-    static float plusInfinity_;
-    static float simulationStep_;
-    static float simulationInverseStep_;
-    static float maximumSimulationStep_;
-    static float scale_;
-    static float epsilon_;
-    static RigidBody* publishedStaticBody_;
-    static bool positionCorrection_;
 };
 
 } // namespace Physics2D

@@ -8,7 +8,6 @@
 #include "Physics2D_ODESolverHeun.h"
 #include "Physics2D_ODESolverRungeKuttaN4.h"
 #include "Physics2D_OpaqueHandle.h"
-#include "Physics2D_PhysicsEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -179,12 +178,12 @@ bool RigidBody::RemoveAllForces()
     return forces_.RemoveAllForces();
 }
 
-void RigidBody::ComputeForces(float dt)
+void RigidBody::ComputeForces(const StepContext& step)
 {
     force_ = Math::Vector2D();
     torque_ = 0.0f;
-    forces_.UpdateForces(dt, force_, torque_);
-    const float scale = PhysicsEngine::GetScale();
+    forces_.UpdateForces(step.step, force_, torque_);
+    const float scale = step.scale;
     force_ = force_ * scale;
     torque_ *= scale;
 }
@@ -195,18 +194,19 @@ void RigidBody::SetForceAndTorque(const Math::Vector2D& force, float torque)
     torque_ = torque;
 }
 
-void RigidBody::ClampAngularSpeed()
+void RigidBody::ClampAngularSpeed(float scale)
 {
     // The limit is a speed: a negative scale must not turn it into a spin.
-    const float limit = std::fabs(PhysicsEngine::GetScale() * MaximumAngularSpeed);
+    const float limit = std::fabs(scale * MaximumAngularSpeed);
     if (angularVelocity_ < -limit)
         SetAngularVelocity(-limit * Math::RadiansToDegrees);
     else if (angularVelocity_ > limit)
         SetAngularVelocity(limit * Math::RadiansToDegrees);
 }
 
-void RigidBody::Update(float dt)
+void RigidBody::Update(const StepContext& step)
 {
+    const float dt = step.step;
     if (!HasUsableIntegrators()) {
         UpdateTransform(false);
         return;
@@ -221,13 +221,13 @@ void RigidBody::Update(float dt)
     std::copy_n(positionIntegrator.GetState().begin(), StateLength, positionBefore.begin());
     const Math::Vector2D velocity = velocity_;
     const float angularVelocity = angularVelocity_;
-    const float epsilon = PhysicsEngine::GetEpsilon();
+    const float epsilon = step.epsilon;
 
     velocityIntegrator.Step(dt);
     velocity_.x = SnapToZero(velocityIntegrator.GetState()[0], epsilon);
     velocity_.y = SnapToZero(velocityIntegrator.GetState()[1], epsilon);
     angularVelocity_ = SnapToZero(velocityIntegrator.GetState()[2], epsilon);
-    ClampAngularSpeed();
+    ClampAngularSpeed(step.scale);
     positionIntegrator.Step(dt);
     const StateVector& pose = positionIntegrator.GetState();
     if (!IsFinite(velocity_) || !std::isfinite(angularVelocity_) || !std::isfinite(pose[0]) ||

@@ -7,6 +7,7 @@
 #include "Physics2D_Forces.h"
 #include "Physics2D_MassProperties.h"
 #include "Physics2D_ODESolver.h"
+#include "Physics2D_StepContext.h"
 
 #include <cstdint>
 
@@ -81,18 +82,18 @@ public:
     bool RemoveAllForces();
     const Forces& GetForces() const { return forces_; }
 
-    /// Sums this step's forces and torque (dropping expired forces) and
-    /// scales them by the engine's scale.
-    void ComputeForces(float dt);
+    /// Sums the step's forces and torque (dropping expired forces) and
+    /// scales them by the step's scale.
+    void ComputeForces(const StepContext& step);
     /// Sets the summed force and torque directly.
     void SetForceAndTorque(const Math::Vector2D& force, float torque);
     const Math::Vector2D& GetForce() const { return force_; }
     float GetTorque() const { return torque_; }
 
-    /// One integration step of dt seconds, then the moved callback. A step
-    /// that would leave a non-finite velocity, position or angle is refused:
-    /// the body keeps its values from before the step.
-    virtual void Update(float dt);
+    /// One integration step of the step's time, then the moved callback. A
+    /// step that would leave a non-finite velocity, position or angle is
+    /// refused: the body keeps its values from before the step.
+    virtual void Update(const StepContext& step);
     /// Recomputes the matrices and calls the moved callback (corrected
     /// false) or the corrected one.
     void UpdateTransform(bool corrected);
@@ -151,7 +152,7 @@ private:
     void CreateIntegrators(uint32_t kind);
     bool HasUsableIntegrators() const;
     void RecomputeMatrices();
-    void ClampAngularSpeed();
+    void ClampAngularSpeed(float scale);
     ODESolver* VelocityIntegrator() const { return velocityIntegrator_.GetAs<ODESolver>(); }
     ODESolver* PositionIntegrator() const { return positionIntegrator_.GetAs<ODESolver>(); }
     static void VelocityDerivative(float time, const StateVector& input, StateVector& output, RigidBody* body);

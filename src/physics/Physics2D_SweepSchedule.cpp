@@ -25,6 +25,13 @@
 // walked that names it, and per row the least level a row bounding an
 // earlier one was given.
 //
+// A body whose inverse masses are all 0 (the world's static body) takes 0
+// times the step of each of its rows: while the steps are finite numbers
+// its accumulator keeps its value, and two rows that share only that body
+// read nothing the other writes either. The solver passes such sides as
+// ordering nothing and checks after the sweeps that the accumulator kept
+// its bits; when it did not, it sweeps again with those sides in order.
+//
 // Why: a sweep is one chain of arithmetic in which a row waits for the
 // accumulators the row before it wrote when the two share a body. The rows
 // as the engine lists them (a contact's normal row, then its friction row,

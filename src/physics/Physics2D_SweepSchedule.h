@@ -11,7 +11,8 @@ namespace Physics2D {
 class SweepSchedule {
 public:
     /// One row's two body slots; a slot at or past the slot count stands
-    /// for a side without a body.
+    /// for a side that orders nothing: without a body, or on a body the
+    /// caller knows no row changes.
     struct RowSides {
         uint32_t slot1;
         uint32_t slot2;

@@ -13,14 +13,16 @@ const Core::ClassRegistration g_groupRegistration("Engine::Group", &NewGroup);
 
 // Children live wherever they were allocated, and a child group's list of
 // more than one child is an allocation of its own (a single one is kept in
-// the group). The walks ask for their memory early, one link of the chain
-// per step, so that every load finds what the step before asked for: twelve children ahead the parts of a child that a
-// frame reads, eight ahead the list of a child that is a group, and four
-// ahead the same parts of the first children in that list (a framework
-// object's group holds its leaves). Transforms are asked for only of the
-// children (a group writes its own, a leaf reads its parent's) and bounding
-// volumes only where the walk reads them. The wait for memory hides behind
-// the work on the current child.
+// the group). The update's walk asks for its memory early, one link of the
+// chain per step, so that every load finds what the step before asked for:
+// twelve children ahead the parts of a child that the update reads (its
+// transform and bounding volume among them: each group moves its box),
+// eight ahead the list of a child that is a group, and four ahead the same
+// parts of the first children in that list (a framework object's group
+// holds its leaves), without their transforms and volumes (a leaf reads its
+// parent's transform). The wait for memory hides behind the work on the
+// current child. The render walk asks for nothing: it measured no faster
+// with the same asks.
 constexpr size_t BodyDistance = 12;
 constexpr size_t ListDistance = 8;
 constexpr size_t GrandchildDistance = 4;
@@ -28,11 +30,11 @@ constexpr size_t GrandchildrenAhead = 2;
 
 } // namespace
 
-void Group::PrefetchAhead(const ChildList& children, size_t i, Walk walk)
+void Group::PrefetchAhead(const ChildList& children, size_t i)
 {
     const size_t count = children.size();
     if (i + BodyDistance < count)
-        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), true, walk == Walk::Update);
+        Node::PrefetchHot(children[i + BodyDistance].GetAs<Node>(), true, true);
     if (i + ListDistance < count) {
         const Node* child = children[i + ListDistance].GetAs<Node>();
         if (!child->IsLeaf())
@@ -43,7 +45,7 @@ void Group::PrefetchAhead(const ChildList& children, size_t i, Walk walk)
         if (!child->IsLeaf()) {
             const auto& grandchildren = static_cast<const Group*>(child)->children_;
             for (size_t j = 0; j < grandchildren.size() && j < GrandchildrenAhead; ++j)
-                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), false, walk == Walk::Render);
+                Node::PrefetchHot(grandchildren[j].GetAs<Node>(), false, false);
         }
     }
 }
@@ -132,10 +134,8 @@ void Group::RenderRecursive()
 {
     Render();
     const size_t count = children_.size();
-    for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i, Walk::Render);
+    for (size_t i = 0; i < count; ++i)
         children_[i].GetAs<Node>()->RenderRecursive();
-    }
 }
 
 void Group::ApplyVisible(bool visible)
@@ -183,7 +183,8 @@ void Group::UpdateChildren(float dt)
 {
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i) {
-        PrefetchAhead(children_, i, Walk::Update);
+        // Measured gain: the update of 20,000 sprites 1.3x slower without.
+        PrefetchAhead(children_, i);
         children_[i].GetAs<Node>()->Update(dt);
     }
 }

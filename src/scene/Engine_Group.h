@@ -66,13 +66,9 @@ protected:
     void BeginUpdate(float dt, const Math::Matrix4x4& world);
 
 private:
-    // Which bounding volumes a walk reads: in the update those of the
-    // children (each group moves its box), in the render those of the
-    // children's children (the leaves cull theirs).
-    enum class Walk { Update, Render };
-    // Asks for the memory of the children the walk over children reaches
-    // after child i.
-    static void PrefetchAhead(const ChildList& children, size_t i, Walk walk);
+    // Asks for the memory of the children the update's walk over children
+    // reaches after child i.
+    static void PrefetchAhead(const ChildList& children, size_t i);
     // True when target can be reached from this group through child lists.
     bool Reaches(const Node* target, std::unordered_set<const Node*>& visited) const;
     // True when adopting the child would make the tree loop back to this

@@ -1,5 +1,6 @@
 // Sprite collision assets: flip variants of frames, the frame and variant a
 // dynamic object takes from its sprite's state, and the saved form.
+#include "Collision2D_CollisionEngine.h"
 #include "CollisionScriptFixture.h"
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
@@ -90,7 +91,7 @@ TEST_F(ActorFixture, FlipsSelectTheVariantOfTheFrameState)
     DynamicObject object;
     object.AddCollisionData(actor, 0, 0);
     object.SetPosition(Math::Vector2D(100, 50));
-    object.PreUpdate();
+    object.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     ExpectPoint(object.GetCurrentLineSegments()[0]->pointA, 101, 50);
 
     struct Case {
@@ -106,7 +107,7 @@ TEST_F(ActorFixture, FlipsSelectTheVariantOfTheFrameState)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v);
         object.SetCurrentCollisionFrame(1, 0, c.h, c.v);
-        object.PreUpdate();
+        object.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         ASSERT_EQ(object.GetLineSegments().size(), 1u);
         ASSERT_EQ(object.GetCircles().size(), 1u);
         ExpectPoint(object.GetCurrentLineSegments()[0]->pointA, c.startX, c.startY);
@@ -121,12 +122,12 @@ TEST_F(ActorFixture, FlipsSelectTheVariantOfTheFrameState)
 TEST_F(ActorFixture, FrameChoiceNamingNoFrameLeavesNoCurrentFrame)
 {
     DynamicObject object;
-    object.PreUpdate();
+    object.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
     for (auto [animation, frame] : {std::pair{2u, 0u}, std::pair{0u, 1u}, std::pair{0xFFFFFFFFu, 0u}}) {
         object.SetCollisionActor(actor, 0, 0);
         object.SetCurrentCollisionFrame(animation, frame, false, false);
-        object.PreUpdate();
+        object.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         EXPECT_EQ(object.GetCurrentCollisionFrame(), nullptr);
         EXPECT_TRUE(object.GetLineSegments().empty());
     }

@@ -72,6 +72,20 @@ protected:
     std::vector<CollisionActor*> assets;
 };
 
+// The engine hands its maximum sub-step count down to each layer's step;
+// the bodies take it from there, whatever the engine-wide value is now.
+TEST_F(LayerFixture, AStepSplitsEachFrameIntoAtMostTheSubStepsItIsHanded)
+{
+    DynamicObject* fast = AddBody(Math::Point2D(100, 100), Math::Point2D(150, 100), 2);
+    ASSERT_EQ(CollisionEngine::GetMaximumInterpolationValue(), 20);
+    for (const auto& [handed, expected] : {std::pair{3, 3}, std::pair{7, 7}, std::pair{60, 50}}) {
+        fast->SetOldPosition(Math::Point2D(100, 100));
+        fast->SetPosition(Math::Point2D(150, 100));
+        layer->Update(0.016f, handed);
+        EXPECT_EQ(fast->motion.interpolationValue, expected) << handed;
+    }
+}
+
 TEST_F(LayerFixture, AFreshLayerAndItsSlots)
 {
     EXPECT_EQ(layer->GetDynamicCount(), 1);
@@ -97,7 +111,7 @@ TEST_F(LayerFixture, AFreshLayerAndItsSlots)
     layer->RemoveAllStaticCircles();
     layer->RemoveAllStaticCircles();
     EXPECT_EQ(layer->StaticCircleAt(2), nullptr);
-    layer->Update(0.016f); // walks the emptied slots safely
+    layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue()); // walks the emptied slots safely
     Core::ObjectPtr plain(new Core::Object());
     EXPECT_EQ(layer->AddObject(plain.Get(), Math::Point2D()), 0u);
 }
@@ -184,7 +198,7 @@ TEST_F(LayerFixture, GridPairingEqualsTheBruteForcePairsOnRandomScenes)
             body->SetCanCollid(1, uint8_t(coin(random) != 0));
             bodies.push_back(body);
         }
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         const auto expected = BruteForcePairs(bodies);
         EXPECT_GT(expected.size(), 20u);
         EXPECT_EQ(GridPairs(bodies), expected);
@@ -223,7 +237,7 @@ TEST_F(LayerFixture, BodiesOverManySharedCellsTakeEachPartnerOnceInTheOrderOfThe
             body->SetUpdateOnIdle(k % 3 == 0);
             bodies.push_back(body);
         }
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         const CollisionGrid& grid = layer->Grid();
         std::map<int32_t, std::vector<std::tuple<size_t, int32_t, int32_t, int32_t>>> expected;
         for (const auto& [owner, partner] : BruteForcePairs(bodies)) {
@@ -269,7 +283,7 @@ TEST_F(LayerFixture, PairingFollowsTheMovingBodysTableForEveryZGroupOfItsPartner
         mover->SetCanCollid(c.z, c.entry);
         mover->SetOldPosition(Math::Point2D(40, 40));
         mover->SetPosition(Math::Point2D(45, 40));
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         EXPECT_EQ(mover->partnersNumber, c.partners);
         EXPECT_EQ(resting->partnersNumber, 0);
     }
@@ -300,7 +314,7 @@ TEST_F(LayerFixture, EveryCellListsTheBodiesOverItInSlotOrderAfterEachStep)
     std::vector<int32_t> capacities(geometry.cells.size(), 0);
     for (int step = 0; step < 5; ++step) {
         SCOPED_TRACE(step);
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         std::vector<std::vector<int32_t>> expected(geometry.cells.size());
         for (const DynamicObject* body : bodies) {
             if (body == nullptr)
@@ -359,7 +373,7 @@ TEST_F(LayerFixture, CrowdedCellsPairLikeTheBruteForceWithOddRectangles)
             body->SetUpdateOnIdle(k % 2 == 0);
             bodies.push_back(body);
         }
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         const auto expected = BruteForcePairs(bodies);
         EXPECT_GT(expected.size(), 4u);
         EXPECT_EQ(GridPairs(bodies), expected);
@@ -377,7 +391,7 @@ TEST_F(LayerFixture, ALayerWithoutGridCellsStepsItsBodiesWithoutPairingThem)
     DynamicObject* mover = AddBody(Math::Point2D(100, 100), Math::Point2D(140, 100), 10);
     DynamicObject* resting = AddBody(Math::Point2D(145, 100), Math::Point2D(145, 100), 10);
     for (int step = 0; step < 2; ++step) {
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         EXPECT_EQ(mover->partnersNumber, 0);
         EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 0);
         EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 0);
@@ -392,7 +406,7 @@ TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
     DynamicObject* resting = AddBody(Math::Point2D(155, 100), Math::Point2D(155, 100), 10);
     DynamicObject* idle = AddBody(Math::Point2D(400, 300), Math::Point2D(400, 300), 10);
     DynamicObject* idlePartner = AddBody(Math::Point2D(405, 300), Math::Point2D(405, 300), 10);
-    layer->Update(0.016f);
+    layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(mover->partnersNumber, 1);
     EXPECT_EQ(resting->partnersNumber, 0);
     ASSERT_EQ(mover->collisionResults.rectangleContactsUsed, 1);
@@ -404,7 +418,7 @@ TEST_F(LayerFixture, TheStepRecordsRectangleContactsAndFinishesEveryBody)
     EXPECT_EQ(mover->pose.oldPosition, mover->pose.position);
 
     idle->SetUpdateOnIdle(true);
-    layer->Update(0.016f);
+    layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(idle->collisionResults.rectangleContactsUsed, 1);
     EXPECT_EQ(idlePartner->collisionResults.rectangleContactsUsed, 1);
 }
@@ -440,7 +454,7 @@ TEST_F(LayerFixture, EveryBodyEndsTheStepAtItsEndPose)
         DynamicObject* overMap = AddBody(Math::Point2D(60, 16), Math::Point2D(70, 16), 4);
         idleOverSegment->SetUpdateOnIdle(true);
         const std::vector<DynamicObject*> bodies{resting, mover, alone, overSegment, idleOverSegment, overMap};
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         EXPECT_EQ(mover->partnersNumber, 1);
         EXPECT_EQ(resting->collisionResults.rectangleContactsUsed, 1);
         EXPECT_EQ(mover->collisionResults.rectangleContactsUsed, 1);
@@ -451,7 +465,7 @@ TEST_F(LayerFixture, EveryBodyEndsTheStepAtItsEndPose)
             EXPECT_EQ(body->pose.oldOrientation, body->pose.orientation) << body->index;
         }
         // Nothing was moved since: the next step finds every body at rest.
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         for (DynamicObject* body : bodies)
             EXPECT_FALSE(body->motion.isMoving) << body->index;
     }
@@ -467,7 +481,7 @@ TEST_F(LayerFixture, TileMapsTestTheBodiesThatOverlapThem)
     // A resting body over the used cell, not asking to be tested at rest,
     // is still tested against the map.
     DynamicObject* body = AddBody(Math::Point2D(70, 16), Math::Point2D(70, 16), 4);
-    layer->Update(0.016f);
+    layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
     ASSERT_EQ(body->collisionResults.tileMapContactsUsed, 1);
     const TMAP_C& record = body->collisionResults.tileMapContacts[0];
     EXPECT_EQ(record.id & 0xFFFF, 8535u + uint32_t(map->GetIdNumber()));

@@ -1,4 +1,5 @@
 // The script class "DynamicObject", driven from Lua.
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_DynamicObject.h"
 #include "CollisionScriptFixture.h"
 
@@ -72,7 +73,7 @@ TEST_F(DynamicObjectScript, GettersGiveShapesListsAndCopies)
     Run("obj:AddCollisionData(actor, 0, 0) obj:SetCanCollid(3, true)");
     object.SetPosition({10, 0});
     object.SetOldPosition({10, 0});
-    object.PreUpdate();
+    object.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(Number("#obj:GetLineSegments()"), 1);
     EXPECT_EQ(Number("#obj:GetCircles()"), 1);
     EXPECT_EQ(Number("#obj:GetHotSpots()"), 1);

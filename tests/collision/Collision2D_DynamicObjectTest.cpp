@@ -75,12 +75,12 @@ TEST_F(BodyFixture, PoolsAreSizedForTheLargestFrameAndFramesChangeAtPreUpdate)
     EXPECT_EQ(body.GetCurrentCollisionFrame()->LineSegments().size(), 5u);
     EXPECT_EQ(body.frameChoice.animationIndex, 0u);
 
-    body.PreUpdate(); // frame 0 of animation 0: two segments
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue()); // frame 0 of animation 0: two segments
     EXPECT_EQ(body.currentLineSegments.size(), 2u);
     body.SetCurrentCollisionFrame(0, 1, false, false);
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     body.SetCurrentCollisionFrame(0, 0, false, false);
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(body.currentLineSegments.size(), 5u); // never shortened
     EXPECT_EQ(body.GetLineSegments().size(), 2u);
 
@@ -111,7 +111,7 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
         body.SetOldPosition(Math::Point2D(1, 1));
         body.SetPosition(Math::Point2D(1, 1) + c.move);
         body.SetOrientation(c.turn);
-        body.PreUpdate();
+        body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         EXPECT_EQ(body.motion.interpolationValue, c.steps) << c.move.x << " " << c.turn;
         EXPECT_EQ(body.motion.isMoving, c.moving);
         EXPECT_FLOAT_EQ(body.GetStepDisplacement().x, c.move.x / float(c.steps));
@@ -121,7 +121,7 @@ TEST_F(BodyFixture, SubStepsFollowTravelAndTurn)
     DynamicObject body;
     body.AddCollisionData(MakeActor({1}), 0, 0);
     body.SetPosition(Math::Point2D(50, 0));
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(body.motion.interpolationValue, 1);
 }
 
@@ -132,7 +132,7 @@ TEST_F(BodyFixture, StepMotionStaysThatOfTheLastStepThroughResetsCopiesAndSavedG
     body.AddCollisionData(MakeActor({1}), 0, 0);
     body.SetPosition(Math::Point2D(3, 0));
     body.SetOrientation(6);
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     ASSERT_EQ(body.motion.interpolationValue, 6);
     const Math::Vector2D step(0.5f, 0);
     EXPECT_EQ(body.GetStepDisplacement(), step);
@@ -164,7 +164,7 @@ TEST_F(BodyFixture, ShapesAndRectanglesTurnAboutTheCentreAtEveryTime)
     body.SetOldOrientation(90);
     body.SetPosition(Math::Point2D(11, 0));
     body.SetOrientation(90);
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     // The frame point (1, 0) is the pivot: it stays put at the old pose,
     // and the pose functions place it where the pools do.
     const Math::Point2D centre = body.GetOldCircles()[0]->center;
@@ -256,8 +256,8 @@ protected:
     }
     void Step()
     {
-        a.PreUpdate();
-        b.PreUpdate();
+        a.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
+        b.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         a.CollideBoundingRectangles(b, &layer);
     }
     DynamicObject a;
@@ -313,7 +313,7 @@ TEST_F(BodyFixture, SavedBodyReadsBackByteForByteAndKeepsTheEnginesMaximum)
 {
     DynamicObject body;
     body.AddCollisionData(MakeActor({5, 2}), 0, 0);
-    body.PreUpdate();
+    body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     for (int32_t slot : {3, 6, 8})
         body.AddPartner(slot);
     for (int z = 0; z < 255; z += 3)

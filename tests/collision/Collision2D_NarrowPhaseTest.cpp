@@ -2,6 +2,7 @@
 // the tests against static shapes and the discrete tests of resting objects.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionId.h"
 #include "Collision2D_CollisionLayer.h"
@@ -74,7 +75,7 @@ protected:
         o.SetPosition(to);
         o.SetOldOrientation(fromAngle);
         o.SetOrientation(toAngle);
-        o.PreUpdate();
+        o.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
     }
 
     static DGEO_C& Contact(DynamicObject& o, int k) { return o.collisionResults.objectContacts[k]; }
@@ -431,7 +432,7 @@ TEST_F(NarrowPhase, TheLayersStepRunsThePairAndStaticSweeps)
     wall->SetLineSegment(Math::LineSegment2D({300, 350}, {300, 450})); // front (-1, 0)
     EXPECT_NE(step->AddObject(wall, {0, 0}), 0u);
 
-    step->Update(0.016f);
+    step->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
     ASSERT_EQ(mover->collisionResults.objectContactsUsed, 1);
     ASSERT_EQ(resting->collisionResults.objectContactsUsed, 1);
     // The gap of 35 closes after 0.875 of the frame.

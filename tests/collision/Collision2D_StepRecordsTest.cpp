@@ -89,7 +89,7 @@ public:
             body.object->SetPosition(body.object->pose.position + body.object->pose.center + body.velocity);
             body.object->SetOrientation(body.object->pose.orientation + body.turn);
         }
-        layer->Update(0.016f);
+        layer->Update(0.016f, CollisionEngine::GetMaximumInterpolationValue());
         for (DynamicObject* body : all) {
             const CollisionResults& r = body->collisionResults;
             const int32_t used[] = {r.rectangleContactsUsed, r.objectContactsUsed, r.staticCircleContactsUsed,

@@ -4,6 +4,7 @@
 // with, leaving the same sub-step origins.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
 #include "Collision2D_PoseCache.h"
@@ -244,7 +245,7 @@ protected:
         DynamicObject& far = AddBody(world, random, true);
         far.SetOldPosition(Vector2D(1e4f, 1e4f));
         far.SetPosition(Vector2D(1e4f + 1, 1e4f));
-        far.PreUpdate();
+        far.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         return far;
     }
 
@@ -270,7 +271,7 @@ protected:
         o.SetPosition(moving ? from + Vector2D(step(random), step(random)) : from);
         o.SetOldOrientation(angle);
         o.SetOrientation(turning ? angle + 60.0f * (unit(random) - 0.5f) : angle);
-        o.PreUpdate();
+        o.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         return o;
     }
 
@@ -283,7 +284,7 @@ protected:
         DynamicObject& o = AddBodyOf(world, frame);
         o.SetOldPosition(from);
         o.SetPosition(to);
-        o.PreUpdate();
+        o.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         return o;
     }
 
@@ -368,7 +369,7 @@ TEST_F(PassedClear, TranslatedCirclePairsPassedClearRecordNothingInTheSubStepTes
         o.SetPosition(from + step);
         o.SetOldOrientation(angle);
         o.SetOrientation(angle);
-        o.PreUpdate();
+        o.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         return o;
     };
     const auto addPair = [&](World& world, std::mt19937& random, bool otherMoves) {
@@ -498,7 +499,7 @@ TEST_F(PassedClear, CrossingTheMargin)
         o.SetOldPosition(from);
         o.SetPosition(to);
         o.SetOrientation(turn);
-        o.PreUpdate();
+        o.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         return o;
     };
     const float bases[] = {0.0f, 1500.0f, -40000.0f, 100000.0f};

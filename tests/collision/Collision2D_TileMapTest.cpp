@@ -2,6 +2,7 @@
 // animation and the contact tests of moving bodies.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
 #include "Collision2D_TMAP_C.h"
@@ -195,7 +196,7 @@ protected:
     {
         body.SetOldPosition(from);
         body.SetPosition(to);
-        body.PreUpdate();
+        body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         map.Test(body, 2);
     }
     const TMAP_C& Record() { return body.GetCollisionResults()->tileMapContacts[0]; }
@@ -310,7 +311,7 @@ protected:
         body->SetPosition(c.to);
         body->SetOldOrientation(rectangleMode ? 0.0f : 30.0f);
         body->SetOrientation(rectangleMode ? 0.0f : 30.0f);
-        body->PreUpdate();
+        body->PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
         map->Test(*body, 0);
         return body->GetCollisionResults()->tileMapContacts[0];
     }

@@ -89,7 +89,6 @@ protected:
             bodies.emplace_back(body);
         }
         Physics2D::PhysicsEngine::SetSimulationStep(H);
-        solver.SetPositionCorrection(!pass.velocity);
         solver.SetWarmStart(pass.warmStart);
         solver.SetIterations(iterations);
         solver.SetRoute(route);
@@ -122,7 +121,6 @@ protected:
                 bodies[k].GetAs<Physics2D::RigidBody>()->SetConstraintAccumulator(accumulators + 3 * k);
         }
         solver.Solve(Physics2D::StepContext{Physics2D::PhysicsEngine::GetSimulationInverseStep(), !pass.velocity});
-        solver.SetPositionCorrection(false);
         Result result{std::vector<float>(solver.GetMultipliers(), solver.GetMultipliers() + n),
                       std::vector<float>(accumulators, accumulators + 3 * bodies.size()), {}};
         for (uint32_t r = 0; r < n; ++r)
@@ -230,6 +228,18 @@ Scene StackWithInfiniteStep()
     return scene;
 }
 
+// The still world's chain with an infinite Jacobian entry on the world's
+// side of the row of body 1: the world's B entry, 0 times infinity, is not
+// a number and reaches the world's accumulator whatever the row's step. The
+// last row, whose only other body is fresh, must still read the world as
+// that row left it.
+Scene StillWorldChainWithInfiniteEntry()
+{
+    Scene scene = WorldChain(0.0f);
+    scene.rows[3].jacobian[3] = std::numeric_limits<float>::infinity();
+    return scene;
+}
+
 // The stack with a plain normal row and one followed by its friction row
 // driven past their upper bound: their candidates are infinite and held
 // there.
@@ -312,6 +322,11 @@ TEST_F(Solver, SweepsGiveTheSameBitsAsTakingTheRowsStrictlyInOrder)
                          Case{"stack after reversed", StackScene, Big, 40, Block},
                          Case{"world still", StillWorldChain, Big, 40, Block},
                          Case{"world moving", MovingWorldChain, Big, 40, Block},
+                         Case{"bound bodies, world still", StillWorldChain, Big, 40, Bound},
+                         Case{"infinite entry on the world's side", StillWorldChainWithInfiniteEntry, Big, 1,
+                              Block},
+                         Case{"bound bodies, infinite entry on the world's side", StillWorldChainWithInfiniteEntry,
+                              Big, 1, Bound},
                          Case{"friction row bounding an earlier row", FrictionBoundingAnEarlierRow, Big, 1, Block},
                          Case{"bound bodies, friction row bounding an earlier row", FrictionBoundingAnEarlierRow,
                               Big, 3, Bound},

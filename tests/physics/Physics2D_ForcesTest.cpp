@@ -102,7 +102,7 @@ TEST_F(Forces, ALoadedListKeepsItsFreeSlotsItsBodyAndEachConstantMode)
     body.RemoveForce(7);
     body.RemoveForce(0);
     body.AddForce(new Physics2D::GravityForce()); // takes slot 0
-    body.ComputeForces(0.1f);
+    body.ComputeForces({.step = 0.1f});
 
     Core::ObjectPtr loaded = physicstest::LoadFrom<Physics2D::RigidBody>(physicstest::SavedBytes(&body));
     ASSERT_TRUE(loaded);
@@ -116,7 +116,7 @@ TEST_F(Forces, ALoadedListKeepsItsFreeSlotsItsBodyAndEachConstantMode)
 
     // The loaded body is twice as heavy: a rebound weight follows it.
     copy.SetMassProperties(Physics2D::MassProperties(4.0f, 1.0f, Math::Vector2D()));
-    copy.ComputeForces(0.1f);
+    copy.ComputeForces({.step = 0.1f});
     EXPECT_NEAR(copy.GetForce().y, -4.0f * 9.8f, 1e-4f);
     EXPECT_EQ(copy.GetTorque(), 5.0f * 4) << "the four torque-mode forces stay torques";
 

@@ -23,15 +23,16 @@ class JointKinds : public PhysicsFixture {
 protected:
     JointKinds() { engine.SetAccuracy(150); }
 
-    // Fills a constraint's rows into storage of its own (the step set to h).
-    Physics2D::ConstraintSolver& Fill(Physics2D::Joint& joint, float h)
+    // Fills a constraint's rows into storage of its own (the step set to h;
+    // the position pass's rows when positionPass is true).
+    Physics2D::ConstraintSolver& Fill(Physics2D::Joint& joint, float h, bool positionPass = false)
     {
         Physics2D::PhysicsEngine::SetSimulationStep(h);
         joint.UpdateRowCount();
         storage_.Resize(joint.RowCount, 0);
         joint.SetRows({storage_.GetJacobian(), storage_.GetRhs(), storage_.GetCfm(), storage_.GetLo(),
                        storage_.GetHi(), storage_.GetRowLinks()});
-        joint.FillRows();
+        joint.FillRows(Physics2D::PhysicsEngine::StepSettings(positionPass));
         return storage_;
     }
 
@@ -97,7 +98,7 @@ TEST_F(JointKinds, RowsOfTheThreeKinds)
     fixed.AddReference();
     fixed.SetBody1(&Body(a));
     fixed.SetBody2(&Body(b));
-    fixed.Prepare();
+    fixed.Prepare(Physics2D::PhysicsEngine::StepSettings(false));
     Body(b).SetOrientation(360.0f);
     Physics2D::ConstraintSolver& rows = Fill(fixed, 0.02f);
     ASSERT_EQ(fixed.RowCount, 3u);
@@ -120,7 +121,7 @@ TEST_F(JointKinds, RowsOfTheThreeKinds)
     slider.AddReference();
     slider.SetBody1(&Body(a));
     slider.SetBody2(&Body(a));
-    slider.Prepare();
+    slider.Prepare(Physics2D::PhysicsEngine::StepSettings(false));
     Fill(slider, 0.02f);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(rows.GetJacobian()[6 + k], 0.0f) << "a zero axis constrains nothing across it";
@@ -149,9 +150,7 @@ TEST_F(JointKinds, ContactRowsPushOnlyAndCoupleTheirFriction)
                                                c.friction, 1);
         const Core::ObjectPtr hold(contact);
         ASSERT_NE(engine.AddContact(ball, 0, contact), nullptr);
-        Physics2D::PhysicsEngine::SetPositionCorrectionFlag(c.positionPass);
-        Physics2D::ConstraintSolver& rows = Fill(*contact, 0.02f);
-        Physics2D::PhysicsEngine::SetPositionCorrectionFlag(false);
+        Physics2D::ConstraintSolver& rows = Fill(*contact, 0.02f, c.positionPass);
         EXPECT_NEAR(rows.GetRhs()[0], c.normalRhs, 1e-5f) << c.restitution << " " << c.positionPass;
         EXPECT_EQ(rows.GetLo()[0], 0.0f);
         EXPECT_EQ(rows.GetHi()[0], Infinity);

@@ -143,7 +143,7 @@ TEST_F(Joints, TheHingeLimitAddsAThirdRowNearItsEnds)
         storage.Resize(3, 0);
         hinge->SetRows({storage.GetJacobian(), storage.GetRhs(), storage.GetCfm(), storage.GetLo(), storage.GetHi(),
                         storage.GetRowLinks()});
-        hinge->FillRows();
+        hinge->FillRows(Physics2D::PhysicsEngine::StepSettings(false));
         EXPECT_NEAR(storage.GetRhs()[2], 0.5f * 50.0f * c.errorDegrees * 0.017453292f, 1e-4f) << c.relative;
         EXPECT_EQ(storage.GetLo()[2], c.lower ? -std::numeric_limits<float>::max() : 0.0f) << c.relative;
         EXPECT_EQ(storage.GetHi()[2], c.lower ? 0.0f : std::numeric_limits<float>::max()) << c.relative;

@@ -107,7 +107,7 @@ class RowProbe final : public Physics2D::Joint {
 public:
     RowProbe() { BaseRowCount = 2; }
 
-    void FillRows() override
+    void FillRows(const Physics2D::StepContext& step) override
     {
         found.assign(rows_.jacobian, rows_.jacobian + 12);
         for (const float* array : {rows_.rhs, rows_.cfm, rows_.lo, rows_.hi})
@@ -117,7 +117,7 @@ public:
             found.push_back(rows_.links[k].FrictionCoefficient);
             SetJacobian(k, k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         }
-        SetUnboundedRows(2);
+        SetUnboundedRows(2, step);
     }
 
     std::vector<float> found;
@@ -140,6 +140,33 @@ TEST_F(Engine, AConstraintThatFillsLessFindsItsRowsZeroedAfterAContactUsedThem)
     ASSERT_EQ(probe->found.size(), 24u) << "the probe took part in the solve";
     for (std::size_t i = 0; i < probe->found.size(); ++i)
         EXPECT_EQ(probe->found[i], 0.0f) << "entry " << i;
+}
+
+// A joint read from a file sets the process-wide position-correction flag
+// to the byte it was saved with (set, when saved during a position pass);
+// the velocity pass that follows still fills its contacts' velocity rows.
+TEST_F(Engine, AVelocityPassFillsVelocityRowsWhateverFlagALoadedJointLeft)
+{
+    PhysicsEngine::SetPositionCorrectionFlag(true);
+    Core::ObjectPtr saved(new Physics2D::JointNail(Math::Vector2D(), 0.5f));
+    const std::vector<unsigned char> bytes = physicstest::SavedBytes(saved.Get());
+    PhysicsEngine::SetPositionCorrectionFlag(false);
+    const auto velocityAfterPass = [&](bool loadJoint) {
+        engine.Reset();
+        const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+        const uint32_t b = AddBody(1.0f, 1.0f, Math::Vector2D(0.0f, 1.0f));
+        Body(a).SetVelocity(Math::Vector2D(0.0f, -2.0f));
+        engine.AddContact(a, b, NewContact());
+        if (loadJoint) {
+            EXPECT_TRUE(physicstest::LoadFrom<Physics2D::JointNail>(bytes));
+            EXPECT_TRUE(PhysicsEngine::GetPositionCorrectionFlag());
+        }
+        engine.Update(0.01f);
+        return Body(a).GetVelocity();
+    };
+    const Math::Vector2D plain = velocityAfterPass(false);
+    EXPECT_NE(plain, Math::Vector2D(0.0f, -2.0f)) << "the contact acted";
+    EXPECT_EQ(velocityAfterPass(true), plain);
 }
 
 TEST_F(Engine, SettingsKeepTheirValidRanges)

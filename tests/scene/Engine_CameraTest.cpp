@@ -12,13 +12,8 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class SceneCamera : public ::testing::Test {
+class SceneCamera : public SceneTest::SceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
     Core::ObjectPtr holderRef{CORE_NEW Engine::TransformationGroup()};
     Engine::TransformationGroup& holder = *holderRef.GetAs<Engine::TransformationGroup>();
     Core::ObjectPtr cameraRef{CORE_NEW Engine::Camera(60.0f, 1.0f, 500.0f)};

@@ -17,21 +17,8 @@ namespace {
 using Engine::Circle;
 using Engine::Lines;
 
-class LineLeaves : public ::testing::Test {
+class LineLeaves : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
-
     // Hangs the leaf below a transformation group at (x, y, z).
     template <class T>
     T& Add(T* leaf, float x = 0.0f, float y = 0.0f, float z = 0.0f)

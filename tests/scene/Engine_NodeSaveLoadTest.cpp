@@ -26,13 +26,7 @@ int32_t ReadMarker(Core::File& file)
     return value;
 }
 
-class SceneSaveLoad : public ::testing::Test {
-protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr renderer = SceneTest::MakeCurrentRecordingRenderer();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(renderer.GetAs<Renderer::IRenderer>())};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-};
+class SceneSaveLoad : public SceneTest::SceneFixture {};
 
 TEST_F(SceneSaveLoad, TheSceneClassesAreRegistered)
 {

@@ -58,13 +58,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-class SceneNode : public ::testing::Test {
-protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr renderer = SceneTest::MakeCurrentRecordingRenderer();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(renderer.GetAs<Renderer::IRenderer>())};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-};
+class SceneNode : public SceneTest::SceneFixture {};
 
 TEST_F(SceneNode, NewNodesHaveTheirDefaultsAndKinds)
 {

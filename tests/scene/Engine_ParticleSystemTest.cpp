@@ -37,21 +37,9 @@ private:
     int32_t height_;
 };
 
-class ParticleSystems : public ::testing::Test {
+class ParticleSystems : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
     Core::ObjectPtr texture{CORE_NEW SizedTexture(32, 16)};
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
 
     // A system of count particles below a transformation group at (x, y, z).
     ParticleSystem& AddSystem(int32_t count, float x = 0.0f, float y = 0.0f, float z = 0.0f)

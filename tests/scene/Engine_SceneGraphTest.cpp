@@ -20,14 +20,8 @@ bool SameMatrix(const Math::Matrix4x4& a, const Math::Matrix4x4& b)
     return true;
 }
 
-class SceneGraphPasses : public ::testing::Test {
+class SceneGraphPasses : public SceneTest::SceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-
     // A camera 869 units above the origin, looking down -z, below its own
     // transformation group in the scene.
     Core::ObjectPtr AddCamera(float x)

@@ -47,19 +47,8 @@ void WriteAnimationTail(Core::File& file)
         Core::File::WriteInt32(file, value);
 }
 
-class SceneSpriteSaveLoad : public ::testing::Test {
+class SceneSpriteSaveLoad : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr renderer = SceneTest::MakeCurrentRecordingRenderer();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(renderer.GetAs<Renderer::IRenderer>())};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
-
     static Core::ObjectPtr Animation(const char* sheetName, const char* name)
     {
         SpriteAnimation::FrameList frames{SpriteFrame{1, 2, 0.25f}, SpriteFrame{3, -4, 0.5f}};

@@ -20,21 +20,9 @@ using Engine::SpriteFrame;
 
 // A sprite below a transformation group of the scene graph, over
 // animations cut from a 256 x 128 sheet in 32 x 16 frames.
-class SceneSprite : public ::testing::Test {
+class SceneSprite : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
     Core::ObjectPtr sheet = LeafTest::MakeSheet(256, 128);
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
 
     // An animation of frames with the given delays, at cells (i, 2 i).
     Core::ObjectPtr Animation(const std::vector<float>& delays, const char* name = "")

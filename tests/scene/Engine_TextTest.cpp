@@ -25,23 +25,11 @@ namespace {
 
 using Engine::Text;
 
-class Texts : public ::testing::Test {
+class Texts : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
     FontTest::TempFolder folder;
     std::string fontPath = FontTest::WriteFont(folder, "Font", FontTest::EncodeMetrics(FontTest::StandardMetrics()), 100);
     Core::ObjectPtr font{CORE_NEW Engine::BitmapFont(Core::String(fontPath.c_str()))};
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
 
     // A text with the synthetic font below a transformation group at
     // (x, y, 0) in the scene graph.

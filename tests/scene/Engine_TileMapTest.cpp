@@ -23,25 +23,13 @@ using Engine::TileMap;
 
 // Tile maps over a bank whose sheet is 64 pixels wide: tiles of 4 pixels,
 // half a texel of 1/128.
-class SceneTileMap : public ::testing::Test {
+class SceneTileMap : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
     Core::ObjectPtr sheet = LeafTest::MakeSheet(64, 64);
     Core::ObjectPtr bankRef{CORE_NEW TileBank(sheet)};
     TileBank& bank = *bankRef.GetAs<TileBank>();
 
     static constexpr float H = 1.0f / 128.0f;
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
 
     // A map below a transformation group at (x, y) of the scene graph.
     Core::ObjectPtr AddMap(int32_t columns, int32_t rows, float x = 0.0f, float y = 0.0f)

@@ -17,23 +17,11 @@ namespace {
 using Log = std::vector<std::string>;
 
 // The passes as renderer calls, seen through the recording renderer.
-class SceneRenderQueuePasses : public ::testing::Test {
+class SceneRenderQueuePasses : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-    SceneTest::RecordingRenderer& renderer = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
     Core::ObjectPtr textures[3] = {Core::ObjectPtr(CORE_NEW SceneTest::FakeTexture(1)),
                                    Core::ObjectPtr(CORE_NEW SceneTest::FakeTexture(2)),
                                    Core::ObjectPtr(CORE_NEW SceneTest::FakeTexture(3))};
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
 
     static Engine::RenderItem Sprite(float x, float z, const Core::ObjectPtr& texture, bool hud = false)
     {

@@ -17,20 +17,8 @@ namespace {
 
 // Filing and sorting: which list an item lands in, and in which order the
 // lists are drawn.
-class SceneRenderQueue : public ::testing::Test {
+class SceneRenderQueue : public SceneTest::OneViewportSceneFixture {
 protected:
-    SceneTest::NoOpGL gl;
-    Core::ObjectPtr renderer = SceneTest::MakeCurrentRecordingRenderer();
-    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(renderer.GetAs<Renderer::IRenderer>())};
-    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
-    Engine::RenderQueue& queue = graph.GetRenderQueue();
-
-    void SetUp() override
-    {
-        graph.SetViewportCount(1);
-        graph.SetViewportIndex(0);
-    }
-
     // A mesh with one group of the given blended flag.
     static Core::ObjectPtr MeshWithGroup(uint8_t blended)
     {
@@ -58,7 +46,7 @@ protected:
 TEST_F(SceneRenderQueue, TheSceneGraphsQueueIsTheGlobalOneWithItsRenderer)
 {
     EXPECT_EQ(Engine::RenderQueue::GetInstance(), &queue);
-    EXPECT_EQ(queue.GetRenderer(), renderer.Get());
+    EXPECT_EQ(queue.GetRenderer(), rendererRef.Get());
     EXPECT_EQ(Engine::SceneGraph::GetCurrent(), &graph);
 
     // The shared unit quad.

@@ -1,14 +1,19 @@
 #pragma once
 // Shared helpers of the scene tests: a renderer that writes down the calls
-// the scene makes (over a GL table that does nothing), a texture that only
-// answers questions, a leaf that submits one sprite quad, and an OpenGL
-// window for the tests that check pixels.
+// the scene makes (over a GL table that does nothing), the fixture of a
+// scene graph drawing through it, a texture that only answers questions, a
+// leaf that submits one sprite quad, and an OpenGL window for the tests
+// that check pixels.
+#include "Core_Allocation.h"
 #include "Core_ObjectPtr.h"
 #include "Engine_Node.h"
+#include "Engine_SceneGraph.h"
 #include "Internal_OGLRenderer.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_RendererSettings.h"
 #include "Renderer_ViewportParameters.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -88,6 +93,29 @@ private:
 /// Makes a recording renderer, held by the returned reference, the
 /// current renderer (states and techniques apply through it).
 Core::ObjectPtr MakeCurrentRecordingRenderer();
+
+/// The set-up most scene tests share: the GL table that does nothing, a
+/// current recording renderer, and a scene graph that draws through it,
+/// with its render queue. The graph has no viewport.
+class SceneFixture : public ::testing::Test {
+protected:
+    NoOpGL gl;
+    Core::ObjectPtr rendererRef = MakeCurrentRecordingRenderer();
+    RecordingRenderer& renderer = *rendererRef.GetAs<RecordingRenderer>();
+    Core::ObjectPtr graphRef{CORE_NEW Engine::SceneGraph(&renderer)};
+    Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
+    Engine::RenderQueue& queue = graph.GetRenderQueue();
+};
+
+/// The same with one viewport, the current one.
+class OneViewportSceneFixture : public SceneFixture {
+protected:
+    void SetUp() override
+    {
+        graph.SetViewportCount(1);
+        graph.SetViewportIndex(0);
+    }
+};
 
 /// A texture that only answers questions; the log shows its handle.
 class FakeTexture : public Renderer::ITexture {

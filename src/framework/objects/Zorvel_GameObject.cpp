@@ -218,16 +218,6 @@ void GameObject::OnEnd()
 
 void GameObject::Tick(float dt)
 {
-    // The script's calls check this object's liveness record and a move
-    // writes the scene node's local transform (which may span two lines):
-    // asking for those lines now lets the loads overlap with the script call
-    // instead of waiting in turn.
-    __builtin_prefetch(GetLiveRecord());
-    if (const Engine::TransformationGroup* node = Node()) {
-        const char* transform = reinterpret_cast<const char*>(&node->GetLocalTransform());
-        __builtin_prefetch(transform, 1);
-        __builtin_prefetch(transform + sizeof(Math::Matrix4x4) - 1, 1);
-    }
     if (IsTickedAsReplica()) {
         TickReplica(dt);
         return;

@@ -2,6 +2,7 @@
 // collision frame hand-off, the collision debug display and the saved body.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
+#include "Collision2D_CollisionEngine.h"
 #include "Collision2D_CollisionFrame.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_MemoryFile.h"
@@ -263,7 +264,7 @@ protected:
     void TickAfterCollisionStep()
     {
         sprite->Tick(0.0f);
-        object->PreUpdate();
+        object->PreUpdate(Collision2D::CollisionEngine::GetMaximumInterpolationValue());
         sprite->Tick(0.0f);
     }
 };
@@ -273,7 +274,7 @@ TEST_F(SpriteCollision, TickHandsTheFrameAndFlipsToTheCollisionObject)
     sprite->ChangeCurrentAnimationIndex(1, false);
     sprite->ChangeFlipHorizontal(true);
     sprite->Tick(0.0f);
-    object->PreUpdate();
+    object->PreUpdate(Collision2D::CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(object->frameChoice.animationIndex, 1u);
     EXPECT_TRUE(object->frameChoice.horizontalFlip);
     EXPECT_FALSE(object->frameChoice.verticalFlip);
@@ -285,7 +286,7 @@ TEST_F(SpriteCollision, TickHandsTheFrameAndFlipsToTheCollisionObject)
 
     sprite->ChangeFlipVertical(true);
     sprite->Tick(0.0f);
-    object->PreUpdate();
+    object->PreUpdate(Collision2D::CollisionEngine::GetMaximumInterpolationValue());
     EXPECT_EQ(object->GetCurrentLineSegments()[0]->pointA.y, -2.0f);
     EXPECT_EQ(object->GetCurrentCircles()[0]->center.x, -3.0f);
     EXPECT_EQ(object->GetCurrentCircles()[0]->center.y, -4.0f);

@@ -1,7 +1,27 @@
-// The geometric pair tests of Collision2D::DynamicObject: swept tests over
-// the sub-steps of a frame between two dynamic objects and against the
-// static circles and segments of the layer, discrete tests of resting
-// objects, and the pair driver that runs them.
+// The narrow phase of Collision2D::DynamicObject in geometric mode: swept
+// tests over the sub-steps of a frame between two dynamic objects and
+// against the static circles and segments of the layer, discrete tests of
+// resting objects, and the pair driver that runs them.
+//
+// What a reader needs to hold on to:
+// - The layer runs these only for pairs its early-outs could not pass
+//   clear (DynamicObject::PassesClearOf, in Collision2D_DynamicObject.cpp,
+//   where the margin they share is worked out). A pair passed clear is left
+//   exactly as a test here that finds nothing leaves it: each moving
+//   object's subStepOrigin at the end of its last sub-step.
+// - A frame of n sub-steps is walked from the first; the walk stops at the
+//   first sub-step that records a contact, so later ones are never tested.
+//   Sub-step i runs from (i - 1) / n to i / n; a time of impact toi is a
+//   fraction of its sub-step (NoContact, 2, when none was found).
+// - One test call keeps only the contacts of its earliest time of impact,
+//   in the order found (CallRecorder, StaticRecorder); contacts of earlier
+//   calls are never overwritten.
+// - An overlap present at the start of a sub-step counts only when it is
+//   shallower than every overlap kept before in the call; the running
+//   minimum starts at the object's collision thickness
+//   (KeepShallowestOverlap).
+// - Both objects of a pair get records: the one whose test found a contact
+//   its own, the other a mirrored copy (normals negated) when it found none.
 #include "Collision2D_DynamicObject.h"
 
 #include "Collision2D_CollisionFrame.h"
@@ -12,6 +32,7 @@
 #include "Collision2D_StaticCollisionLineSegment.h"
 #include "Collision2D_SweepGeometry.h"
 #include "Math_Matrix3x3.h"
+#include "Math_Relation.h"
 
 #include <algorithm>
 
@@ -342,29 +363,37 @@ Math::LineSegment2D PlaceSegmentEnd(DynamicObject& o, size_t k, const PoseAt& at
     return end;
 }
 
-// Records a circle-sweep candidate, checking an overlap against the
-// running minimum first. The depth of a crossing is measured with the
-// moving circle at crossingReference, that of an overlap at
-// overlapReference.
+// Whether a circle-sweep candidate is kept, with its depth: a crossing
+// always, its depth measured with the moving circle (of the radius) at
+// crossingReference; an overlap only when it is the shallowest so far, its
+// depth measured at overlapReference.
+bool KeepCircleSweep(const CircleSweep& sweep, float radius, const Math::Point2D& crossingReference,
+                     const Math::Point2D& overlapReference, float& runningMinimum, float& depth)
+{
+    if (sweep.contact == SweepContact::None)
+        return false;
+    const bool overlap = sweep.contact == SweepContact::Overlap;
+    if (overlap && !KeepShallowestOverlap(sweep.overlap, runningMinimum))
+        return false;
+    depth = SweptCircleDepth(sweep, overlap ? overlapReference : crossingReference, radius);
+    return true;
+}
+
+// Records a circle-sweep candidate that KeepCircleSweep keeps.
 void RecordCircleSweep(CallRecorder& recorder, const CircleSweep& sweep, float radius,
                        const Math::Point2D& crossingReference, const Math::Point2D& overlapReference,
                        float& runningMinimum, uint32_t otherUserId, uint32_t ownUserId)
 {
-    if (sweep.contact == SweepContact::None)
+    float depth = 0.0f;
+    if (!KeepCircleSweep(sweep, radius, crossingReference, overlapReference, runningMinimum, depth))
         return;
-    if (sweep.contact == SweepContact::Overlap) {
-        if (!(sweep.overlap < runningMinimum))
-            return;
-        runningMinimum = sweep.overlap;
-    }
     ShapeContact* contact = recorder.Slot(sweep.toi, Against::Circle, Against::Circle, otherUserId, ownUserId);
     if (!contact)
         return;
     contact->numberOfIntersectedPoints = 1;
     contact->contactPoint[0] = sweep.contactPoint;
     contact->normal[0] = sweep.normal;
-    const bool overlap = sweep.contact == SweepContact::Overlap;
-    contact->penetrationDistance = SweptCircleDepth(sweep, overlap ? overlapReference : crossingReference, radius);
+    contact->penetrationDistance = depth;
 }
 
 // The one record of a static shape that a swept test fills: up to four
@@ -685,9 +714,9 @@ Touch TouchSegments(const Math::LineSegment2D& own, const Math::LineSegment2D& o
     Touch touch;
     Math::LineSegment2D shared;
     const int code = own.ClassifyToLineSegment(other, touch.point[0], shared);
-    if (code == 0) {
+    if (code == Math::Relation::Crossing) {
         touch.points = 1;
-    } else if (code == 19) {
+    } else if (code == Math::Relation::Overlapping) {
         touch.points = 2;
         touch.point[0] = shared.pointA;
         touch.point[1] = shared.pointB;
@@ -696,9 +725,13 @@ Touch TouchSegments(const Math::LineSegment2D& own, const Math::LineSegment2D& o
     return touch;
 }
 
+// The points a segment-circle relation writes: one where the segment
+// touches or crosses once, two where it crosses twice.
 int PointsOfSegmentCircle(int code)
 {
-    return code == 13 || code == 14 ? 1 : (code == 15 ? 2 : 0);
+    if (code == Math::Relation::Touching || code == Math::Relation::OneCrossing)
+        return 1;
+    return code == Math::Relation::TwoCrossings ? 2 : 0;
 }
 
 // Own segment against another's circle: the normal is the opposite of the
@@ -723,7 +756,10 @@ Touch TouchCircles(const Math::Circle2D& own, const Math::Circle2D& other)
 {
     Touch touch;
     const int code = own.ClassifyToCircle(other, touch.point);
-    touch.points = code == 27 || code == 28 ? 1 : (code == 15 ? 2 : 0);
+    if (code == Math::Relation::TouchingInside || code == Math::Relation::TouchingOutside)
+        touch.points = 1;
+    else
+        touch.points = code == Math::Relation::TwoCrossings ? 2 : 0;
     touch.normal = own.center - other.center;
     touch.normal.Normalize();
     return touch;
@@ -880,15 +916,10 @@ void DynamicObject::SweepAgainstStaticCircle(StaticCollisionCircle& staticCircle
             const CircleSweep sweep = SweepCircleAgainstCircle(c.start, c.end, c.radius, still->center, still->radius);
             if (sweep.contact == SweepContact::None)
                 continue;
-            Math::Point2D reference = atFrameEnd(currentCircles[k]->center);
-            if (sweep.contact == SweepContact::Overlap) {
-                if (!(sweep.overlap < runningMinimum))
-                    continue;
-                runningMinimum = sweep.overlap;
-                reference = oldCircles[k]->center;
-            }
-            recorder.Record(OfferOf(sweep, SweptCircleDepth(sweep, reference, c.radius)), Against::Circle,
-                            CircleUserId(*this, k));
+            float depth = 0.0f;
+            if (KeepCircleSweep(sweep, c.radius, atFrameEnd(currentCircles[k]->center), oldCircles[k]->center,
+                                runningMinimum, depth))
+                recorder.Record(OfferOf(sweep, depth), Against::Circle, CircleUserId(*this, k));
         }
     };
     if (SweepAgainstStatic(*this, collisionResults.OpenStaticCircle(), StaticCircleBase, staticCircle, layer, visit))
