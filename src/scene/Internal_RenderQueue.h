@@ -5,6 +5,7 @@
 #include "Engine_TexCoord.h"
 #include "Engine_TextRenderContext.h"
 #include "Internal_RenderItem.h"
+#include "Renderer_PassSummary.h"
 
 #include <cstdint>
 #include <vector>
@@ -144,6 +145,16 @@ private:
     // The identity order of a list that has not been sorted.
     static void ResetOrder(const ItemList& items, List<uint32_t>& order);
 
+    // The fast route's plan of a list: the draw order without the items
+    // that cannot change a pixel.
+    void PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn);
+    // Whether drawing the item cannot change a pixel: its colour is
+    // transparent and its pass discards every fragment of such a colour.
+    bool DrawsNothing(const RenderItem& item);
+    // The summary of an item's pass over the renderer's record, made once
+    // per effect and pass between two plans.
+    const Renderer::PassSummary* SummaryFor(const RenderItem& item);
+
     // The passes.
     void DrawBackgrounds();
     void DrawItems(ItemList& items, const List<uint32_t>& order);
@@ -194,6 +205,17 @@ private:
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
     List<SortKey> sortScratch_;
+
+    // The fast route: the draw orders of the lists, and the summaries of
+    // the passes met while planning them.
+    List<uint32_t> opaqueDrawn_;
+    List<uint32_t> blendedDrawn_;
+    List<uint32_t> screenSpaceDrawn_;
+    struct PassEntry {
+        const Core::Object* pass;
+        Renderer::PassSummary summary;
+    };
+    List<PassEntry> passSummaries_;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

@@ -6,6 +6,7 @@
 #include "Core_CacheLine.h"
 #include "Engine_Mesh.h"
 #include "Math_Float4.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ParticleEffect.h"
@@ -115,9 +116,17 @@ void RenderQueue::DrawAll()
         return;
     DrawBackgrounds();
     SortOpaque();
-    DrawItems(opaque_, opaqueOrder_);
     SortBlended();
-    DrawItems(blended_, blendedOrder_);
+    if (Renderer::IsFastDrawRoute()) {
+        passSummaries_.clear();
+        PlanItems(opaque_, opaqueOrder_, opaqueDrawn_);
+        PlanItems(blended_, blendedOrder_, blendedDrawn_);
+        DrawItems(opaque_, opaqueDrawn_);
+        DrawItems(blended_, blendedDrawn_);
+    } else {
+        DrawItems(opaque_, opaqueOrder_);
+        DrawItems(blended_, blendedOrder_);
+    }
     if (IsLastViewport())
         DrawScreenSpace();
 }
@@ -465,7 +474,13 @@ void RenderQueue::DrawScreenSpace()
     view.SetTranslation(0.0f, 0.0f, -static_cast<float>(height) * 1.2071068f);
     renderer.SetViewMatrix(view);
 
-    DrawItems(screenSpace_, screenSpaceOrder_);
+    if (Renderer::IsFastDrawRoute()) {
+        passSummaries_.clear();
+        PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_);
+        DrawItems(screenSpace_, screenSpaceDrawn_);
+    } else {
+        DrawItems(screenSpace_, screenSpaceOrder_);
+    }
 
     renderer.SetViewMatrix(saved.view);
     renderer.SetProjectionMatrix(saved.projection);

@@ -295,6 +295,12 @@ void Game::Update(float dt)
     if (level != nullptr)
         level->UpdateTransforms();
     SceneGraph()->UpdateAsCurrent(dt);
+    Draw(dt);
+}
+
+void Game::Draw(float dt)
+{
+    Level* level = CurrentLevel();
     if (level != nullptr && level->ClearBackBuffer())
         SceneGraph()->ClearWindow(level->ClearColor());
     if (level != nullptr)

@@ -70,6 +70,10 @@ public:
     /// One frame's work in its fixed order (see the steps in the source).
     virtual void Update(float dt);
 
+    /// The drawing that ends Update: the window cleared when the level asks
+    /// for it, the level's viewports and the HUD.
+    void Draw(float dt);
+
     /// Deletes the HUD, shuts the network down, ends and releases the
     /// level, frees the collision assets, drops the factory, deletes the
     /// engines and the managed objects.

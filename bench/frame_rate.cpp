@@ -1,0 +1,233 @@
+// Frames a second of the real game's busiest screens, each drawn by the fast
+// route and by the reference route in the same run: the game in this process
+// with its level-factory script and Resources, its frame-rate lock off, each
+// frame whole (update, drawing, present). It opens a window: run it with a
+// display or under xvfb-run. The goal is set for Mesa's software renderer
+// (LIBGL_ALWAYS_SOFTWARE=1) on two cores (taskset -c 0,1): 60 frames a
+// second on every screen by the fast route.
+//
+//   BM_ScreenFrames/<screen>/<route>: one frame; counters fps (frames a
+//   second of wall time) and ms_per_frame, and load1, the machine's load
+//   average over the last minute when the benchmark ended (the machine may be
+//   shared).
+//     menu: the menu with an item under the mouse.
+//     tutorial: walkthrough page 3 (its board pictures) on Hypnos's sky.
+//     match: a match in card selection with both hands of twelve cards and
+//     a board of twelve dominoes and twelve one-cell tiles.
+#include "Core_ObjectPtr.h"
+#include "Core_Random.h"
+#include "Engine_Application.h"
+#include "Engine_Main.h"
+#include "Lua_ScriptEngine.h"
+#include "Nocterra_BoardTile.h"
+#include "Nocterra_LevelPlay.h"
+#include "Nocterra_MyGame.h"
+#include "Nocterra_ScreenControls.h"
+#include "Nocterra_TransitionSprite.h"
+#include "Nocterra_TutorialLevel.h"
+#include "PAL_MessagePump.h"
+#include "Renderer_DrawRoute.h"
+#include "Zorvel_Level.h"
+
+#include "BenchResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The game in this process, as the executable builds it, kept for the whole
+// run: one window, one OpenGL context.
+class GameInProcess {
+public:
+    GameInProcess()
+    {
+        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+        Bench::FindResources("Animations");
+        CreateApplication(application_, "");
+        game_ = application_.GetAs<MyGame>();
+        if (game_ != nullptr)
+            game_->LockFrameRate(false);
+    }
+
+    ~GameInProcess()
+    {
+        if (game_ != nullptr)
+            game_->Shutdown();
+        application_.Reset();
+        Script::ShutdownEngine();
+    }
+
+    bool Ready() const { return game_ != nullptr; }
+
+    void Frame()
+    {
+        game_->BeginFrame();
+        game_->Frame();
+        game_->EndFrame();
+        PAL::PumpMessages();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
+    std::string LevelName() const
+    {
+        const Zorvel::Level* level = game_->CurrentLevel();
+        return level != nullptr ? level->Name().c_str() : "";
+    }
+
+    /// Switches to the screen and lets it settle.
+    bool Show(const char* name)
+    {
+        game_->RequestLevelByName(name);
+        Frames(3);
+        return LevelName() == name;
+    }
+
+    Zorvel::Level* CurrentLevel() const { return game_->CurrentLevel(); }
+
+private:
+    Core::ObjectPtr application_;
+    MyGame* game_ = nullptr;
+};
+
+GameInProcess& TheGame()
+{
+    static GameInProcess game;
+    return game;
+}
+
+// The menu, "Tutorial" under the mouse as a player would leave it: the
+// highlight is the one frame that differs from the plain menu.
+bool ShowMenu(GameInProcess& game)
+{
+    if (!game.Show("Menu"))
+        return false;
+    ShowAnimation("Tutorial", 1);
+    return true;
+}
+
+// Walkthrough page 3 as the tutorial shows it after three clicks on its
+// right arrow.
+bool ShowTutorialPage(GameInProcess& game)
+{
+    if (!game.Show("Tutorial"))
+        return false;
+    ShowSprites({"LeftArrow", "RightArrow", "BackToMenu", "WalkthroughTutorial"}, true);
+    TutorialLevel::section = 2;
+    TutorialLevel::page = 3;
+    ShowAnimation("WalkthroughTutorial", 3);
+    game.Frames(2);
+    return true;
+}
+
+// Twelve dominoes in columns 0-3 and twelve symbols and elements in
+// columns 4-5, sides alternating.
+void FillBoard(LevelPlay& match)
+{
+    for (int32_t column = 0; column < 4; ++column) {
+        for (int32_t row = 1; row < BoardSide; row += 2) {
+            match.CreateArchetypeTile((column + row) % 2, (column * 3 + row) % 10);
+            BoardTile* domino = match.newTile;
+            domino->column = column;
+            domino->row = row;
+            domino->secondColumn = column;
+            domino->secondRow = row - 1;
+            domino->MoveTo(DominoCentre(column, row, 0, 1280, 720));
+            match.board[BoardIndex(column, row)] = domino;
+            match.board[BoardIndex(column, row - 1)] = domino;
+        }
+    }
+    for (int32_t column = 4; column < BoardSide; ++column) {
+        for (int32_t row = 0; row < BoardSide; ++row) {
+            match.CreateSymbolTile((column + row) % 2, KindFire + (column * 6 + row) % 13);
+            BoardTile* tile = match.newTile;
+            tile->column = column;
+            tile->row = row;
+            tile->MoveTo(CellCentre(column, row, 1280, 720));
+            match.board[BoardIndex(column, row)] = tile;
+        }
+    }
+    match.newTile = nullptr;
+}
+
+// A dealt match past the hand-over banner, in card selection, with full
+// hands and board.
+bool ShowMatch(GameInProcess& game)
+{
+    Core::Random::Seed(5);
+    if (!game.Show("level0"))
+        return false;
+    auto* match = dynamic_cast<LevelPlay*>(game.CurrentLevel());
+    if (match == nullptr)
+        return false;
+    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
+        game.Frame();
+    match->actionCode = SelectCard;
+    RemoveDisplayObject(LevelPlay::turnBanner);
+    RemoveDisplayObject(LevelPlay::turnVeil);
+    LevelPlay::turnBanner = LevelPlay::turnVeil = nullptr;
+    while (match->hypnosHandCount < HandCapacity)
+        match->DrawCardHypnos();
+    while (match->epialesHandCount < HandCapacity)
+        match->DrawCardEpiales();
+    FillBoard(*match);
+    game.Frames(4);
+    return true;
+}
+
+double LoadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Renderer::DrawRoute route)
+{
+    GameInProcess& game = TheGame();
+    if (!game.Ready()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Renderer::SetDrawRoute(route);
+    if (!show(game)) {
+        state.SkipWithError("the screen did not open");
+        return;
+    }
+    // The driver's first draws of each texture and state cost more.
+    game.Frames(10);
+    for (auto _ : state)
+        game.Frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 1.0e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["load1"] = LoadAverage();
+}
+
+#define SCREEN_FRAMES(screen, show)                                                                                 \
+    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/reference, show, Renderer::DrawRoute::Reference)                     \
+        ->UseRealTime()                                                                                             \
+        ->Unit(benchmark::kMillisecond)                                                                             \
+        ->MinTime(2.0);                                                                                             \
+    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/fast, show, Renderer::DrawRoute::Fast)                               \
+        ->UseRealTime()                                                                                             \
+        ->Unit(benchmark::kMillisecond)                                                                             \
+        ->MinTime(2.0)
+
+SCREEN_FRAMES(menu, ShowMenu);
+SCREEN_FRAMES(tutorial, ShowTutorialPage);
+SCREEN_FRAMES(match, ShowMatch);
+
+} // namespace

@@ -1,0 +1,177 @@
+// The real game's screens drawn by the fast route and by the reference
+// route: every pixel of every screen the same. Each screen is drawn by the
+// reference route, then the window is painted a colour no screen shows and
+// the same state is drawn by the fast route, so that a pixel the fast route
+// leaves undrawn shows as well as one it draws differently.
+#include "Core_Random.h"
+#include "Nocterra_BoardTile.h"
+#include "Nocterra_LevelPlay.h"
+#include "Renderer_DrawRoute.h"
+#include "Renderer_ScissorState.h"
+#include "ScreenTestSupport.h"
+
+#include <string>
+
+namespace {
+
+class DrawRoutes : public ScreenTest {
+protected:
+    void TearDown() override
+    {
+        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        ScreenTest::TearDown();
+    }
+
+    /// The current state drawn by one route, read back.
+    Screenshot DrawBy(Renderer::DrawRoute route)
+    {
+        Renderer::SetDrawRoute(route);
+        game_->Draw(1.0f / 60.0f);
+        return TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
+    }
+
+    /// Paints the whole window magenta.
+    void Paint()
+    {
+        Renderer::IRenderer& renderer = *game_->GetRenderer();
+        Renderer::ScissorState saved;
+        renderer.GetScissor(saved);
+        Renderer::ScissorState whole = saved;
+        whole.enabled = false;
+        renderer.SetScissor(whole);
+        renderer.ClearColorBuffer(Math::Color(1.0f, 0.0f, 1.0f, 1.0f));
+        renderer.SetScissor(saved);
+    }
+
+    /// The current screen drawn by both routes: "" when every pixel is the
+    /// same, else how many differ and where the first one lies.
+    std::string CompareRoutes()
+    {
+        const Screenshot reference = DrawBy(Renderer::DrawRoute::Reference);
+        Paint();
+        const Screenshot fast = DrawBy(Renderer::DrawRoute::Fast);
+        game_->EndFrame();
+        int differing = 0;
+        std::string first;
+        for (size_t i = 0; i < reference.rgb.size(); i += 3) {
+            if (reference.rgb[i] == fast.rgb[i] && reference.rgb[i + 1] == fast.rgb[i + 1]
+                && reference.rgb[i + 2] == fast.rgb[i + 2])
+                continue;
+            if (differing++ == 0) {
+                const int pixel = static_cast<int>(i / 3);
+                first = " first at x " + std::to_string(pixel % fast.width) + ", y "
+                    + std::to_string(pixel / fast.width) + " from the top";
+            }
+        }
+        return differing == 0 ? "" : std::to_string(differing) + " pixels differ," + first;
+    }
+
+    void ExpectSameByBothRoutes(const char* screen) { EXPECT_EQ(CompareRoutes(), "") << screen; }
+
+    LevelPlay* Match() const { return dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
+};
+
+// Twelve one-cell tiles in the two right-hand columns and four dominoes in
+// the first column, sides alternating.
+void LayTiles(LevelPlay& match)
+{
+    for (int32_t row = 1; row < BoardSide; row += 2) {
+        match.CreateArchetypeTile(row % 2, row % 10);
+        BoardTile* domino = match.newTile;
+        domino->column = 0;
+        domino->row = row;
+        domino->secondColumn = 0;
+        domino->secondRow = row - 1;
+        domino->MoveTo(DominoCentre(0, row, 0, 1280, 720));
+        match.board[BoardIndex(0, row)] = domino;
+        match.board[BoardIndex(0, row - 1)] = domino;
+    }
+    for (int32_t column = 4; column < BoardSide; ++column) {
+        for (int32_t row = 0; row < BoardSide; ++row) {
+            match.CreateSymbolTile((column + row) % 2, KindFire + (column * 6 + row) % 13);
+            BoardTile* tile = match.newTile;
+            tile->column = column;
+            tile->row = row;
+            tile->MoveTo(CellCentre(column, row, 1280, 720));
+            match.board[BoardIndex(column, row)] = tile;
+        }
+    }
+    match.newTile = nullptr;
+}
+
+TEST_F(DrawRoutes, EveryScreenIsDrawnPixelForPixelAlikeByBothRoutes)
+{
+    // The splash fading its logo in over black, the title fading in over
+    // the menu's scenery at opacity 0, and once faded in.
+    Point(0, 0);
+    Frames(40);
+    ASSERT_EQ(LevelName(), "Splash");
+    ExpectSameByBothRoutes("the splash");
+    ASSERT_TRUE(RunUntilLevel("TitleSplash", 400));
+    Frames(30);
+    ExpectSameByBothRoutes("the title fading in");
+    for (int i = 0; i < 400 && Sprite("Continue").Opacity() < 1.0f; ++i)
+        Frame();
+    ExpectSameByBothRoutes("the title");
+
+    // The menu with an item under the mouse.
+    Show("Menu");
+    Point(250, 48);
+    Frame();
+    ExpectSameByBothRoutes("the menu");
+
+    // The tutorial's index, a page of card types on the neutral sky, a page
+    // of the walkthrough with its board pictures on Hypnos's sky.
+    Show("Tutorial");
+    Point(0, 0);
+    Frame();
+    ExpectSameByBothRoutes("the tutorial's index");
+    Click(-130, 42);
+    ExpectSameByBothRoutes("a page of card types");
+    Click(0, -300);
+    Click(0, -46);
+    for (int page = 1; page <= 3; ++page)
+        Click(150, -300);
+    Point(0, 0);
+    Frame();
+    ExpectSameByBothRoutes("walkthrough page 3");
+
+    // The credits scrolling, and at rest.
+    Show("Credits");
+    Frames(5);
+    ExpectSameByBothRoutes("the credits scrolling");
+    Click(0, 200);
+    ExpectSameByBothRoutes("the credits at rest");
+
+    // A match: the hand-over veil and banner; both hands full and sixteen
+    // tiles on the board; a background half faded into another.
+    Core::Random::Seed(5);
+    Show("level0");
+    LevelPlay* match = Match();
+    ASSERT_NE(match, nullptr);
+    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
+        Frame();
+    Frames(3);
+    ExpectSameByBothRoutes("the hand-over");
+    Click(0, 0);
+    while (match->hypnosHandCount < HandCapacity)
+        match->DrawCardHypnos();
+    while (match->epialesHandCount < HandCapacity)
+        match->DrawCardEpiales();
+    LayTiles(*match);
+    Point(-200, -300);
+    Frames(3);
+    ExpectSameByBothRoutes("a match with full hands and sixteen tiles");
+    Sprite("DreamBG").ChangeOpacity(1.0f);
+    Sprite("NeutralBG").ChangeOpacity(0.5f);
+    Frame();
+    ExpectSameByBothRoutes("a match fading between backgrounds");
+
+    // A victory screen with a button under the mouse.
+    Show("EpialesWin");
+    Point(0, -300);
+    Frame();
+    ExpectSameByBothRoutes("a victory screen");
+}
+
+} // namespace
