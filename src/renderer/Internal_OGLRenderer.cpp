@@ -519,7 +519,7 @@ void OGLRenderer::ApplyTextureUnit(const TexturingState& state)
     if (!texture)
         return;
     const GLenum target = state.oneDimensional ? GL_TEXTURE_1D : GL_TEXTURE_2D;
-    const bool mipmaps = texture->HasMipmaps();
+    const bool mipmaps = texture->HasMipmaps() && mipmapping_;
     Switch(target, state.enabled);
     GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER,
                        static_cast<GLint>(MagnificationFilterToGL(state.filter)));

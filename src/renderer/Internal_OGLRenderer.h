@@ -112,6 +112,8 @@ public:
     void SetLight(int32_t index, const Core::ObjectPtr& light) override;
     Core::ObjectPtr GetLight(int32_t index) override;
     void SetTextureGenerationPlane(float a, float b, float c, float d) override;
+    void SetMipmapping(bool on) override { mipmapping_ = on; }
+    bool IsMipmapping() override { return mipmapping_; }
     void SetCurrentColor(const Math::Color& color) override;
     Math::Color GetCurrentColor() override;
 
@@ -244,6 +246,8 @@ private:
 
     Core::ObjectPtr textures_[TextureSlotCount];
     int32_t activeUnit_ = 0;
+    // Texture unit states sample mipmapped textures through their mipmaps.
+    bool mipmapping_ = true;
     Math::Color currentColor_{0.0f, 0.0f, 0.0f, 1.0f};
     Core::ObjectPtr lights_[LightSlotCount];
     float textureGenerationPlane_[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -58,7 +58,7 @@ bool TextureOGL::DeferLoad(const Core::String& fileName, bool mipmaps)
     return true;
 }
 
-uint32_t TextureOGL::GetHandle() const
+void TextureOGL::LoadIfPending() const
 {
     if (loadPending_ && attached_) {
         // Loading fills the texture's fields; the object itself is not const.
@@ -66,7 +66,24 @@ uint32_t TextureOGL::GetHandle() const
         self->loadPending_ = false;
         self->Load(fileName_, mipmapsRequested_);
     }
+}
+
+uint32_t TextureOGL::GetHandle() const
+{
+    LoadIfPending();
     return handle_;
+}
+
+int32_t TextureOGL::GetLevelWidth() const
+{
+    LoadIfPending();
+    return levelWidth_;
+}
+
+int32_t TextureOGL::GetLevelHeight() const
+{
+    LoadIfPending();
+    return levelHeight_;
 }
 
 TextureOGL::~TextureOGL()
@@ -122,6 +139,8 @@ bool TextureOGL::LoadWithGdiplus(const Core::String& fileName, bool mipmaps, boo
     width_ = 0;
     height_ = 0;
     format_ = 0;
+    levelWidth_ = 0;
+    levelHeight_ = 0;
     std::vector<Core::ObjectPtr> levels;
     if (!DecodeTextureLevels(fileName, mipmaps, npot, maxSize, width_, height_, levels))
         return false;
@@ -145,6 +164,9 @@ int32_t TextureOGL::BeginUpload()
 
 void TextureOGL::UploadMipChain(std::vector<Core::ObjectPtr> levels)
 {
+    const Surface* levelZero = levels.empty() ? nullptr : levels[0].GetAs<Surface>();
+    levelWidth_ = levelZero ? levelZero->GetWidth() : 0;
+    levelHeight_ = levelZero ? levelZero->GetHeight() : 0;
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -163,6 +185,8 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
     width_ = surface->GetWidth();
     height_ = surface->GetHeight();
     mipmapsBuilt_ = mipmaps;
+    levelWidth_ = 0;
+    levelHeight_ = 0;
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -180,9 +204,13 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
     if (!resample) {
         GL().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                         surface->GetPixels());
+        levelWidth_ = width_;
+        levelHeight_ = height_;
     } else {
         const int32_t width = std::min(NearestPowerOfTwo(width_), maxSize);
         const int32_t height = std::min(NearestPowerOfTwo(height_), maxSize);
+        levelWidth_ = width;
+        levelHeight_ = height;
         std::vector<uint8_t> scaled(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
         GL().ScaleImage(GL_RGBA, width_, height_, GL_UNSIGNED_BYTE, surface->GetPixels(), width, height,
                         GL_UNSIGNED_BYTE, scaled.data());

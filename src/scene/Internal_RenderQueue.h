@@ -6,6 +6,7 @@
 #include "Engine_TextRenderContext.h"
 #include "Internal_RenderItem.h"
 #include "Renderer_PassSummary.h"
+#include "Renderer_ViewportParameters.h"
 
 #include <cstdint>
 #include <vector>
@@ -145,9 +146,21 @@ private:
     // The identity order of a list that has not been sorted.
     static void ResetOrder(const ItemList& items, List<uint32_t>& order);
 
+    // How the fast route draws one item.
+    struct ItemShortcuts {
+        // Sampled without mipmaps: nowhere drawn smaller than its texture.
+        bool unminified = false;
+
+        bool operator==(const ItemShortcuts&) const = default;
+    };
     // The fast route's plan of a list: the draw order without the items
-    // that cannot change a pixel.
-    void PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn);
+    // that cannot change a pixel, and how each item is drawn (by item
+    // index), through the renderer's current matrices and viewport.
+    void PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
+                   List<ItemShortcuts>& shortcuts);
+    // Whether the item is a sprite quad nowhere drawn smaller than its
+    // mipmapped texture by enough to weigh the next mipmap level in.
+    bool IsUnminified(const RenderItem& item) const;
     // Whether drawing the item cannot change a pixel: its colour is
     // transparent and its pass discards every fragment of such a colour.
     bool DrawsNothing(const RenderItem& item);
@@ -157,7 +170,7 @@ private:
 
     // The passes.
     void DrawBackgrounds();
-    void DrawItems(ItemList& items, const List<uint32_t>& order);
+    void DrawItems(ItemList& items, const List<uint32_t>& order, const List<ItemShortcuts>* shortcuts = nullptr);
     void DrawScreenSpace();
     // The effect an item is drawn with.
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
@@ -181,7 +194,8 @@ private:
     // its states already applied, leaving matrices and colour as drawing
     // the run's last item alone would; returns the end of the run, or first
     // when there is no such run and nothing was drawn.
-    size_t DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first);
+    size_t DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first,
+                         const List<ItemShortcuts>* shortcuts);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 
@@ -211,6 +225,12 @@ private:
     List<uint32_t> opaqueDrawn_;
     List<uint32_t> blendedDrawn_;
     List<uint32_t> screenSpaceDrawn_;
+    List<ItemShortcuts> opaqueShortcuts_;
+    List<ItemShortcuts> blendedShortcuts_;
+    List<ItemShortcuts> screenSpaceShortcuts_;
+    // The projection times the view, and the viewport, of the plan.
+    Math::Matrix4x4 planViewProjection_;
+    Renderer::ViewportParameters planViewport_;
     struct PassEntry {
         const Core::Object* pass;
         Renderer::PassSummary summary;

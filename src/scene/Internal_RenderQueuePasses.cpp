@@ -119,10 +119,10 @@ void RenderQueue::DrawAll()
     SortBlended();
     if (Renderer::IsFastDrawRoute()) {
         passSummaries_.clear();
-        PlanItems(opaque_, opaqueOrder_, opaqueDrawn_);
-        PlanItems(blended_, blendedOrder_, blendedDrawn_);
-        DrawItems(opaque_, opaqueDrawn_);
-        DrawItems(blended_, blendedDrawn_);
+        PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
+        PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
+        DrawItems(opaque_, opaqueDrawn_, &opaqueShortcuts_);
+        DrawItems(blended_, blendedDrawn_, &blendedShortcuts_);
     } else {
         DrawItems(opaque_, opaqueOrder_);
         DrawItems(blended_, blendedOrder_);
@@ -140,7 +140,7 @@ const Core::ObjectPtr& RenderQueue::EffectFor(const RenderItem& item) const
     return item.effect;
 }
 
-void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
+void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order, const List<ItemShortcuts>* shortcuts)
 {
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
@@ -152,6 +152,7 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
     bool open = false;
     const Renderer::Effect* openEffect = nullptr;
     Core::ObjectPtr openTexture;
+    ItemShortcuts openShortcuts;
     Renderer::Technique* openTechnique = nullptr;
     Core::ObjectPtr openTechniqueRef;
     auto close = [&]() {
@@ -180,7 +181,8 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
         }
         const Core::ObjectPtr& effectRef = EffectFor(item);
         const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
-        const bool sameEffect = open && !item.particle && effect == openEffect;
+        const ItemShortcuts itemShortcuts = shortcuts ? (*shortcuts)[order[k]] : ItemShortcuts();
+        const bool sameEffect = open && !item.particle && effect == openEffect && itemShortcuts == openShortcuts;
         bool shared = sameEffect && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
         if (sameEffect && !shared)
             shared = SwapTexture(renderer, effectRef, openTechnique, openTexture);
@@ -200,15 +202,18 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
             }
             if (states.technique)
                 states.technique->CaptureStates();
+            if (itemShortcuts.unminified == renderer.IsMipmapping())
+                renderer.SetMipmapping(!itemShortcuts.unminified);
             if (states.pass)
                 states.pass->Apply();
             open = true;
+            openShortcuts = itemShortcuts;
             openEffect = states.effect;
             openTexture = states.texture;
             openTechniqueRef = states.techniqueRef;
             openTechnique = states.technique;
         }
-        const size_t runEnd = DrawSpriteRun(items, order, k);
+        const size_t runEnd = DrawSpriteRun(items, order, k, shortcuts);
         if (runEnd != k) {
             k = runEnd - 1;
             continue;
@@ -218,6 +223,8 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
             close();
     }
     close();
+    if (!renderer.IsMipmapping())
+        renderer.SetMipmapping(true);
 }
 
 bool RenderQueue::IsBatchable(const RenderItem& item)
@@ -286,14 +293,20 @@ bool SameColorBits(const Math::Color& a, const Math::Color& b)
 
 } // namespace
 
-size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first)
+size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first,
+                                  const List<ItemShortcuts>* shortcuts)
 {
+    // Quads drawn by the fast route join a run only when they are drawn
+    // alike.
+    const auto joins = [&](size_t at, const RenderItem& head) {
+        return JoinsRun(items[order[at]], head) && (!shortcuts || (*shortcuts)[order[at]] == (*shortcuts)[order[first]]);
+    };
     // The most quads whose corners 16-bit indices can name; a longer run is
     // drawn as several.
     constexpr size_t MaxRun = 65536 / 4;
     const size_t count = order.size();
     const RenderItem& head = items[order[first]];
-    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
+    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !joins(first + 1, head))
         return first;
     ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
@@ -308,7 +321,7 @@ size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& o
         if (end + 8 < count)
             Core::PrefetchLines(&items[order[end + 8]], RenderItem::BatchedBytes);
         const RenderItem& item = items[order[end]];
-        if (!JoinsRun(item, head))
+        if (!joins(end, head))
             break;
         const size_t quad = end - first;
         AddBatchQuad(item, quad);
@@ -476,8 +489,8 @@ void RenderQueue::DrawScreenSpace()
 
     if (Renderer::IsFastDrawRoute()) {
         passSummaries_.clear();
-        PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_);
-        DrawItems(screenSpace_, screenSpaceDrawn_);
+        PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_, screenSpaceShortcuts_);
+        DrawItems(screenSpace_, screenSpaceDrawn_, &screenSpaceShortcuts_);
     } else {
         DrawItems(screenSpace_, screenSpaceOrder_);
     }

@@ -5,11 +5,27 @@
 #include "Internal_RenderQueue.h"
 
 #include "Engine_Mesh.h"
+#include "Engine_QuadFootprint.h"
 #include "Renderer_Effect.h"
+#include "Renderer_IRenderer.h"
+#include "Renderer_ITexture.h"
 #include "Renderer_Pass.h"
 #include "Renderer_Technique.h"
 
+#include <cmath>
+
 namespace Engine {
+
+namespace {
+
+// A sprite drawn at this scale of its texture or larger samples level 0 of
+// its mipmaps alone: the level of detail, the base-2 logarithm of the
+// texels per pixel, stays so close to 0 that the mipmap next to level 0
+// weighs nothing in a pixel. Cards held in a hand are drawn far smaller and
+// keep their mipmaps.
+constexpr float MinifiedScale = 0.99f;
+
+} // namespace
 
 const Renderer::PassSummary* RenderQueue::SummaryFor(const RenderItem& item)
 {
@@ -42,12 +58,32 @@ bool RenderQueue::DrawsNothing(const RenderItem& item)
     return summary && summary->DiscardsTransparentColor();
 }
 
-void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn)
+bool RenderQueue::IsUnminified(const RenderItem& item) const
 {
+    if (!item.spriteQuad)
+        return false;
+    const Renderer::ITexture* texture = item.texture.GetAs<Renderer::ITexture>();
+    if (!texture || !texture->HasMipmaps())
+        return false;
+    const float texelsU = std::fabs(item.textureRect.scaleU) * static_cast<float>(texture->GetLevelWidth());
+    const float texelsV = std::fabs(item.textureRect.scaleV) * static_cast<float>(texture->GetLevelHeight());
+    const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
+    return footprint.TexelsPerPixel(texelsU, texelsV) <= 1.0f / MinifiedScale;
+}
+
+void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
+                            List<ItemShortcuts>& shortcuts)
+{
+    renderer_->GetProjectionMatrix().Multiply(renderer_->GetViewMatrix(), planViewProjection_);
+    planViewport_ = renderer_->GetViewport();
     drawn.clear();
+    shortcuts.assign(items.size(), ItemShortcuts());
     for (uint32_t index : order) {
-        if (!DrawsNothing(items[index]))
-            drawn.push_back(index);
+        const RenderItem& item = items[index];
+        if (DrawsNothing(item))
+            continue;
+        drawn.push_back(index);
+        shortcuts[index].unminified = IsUnminified(item);
     }
 }
 

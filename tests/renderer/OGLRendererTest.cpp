@@ -461,6 +461,36 @@ TEST_F(OGLRendererTest, TextureUnitAppliesFiltersEnvironmentWrapsAndGeneration)
     }
 }
 
+TEST_F(OGLRendererTest, WithMipmappingOffUnitsSampleLevelZeroAlone)
+{
+    // The switch sends nothing; the unit states applied while it is off
+    // choose the minifying filter as for a texture without mipmaps.
+    renderer_.SetTexture(0, NewTexture(7, true));
+    EXPECT_TRUE(renderer_.IsMipmapping());
+    EXPECT_TRUE(Record([&] { renderer_.SetMipmapping(false); }).empty());
+    EXPECT_FALSE(renderer_.IsMipmapping());
+    const struct {
+        int filter;
+        bool mipmapping;
+        GLenum minification;
+    } cases[] = {
+        {1, false, GL_LINEAR},
+        {0, false, GL_NEAREST},
+        {1, true, GL_LINEAR_MIPMAP_LINEAR},
+        {0, true, GL_NEAREST_MIPMAP_NEAREST},
+    };
+    for (const auto& c : cases) {
+        renderer_.SetMipmapping(c.mipmapping);
+        Renderer::TextureUnit0State unit;
+        unit.filter = c.filter;
+        unit.enabled = true;
+        const Calls calls = Record([&] { renderer_.SetTextureUnit0(unit); });
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[2], Call("glTexParameteri", E{GL_TEXTURE_2D}, E{GL_TEXTURE_MIN_FILTER}, E{c.minification}))
+            << c.filter << c.mipmapping;
+    }
+}
+
 TEST_F(OGLRendererTest, CoordinateGenerationOnTwoAndOneDimensionalUnits)
 {
     renderer_.SetTexture(0, NewTexture(3, false));

@@ -108,6 +108,32 @@ TEST(Texture, LevelSizesFollowTheDriversLimits)
     }
 }
 
+TEST(Texture, TheLevelSizeIsThatOfLevelZeroAsUploaded)
+{
+    const struct {
+        const char* name;
+        bool npot;
+        bool mipmaps;
+    } cases[] = {
+        {"scaled to powers of two", false, false},
+        {"scaled, with mipmaps", false, true},
+        {"at its own size", true, false},
+        {"at its own size, with mipmaps", true, true},
+    };
+    ImageTestFolder folder;
+    const std::string path = folder.Path("level.png");
+    folder.WriteImage("level.png", ImageTestFolder::Kind::Png, 300, 200, Opaque(300, 200, 10));
+    for (const auto& c : cases) {
+        LimitedGLTable limits(c.npot ? nullptr : "GL_ARB_texture_non_power_of_two", 0);
+        Core::ObjectPtr app = NewApplication();
+        Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(path.c_str()), c.mipmaps);
+        const std::vector<LevelExtent> levels = LevelSizes(AsTexture(texture));
+        ASSERT_FALSE(levels.empty()) << c.name;
+        EXPECT_EQ(AsTexture(texture).GetLevelWidth(), levels[0].first) << c.name;
+        EXPECT_EQ(AsTexture(texture).GetLevelHeight(), levels[0].second) << c.name;
+    }
+}
+
 TEST(Texture, TheCacheHandsOutOneTexturePerFileName)
 {
     ImageTestFolder folder;

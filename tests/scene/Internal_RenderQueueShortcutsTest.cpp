@@ -128,4 +128,65 @@ TEST_F(SceneRenderQueueShortcuts, TheFastRouteLeavesOutWhatTheAlphaTestWouldDisc
     }
 }
 
+// One world unit is one window pixel; quads of a 64 x 64 texel mipmapped
+// texture at sizes around the texture's own.
+TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreSampledWithoutMipmaps)
+{
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    const Core::ObjectPtr mipmapped(CORE_NEW SceneTest::FakeTexture(2, 64, 64));
+    const auto quad = [&](float width, float height, float degrees, const Core::ObjectPtr& image) {
+        Engine::RenderItem item = Sprite(0, 0, 1.0f);
+        Math::Matrix4x4 turn, scale;
+        turn.SetRotationZ(degrees);
+        scale.SetScale(width, height, 1.0f);
+        turn.Multiply(scale, item.worldTransform);
+        item.texture = image;
+        return item;
+    };
+    const ShortcutLog withoutMipmaps{"Mipmapping(off)", "DrawRange(0,5)", "Mipmapping(on)"};
+    const ShortcutLog withMipmaps{"DrawRange(0,5)"};
+    const struct {
+        const char* name;
+        Engine::RenderItem item;
+        ShortcutLog fast;
+    } cases[] = {
+        {"at its own size", quad(64, 64, 0, mipmapped), withoutMipmaps},
+        {"twice as large", quad(128, 128, 0, mipmapped), withoutMipmaps},
+        {"a hair smaller", quad(63.5f, 64, 0, mipmapped), withoutMipmaps},
+        {"turned, at its own size", quad(64, 64, 45, mipmapped), withoutMipmaps},
+        {"mirrored", quad(-64, 64, 0, mipmapped), withoutMipmaps},
+        {"a sixty-fourth narrower", quad(63, 64, 0, mipmapped), withMipmaps},
+        {"at half its size", quad(32, 32, 0, mipmapped), withMipmaps},
+        {"squeezed along one side", quad(128, 16, 0, mipmapped), withMipmaps},
+        {"of a texture without mipmaps", quad(64, 64, 0, texture), withMipmaps},
+    };
+    for (const auto& c : cases) {
+        for (Renderer::DrawRoute route : Routes) {
+            const DrawRouteScope scope(route);
+            renderer.log.clear();
+            queue.Submit(c.item);
+            queue.DrawAll();
+            queue.Clear();
+            EXPECT_EQ(renderer.Filter({"Mipmapping", "DrawRange"}),
+                      route == Renderer::DrawRoute::Fast ? c.fast : withMipmaps)
+                << c.name << ", " << RouteName(route);
+        }
+    }
+
+    // Quads of one texture sampled differently are not drawn as one batch.
+    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    queue.SetBatching(true);
+    renderer.log.clear();
+    Engine::RenderItem nearer = quad(32, 32, 0, mipmapped);
+    nearer.worldTransform.m[14] = 1.0f;
+    for (const Engine::RenderItem& item : {quad(64, 64, 0, mipmapped), quad(64, 64, 0, mipmapped), nearer})
+        queue.Submit(item);
+    queue.DrawAll();
+    EXPECT_EQ(renderer.Filter({"Mipmapping", "DrawRange"}),
+              (ShortcutLog{"Mipmapping(off)", "DrawRange(0,11)", "Mipmapping(on)", "DrawRange(0,5)"}));
+}
+
 } // namespace

@@ -198,6 +198,12 @@ void RecordingRenderer::GetAlphaBlending(Renderer::AlphaBlendingState& state)
     OGLRenderer::GetAlphaBlending(state);
 }
 
+void RecordingRenderer::SetMipmapping(bool on)
+{
+    log.push_back(on ? "Mipmapping(on)" : "Mipmapping(off)");
+    OGLRenderer::SetMipmapping(on);
+}
+
 void RecordingRenderer::ClearBuffers(const Math::Color& color, float depth, int32_t stencil)
 {
     log.push_back("ClearBuffers");

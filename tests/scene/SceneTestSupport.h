@@ -73,6 +73,7 @@ public:
     void SetScissor(const Renderer::ScissorState& state) override;
     void SetAlphaBlending(const Renderer::AlphaBlendingState& state) override;
     void GetAlphaBlending(Renderer::AlphaBlendingState& state) override;
+    void SetMipmapping(bool on) override;
     void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
     void ClearColorBuffer(const Math::Color& color) override;
 
@@ -89,10 +90,19 @@ private:
 /// current renderer (states and techniques apply through it).
 Core::ObjectPtr MakeCurrentRecordingRenderer();
 
-/// A texture that only answers questions; the log shows its handle.
+/// A texture that only answers questions; the log shows its handle. It
+/// has no mipmaps and an unknown level size unless given.
 class FakeTexture : public Renderer::ITexture {
 public:
     explicit FakeTexture(uint32_t handle) : handle_(handle) {}
+    /// A mipmapped texture whose level 0 has that size.
+    FakeTexture(uint32_t handle, int32_t levelWidth, int32_t levelHeight)
+        : handle_(handle)
+        , mipmaps_(true)
+        , levelWidth_(levelWidth)
+        , levelHeight_(levelHeight)
+    {
+    }
     int32_t GetWidth() const override { return 64; }
     int32_t GetHeight() const override { return 64; }
     int32_t GetFormat() const override { return 0; }
@@ -100,11 +110,16 @@ public:
     uint32_t GetHandle() const override { return handle_; }
     void Reload() override {}
     void Unload() override {}
-    bool HasMipmaps() const override { return false; }
+    bool HasMipmaps() const override { return mipmaps_; }
     Core::String GetFileName() const override { return Core::String("fake.png"); }
+    int32_t GetLevelWidth() const override { return levelWidth_; }
+    int32_t GetLevelHeight() const override { return levelHeight_; }
 
 private:
     uint32_t handle_;
+    bool mipmaps_ = false;
+    int32_t levelWidth_ = 0;
+    int32_t levelHeight_ = 0;
 };
 
 /// A leaf that draws like a sprite: one sprite quad of width x height
