@@ -3,6 +3,7 @@
 #include "Core_String.h"
 #include "Math_Color.h"
 #include "Math_Matrix4x4.h"
+#include "Renderer_BufferContents.h"
 #include "Renderer_ErrorLog.h"
 #include "Renderer_IRenderer.h"
 
@@ -114,6 +115,7 @@ public:
     void SetTextureGenerationPlane(float a, float b, float c, float d) override;
     void SetMipmapping(bool on) override { mipmapping_ = on; }
     bool IsMipmapping() override { return mipmapping_; }
+    bool IsDepthBufferUniform(float& depth) override { return bufferContents_.IsDepthUniform(depth); }
     void SetCurrentColor(const Math::Color& color) override;
     Math::Color GetCurrentColor() override;
 
@@ -226,6 +228,10 @@ private:
 
     // Runs the pending draw with the stored primitive type.
     void RunPendingDraw();
+    // Whether a clear of the depth (stencil) buffer to the value may be
+    // left out: the fast draw route, and the buffer holds it everywhere.
+    bool DepthHolds(float depth) const;
+    bool StencilHolds(int32_t stencil) const;
     // Runs and empties the raster queue.
     void RunRasterQueue();
     // Loads view x world into OpenGL's modelview matrix.
@@ -274,6 +280,10 @@ private:
 
     RendererSettings settings_;
     bool ownsTextureRegistry_ = false;
+    // The depth and stencil buffers' contents, as far as known. By the fast
+    // draw route a clear that would write what a buffer already holds
+    // everywhere is left out.
+    BufferContents bufferContents_;
 
     // Matrices and viewport.
     Math::Matrix4x4 worldMatrix_;

@@ -20,6 +20,18 @@ const GLFunctions& GL()
     return GetGLFunctions();
 }
 
+// Whether every pixel of the RGBA surface has alpha 255.
+bool IsOpaqueSurface(const Surface& surface)
+{
+    const uint8_t* pixels = surface.GetPixels();
+    const size_t bytes = static_cast<size_t>(std::max(surface.GetWidth(), 0))
+        * static_cast<size_t>(std::max(surface.GetHeight(), 0)) * 4;
+    uint8_t all = 0xFF;
+    for (size_t i = 3; i < bytes; i += 4)
+        all &= pixels[i];
+    return all == 0xFF;
+}
+
 // The driver's largest texture side and whether it takes any size.
 void ReadTextureLimits(int32_t& maxSize, bool& npot)
 {
@@ -86,6 +98,12 @@ int32_t TextureOGL::GetLevelHeight() const
     return levelHeight_;
 }
 
+bool TextureOGL::IsOpaque() const
+{
+    LoadIfPending();
+    return opaque_;
+}
+
 TextureOGL::~TextureOGL()
 {
     if (!attached_)
@@ -141,6 +159,7 @@ bool TextureOGL::LoadWithGdiplus(const Core::String& fileName, bool mipmaps, boo
     format_ = 0;
     levelWidth_ = 0;
     levelHeight_ = 0;
+    opaque_ = false;
     std::vector<Core::ObjectPtr> levels;
     if (!DecodeTextureLevels(fileName, mipmaps, npot, maxSize, width_, height_, levels))
         return false;
@@ -167,6 +186,9 @@ void TextureOGL::UploadMipChain(std::vector<Core::ObjectPtr> levels)
     const Surface* levelZero = levels.empty() ? nullptr : levels[0].GetAs<Surface>();
     levelWidth_ = levelZero ? levelZero->GetWidth() : 0;
     levelHeight_ = levelZero ? levelZero->GetHeight() : 0;
+    opaque_ = levelZero != nullptr;
+    for (const Core::ObjectPtr& level : levels)
+        opaque_ = opaque_ && IsOpaqueSurface(*level.GetAs<Surface>());
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -187,6 +209,7 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
     mipmapsBuilt_ = mipmaps;
     levelWidth_ = 0;
     levelHeight_ = 0;
+    opaque_ = false;
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -206,6 +229,7 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
                         surface->GetPixels());
         levelWidth_ = width_;
         levelHeight_ = height_;
+        opaque_ = IsOpaqueSurface(*surface);
     } else {
         const int32_t width = std::min(NearestPowerOfTwo(width_), maxSize);
         const int32_t height = std::min(NearestPowerOfTwo(height_), maxSize);

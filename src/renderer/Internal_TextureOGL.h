@@ -50,6 +50,10 @@ public:
     /// first); 0 when GLU's mipmap builder chose it.
     int32_t GetLevelWidth() const override;
     int32_t GetLevelHeight() const override;
+    /// Whether the levels uploaded have no texel below full alpha (a
+    /// deferred texture is loaded first); false for the levels GLU made,
+    /// which are not looked at.
+    bool IsOpaque() const override;
 
     /// Fills the texture from the file: decodes it into its levels and
     /// uploads them, else uploads the surface fallback.
@@ -92,6 +96,8 @@ private:
     // Level 0 as uploaded (0 when not known).
     int32_t levelWidth_ = 0;
     int32_t levelHeight_ = 0;
+    // Every texel uploaded has alpha 255.
+    bool opaque_ = false;
     uint32_t handle_ = 0;
     int32_t format_ = 0;
     Core::String fileName_;

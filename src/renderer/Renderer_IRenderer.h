@@ -121,6 +121,10 @@ public:
     virtual void SetMipmapping(bool) {}
     virtual bool IsMipmapping() { return true; }
 
+    /// True, with the value, when the depth buffer is known to hold one
+    /// value everywhere: cleared to it, and not written since.
+    virtual bool IsDepthBufferUniform(float&) { return false; }
+
     /// Stores the current vertex colour and sends it to OpenGL.
     virtual void SetCurrentColor(const Math::Color& color) = 0;
     /// The stored current vertex colour.

@@ -35,6 +35,9 @@ public:
     /// when not known.
     virtual int32_t GetLevelWidth() const { return 0; }
     virtual int32_t GetLevelHeight() const { return 0; }
+    /// True when every texel of every level is known to be fully opaque
+    /// (alpha 255), as found when the levels were uploaded.
+    virtual bool IsOpaque() const { return false; }
 };
 
 } // namespace Renderer

@@ -67,28 +67,47 @@ bool AnyOtherUnitRecorded(IRenderer& renderer)
     return any;
 }
 
-// The renderer's record of the kinds whose recorded default is OpenGL's.
-void ReadRecord(PassSummary& s, IRenderer& renderer)
+// Which kinds the pass holds, of those read from the record otherwise.
+struct HeldKinds {
+    bool stencil = false;
+    bool colorMask = false;
+    bool lighting = false;
+};
+
+// The renderer's record of the kinds whose recorded default is OpenGL's,
+// for the kinds the pass does not hold.
+void ReadRecord(PassSummary& s, const HeldKinds& held, IRenderer& renderer)
 {
-    AlphaTestingState alphaTest;
-    renderer.GetAlphaTesting(alphaTest);
-    Read(s, alphaTest);
-    AlphaBlendingState blending;
-    renderer.GetAlphaBlending(blending);
-    Read(s, blending);
-    StencilBufferState stencil;
-    renderer.GetStencilBuffer(stencil);
-    Read(s, stencil);
-    ColorMaskState mask;
-    renderer.GetColorMask(mask);
-    Read(s, mask);
-    LightingState lighting;
-    renderer.GetLighting(lighting);
-    s.lighting = lighting.enabled;
-    s.otherUnits = AnyOtherUnitRecorded(renderer);
+    if (!s.holdsAlphaTest) {
+        AlphaTestingState alphaTest;
+        renderer.GetAlphaTesting(alphaTest);
+        Read(s, alphaTest);
+    }
+    if (!s.holdsBlending) {
+        AlphaBlendingState blending;
+        renderer.GetAlphaBlending(blending);
+        Read(s, blending);
+    }
+    if (!held.stencil) {
+        StencilBufferState stencil;
+        renderer.GetStencilBuffer(stencil);
+        Read(s, stencil);
+    }
+    if (!held.colorMask) {
+        ColorMaskState mask;
+        renderer.GetColorMask(mask);
+        Read(s, mask);
+    }
+    if (!held.lighting) {
+        LightingState lighting;
+        renderer.GetLighting(lighting);
+        s.lighting = lighting.enabled;
+    }
+    // Units the pass holds count with the recorded ones.
+    s.otherUnits = s.otherUnits || AnyOtherUnitRecorded(renderer);
 }
 
-void ReadState(PassSummary& s, const State* state)
+void ReadState(PassSummary& s, HeldKinds& held, const State* state)
 {
     if (const auto* alphaTest = dynamic_cast<const AlphaTestingState*>(state)) {
         Read(s, *alphaTest);
@@ -106,10 +125,13 @@ void ReadState(PassSummary& s, const State* state)
         s.culling = culling->enabled;
     } else if (const auto* stencil = dynamic_cast<const StencilBufferState*>(state)) {
         Read(s, *stencil);
+        held.stencil = true;
     } else if (const auto* mask = dynamic_cast<const ColorMaskState*>(state)) {
         Read(s, *mask);
+        held.colorMask = true;
     } else if (const auto* lighting = dynamic_cast<const LightingState*>(state)) {
         s.lighting = lighting->enabled;
+        held.lighting = true;
     } else if (const auto* unit0 = dynamic_cast<const TextureUnit0State*>(state)) {
         s.holdsUnit0 = true;
         s.unit0Enabled = unit0->enabled;
@@ -125,12 +147,13 @@ void ReadState(PassSummary& s, const State* state)
 PassSummary PassSummary::Of(const Pass& pass, IRenderer& renderer)
 {
     PassSummary s;
-    ReadRecord(s, renderer);
+    HeldKinds held;
     const int32_t count = pass.GetStateCount();
     for (int32_t i = 0; i < count; ++i) {
         const Core::ObjectPtr state = pass.GetState(static_cast<uint32_t>(i));
-        ReadState(s, state.GetAs<State>());
+        ReadState(s, held, state.GetAs<State>());
     }
+    ReadRecord(s, held, renderer);
     return s;
 }
 
@@ -178,12 +201,17 @@ bool PassSummary::WritesColorOnly() const
     return holdsDepth && (!depthTest || !depthWrites) && !stencilWrites;
 }
 
+bool PassSummary::TakesAlphaFromTexture() const
+{
+    return holdsUnit0 && unit0Enabled && !unit0OneDimensional
+        && (unit0Environment == EnvironmentModulate || unit0Environment == EnvironmentReplace) && !otherUnits
+        && !lighting;
+}
+
 bool PassSummary::WritesOpaqueTexture() const
 {
-    const bool textureAlpha = holdsUnit0 && unit0Enabled && !unit0OneDimensional
-        && (unit0Environment == EnvironmentModulate || unit0Environment == EnvironmentReplace);
-    return textureAlpha && !otherUnits && !lighting && DrawsAlphaOneAsWithoutBlending() && colorMaskAll
-        && holdsCulling && !culling && !stencilTest;
+    return TakesAlphaFromTexture() && DrawsAlphaOneAsWithoutBlending() && colorMaskAll && holdsCulling && !culling
+        && !stencilTest;
 }
 
 bool PassSummary::TestsDepthWithoutWrites() const

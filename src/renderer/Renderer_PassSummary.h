@@ -81,6 +81,9 @@ struct PassSummary {
     /// Nothing but colour is written: depth writes off (or the depth test
     /// off) and no stencil writes.
     bool WritesColorOnly() const;
+    /// A fragment's alpha is its texel's (times the colour's): texture unit
+    /// 0 alone, replacing or modulating, and no lighting.
+    bool TakesAlphaFromTexture() const;
     /// Every fragment of a texture without transparent texels, drawn in a
     /// colour of alpha 1, reaches the window opaque wherever the depth test
     /// lets it: texture unit 0 alone, replacing or modulating; no lighting;

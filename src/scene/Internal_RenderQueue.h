@@ -17,6 +17,8 @@ class IRenderer;
 
 namespace Engine {
 
+class QuadFootprint;
+
 /// Files what the scene submits during a camera pass (render items,
 /// viewport backgrounds) and what the GUI submits (screen objects), sorts
 /// it and draws it in a fixed order: backgrounds, opaque items grouped by
@@ -74,6 +76,14 @@ public:
     /// Backgrounds, opaque items, blended items and, in the last viewport,
     /// the screen-space items.
     void DrawAll();
+    /// By the fast draw route: whether an item queued for this viewport
+    /// will paint every pixel of the viewport (and of the scissor rectangle
+    /// a clear would reach) opaquely, so that a colour clear before it
+    /// would be drawn over everywhere. Asked before the clear, through the
+    /// renderer's current matrices, viewport and scissor, with the depth
+    /// buffer taken to hold clearedDepth (what the clear writes) when the
+    /// items are drawn. False by the reference route.
+    bool CoversViewport(float clearedDepth);
     /// The GUI's screen objects in window pixels, by ascending depth; the
     /// list is emptied afterwards.
     void DrawScreenObjects();
@@ -150,6 +160,12 @@ private:
     struct ItemShortcuts {
         // Sampled without mipmaps: nowhere drawn smaller than its texture.
         bool unminified = false;
+        // Drawn without blending and alpha test: its every fragment has
+        // alpha 1, which they let through unchanged.
+        bool opaque = false;
+        // Drawn without the depth test: it lets every fragment through, the
+        // depth buffer holding one value farther than the item everywhere.
+        bool depthFree = false;
 
         bool operator==(const ItemShortcuts&) const = default;
     };
@@ -158,9 +174,23 @@ private:
     // index), through the renderer's current matrices and viewport.
     void PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
                    List<ItemShortcuts>& shortcuts);
-    // Whether the item is a sprite quad nowhere drawn smaller than its
-    // mipmapped texture by enough to weigh the next mipmap level in.
-    bool IsUnminified(const RenderItem& item) const;
+    // Whether the sprite quad, at that footprint, is nowhere drawn smaller
+    // than its mipmapped texture by enough to weigh the next mipmap level in.
+    static bool IsUnminified(const RenderItem& item, const QuadFootprint& footprint);
+    // Whether every fragment of the sprite quad has alpha 1: a texture
+    // without transparent texels, in a colour of alpha 1.
+    static bool IsOpaqueQuad(const RenderItem& item, const Renderer::PassSummary& summary);
+    // Whether the depth test lets every fragment of the quad through, the
+    // depth buffer holding depth everywhere.
+    static bool PassesDepthTest(const QuadFootprint& footprint, const Renderer::PassSummary& summary, float depth);
+    // Whether the item paints every pixel of the rectangle opaquely, the
+    // depth buffer holding depth everywhere.
+    bool IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth);
+    // How the fast route draws an item it does not leave out.
+    ItemShortcuts ShortcutsFor(const RenderItem& item);
+    // Applies what the shortcuts change to the states a pass has applied
+    // (undone when its technique restores its states).
+    void ApplyShortcuts(const ItemShortcuts& shortcuts);
     // Whether drawing the item cannot change a pixel: its colour is
     // transparent and its pass discards every fragment of such a colour.
     bool DrawsNothing(const RenderItem& item);
@@ -228,9 +258,14 @@ private:
     List<ItemShortcuts> opaqueShortcuts_;
     List<ItemShortcuts> blendedShortcuts_;
     List<ItemShortcuts> screenSpaceShortcuts_;
-    // The projection times the view, and the viewport, of the plan.
+    // The projection times the view, the viewport, and the depth buffer's
+    // one value (when it holds one) of the plan.
     Math::Matrix4x4 planViewProjection_;
     Renderer::ViewportParameters planViewport_;
+    bool planDepthUniform_ = false;
+    float planDepth_ = 1.0f;
+    // Reads the renderer's matrices, viewport and depth buffer for a plan.
+    void BeginPlan();
     struct PassEntry {
         const Core::Object* pass;
         Renderer::PassSummary summary;

@@ -118,7 +118,7 @@ void RenderQueue::DrawAll()
     SortOpaque();
     SortBlended();
     if (Renderer::IsFastDrawRoute()) {
-        passSummaries_.clear();
+        BeginPlan();
         PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
         PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
         DrawItems(opaque_, opaqueDrawn_, &opaqueShortcuts_);
@@ -206,6 +206,7 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order, const 
                 renderer.SetMipmapping(!itemShortcuts.unminified);
             if (states.pass)
                 states.pass->Apply();
+            ApplyShortcuts(itemShortcuts);
             open = true;
             openShortcuts = itemShortcuts;
             openEffect = states.effect;
@@ -488,7 +489,7 @@ void RenderQueue::DrawScreenSpace()
     renderer.SetViewMatrix(view);
 
     if (Renderer::IsFastDrawRoute()) {
-        passSummaries_.clear();
+        BeginPlan();
         PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_, screenSpaceShortcuts_);
         DrawItems(screenSpace_, screenSpaceDrawn_, &screenSpaceShortcuts_);
     } else {

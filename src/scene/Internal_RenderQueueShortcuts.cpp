@@ -1,15 +1,21 @@
 // The render queue's fast route: what it leaves out and how it draws the
 // rest more cheaply, each shortcut keeping every pixel as the reference
 // route draws it. Plans are made once per list and draw, from the lists in
-// draw order and the renderer's record of the states the passes keep.
+// draw order, the renderer's matrices, viewport and record of the states
+// the passes keep, and what it knows of the depth buffer.
 #include "Internal_RenderQueue.h"
 
 #include "Engine_Mesh.h"
 #include "Engine_QuadFootprint.h"
+#include "Renderer_AlphaBlendingState.h"
+#include "Renderer_AlphaTestingState.h"
+#include "Renderer_DepthBufferState.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_Pass.h"
+#include "Renderer_ScissorState.h"
 #include "Renderer_Technique.h"
 
 #include <cmath>
@@ -24,6 +30,11 @@ namespace {
 // weighs nothing in a pixel. Cards held in a hand are drawn far smaller and
 // keep their mipmaps.
 constexpr float MinifiedScale = 0.99f;
+
+// How much nearer than the depth buffer's value a quad's corners must lie
+// for the depth test to let it through whole: far more than a depth
+// buffer's step and the rounding of a fragment's depth.
+constexpr float DepthMargin = 1.0f / (1 << 20);
 
 } // namespace
 
@@ -58,24 +69,57 @@ bool RenderQueue::DrawsNothing(const RenderItem& item)
     return summary && summary->DiscardsTransparentColor();
 }
 
-bool RenderQueue::IsUnminified(const RenderItem& item) const
+bool RenderQueue::IsUnminified(const RenderItem& item, const QuadFootprint& footprint)
 {
-    if (!item.spriteQuad)
-        return false;
     const Renderer::ITexture* texture = item.texture.GetAs<Renderer::ITexture>();
     if (!texture || !texture->HasMipmaps())
         return false;
     const float texelsU = std::fabs(item.textureRect.scaleU) * static_cast<float>(texture->GetLevelWidth());
     const float texelsV = std::fabs(item.textureRect.scaleV) * static_cast<float>(texture->GetLevelHeight());
-    const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
     return footprint.TexelsPerPixel(texelsU, texelsV) <= 1.0f / MinifiedScale;
+}
+
+bool RenderQueue::IsOpaqueQuad(const RenderItem& item, const Renderer::PassSummary& summary)
+{
+    const Renderer::ITexture* texture = item.texture.GetAs<Renderer::ITexture>();
+    return item.color.a >= 1.0f && summary.TakesAlphaFromTexture() && texture && texture->IsOpaque();
+}
+
+bool RenderQueue::PassesDepthTest(const QuadFootprint& footprint, const Renderer::PassSummary& summary,
+                                  float depth)
+{
+    if (!summary.holdsDepth)
+        return false;
+    if (!summary.depthTest)
+        return true;
+    return summary.TestsDepthWithoutWrites() && footprint.IsFlatOn() && footprint.FarthestDepth() < depth - DepthMargin;
+}
+
+void RenderQueue::BeginPlan()
+{
+    renderer_->GetProjectionMatrix().Multiply(renderer_->GetViewMatrix(), planViewProjection_);
+    planViewport_ = renderer_->GetViewport();
+    planDepthUniform_ = renderer_->IsDepthBufferUniform(planDepth_);
+    passSummaries_.clear();
+}
+
+RenderQueue::ItemShortcuts RenderQueue::ShortcutsFor(const RenderItem& item)
+{
+    ItemShortcuts shortcuts;
+    const Renderer::PassSummary* summary = SummaryFor(item);
+    if (!item.spriteQuad || item.particle || !summary)
+        return shortcuts;
+    const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
+    shortcuts.unminified = IsUnminified(item, footprint);
+    shortcuts.opaque = IsOpaqueQuad(item, *summary) && summary->DrawsAlphaOneAsWithoutBlending();
+    shortcuts.depthFree = planDepthUniform_ && summary->TestsDepthWithoutWrites()
+        && PassesDepthTest(footprint, *summary, planDepth_);
+    return shortcuts;
 }
 
 void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
                             List<ItemShortcuts>& shortcuts)
 {
-    renderer_->GetProjectionMatrix().Multiply(renderer_->GetViewMatrix(), planViewProjection_);
-    planViewport_ = renderer_->GetViewport();
     drawn.clear();
     shortcuts.assign(items.size(), ItemShortcuts());
     for (uint32_t index : order) {
@@ -83,8 +127,80 @@ void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, 
         if (DrawsNothing(item))
             continue;
         drawn.push_back(index);
-        shortcuts[index].unminified = IsUnminified(item);
+        shortcuts[index] = ShortcutsFor(item);
+        // What the item may write to the depth buffer, the items after it
+        // find there.
+        const Renderer::PassSummary* summary = SummaryFor(item);
+        if (!summary || !summary->WritesColorOnly())
+            planDepthUniform_ = false;
     }
+}
+
+void RenderQueue::ApplyShortcuts(const ItemShortcuts& shortcuts)
+{
+    Renderer::IRenderer& renderer = *renderer_;
+    if (shortcuts.opaque) {
+        Renderer::AlphaBlendingState blending;
+        renderer.GetAlphaBlending(blending);
+        blending.enabled = false;
+        renderer.SetAlphaBlending(blending);
+        Renderer::AlphaTestingState alphaTest;
+        renderer.GetAlphaTesting(alphaTest);
+        alphaTest.enabled = false;
+        renderer.SetAlphaTesting(alphaTest);
+    }
+    if (shortcuts.depthFree) {
+        Renderer::DepthBufferState depth;
+        renderer.GetDepthBuffer(depth);
+        depth.test = false;
+        renderer.SetDepthBuffer(depth);
+    }
+}
+
+bool RenderQueue::IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth)
+{
+    const Renderer::PassSummary* summary = SummaryFor(item);
+    if (!item.spriteQuad || item.particle || !summary || !summary->WritesOpaqueTexture() || !IsOpaqueQuad(item, *summary))
+        return false;
+    const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
+    const float x0 = static_cast<float>(rectangle.x), y0 = static_cast<float>(rectangle.y);
+    return PassesDepthTest(footprint, *summary, depth)
+        && footprint.Contains(x0, y0, x0 + static_cast<float>(rectangle.width), y0 + static_cast<float>(rectangle.height));
+}
+
+bool RenderQueue::CoversViewport(float clearedDepth)
+{
+    if (!renderer_ || !Renderer::IsFastDrawRoute())
+        return false;
+    BeginPlan();
+    // A clear reaches the scissor rectangle, or the whole window without
+    // one; the items reach the viewport.
+    Renderer::ScissorState scissor;
+    renderer_->GetScissor(scissor);
+    const Renderer::RendererSettings settings = renderer_->GetSettings();
+    Renderer::ViewportParameters reached{0, 0, settings.width, settings.height, 0.0f, 1.0f};
+    if (scissor.enabled)
+        reached = Renderer::ViewportParameters{scissor.x, scissor.y, scissor.width, scissor.height, 0.0f, 1.0f};
+    const Renderer::ViewportParameters& viewport = planViewport_;
+    const bool inViewport = reached.x >= viewport.x && reached.y >= viewport.y
+        && static_cast<int64_t>(reached.x) + reached.width <= static_cast<int64_t>(viewport.x) + viewport.width
+        && static_cast<int64_t>(reached.y) + reached.height <= static_cast<int64_t>(viewport.y) + viewport.height;
+    if (!inViewport)
+        return false;
+    // The depth buffer holds what the clear writes when the cover is drawn
+    // if no item writes depth.
+    bool cover = false;
+    for (const auto* list : {&opaque_, &blended_}) {
+        for (const RenderItem& item : *list) {
+            if (DrawsNothing(item))
+                continue;
+            const Renderer::PassSummary* summary = SummaryFor(item);
+            if (!summary || !summary->WritesColorOnly())
+                return false;
+            cover = cover || IsCover(item, viewport, clearedDepth);
+        }
+    }
+    return cover;
 }
 
 } // namespace Engine

@@ -7,9 +7,11 @@
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_LevelPlay.h"
 #include "Renderer_DrawRoute.h"
+#include "Renderer_GLFunctions.h"
 #include "Renderer_ScissorState.h"
 #include "ScreenTestSupport.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -172,6 +174,75 @@ TEST_F(DrawRoutes, EveryScreenIsDrawnPixelForPixelAlikeByBothRoutes)
     Point(0, -300);
     Frame();
     ExpectSameByBothRoutes("a victory screen");
+}
+
+// The buffers each glClear of a frame reaches, counted on their way to the
+// driver.
+struct ClearCounts {
+    int color = 0;
+    int depth = 0;
+    int stencil = 0;
+
+    bool operator==(const ClearCounts&) const = default;
+};
+
+ClearCounts& CountedClears()
+{
+    static ClearCounts counts;
+    return counts;
+}
+
+void (*g_driverClear)(GLbitfield) = nullptr;
+
+void CountingClear(GLbitfield mask)
+{
+    CountedClears().color += (mask & GL_COLOR_BUFFER_BIT) != 0;
+    CountedClears().depth += (mask & GL_DEPTH_BUFFER_BIT) != 0;
+    CountedClears().stencil += (mask & GL_STENCIL_BUFFER_BIT) != 0;
+    g_driverClear(mask);
+}
+
+// Counts the clears while it lives.
+class CountingClearTable {
+public:
+    CountingClearTable()
+    {
+        Renderer::GLFunctions counting = Renderer::GetGLFunctions();
+        g_driverClear = counting.Clear;
+        counting.Clear = &CountingClear;
+        Renderer::InstallGLFunctions(counting);
+    }
+    ~CountingClearTable() { Renderer::RestoreDefaultGLFunctions(); }
+    CountingClearTable(const CountingClearTable&) = delete;
+    CountingClearTable& operator=(const CountingClearTable&) = delete;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClearCounts& counts)
+{
+    return out << counts.color << " colour, " << counts.depth << " depth, " << counts.stencil << " stencil";
+}
+
+TEST_F(DrawRoutes, EachFrameClearsTheWindowOnceOrNotAtAllUnderAnOpaqueBackground)
+{
+    const CountingClearTable counting;
+    // The clears of three frames, once the route has drawn a frame.
+    const auto clearsOfThreeFrames = [this](Renderer::DrawRoute route) {
+        Renderer::SetDrawRoute(route);
+        Frames(2);
+        CountedClears() = ClearCounts();
+        Frames(3);
+        return CountedClears();
+    };
+    // The splash shows its logo over the black it clears to; the menu's
+    // background covers the window. The reference route clears the window,
+    // then the viewport.
+    Frames(2);
+    ASSERT_EQ(LevelName(), "Splash");
+    EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Reference), (ClearCounts{6, 3, 3}));
+    EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Fast), (ClearCounts{3, 0, 0}));
+    Show("Menu");
+    EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Reference), (ClearCounts{6, 3, 3}));
+    EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Fast), (ClearCounts{0, 0, 0}));
 }
 
 } // namespace

@@ -134,6 +134,32 @@ TEST(Texture, TheLevelSizeIsThatOfLevelZeroAsUploaded)
     }
 }
 
+TEST(Texture, OpaqueWhenNoTexelOfAnyLevelIsBelowFullAlpha)
+{
+    std::vector<uint8_t> nearlyOpaque = Opaque(64, 32, 10);
+    nearlyOpaque[(17 * 64 + 40) * 4 + 3] = 254;
+    const struct {
+        const char* name;
+        ImageTestFolder::Kind kind;
+        std::vector<uint8_t> pixels;
+        bool mipmaps;
+        bool opaque;
+    } cases[] = {
+        {"opaque.png", ImageTestFolder::Kind::Png, Opaque(64, 32, 10), false, true},
+        {"opaque mipmapped.png", ImageTestFolder::Kind::Png, Opaque(64, 32, 10), true, true},
+        {"one texel below.png", ImageTestFolder::Kind::Png, nearlyOpaque, false, false},
+        {"one texel below mipmapped.png", ImageTestFolder::Kind::Png, nearlyOpaque, true, false},
+        {"without alpha.jpg", ImageTestFolder::Kind::Jpeg, Opaque(64, 32, 10), true, true},
+    };
+    ImageTestFolder folder;
+    Core::ObjectPtr app = NewApplication();
+    for (const auto& c : cases) {
+        folder.WriteImage(c.name, c.kind, 64, 32, c.pixels);
+        Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(folder.Path(c.name).c_str()), c.mipmaps);
+        EXPECT_EQ(AsTexture(texture).IsOpaque(), c.opaque) << c.name;
+    }
+}
+
 TEST(Texture, TheCacheHandsOutOneTexturePerFileName)
 {
     ImageTestFolder folder;

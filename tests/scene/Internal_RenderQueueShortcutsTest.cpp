@@ -1,14 +1,23 @@
 // The render queue's fast route, seen through the recording renderer: what
 // it leaves out and how it draws the rest, next to the reference route.
+#include "Engine_Camera.h"
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
+#include "Engine_TransformationGroup.h"
+#include "Engine_Viewport.h"
 #include "Internal_RenderQueue.h"
+#include "Renderer_AlphaBlendingState.h"
+#include "Renderer_DepthBufferState.h"
 #include "Renderer_DrawRoute.h"
+#include "Renderer_Effect.h"
 #include "Renderer_EffectBuilders.h"
+#include "Renderer_Pass.h"
+#include "Renderer_Technique.h"
 #include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -187,6 +196,173 @@ TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreS
     queue.DrawAll();
     EXPECT_EQ(renderer.Filter({"Mipmapping", "DrawRange"}),
               (ShortcutLog{"Mipmapping(off)", "DrawRange(0,11)", "Mipmapping(on)", "DrawRange(0,5)"}));
+}
+
+// The calls before the first draw of the log.
+ShortcutLog BeforeFirstDraw(const ShortcutLog& log)
+{
+    ShortcutLog before;
+    for (const std::string& call : log) {
+        if (call.rfind("DrawRange", 0) == 0)
+            break;
+        before.push_back(call);
+    }
+    return before;
+}
+
+TEST_F(SceneRenderQueueShortcuts, OpaqueSpritesAreDrawnWithoutBlendingAndAlphaTest)
+{
+    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
+    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    const auto sprite = [&](const Core::ObjectPtr& image, float alpha) {
+        Engine::RenderItem item = Sprite(0, 0, alpha);
+        item.texture = image;
+        return item;
+    };
+    const ShortcutLog applied{"Blend(on)", "AlphaTest(on)"};
+    const ShortcutLog unblended{"Blend(on)", "AlphaTest(on)", "Blend(off)", "AlphaTest(off)"};
+    const struct {
+        const char* name;
+        Engine::RenderItem item;
+        ShortcutLog fast;
+    } cases[] = {
+        {"an opaque texture at full opacity", sprite(opaque, 1.0f), unblended},
+        {"an opaque texture above full opacity", sprite(opaque, 2.0f), unblended},
+        {"an opaque texture a hair below full opacity", sprite(opaque, 0.999f), applied},
+        {"a texture with transparent texels", sprite(texture, 1.0f), applied},
+    };
+    for (const auto& c : cases) {
+        for (Renderer::DrawRoute route : Routes) {
+            const DrawRouteScope scope(route);
+            renderer.log.clear();
+            queue.Submit(c.item);
+            queue.DrawAll();
+            queue.Clear();
+            EXPECT_EQ(BeforeFirstDraw(renderer.Filter({"Blend", "AlphaTest", "DrawRange"})),
+                      route == Renderer::DrawRoute::Fast ? c.fast : applied)
+                << c.name << ", " << RouteName(route);
+            // The pass's states are undone after the draw.
+            Renderer::AlphaBlendingState blending;
+            renderer.GetAlphaBlending(blending);
+            EXPECT_FALSE(blending.enabled) << c.name;
+        }
+    }
+}
+
+// One world unit is one pixel, at depth 0.5.
+TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFartherValue)
+{
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    Core::ObjectPtr writing = Renderer::CreateTextItemEffect();
+    {
+        const Core::ObjectPtr technique = writing.GetAs<Renderer::Effect>()->GetTechnique(0);
+        const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+        auto* depth = CORE_NEW Renderer::DepthBufferState();
+        depth->writes = true;
+        pass.GetAs<Renderer::Pass>()->SetState(depth);
+    }
+    const ShortcutLog tested{"DepthTest(on)"};
+    const ShortcutLog untested{"DepthTest(on)", "DepthTest(off)"};
+    const struct {
+        const char* name;
+        float clearedTo;  // none below 0
+        bool depthWriterFirst;
+        ShortcutLog fast;
+    } cases[] = {
+        {"the depth buffer cleared to 1", 1.0f, false, untested},
+        {"the depth buffer not known", -1.0f, false, tested},
+        {"the depth buffer cleared nearer than the sprite", 0.25f, false, tested},
+        {"an item writing depth drawn first", 1.0f, true, tested},
+    };
+    for (const auto& c : cases) {
+        for (Renderer::DrawRoute route : Routes) {
+            const DrawRouteScope scope(route);
+            rendererRef = SceneTest::MakeCurrentRecordingRenderer();
+            SceneTest::RecordingRenderer& fresh = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
+            queue.SetRenderer(&fresh);
+            fresh.SetProjectionMatrix(projection);
+            fresh.SetViewMatrix(Math::Matrix4x4());
+            if (c.clearedTo >= 0.0f)
+                fresh.ClearDepthBuffer(c.clearedTo);
+            if (c.depthWriterFirst)
+                queue.Submit(MeshItem(5, 0, 1.0f, writing, false));
+            queue.Submit(Sprite(0, 0, 1.0f));
+            fresh.log.clear();
+            queue.DrawAll();
+            queue.Clear();
+            // The sprite's pass sets the test, and the shortcut may take it
+            // off, right before the sprite is placed.
+            const ShortcutLog calls = fresh.Filter({"DepthTest", "World("});
+            const auto at = std::find(calls.begin(), calls.end(), "World(0,0,0)");
+            ASSERT_NE(at, calls.end());
+            ASSERT_GE(at - calls.begin(), 1);
+            const ShortcutLog spriteCalls(at - (at[-1] == "DepthTest(off)" ? 2 : 1), at);
+            EXPECT_EQ(spriteCalls, route == Renderer::DrawRoute::Fast ? c.fast : tested)
+                << c.name << ", " << RouteName(route);
+        }
+    }
+    queue.SetRenderer(&renderer);
+}
+
+// A camera 869 units in front of the plane z = 0, where one unit is about
+// one pixel of the 1280 x 720 viewport; a quad of the given size on it.
+class SceneViewportClears : public SceneRenderQueueShortcuts {
+protected:
+    Core::ObjectPtr camera{CORE_NEW Engine::Camera(45.0f, 0.1f, 10000.0f)};
+    Core::ObjectPtr viewport{CORE_NEW Engine::Viewport(0, 0, 1280, 720)};
+    Core::ObjectPtr leaf{CORE_NEW SceneTest::QuadLeaf(10, 10, Math::Color(1, 1, 1, 1))};
+
+    void SetUp() override
+    {
+        SceneRenderQueueShortcuts::SetUp();
+        Core::ObjectPtr holder(CORE_NEW Engine::TransformationGroup());
+        Math::Matrix4x4 at;
+        at.SetTranslation(0.0f, 0.0f, 869.0f);
+        holder.GetAs<Engine::TransformationGroup>()->SetLocalTransform(at);
+        holder.GetAs<Engine::Group>()->AddChild(camera);
+        graph.AddChild(holder);
+        graph.AddChild(leaf);
+    }
+
+    ShortcutLog Clears() const { return renderer.Filter({"ClearBuffers", "ClearColor", "ClearDepth", "ClearStencil"}); }
+};
+
+TEST_F(SceneViewportClears, AViewportAnOpaqueItemPaintsWholeIsClearedWithoutColour)
+{
+    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
+    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    const ShortcutLog all{"ClearBuffers"};
+    const ShortcutLog depthAndStencil{"ClearDepth", "ClearStencil"};
+    const struct {
+        const char* name;
+        float width, height;
+        const Core::ObjectPtr* image;
+        float alpha;
+        ShortcutLog fast;
+    } cases[] = {
+        {"an opaque item larger than the viewport", 1300, 740, &opaque, 1.0f, depthAndStencil},
+        {"an opaque item smaller than the viewport", 1200, 740, &opaque, 1.0f, all},
+        {"an item with transparent texels", 1300, 740, &texture, 1.0f, all},
+        {"an opaque texture drawn half transparent", 1300, 740, &opaque, 0.5f, all},
+    };
+    auto& quad = *leaf.GetAs<SceneTest::QuadLeaf>();
+    for (const auto& c : cases) {
+        quad.width = c.width;
+        quad.height = c.height;
+        quad.texture = *c.image;
+        quad.color.a = c.alpha;
+        for (Renderer::DrawRoute route : Routes) {
+            const DrawRouteScope scope(route);
+            graph.UpdateAsCurrent(0.0f);
+            renderer.log.clear();
+            graph.RenderThroughCamera(camera, viewport);
+            EXPECT_EQ(Clears(), route == Renderer::DrawRoute::Fast ? c.fast : all) << c.name << ", " << RouteName(route);
+            EXPECT_EQ(renderer.Count("DrawRange"), 1) << c.name;
+        }
+    }
 }
 
 } // namespace

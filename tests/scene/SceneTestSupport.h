@@ -31,7 +31,7 @@ public:
 
 /// The OpenGL renderer without a window, 1280 x 720, that logs the calls
 /// the scene makes as short texts ("DrawRange(0,5)", "World(15,0,0)",
-/// "Blend(on)", ...). State capture shows as "CaptureBlend". It keeps its
+/// "Blend(on)", "AlphaTest(off)", "DepthTest(on)", ...). State capture shows as "CaptureBlend". It keeps its
 /// own viewport record, since no driver answers.
 class RecordingRenderer : public Renderer::OGLRenderer {
 public:
@@ -72,6 +72,10 @@ public:
     Renderer::ViewportParameters GetViewport() override;
     void SetScissor(const Renderer::ScissorState& state) override;
     void SetAlphaBlending(const Renderer::AlphaBlendingState& state) override;
+    void SetAlphaTesting(const Renderer::AlphaTestingState& state) override;
+    void SetDepthBuffer(const Renderer::DepthBufferState& state) override;
+    void ClearDepthBuffer(float depth) override;
+    void ClearStencilBuffer(int32_t value) override;
     void GetAlphaBlending(Renderer::AlphaBlendingState& state) override;
     void SetMipmapping(bool on) override;
     void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
@@ -114,9 +118,13 @@ public:
     Core::String GetFileName() const override { return Core::String("fake.png"); }
     int32_t GetLevelWidth() const override { return levelWidth_; }
     int32_t GetLevelHeight() const override { return levelHeight_; }
+    bool IsOpaque() const override { return opaque_; }
+    /// Makes the texture one without transparent texels.
+    void SetOpaque(bool opaque) { opaque_ = opaque; }
 
 private:
     uint32_t handle_;
+    bool opaque_ = false;
     bool mipmaps_ = false;
     int32_t levelWidth_ = 0;
     int32_t levelHeight_ = 0;
