@@ -166,6 +166,9 @@ private:
         // Drawn without the depth test: it lets every fragment through, the
         // depth buffer holding one value farther than the item everywhere.
         bool depthFree = false;
+        // It paints every pixel of the viewport opaquely: what is drawn
+        // before it is not seen.
+        bool cover = false;
 
         bool operator==(const ItemShortcuts&) const = default;
     };
@@ -186,6 +189,14 @@ private:
     // Whether the item paints every pixel of the rectangle opaquely, the
     // depth buffer holding depth everywhere.
     bool IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth);
+    static bool IsCover(const RenderItem& item, const Renderer::PassSummary& summary, const QuadFootprint& footprint,
+                        const Renderer::ViewportParameters& rectangle, float depth);
+    // Takes out of the planned draw orders what the last item planned as a
+    // cover hides: the backgrounds and the triangles drawn before it that
+    // write nothing but colour. True when there is such a cover.
+    bool HideUnderCover();
+    // Whether an item drawn before a cover is hidden by it.
+    bool IsHiddenUnderCover(const RenderItem& item);
     // How the fast route draws an item it does not leave out.
     ItemShortcuts ShortcutsFor(const RenderItem& item);
     // Applies what the shortcuts change to the states a pass has applied

@@ -114,16 +114,19 @@ void RenderQueue::DrawAll()
 {
     if (!renderer_)
         return;
-    DrawBackgrounds();
     SortOpaque();
     SortBlended();
     if (Renderer::IsFastDrawRoute()) {
         BeginPlan();
         PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
         PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
+        // The backgrounds are drawn first: a cover hides them.
+        if (!HideUnderCover())
+            DrawBackgrounds();
         DrawItems(opaque_, opaqueDrawn_, &opaqueShortcuts_);
         DrawItems(blended_, blendedDrawn_, &blendedShortcuts_);
     } else {
+        DrawBackgrounds();
         DrawItems(opaque_, opaqueOrder_);
         DrawItems(blended_, blendedOrder_);
     }

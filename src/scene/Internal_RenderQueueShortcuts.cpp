@@ -112,8 +112,12 @@ RenderQueue::ItemShortcuts RenderQueue::ShortcutsFor(const RenderItem& item)
     const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
     shortcuts.unminified = IsUnminified(item, footprint);
     shortcuts.opaque = IsOpaqueQuad(item, *summary) && summary->DrawsAlphaOneAsWithoutBlending();
+    // Without one value in the depth buffer the depth test may discard
+    // fragments of the item (unless the pass has none).
+    const float depth = planDepthUniform_ ? planDepth_ : 0.0f;
     shortcuts.depthFree = planDepthUniform_ && summary->TestsDepthWithoutWrites()
-        && PassesDepthTest(footprint, *summary, planDepth_);
+        && PassesDepthTest(footprint, *summary, depth);
+    shortcuts.cover = IsCover(item, *summary, footprint, planViewport_, depth);
     return shortcuts;
 }
 
@@ -157,15 +161,64 @@ void RenderQueue::ApplyShortcuts(const ItemShortcuts& shortcuts)
     }
 }
 
+bool RenderQueue::IsCover(const RenderItem& item, const Renderer::PassSummary& summary, const QuadFootprint& footprint,
+                          const Renderer::ViewportParameters& rectangle, float depth)
+{
+    if (!item.spriteQuad || item.particle || !summary.WritesOpaqueTexture() || !IsOpaqueQuad(item, summary))
+        return false;
+    const float x0 = static_cast<float>(rectangle.x), y0 = static_cast<float>(rectangle.y);
+    return PassesDepthTest(footprint, summary, depth)
+        && footprint.Contains(x0, y0, x0 + static_cast<float>(rectangle.width), y0 + static_cast<float>(rectangle.height));
+}
+
 bool RenderQueue::IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth)
 {
     const Renderer::PassSummary* summary = SummaryFor(item);
-    if (!item.spriteQuad || item.particle || !summary || !summary->WritesOpaqueTexture() || !IsOpaqueQuad(item, *summary))
+    if (!summary)
         return false;
     const QuadFootprint footprint(planViewProjection_, item.worldTransform, planViewport_);
-    const float x0 = static_cast<float>(rectangle.x), y0 = static_cast<float>(rectangle.y);
-    return PassesDepthTest(footprint, *summary, depth)
-        && footprint.Contains(x0, y0, x0 + static_cast<float>(rectangle.width), y0 + static_cast<float>(rectangle.height));
+    return IsCover(item, *summary, footprint, rectangle, depth);
+}
+
+bool RenderQueue::IsHiddenUnderCover(const RenderItem& item)
+{
+    // Triangles reach no pixel outside the viewport; lines and points may.
+    const Renderer::PassSummary* summary = SummaryFor(item);
+    return item.mesh && summary && summary->WritesColorOnly();
+}
+
+bool RenderQueue::HideUnderCover()
+{
+    // The last cover in draw order: the blended items come after the
+    // opaque ones.
+    List<uint32_t>* lists[] = {&opaqueDrawn_, &blendedDrawn_};
+    const ItemList* items[] = {&opaque_, &blended_};
+    const List<ItemShortcuts>* shortcuts[] = {&opaqueShortcuts_, &blendedShortcuts_};
+    int coverList = -1;
+    size_t coverAt = 0;
+    for (int list = 1; list >= 0 && coverList < 0; --list) {
+        const List<uint32_t>& drawn = *lists[list];
+        for (size_t at = drawn.size(); at-- > 0;) {
+            if ((*shortcuts[list])[drawn[at]].cover) {
+                coverList = list;
+                coverAt = at;
+                break;
+            }
+        }
+    }
+    if (coverList < 0)
+        return false;
+    for (int list = 0; list <= coverList; ++list) {
+        List<uint32_t>& drawn = *lists[list];
+        const size_t end = list == coverList ? coverAt : drawn.size();
+        size_t kept = 0;
+        for (size_t at = 0; at < drawn.size(); ++at) {
+            if (at >= end || !IsHiddenUnderCover((*items[list])[drawn[at]]))
+                drawn[kept++] = drawn[at];
+        }
+        drawn.resize(kept);
+    }
+    return true;
 }
 
 bool RenderQueue::CoversViewport(float clearedDepth)

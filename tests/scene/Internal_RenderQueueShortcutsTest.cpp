@@ -3,6 +3,7 @@
 #include "Engine_Camera.h"
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
+#include "Engine_TextRenderContext.h"
 #include "Engine_TransformationGroup.h"
 #include "Engine_Viewport.h"
 #include "Internal_RenderQueue.h"
@@ -305,6 +306,94 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
         }
     }
     queue.SetRenderer(&renderer);
+}
+
+// One world unit is one pixel; the depth buffer holds 1 unless a case says
+// otherwise. An item behind, a candidate cover, an item in front.
+TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesIsNotDrawn)
+{
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
+    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    Core::ObjectPtr writing = Renderer::CreateTextItemEffect();
+    {
+        const Core::ObjectPtr technique = writing.GetAs<Renderer::Effect>()->GetTechnique(0);
+        const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+        auto* depth = CORE_NEW Renderer::DepthBufferState();
+        depth->writes = true;
+        pass.GetAs<Renderer::Pass>()->SetState(depth);
+    }
+    const auto cover = [&](float width, float height, float alpha) {
+        Engine::RenderItem item = Sprite(0, -0.5f, alpha);
+        item.worldTransform.m[0] = width;
+        item.worldTransform.m[5] = height;
+        item.texture = opaque;
+        return item;
+    };
+    const Math::Vector3 line[2] = {Math::Vector3(0, 0, 0), Math::Vector3(1, 1, 0)};
+    Engine::RenderItem lineBehind;
+    lineBehind.primitiveType = Engine::RenderItem::Lines;
+    lineBehind.vertices = line;
+    lineBehind.vertexCount = 2;
+    lineBehind.worldTransform.SetTranslation(-5, 0, -0.9f);
+    const ShortcutLog all{"World(-5,0,-0.9)", "World(0,0,-0.5)", "World(5,0,0)"};
+    const ShortcutLog hidden{"World(0,0,-0.5)", "World(5,0,0)"};
+    const struct {
+        const char* name;
+        Engine::RenderItem behind;
+        Engine::RenderItem candidate;
+        bool depthCleared;
+        ShortcutLog fast;
+    } cases[] = {
+        {"a cover over the viewport", Sprite(-5, -0.9f, 1.0f), cover(1300, 740, 1.0f), true, hidden},
+        {"a cover over the viewport hiding a text mesh",
+         MeshItem(-5, -0.9f, 1.0f, Renderer::CreateTextEffect(), false), cover(1300, 740, 1.0f), true, hidden},
+        {"a cover a little narrower than the viewport", Sprite(-5, -0.9f, 1.0f), cover(1270, 740, 1.0f), true, all},
+        {"a cover drawn half transparent", Sprite(-5, -0.9f, 1.0f), cover(1300, 740, 0.5f), true, all},
+        {"a cover over a depth buffer not known", Sprite(-5, -0.9f, 1.0f), cover(1300, 740, 1.0f), false, all},
+        {"a cover over a line, which may reach past the viewport", lineBehind, cover(1300, 740, 1.0f), true, all},
+        {"a cover after an item writing depth", MeshItem(-5, -0.9f, 1.0f, writing, false), cover(1300, 740, 1.0f),
+         true, all},
+    };
+    for (const auto& c : cases) {
+        for (Renderer::DrawRoute route : Routes) {
+            const DrawRouteScope scope(route);
+            rendererRef = SceneTest::MakeCurrentRecordingRenderer();
+            SceneTest::RecordingRenderer& fresh = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
+            queue.SetRenderer(&fresh);
+            fresh.SetProjectionMatrix(projection);
+            fresh.SetViewMatrix(Math::Matrix4x4());
+            if (c.depthCleared)
+                fresh.ClearDepthBuffer(1.0f);
+            queue.Submit(c.behind);
+            queue.Submit(c.candidate);
+            queue.Submit(Sprite(5, 0, 1.0f));
+            fresh.log.clear();
+            queue.DrawAll();
+            queue.Clear();
+            EXPECT_EQ(fresh.Filter({"World("}), route == Renderer::DrawRoute::Fast ? c.fast : all)
+                << c.name << ", " << RouteName(route);
+        }
+    }
+    queue.SetRenderer(&renderer);
+
+    // The viewport's background is drawn before everything: hidden too.
+    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    renderer.ClearDepthBuffer(1.0f);
+    Engine::TextRenderContext background;
+    background.texture = texture;
+    background.worldMatrix.SetTranslation(-7.0f, 0.0f, 0.0f);
+    for (bool covered : {false, true}) {
+        queue.SubmitBackground(background);
+        queue.Submit(covered ? cover(1300, 740, 1.0f) : cover(100, 100, 1.0f));
+        renderer.log.clear();
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Count("World(-7,0,0)"), covered ? 0 : 1);
+    }
 }
 
 // A camera 869 units in front of the plane z = 0, where one unit is about
