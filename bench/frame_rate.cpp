@@ -7,9 +7,11 @@
 // second on every screen by the fast route.
 //
 //   BM_ScreenFrames/<screen>/<route>: one frame; counters fps (frames a
-//   second of wall time) and ms_per_frame, and load1, the machine's load
-//   average over the last minute when the benchmark ended (the machine may be
-//   shared).
+//   second of wall time) and ms_per_frame, cpu_ms_per_frame (processor time
+//   of all the process's threads, the driver's rasterising threads among
+//   them, a frame: on a loaded machine the wall time stretches, this much
+//   less), and load1, the machine's load average over the last minute when
+//   the benchmark ended (the machine may be shared).
 //     menu: the menu with an item under the mouse.
 //     tutorial: walkthrough page 3 (its board pictures) on Hypnos's sky.
 //     match: a match in card selection with both hands of twelve cards and
@@ -35,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -183,6 +186,15 @@ bool ShowMatch(GameInProcess& game)
     return true;
 }
 
+// Processor time of every thread of this process (the driver's own
+// rasterising threads with the game's), in milliseconds.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
 double LoadAverage()
 {
     double load = -1.0;
@@ -208,8 +220,11 @@ void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Rend
     }
     // The driver's first draws of each texture and state cost more.
     game.Frames(10);
+    const double cpuStart = ProcessCpuMilliseconds();
     for (auto _ : state)
         game.Frame();
+    state.counters["cpu_ms_per_frame"]
+        = benchmark::Counter(ProcessCpuMilliseconds() - cpuStart, benchmark::Counter::kAvgIterations);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["ms_per_frame"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 1.0e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

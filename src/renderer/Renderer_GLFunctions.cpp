@@ -1,5 +1,7 @@
 #include "Renderer_GLFunctions.h"
 
+#include "Renderer_GLStateFilter.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -134,9 +136,23 @@ GLFunctions MakeDefaultTable()
     return gl;
 }
 
-GLFunctions& DefaultTable()
+GLFunctions& DriverTable()
 {
     static GLFunctions table = MakeDefaultTable();
+    return table;
+}
+
+// The driver's table with its state-setting calls through the filter.
+GLFunctions MakeFilteredTable()
+{
+    GLFunctions table = DriverTable();
+    FilterStateCalls(table);
+    return table;
+}
+
+GLFunctions& DefaultTable()
+{
+    static GLFunctions table = MakeFilteredTable();
     return table;
 }
 
@@ -234,6 +250,11 @@ const GLFunctions& GetDefaultGLFunctions()
     return DefaultTable();
 }
 
+const GLFunctions& GetDriverGLFunctions()
+{
+    return DriverTable();
+}
+
 const GLFunctions& GetGLFunctions()
 {
     return InstalledTable();
@@ -253,7 +274,7 @@ void RestoreDefaultGLFunctions()
 
 void LoadGLExtensionEntryPoints()
 {
-    GLFunctions& gl = DefaultTable();
+    GLFunctions& gl = DriverTable();
     Load(gl.ActiveTextureARB, "glActiveTextureARB");
     Load(gl.ClientActiveTextureARB, "glClientActiveTextureARB");
     Load(gl.SecondaryColorPointer, "glSecondaryColorPointer");
@@ -271,7 +292,11 @@ void LoadGLExtensionEntryPoints()
     LoadWindowSystemFunction(platform.getCurrentContext, "glXGetCurrentContext");
     LoadWindowSystemFunction(platform.queryContext, "glXQueryContext");
     LoadWindowSystemFunction(platform.queryExtensionsString, "glXQueryExtensionsString");
-    CopyExtensionEntries(gl, InstalledTable(), InstalledIsDefault());
+    GLFunctions& filtered = DefaultTable();
+    CopyExtensionEntries(gl, filtered, true);
+    FilterStateCalls(filtered);
+    ForgetFilteredState();
+    CopyExtensionEntries(filtered, InstalledTable(), InstalledIsDefault());
     KeepDriverLibrariesLoaded();
 }
 

@@ -143,8 +143,14 @@ struct GLFunctions {
     const char* (*GetPlatformExtensionsString)();
 };
 
-/// The table of the real functions (extension entry points as last loaded).
+/// The table of the real functions (extension entry points as last loaded),
+/// its state-setting entries through the filter that passes on only calls
+/// that change OpenGL's state (Renderer_GLStateFilter.h).
 const GLFunctions& GetDefaultGLFunctions();
+
+/// The driver's own functions, without the filter: where the filter passes
+/// calls on to.
+const GLFunctions& GetDriverGLFunctions();
 
 /// The table every OpenGL call goes through.
 const GLFunctions& GetGLFunctions();
@@ -164,8 +170,9 @@ GLFunctions MakeNoOpGLFunctions();
 
 /// Loads the extension entry points of the current context into the table
 /// of real functions, and into the installed table where that leaves them
-/// empty. Runs each time a context has been made current, since entry
-/// points belong to the current context.
+/// empty, and has the filter forget what it kept of the state. Runs each
+/// time a context has been made current, since entry points belong to the
+/// current context.
 void LoadGLExtensionEntryPoints();
 
 /// The window system's extension string of a display and screen (an X
