@@ -15,13 +15,20 @@
 //     menu: the menu with an item under the mouse.
 //     tutorial: walkthrough page 3 (its board pictures) on Hypnos's sky.
 //     match: a match in card selection with both hands of twelve cards and
-//     a board of twelve dominoes and twelve one-cell tiles.
+//     a board of twelve dominoes and twelve one-cell tiles, as it stands
+//     while a player thinks: nothing changes from frame to frame.
+//     match_card_moving: the same match, the top card of a hand moving a
+//     unit each frame as a card under the mouse does (what lies under it
+//     stays the same).
+//     match_sky_fading: the same match with its sky fading into another,
+//     a step each frame: every item is drawn anew each frame.
 #include "Core_ObjectPtr.h"
 #include "Core_Random.h"
 #include "Engine_Application.h"
 #include "Engine_Main.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_BoardTile.h"
+#include "Nocterra_CardSprite.h"
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_ScreenControls.h"
@@ -30,6 +37,7 @@
 #include "PAL_MessagePump.h"
 #include "Renderer_DrawRoute.h"
 #include "Zorvel_Level.h"
+#include "Zorvel_Sprite.h"
 
 #include "BenchResources.h"
 
@@ -161,6 +169,9 @@ void FillBoard(LevelPlay& match)
     match.newTile = nullptr;
 }
 
+// The match ShowMatch showed last.
+LevelPlay* g_match = nullptr;
+
 // A dealt match past the hand-over banner, in card selection, with full
 // hands and board.
 bool ShowMatch(GameInProcess& game)
@@ -183,6 +194,7 @@ bool ShowMatch(GameInProcess& game)
         match->DrawCardEpiales();
     FillBoard(*match);
     game.Frames(4);
+    g_match = match;
     return true;
 }
 
@@ -206,7 +218,32 @@ double LoadAverage()
     return load;
 }
 
-void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Renderer::DrawRoute route)
+// What changes from one frame to the next.
+using Change = void (*)(int frame);
+
+void NothingChanges(int) {}
+
+// The top card of Hypnos's hand moves one unit up and back, as a card does
+// under the mouse.
+void TopCardMoves(int frame)
+{
+    CardSprite* card = g_match != nullptr ? g_match->hypnosHandSprites[HandCapacity - 1] : nullptr;
+    if (card != nullptr)
+        card->MoveToY(card->PositionY() + (frame % 2 == 0 ? 1.0f : -1.0f));
+}
+
+// The neutral sky half faded into Hypnos's, a step a frame.
+void SkyFades(int frame)
+{
+    Zorvel::Sprite* dream = FindSpriteByName("DreamBG");
+    Zorvel::Sprite* neutral = FindSpriteByName("NeutralBG");
+    if (dream == nullptr || neutral == nullptr)
+        return;
+    dream->ChangeOpacity(1.0f);
+    neutral->ChangeOpacity(frame % 2 == 0 ? 0.5f : 0.51f);
+}
+
+void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Change change, Renderer::DrawRoute route)
 {
     GameInProcess& game = TheGame();
     if (!game.Ready()) {
@@ -221,8 +258,11 @@ void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Rend
     // The driver's first draws of each texture and state cost more.
     game.Frames(10);
     const double cpuStart = ProcessCpuMilliseconds();
-    for (auto _ : state)
+    int frame = 0;
+    for (auto _ : state) {
+        change(frame++);
         game.Frame();
+    }
     state.counters["cpu_ms_per_frame"]
         = benchmark::Counter(ProcessCpuMilliseconds() - cpuStart, benchmark::Counter::kAvgIterations);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -231,18 +271,20 @@ void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Rend
     state.counters["load1"] = LoadAverage();
 }
 
-#define SCREEN_FRAMES(screen, show)                                                                                 \
-    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/reference, show, Renderer::DrawRoute::Reference)                     \
+#define SCREEN_FRAMES(screen, show, change)                                                                         \
+    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/reference, show, change, Renderer::DrawRoute::Reference)             \
         ->UseRealTime()                                                                                             \
         ->Unit(benchmark::kMillisecond)                                                                             \
         ->MinTime(2.0);                                                                                             \
-    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/fast, show, Renderer::DrawRoute::Fast)                               \
+    BENCHMARK_CAPTURE(BM_ScreenFrames, screen/fast, show, change, Renderer::DrawRoute::Fast)                       \
         ->UseRealTime()                                                                                             \
         ->Unit(benchmark::kMillisecond)                                                                             \
         ->MinTime(2.0)
 
-SCREEN_FRAMES(menu, ShowMenu);
-SCREEN_FRAMES(tutorial, ShowTutorialPage);
-SCREEN_FRAMES(match, ShowMatch);
+SCREEN_FRAMES(menu, ShowMenu, NothingChanges);
+SCREEN_FRAMES(tutorial, ShowTutorialPage, NothingChanges);
+SCREEN_FRAMES(match, ShowMatch, NothingChanges);
+SCREEN_FRAMES(match_card_moving, ShowMatch, TopCardMoves);
+SCREEN_FRAMES(match_sky_fading, ShowMatch, SkyFades);
 
 } // namespace

@@ -189,6 +189,8 @@ OGLRenderer::~OGLRenderer()
 {
     if (ownsTextureRegistry_)
         DestroyTextureRegistry();
+    if (renderingContext_)
+        savedColors_.Release();
     renderingContext_.Reset();
     if (settings_.fullScreen && settings_.window) {
         const Core::ObjectPtr adapter = GetAdapter();
@@ -662,6 +664,16 @@ Math::Color OGLRenderer::GetCurrentColor()
     return currentColor_;
 }
 
+bool OGLRenderer::SaveColors(const ViewportParameters& area)
+{
+    return savedColors_.Save(area, scissor_.GetAs<ScissorState>()->enabled);
+}
+
+bool OGLRenderer::RestoreColors()
+{
+    return savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled);
+}
+
 RendererInfo OGLRenderer::GetRendererInfo()
 {
     return RendererInfo{false, 1, false};
@@ -749,6 +761,11 @@ void OGLRenderer::DetectCapabilities()
     // differently from platform to platform; the driver's own answer is
     // whether the context takes a swap interval.
     swapControlSupported_ = GL().SwapInterval(0) == 0;
+    const GLFunctions& gl = GL();
+    savedColors_.SetSupported(HasGLExtension("GL_ARB_framebuffer_object") && gl.GenFramebuffers
+                              && gl.DeleteFramebuffers && gl.BindFramebuffer && gl.FramebufferRenderbuffer
+                              && gl.CheckFramebufferStatus && gl.GenRenderbuffers && gl.DeleteRenderbuffers
+                              && gl.BindRenderbuffer && gl.RenderbufferStorage && gl.BlitFramebuffer);
 }
 
 void OGLRenderer::SetFixedState()

@@ -6,6 +6,7 @@
 #include "Renderer_BufferContents.h"
 #include "Renderer_ErrorLog.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_SavedColors.h"
 
 #include <cstdint>
 #include <list>
@@ -116,6 +117,9 @@ public:
     void SetMipmapping(bool on) override { mipmapping_ = on; }
     bool IsMipmapping() override { return mipmapping_; }
     bool IsDepthBufferUniform(float& depth) override { return bufferContents_.IsDepthUniform(depth); }
+    /// Through a framebuffer object, when the driver has them.
+    bool SaveColors(const ViewportParameters& area) override;
+    bool RestoreColors() override;
     void SetCurrentColor(const Math::Color& color) override;
     Math::Color GetCurrentColor() override;
 
@@ -204,6 +208,8 @@ protected:
     bool multitextureSupported_ = false;
     int32_t textureUnitCount_ = 1;
     bool swapControlSupported_ = false;
+    // The copies of SaveColors and RestoreColors.
+    SavedColors savedColors_;
 
 private:
     // Creates the current state of every kind with its default values.

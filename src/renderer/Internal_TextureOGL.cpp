@@ -41,7 +41,15 @@ void ReadTextureLimits(int32_t& maxSize, bool& npot)
     npot = IsGLExtensionSupported("GL_ARB_texture_non_power_of_two");
 }
 
+uint64_t& UploadCount()
+{
+    static uint64_t count = 0;
+    return count;
+}
+
 } // namespace
+
+uint64_t GetTextureUploadCount() { return UploadCount(); }
 
 TextureOGL::TextureOGL(const Core::String& fileName, bool mipmaps)
     : fileName_(fileName)
@@ -169,6 +177,7 @@ bool TextureOGL::LoadWithGdiplus(const Core::String& fileName, bool mipmaps, boo
 
 int32_t TextureOGL::BeginUpload()
 {
+    ++UploadCount();
     handle_ = 0;
     GLint alignment = 4;
     GL().GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);

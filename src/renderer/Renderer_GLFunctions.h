@@ -119,6 +119,19 @@ struct GLFunctions {
     void (*GenBuffersARB)(GLsizei n, GLuint* buffers);
     void* (*MapBufferARB)(GLenum target, GLenum access);
     GLboolean (*UnmapBufferARB)(GLenum target);
+    // Framebuffer objects (GL_ARB_framebuffer_object).
+    void (*GenFramebuffers)(GLsizei n, GLuint* framebuffers);
+    void (*DeleteFramebuffers)(GLsizei n, const GLuint* framebuffers);
+    void (*BindFramebuffer)(GLenum target, GLuint framebuffer);
+    void (*FramebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                    GLuint renderbuffer);
+    GLenum (*CheckFramebufferStatus)(GLenum target);
+    void (*GenRenderbuffers)(GLsizei n, GLuint* renderbuffers);
+    void (*DeleteRenderbuffers)(GLsizei n, const GLuint* renderbuffers);
+    void (*BindRenderbuffer)(GLenum target, GLuint renderbuffer);
+    void (*RenderbufferStorage)(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height);
+    void (*BlitFramebuffer)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                            GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 
     // GLU.
     void (*Ortho2D)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);

@@ -125,6 +125,13 @@ public:
     /// value everywhere: cleared to it, and not written since.
     virtual bool IsDepthBufferUniform(float&) { return false; }
 
+    /// Keeps a copy of the colours of an area of the back buffer; false
+    /// (nothing kept) when the renderer cannot.
+    virtual bool SaveColors(const ViewportParameters&) { return false; }
+    /// Copies the colours kept back, pixel for pixel, to where they were
+    /// taken; false when none are kept.
+    virtual bool RestoreColors() { return false; }
+
     /// Stores the current vertex colour and sends it to OpenGL.
     virtual void SetCurrentColor(const Math::Color& color) = 0;
     /// The stored current vertex colour.

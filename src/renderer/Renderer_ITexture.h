@@ -40,4 +40,8 @@ public:
     virtual bool IsOpaque() const { return false; }
 };
 
+/// How many times a texture's levels have been uploaded since the process
+/// started: while it stays the same, no texture's content has changed.
+uint64_t GetTextureUploadCount();
+
 } // namespace Renderer

@@ -9,10 +9,12 @@
 #include "Renderer_ViewportParameters.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Renderer {
 class IRenderer;
+class Signature;
 }
 
 namespace Engine {
@@ -197,6 +199,32 @@ private:
     bool HideUnderCover();
     // Whether an item drawn before a cover is hidden by it.
     bool IsHiddenUnderCover(const RenderItem& item);
+
+    // The fast route's copy of a viewport's pixels after the first items of
+    // its draw order. Each item is signed by everything that decides its
+    // pixels, and each place in the order by the signatures of the items up
+    // to it over the viewport's own (matrices, viewport, scissor, depth
+    // buffer, the renderer's recorded states, the textures' uploads). When
+    // the order starts with a cover, the items up to the longest stretch
+    // that signs as in the frame before are copied once drawn; while the
+    // order starts with a stretch that signs as the copy, the copy is put
+    // back instead of drawing those items.
+    //
+    // Draws the planned opaque and blended items, through the copy where
+    // it can.
+    void DrawPlannedItems(bool covered);
+    // Draws the planned items [from, to) of the opaque and blended lists
+    // taken as one order.
+    void DrawPlannedRange(size_t from, size_t to);
+    // The signature of each place in the planned order, up to the first
+    // item that cannot be signed.
+    void SignPlannedItems(List<uint64_t>& chain);
+    // Adds what decides the item's pixels; false for an item that cannot be
+    // signed (a particle, lines or points, light, coordinates generated,
+    // writes to depth or stencil, a state of an unknown kind).
+    bool AddItemSignature(Renderer::Signature& signature, const RenderItem& item, const ItemShortcuts& shortcuts);
+    // Adds the viewport's own.
+    void AddViewportSignature(Renderer::Signature& signature);
     // How the fast route draws an item it does not leave out.
     ItemShortcuts ShortcutsFor(const RenderItem& item);
     // Applies what the shortcuts change to the states a pass has applied
@@ -211,7 +239,7 @@ private:
 
     // The passes.
     void DrawBackgrounds();
-    void DrawItems(ItemList& items, const List<uint32_t>& order, const List<ItemShortcuts>* shortcuts = nullptr);
+    void DrawItems(ItemList& items, std::span<const uint32_t> order, const List<ItemShortcuts>* shortcuts = nullptr);
     void DrawScreenSpace();
     // The effect an item is drawn with.
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
@@ -235,7 +263,7 @@ private:
     // its states already applied, leaving matrices and colour as drawing
     // the run's last item alone would; returns the end of the run, or first
     // when there is no such run and nothing was drawn.
-    size_t DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first,
+    size_t DrawSpriteRun(const ItemList& items, std::span<const uint32_t> order, size_t first,
                          const List<ItemShortcuts>* shortcuts);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
@@ -277,6 +305,13 @@ private:
     float planDepth_ = 1.0f;
     // Reads the renderer's matrices, viewport and depth buffer for a plan.
     void BeginPlan();
+    // The signatures of the planned order's places, this frame's and the
+    // last planned frame's; the number of items the copy holds and the
+    // signature of its last place.
+    List<uint64_t> chain_;
+    List<uint64_t> previousChain_;
+    size_t copiedLength_ = 0;
+    uint64_t copiedSignature_ = 0;
     struct PassEntry {
         const Core::Object* pass;
         Renderer::PassSummary summary;

@@ -121,10 +121,10 @@ void RenderQueue::DrawAll()
         PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
         PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
         // The backgrounds are drawn first: a cover hides them.
-        if (!HideUnderCover())
+        const bool covered = HideUnderCover();
+        if (!covered)
             DrawBackgrounds();
-        DrawItems(opaque_, opaqueDrawn_, &opaqueShortcuts_);
-        DrawItems(blended_, blendedDrawn_, &blendedShortcuts_);
+        DrawPlannedItems(covered);
     } else {
         DrawBackgrounds();
         DrawItems(opaque_, opaqueOrder_);
@@ -143,7 +143,7 @@ const Core::ObjectPtr& RenderQueue::EffectFor(const RenderItem& item) const
     return item.effect;
 }
 
-void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order, const List<ItemShortcuts>* shortcuts)
+void RenderQueue::DrawItems(ItemList& items, std::span<const uint32_t> order, const List<ItemShortcuts>* shortcuts)
 {
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
@@ -297,7 +297,7 @@ bool SameColorBits(const Math::Color& a, const Math::Color& b)
 
 } // namespace
 
-size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first,
+size_t RenderQueue::DrawSpriteRun(const ItemList& items, std::span<const uint32_t> order, size_t first,
                                   const List<ItemShortcuts>* shortcuts)
 {
     // Quads drawn by the fast route join a run only when they are drawn

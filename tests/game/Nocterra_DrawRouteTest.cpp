@@ -6,11 +6,14 @@
 #include "Core_Random.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_LevelPlay.h"
+#include "Nocterra_MatchScene.h"
+#include "Nocterra_ScrollTextField.h"
 #include "Renderer_DrawRoute.h"
 #include "Renderer_GLFunctions.h"
 #include "Renderer_ScissorState.h"
 #include "ScreenTestSupport.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -243,6 +246,140 @@ TEST_F(DrawRoutes, EachFrameClearsTheWindowOnceOrNotAtAllUnderAnOpaqueBackground
     Show("Menu");
     EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Reference), (ClearCounts{6, 3, 3}));
     EXPECT_EQ(clearsOfThreeFrames(Renderer::DrawRoute::Fast), (ClearCounts{0, 0, 0}));
+}
+
+// The copies of saved colours and the draws of a frame, counted on their
+// way to the driver.
+struct FrameWork {
+    int copies = 0;
+    int draws = 0;
+};
+
+FrameWork& CountedWork()
+{
+    static FrameWork work;
+    return work;
+}
+
+Renderer::GLFunctions& DriverBelowCounting()
+{
+    static Renderer::GLFunctions below{};
+    return below;
+}
+
+// Counts copies and draws while it lives.
+class CountingWorkTable {
+public:
+    CountingWorkTable()
+    {
+        Renderer::GLFunctions counting = Renderer::GetGLFunctions();
+        DriverBelowCounting() = counting;
+        if (counting.BlitFramebuffer) {
+            counting.BlitFramebuffer = [](GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0,
+                                          GLint dx1, GLint dy1, GLbitfield mask, GLenum filter) {
+                ++CountedWork().copies;
+                DriverBelowCounting().BlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+            };
+        }
+        counting.DrawRangeElements = [](GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type,
+                                        const void* indices) {
+            ++CountedWork().draws;
+            DriverBelowCounting().DrawRangeElements(mode, start, end, count, type, indices);
+        };
+        counting.DrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+            ++CountedWork().draws;
+            DriverBelowCounting().DrawElements(mode, count, type, indices);
+        };
+        counting.DrawArrays = [](GLenum mode, GLint first, GLsizei count) {
+            ++CountedWork().draws;
+            DriverBelowCounting().DrawArrays(mode, first, count);
+        };
+        Renderer::InstallGLFunctions(counting);
+    }
+    ~CountingWorkTable() { Renderer::RestoreDefaultGLFunctions(); }
+    CountingWorkTable(const CountingWorkTable&) = delete;
+    CountingWorkTable& operator=(const CountingWorkTable&) = delete;
+};
+
+class DrawRouteCopies : public DrawRoutes {
+protected:
+    /// A whole frame of the game, read back before it is presented.
+    Screenshot FrameBy(Renderer::DrawRoute route)
+    {
+        Renderer::SetDrawRoute(route);
+        CountedWork() = FrameWork();
+        game_->BeginFrame();
+        game_->Frame();
+        work = CountedWork();
+        const Screenshot shot
+            = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
+        game_->EndFrame();
+        quitPosted_ = quitPosted_ || !PAL::PumpMessages();
+        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        return shot;
+    }
+
+    /// A frame by the reference route, then one by the fast route, the first
+    /// the fast route draws of the state: "" when every pixel is the same.
+    /// The fast frame's work is kept in work.
+    std::string FastFrameAgainstReference()
+    {
+        const Screenshot reference = FrameBy(Renderer::DrawRoute::Reference);
+        const Screenshot fast = FrameBy(Renderer::DrawRoute::Fast);
+        int differing = 0;
+        for (size_t i = 0; i < fast.rgb.size(); ++i)
+            differing += fast.rgb[i] != reference.rgb[i];
+        return differing == 0 ? "" : std::to_string(differing) + " channels differ";
+    }
+
+    FrameWork work;
+};
+
+TEST_F(DrawRouteCopies, TheCopyOfWhatStaysTheSameIsDrawnAnewOnEachChange)
+{
+    const CountingWorkTable counting;
+    Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+    Show("Menu");
+    Point(0, 0);
+    Frames(4);
+    // A still menu: its copy comes back; what is drawn besides is the
+    // GUI's (the cursor).
+    EXPECT_EQ(FastFrameAgainstReference(), "");
+    if (work.copies == 0)
+        GTEST_SKIP() << "the driver has no framebuffer objects";
+    EXPECT_EQ(work.copies, 1);
+    const int stillDraws = work.draws;
+
+    // Each change is seen in the first frame the fast route draws after
+    // it, which draws the items again.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a fade", [] { Sprite("Logo").ChangeOpacity(0.5f); }},
+        {"a moved item", [] { Sprite("NewGame").MoveToX(Sprite("NewGame").PositionX() + 3.0f); }},
+        {"an item showing another frame", [this] { Point(195, -43); }},
+        {"the background fading", [] { Sprite("MenuBG").ChangeOpacity(0.75f); }},
+    };
+    for (const auto& c : changes) {
+        Frames(3);
+        c.change();
+        EXPECT_EQ(FastFrameAgainstReference(), "") << c.name;
+        EXPECT_GT(work.draws, stillDraws) << c.name;
+    }
+
+    // A new level, and a new line of text in the match's log.
+    Frames(3);
+    game_->RequestLevelByName("Tutorial");
+    EXPECT_EQ(FastFrameAgainstReference(), "") << "a new level";
+    EXPECT_EQ(LevelName(), "Tutorial");
+    EXPECT_GT(work.draws, stillDraws) << "a new level";
+    Core::Random::Seed(5);
+    Show("level0");
+    Frames(3);
+    FindScrollTextField("ScrollText")->AppendMessage("The copy is drawn anew.", 1);
+    EXPECT_EQ(FastFrameAgainstReference(), "") << "a new message";
+    EXPECT_GT(work.draws, stillDraws) << "a new message";
 }
 
 } // namespace

@@ -700,7 +700,12 @@ size_t CountEmptyExtensionEntries(const Renderer::GLFunctions& gl)
         reinterpret_cast<const void*>(gl.SecondaryColorPointerEXT), reinterpret_cast<const void*>(gl.BindBufferARB),
         reinterpret_cast<const void*>(gl.BufferDataARB),     reinterpret_cast<const void*>(gl.BufferSubDataARB),
         reinterpret_cast<const void*>(gl.DeleteBuffersARB),  reinterpret_cast<const void*>(gl.GenBuffersARB),
-        reinterpret_cast<const void*>(gl.MapBufferARB),      reinterpret_cast<const void*>(gl.UnmapBufferARB)};
+        reinterpret_cast<const void*>(gl.MapBufferARB),      reinterpret_cast<const void*>(gl.UnmapBufferARB),
+        reinterpret_cast<const void*>(gl.GenFramebuffers),   reinterpret_cast<const void*>(gl.DeleteFramebuffers),
+        reinterpret_cast<const void*>(gl.BindFramebuffer),   reinterpret_cast<const void*>(gl.FramebufferRenderbuffer),
+        reinterpret_cast<const void*>(gl.CheckFramebufferStatus), reinterpret_cast<const void*>(gl.GenRenderbuffers),
+        reinterpret_cast<const void*>(gl.DeleteRenderbuffers), reinterpret_cast<const void*>(gl.BindRenderbuffer),
+        reinterpret_cast<const void*>(gl.RenderbufferStorage), reinterpret_cast<const void*>(gl.BlitFramebuffer)};
     return static_cast<size_t>(std::count(std::begin(entries), std::end(entries), nullptr));
 }
 

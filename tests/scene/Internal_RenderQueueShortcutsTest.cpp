@@ -396,6 +396,81 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
     }
 }
 
+// One world unit is one pixel, the depth buffer cleared to 1: a cover over
+// the viewport and two sprites in front of it, frame after frame.
+TEST_F(SceneRenderQueueShortcuts, WhatStaysTheSameIsDrawnOnceAndCopiedBackUntilItChanges)
+{
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+    renderer.ClearDepthBuffer(1.0f);
+    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
+    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    Engine::RenderItem cover = Sprite(0, -0.5f, 1.0f);
+    cover.worldTransform.m[0] = 1300.0f;
+    cover.worldTransform.m[5] = 740.0f;
+    cover.texture = opaque;
+    struct Scene {
+        Engine::RenderItem left;
+        Engine::RenderItem right;
+        bool withCover = true;
+    };
+    const Scene still{Sprite(-5, 0, 1.0f), Sprite(5, 0.1f, 1.0f)};
+    Scene moved = still;
+    moved.right.worldTransform.m[12] = 6.0f;
+    Scene faded = moved;
+    faded.left.color.a = 0.5f;
+    Scene otherFrame = faded;
+    otherFrame.right.textureRect.offsetU = 0.5f;
+    Scene uncovered = otherFrame;
+    uncovered.withCover = false;
+    const ShortcutLog save{"SaveColors(0,0,1280,720)"};
+    const ShortcutLog restore{"RestoreColors"};
+    const std::string atCover = "World(0,0,-0.5)", left = "World(-5,0,0)", right = "World(5,0,0.1)",
+                      movedRight = "World(6,0,0.1)";
+    const struct {
+        const char* name;
+        const Scene& scene;
+        ShortcutLog drawn;
+    } frames[] = {
+        {"the first frame", still, {atCover, left, right}},
+        {"the same again: drawn, then copied", still, {atCover, left, right, save[0]}},
+        {"the same again: copied back", still, {restore[0]}},
+        {"the same again: copied back", still, {restore[0]}},
+        {"an item moved", moved, {atCover, left, save[0], movedRight}},
+        {"the same again: the rest drawn on the copy, then copied", moved, {restore[0], movedRight, save[0]}},
+        {"the same again: copied back", moved, {restore[0]}},
+        {"an item fading", faded, {atCover, save[0], left, movedRight}},
+        {"the same again", faded, {restore[0], left, movedRight, save[0]}},
+        {"an item showing another frame", otherFrame, {atCover, left, save[0], movedRight}},
+        {"a level of other items: no cover", uncovered, {left, movedRight}},
+        {"the same again: no copy without a cover", uncovered, {left, movedRight}},
+    };
+    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    for (const auto& frame : frames) {
+        if (frame.scene.withCover)
+            queue.Submit(cover);
+        queue.Submit(frame.scene.left);
+        queue.Submit(frame.scene.right);
+        renderer.log.clear();
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Filter({"World(", "SaveColors", "RestoreColors"}), frame.drawn) << frame.name;
+    }
+    // The reference route draws everything, every frame.
+    const DrawRouteScope reference(Renderer::DrawRoute::Reference);
+    for (int i = 0; i < 2; ++i) {
+        queue.Submit(cover);
+        queue.Submit(still.left);
+        queue.Submit(still.right);
+        renderer.log.clear();
+        queue.DrawAll();
+        queue.Clear();
+        EXPECT_EQ(renderer.Filter({"World(", "SaveColors", "RestoreColors"}), (ShortcutLog{atCover, left, right}));
+    }
+}
+
 // A camera 869 units in front of the plane z = 0, where one unit is about
 // one pixel of the 1280 x 720 viewport; a quad of the given size on it.
 class SceneViewportClears : public SceneRenderQueueShortcuts {

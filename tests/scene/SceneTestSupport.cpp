@@ -224,6 +224,20 @@ void RecordingRenderer::ClearStencilBuffer(int32_t value)
     OGLRenderer::ClearStencilBuffer(value);
 }
 
+bool RecordingRenderer::SaveColors(const Renderer::ViewportParameters& area)
+{
+    log.push_back("SaveColors(" + std::to_string(area.x) + "," + std::to_string(area.y) + ","
+                  + std::to_string(area.width) + "," + std::to_string(area.height) + ")");
+    colorsSaved_ = true;
+    return true;
+}
+
+bool RecordingRenderer::RestoreColors()
+{
+    log.push_back("RestoreColors");
+    return colorsSaved_;
+}
+
 void RecordingRenderer::SetMipmapping(bool on)
 {
     log.push_back(on ? "Mipmapping(on)" : "Mipmapping(off)");

@@ -78,11 +78,15 @@ public:
     void ClearStencilBuffer(int32_t value) override;
     void GetAlphaBlending(Renderer::AlphaBlendingState& state) override;
     void SetMipmapping(bool on) override;
+    /// Logged; a copy is pretended, kept from a save to the next restore.
+    bool SaveColors(const Renderer::ViewportParameters& area) override;
+    bool RestoreColors() override;
     void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
     void ClearColorBuffer(const Math::Color& color) override;
 
 private:
     Renderer::ViewportParameters viewport_;
+    bool colorsSaved_ = false;
     const float* positions_ = nullptr;
     const float* texCoords_ = nullptr;
     const float* colors_ = nullptr;
