@@ -199,6 +199,10 @@ private:
     bool HideUnderCover();
     // Whether an item drawn before a cover is hidden by it.
     bool IsHiddenUnderCover(const RenderItem& item);
+    // Makes the texture an item would bind ready (a deferred image is
+    // decoded), as drawing it would: leaving an item out changes no pixel
+    // and no moment an image is decoded at.
+    void PrepareTexture(const RenderItem& item);
 
     // The fast route's copy of a viewport's pixels after the first items of
     // its draw order. Each item is signed by everything that decides its

@@ -121,6 +121,15 @@ RenderQueue::ItemShortcuts RenderQueue::ShortcutsFor(const RenderItem& item)
     return shortcuts;
 }
 
+void RenderQueue::PrepareTexture(const RenderItem& item)
+{
+    const Renderer::Effect* effect = EffectFor(item).GetAs<Renderer::Effect>();
+    const Core::ObjectPtr texture
+        = item.spriteQuad || item.particle ? item.texture : effect ? effect->GetTexture(1) : Core::ObjectPtr();
+    if (const Renderer::ITexture* image = texture.GetAs<Renderer::ITexture>())
+        image->GetHandle();
+}
+
 void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
                             List<ItemShortcuts>& shortcuts)
 {
@@ -128,8 +137,10 @@ void RenderQueue::PlanItems(const ItemList& items, const List<uint32_t>& order, 
     shortcuts.assign(items.size(), ItemShortcuts());
     for (uint32_t index : order) {
         const RenderItem& item = items[index];
-        if (DrawsNothing(item))
+        if (DrawsNothing(item)) {
+            PrepareTexture(item);
             continue;
+        }
         drawn.push_back(index);
         shortcuts[index] = ShortcutsFor(item);
         // What the item may write to the depth buffer, the items after it
@@ -213,10 +224,17 @@ bool RenderQueue::HideUnderCover()
         const size_t end = list == coverList ? coverAt : drawn.size();
         size_t kept = 0;
         for (size_t at = 0; at < drawn.size(); ++at) {
-            if (at >= end || !IsHiddenUnderCover((*items[list])[drawn[at]]))
+            const RenderItem& item = (*items[list])[drawn[at]];
+            if (at >= end || !IsHiddenUnderCover(item))
                 drawn[kept++] = drawn[at];
+            else
+                PrepareTexture(item);
         }
         drawn.resize(kept);
+    }
+    for (const TextRenderContext& record : backgrounds_) {
+        if (const Renderer::ITexture* image = record.texture.GetAs<Renderer::ITexture>())
+            image->GetHandle();
     }
     return true;
 }
