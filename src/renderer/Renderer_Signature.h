@@ -44,7 +44,8 @@ public:
             Add(word);
         }
         uint64_t rest = 0;
-        std::memcpy(&rest, bytes + at, size - at);
+        if (at < size)
+            std::memcpy(&rest, bytes + at, size - at);
         Add(rest);
         Add(static_cast<uint64_t>(size));
     }

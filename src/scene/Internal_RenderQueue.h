@@ -9,6 +9,7 @@
 #include "Renderer_ViewportParameters.h"
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -320,7 +321,8 @@ private:
         const Core::Object* pass;
         Renderer::PassSummary summary;
     };
-    List<PassEntry> passSummaries_;
+    // A summary stays where it is while others are added.
+    std::deque<PassEntry> passSummaries_;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

@@ -303,7 +303,8 @@ size_t RenderQueue::DrawSpriteRun(const ItemList& items, std::span<const uint32_
     // Quads drawn by the fast route join a run only when they are drawn
     // alike.
     const auto joins = [&](size_t at, const RenderItem& head) {
-        return JoinsRun(items[order[at]], head) && (!shortcuts || (*shortcuts)[order[at]] == (*shortcuts)[order[first]]);
+        return JoinsRun(items[order[at]], head)
+            && (!shortcuts || (*shortcuts)[order[at]] == (*shortcuts)[order[first]]);
     };
     // The most quads whose corners 16-bit indices can name; a longer run is
     // drawn as several.

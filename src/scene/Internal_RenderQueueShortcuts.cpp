@@ -178,8 +178,8 @@ bool RenderQueue::IsCover(const RenderItem& item, const Renderer::PassSummary& s
     if (!item.spriteQuad || item.particle || !summary.WritesOpaqueTexture() || !IsOpaqueQuad(item, summary))
         return false;
     const float x0 = static_cast<float>(rectangle.x), y0 = static_cast<float>(rectangle.y);
-    return PassesDepthTest(footprint, summary, depth)
-        && footprint.Contains(x0, y0, x0 + static_cast<float>(rectangle.width), y0 + static_cast<float>(rectangle.height));
+    const float x1 = x0 + static_cast<float>(rectangle.width), y1 = y0 + static_cast<float>(rectangle.height);
+    return PassesDepthTest(footprint, summary, depth) && footprint.Contains(x0, y0, x1, y1);
 }
 
 bool RenderQueue::IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth)

@@ -523,7 +523,8 @@ TEST_F(SceneViewportClears, AViewportAnOpaqueItemPaintsWholeIsClearedWithoutColo
             graph.UpdateAsCurrent(0.0f);
             renderer.log.clear();
             graph.RenderThroughCamera(camera, viewport);
-            EXPECT_EQ(Clears(), route == Renderer::DrawRoute::Fast ? c.fast : all) << c.name << ", " << RouteName(route);
+            EXPECT_EQ(Clears(), route == Renderer::DrawRoute::Fast ? c.fast : all)
+                << c.name << ", " << RouteName(route);
             EXPECT_EQ(renderer.Count("DrawRange"), 1) << c.name;
         }
     }
