@@ -28,6 +28,14 @@ class QuadFootprint;
 /// effect and mesh, blended items back to front, and in the frame's last
 /// viewport the screen-space items; the GUI's screen objects once per
 /// frame. The most recently constructed queue is the global one.
+///
+/// By the fast draw route (Renderer_DrawRoute.h) the same pixels cost less
+/// (Internal_RenderQueueShortcuts.cpp, Internal_RenderQueueCopy.cpp): items
+/// that cannot change a pixel are left out, opaque sprites are drawn
+/// without blending, alpha and depth tests, sprites not drawn smaller than
+/// their textures without mipmaps, and the start of a viewport's draw order
+/// that stays the same from frame to frame is copied back instead of drawn.
+/// Every shortcut leaves the pixels the reference route draws.
 class RenderQueue {
 public:
     template <class T>
