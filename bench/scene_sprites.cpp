@@ -158,7 +158,11 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
     ZORVEL_COUNT(ActiveTextureARB) ZORVEL_COUNT(ClientActiveTextureARB) ZORVEL_COUNT(SecondaryColorPointer)
     ZORVEL_COUNT(FogCoordPointer) ZORVEL_COUNT(SecondaryColorPointerEXT) ZORVEL_COUNT(BindBufferARB)
     ZORVEL_COUNT(BufferDataARB) ZORVEL_COUNT(BufferSubDataARB) ZORVEL_COUNT(DeleteBuffersARB)
-    ZORVEL_COUNT(GenBuffersARB) ZORVEL_COUNT(MapBufferARB) ZORVEL_COUNT(UnmapBufferARB) ZORVEL_COUNT(Ortho2D)
+    ZORVEL_COUNT(GenBuffersARB) ZORVEL_COUNT(MapBufferARB) ZORVEL_COUNT(UnmapBufferARB)
+    ZORVEL_COUNT(GenFramebuffers) ZORVEL_COUNT(DeleteFramebuffers) ZORVEL_COUNT(BindFramebuffer)
+    ZORVEL_COUNT(FramebufferRenderbuffer) ZORVEL_COUNT(CheckFramebufferStatus) ZORVEL_COUNT(GenRenderbuffers)
+    ZORVEL_COUNT(DeleteRenderbuffers) ZORVEL_COUNT(BindRenderbuffer) ZORVEL_COUNT(RenderbufferStorage)
+    ZORVEL_COUNT(BlitFramebuffer) ZORVEL_COUNT(Ortho2D)
     ZORVEL_COUNT(Project) ZORVEL_COUNT(UnProject) ZORVEL_COUNT(ScaleImage) ZORVEL_COUNT(Build2DMipmaps)
     ZORVEL_COUNT(GetStringGLU) ZORVEL_COUNT(SwapBuffers) ZORVEL_COUNT(SwapInterval)
     ZORVEL_COUNT(GetPlatformExtensionsString)
@@ -170,7 +174,7 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
 }
 
 // Every entry above is counted: a new entry must be added to the list.
-static_assert(sizeof(Renderer::GLFunctions) == 89 * sizeof(void (*)()));
+static_assert(sizeof(Renderer::GLFunctions) == 99 * sizeof(void (*)()));
 
 // --- The scene -----------------------------------------------------------------
 

@@ -36,6 +36,7 @@
 #include "PAL_Window.h"
 #include "Renderer_Adapter.h"
 #include "Renderer_Diagnostics.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_DrawSurfaceCommand.h"
 #include "Renderer_IndexBuffer.h"
 #include "Renderer_IntRect.h"
@@ -134,6 +135,7 @@ OGLRenderer::OGLRenderer(const RendererSettings& settings)
     : settings_(settings)
 {
     viewport_ = ViewportParameters{0, 0, settings_.width, settings_.height, 0.0f, 1.0f};
+    bufferContents_.SetWindowSize(settings_.width, settings_.height);
     errorLog_ = std::make_unique<ErrorLog>();
     CreateDefaultStates();
     if (settings_.window) {
@@ -187,6 +189,8 @@ OGLRenderer::~OGLRenderer()
 {
     if (ownsTextureRegistry_)
         DestroyTextureRegistry();
+    if (renderingContext_)
+        savedColors_.Release();
     renderingContext_.Reset();
     if (settings_.fullScreen && settings_.window) {
         const Core::ObjectPtr adapter = GetAdapter();
@@ -295,6 +299,7 @@ void OGLRenderer::SetStencilBuffer(const StencilBufferState& state)
     *stencilBuffer_.GetAs<StencilBufferState>() = state;
     Switch(GL_STENCIL_TEST, state.enabled);
     GL().StencilMask(state.writeMask);
+    bufferContents_.SetStencilState(state.enabled, state.writeMask);
     GL().StencilFunc(CompareFunctionToGL(state.function), state.reference, state.compareMask);
     GL().StencilOp(StencilOperationToGL(state.failOperation), StencilOperationToGL(state.depthFailOperation),
                    StencilOperationToGL(state.passOperation));
@@ -305,6 +310,7 @@ void OGLRenderer::SetDepthBuffer(const DepthBufferState& state)
     *depthBuffer_.GetAs<DepthBufferState>() = state;
     Switch(GL_DEPTH_TEST, state.test);
     GL().DepthMask(Boolean(state.writes));
+    bufferContents_.SetDepthState(state.test, state.writes);
     GL().DepthFunc(CompareFunctionToGL(state.function));
 }
 
@@ -358,6 +364,7 @@ void OGLRenderer::SetScissor(const ScissorState& state)
     *scissor_.GetAs<ScissorState>() = state;
     Switch(GL_SCISSOR_TEST, state.enabled);
     GL().Scissor(state.x, state.y, state.width, state.height);
+    bufferContents_.SetScissor(state.enabled, state.x, state.y, state.width, state.height);
 }
 
 void OGLRenderer::SetColorMask(const ColorMaskState& state)
@@ -519,7 +526,7 @@ void OGLRenderer::ApplyTextureUnit(const TexturingState& state)
     if (!texture)
         return;
     const GLenum target = state.oneDimensional ? GL_TEXTURE_1D : GL_TEXTURE_2D;
-    const bool mipmaps = texture->HasMipmaps();
+    const bool mipmaps = texture->HasMipmaps() && mipmapping_;
     Switch(target, state.enabled);
     GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER,
                        static_cast<GLint>(MagnificationFilterToGL(state.filter)));
@@ -657,6 +664,16 @@ Math::Color OGLRenderer::GetCurrentColor()
     return currentColor_;
 }
 
+bool OGLRenderer::SaveColors(const ViewportParameters& area)
+{
+    return savedColors_.Save(area, scissor_.GetAs<ScissorState>()->enabled);
+}
+
+bool OGLRenderer::RestoreColors()
+{
+    return savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled);
+}
+
 RendererInfo OGLRenderer::GetRendererInfo()
 {
     return RendererInfo{false, 1, false};
@@ -744,6 +761,11 @@ void OGLRenderer::DetectCapabilities()
     // differently from platform to platform; the driver's own answer is
     // whether the context takes a swap interval.
     swapControlSupported_ = GL().SwapInterval(0) == 0;
+    const GLFunctions& gl = GL();
+    savedColors_.SetSupported(HasGLExtension("GL_ARB_framebuffer_object") && gl.GenFramebuffers
+                              && gl.DeleteFramebuffers && gl.BindFramebuffer && gl.FramebufferRenderbuffer
+                              && gl.CheckFramebufferStatus && gl.GenRenderbuffers && gl.DeleteRenderbuffers
+                              && gl.BindRenderbuffer && gl.RenderbufferStorage && gl.BlitFramebuffer);
 }
 
 void OGLRenderer::SetFixedState()
@@ -896,6 +918,7 @@ void OGLRenderer::RunPendingDraw()
     GLenum mode;
     if (!PrimitiveModeToGL(primitiveType_, mode))
         return;
+    bufferContents_.Draw();
     if (indexPointer_) {
         const GLenum type = indices16_ ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         const void* indices = AdvanceIndices(indexPointer_, pendingFirst_, indices16_);
@@ -913,6 +936,7 @@ void OGLRenderer::DrawPrimitives(int32_t type, int32_t start, int32_t count)
     GLenum mode;
     if (!PrimitiveModeToGL(type, mode))
         return;
+    bufferContents_.Draw();
     GL().DrawArrays(mode, start, VertexCountForPrimitives(type, count));
 }
 
@@ -922,6 +946,7 @@ void OGLRenderer::DrawIndexedPrimitives(int32_t type, int32_t startIndex, int32_
     GLenum mode;
     if (!buffer || !PrimitiveModeToGL(type, mode))
         return;
+    bufferContents_.Draw();
     const bool indices16 = !buffer->Is32Bit();
     GL().DrawElements(mode, VertexCountForPrimitives(type, count), indices16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                       AdvanceIndices(buffer->GetIndexData(), startIndex, indices16));
@@ -951,6 +976,7 @@ void OGLRenderer::SetIndexBuffer(const Core::ObjectPtr& buffer)
 
 void OGLRenderer::DrawRect(float x1, float y1, float x2, float y2)
 {
+    bufferContents_.Draw();
     GL().Rectf(x1, y1, x2, y2);
 }
 
@@ -1078,6 +1104,7 @@ void OGLRenderer::BlitSurface(const Core::ObjectPtr& object, int32_t x, int32_t 
     GL().GetFloatv(GL_ZOOM_Y, &savedZoomY);
     GL().PixelZoom(zoomX, zoomY);
     GL().RasterPos2i(rasterX, rasterY);
+    bufferContents_.Draw();
     GL().DrawPixels(clipped.GetWidth(), clipped.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, surface->GetPixels());
     GL().PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     GL().PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
@@ -1212,24 +1239,51 @@ void OGLRenderer::ClearColorBuffer(const Math::Color& color)
     GL().Clear(GL_COLOR_BUFFER_BIT);
 }
 
+bool OGLRenderer::DepthHolds(float depth) const
+{
+    float held = 0.0f;
+    return IsFastDrawRoute() && bufferContents_.IsDepthUniform(held) && held == std::clamp(depth, 0.0f, 1.0f);
+}
+
+bool OGLRenderer::StencilHolds(int32_t stencil) const
+{
+    int32_t held = 0;
+    return IsFastDrawRoute() && bufferContents_.IsStencilUniform(held) && held == stencil;
+}
+
 void OGLRenderer::ClearDepthBuffer(float depth)
 {
+    if (DepthHolds(depth))
+        return;
     GL().ClearDepth(depth);
     GL().Clear(GL_DEPTH_BUFFER_BIT);
+    bufferContents_.ClearDepth(depth);
 }
 
 void OGLRenderer::ClearStencilBuffer(int32_t value)
 {
+    if (StencilHolds(value))
+        return;
     GL().ClearStencil(value);
     GL().Clear(GL_STENCIL_BUFFER_BIT);
+    bufferContents_.ClearStencil(value);
 }
 
 void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, int32_t stencil)
 {
+    const bool clearDepth = !DepthHolds(depth);
+    const bool clearStencil = !StencilHolds(stencil);
     GL().ClearColor(color.r, color.g, color.b, color.a);
-    GL().ClearDepth(depth);
-    GL().ClearStencil(stencil);
-    GL().Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (clearDepth)
+        GL().ClearDepth(depth);
+    if (clearStencil)
+        GL().ClearStencil(stencil);
+    GL().Clear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0u)
+               | (clearStencil ? GL_STENCIL_BUFFER_BIT : 0u));
+    if (clearDepth)
+        bufferContents_.ClearDepth(depth);
+    if (clearStencil)
+        bufferContents_.ClearStencil(stencil);
 }
 
 void OGLRenderer::ReadPixels(std::vector<uint8_t>& pixels)
@@ -1249,6 +1303,7 @@ void OGLRenderer::ReadPixels(std::vector<uint8_t>& pixels)
 void OGLRenderer::SetSettings(const RendererSettings& settings)
 {
     settings_ = settings;
+    bufferContents_.SetWindowSize(settings_.width, settings_.height);
 }
 
 RendererSettings OGLRenderer::GetSettings()
@@ -1258,6 +1313,8 @@ RendererSettings OGLRenderer::GetSettings()
 
 void OGLRenderer::ToggleFullScreen()
 {
+    // The switch may make the window's buffers anew.
+    bufferContents_.Forget();
     if (settings_.fullScreen)
         LeaveFullScreen();
     else

@@ -3,8 +3,10 @@
 #include "Core_String.h"
 #include "Math_Color.h"
 #include "Math_Matrix4x4.h"
+#include "Renderer_BufferContents.h"
 #include "Renderer_ErrorLog.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_SavedColors.h"
 
 #include <cstdint>
 #include <list>
@@ -112,6 +114,12 @@ public:
     void SetLight(int32_t index, const Core::ObjectPtr& light) override;
     Core::ObjectPtr GetLight(int32_t index) override;
     void SetTextureGenerationPlane(float a, float b, float c, float d) override;
+    void SetMipmapping(bool on) override { mipmapping_ = on; }
+    bool IsMipmapping() override { return mipmapping_; }
+    bool IsDepthBufferUniform(float& depth) override { return bufferContents_.IsDepthUniform(depth); }
+    /// Through a framebuffer object, when the driver has them.
+    bool SaveColors(const ViewportParameters& area) override;
+    bool RestoreColors() override;
     void SetCurrentColor(const Math::Color& color) override;
     Math::Color GetCurrentColor() override;
 
@@ -200,6 +208,8 @@ protected:
     bool multitextureSupported_ = false;
     int32_t textureUnitCount_ = 1;
     bool swapControlSupported_ = false;
+    // The copies of SaveColors and RestoreColors.
+    SavedColors savedColors_;
 
 private:
     // Creates the current state of every kind with its default values.
@@ -224,6 +234,10 @@ private:
 
     // Runs the pending draw with the stored primitive type.
     void RunPendingDraw();
+    // Whether a clear of the depth (stencil) buffer to the value may be
+    // left out: the fast draw route, and the buffer holds it everywhere.
+    bool DepthHolds(float depth) const;
+    bool StencilHolds(int32_t stencil) const;
     // Runs and empties the raster queue.
     void RunRasterQueue();
     // Loads view x world into OpenGL's modelview matrix.
@@ -244,6 +258,8 @@ private:
 
     Core::ObjectPtr textures_[TextureSlotCount];
     int32_t activeUnit_ = 0;
+    // Texture unit states sample mipmapped textures through their mipmaps.
+    bool mipmapping_ = true;
     Math::Color currentColor_{0.0f, 0.0f, 0.0f, 1.0f};
     Core::ObjectPtr lights_[LightSlotCount];
     float textureGenerationPlane_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -270,6 +286,10 @@ private:
 
     RendererSettings settings_;
     bool ownsTextureRegistry_ = false;
+    // The depth and stencil buffers' contents, as far as known. By the fast
+    // draw route a clear that would write what a buffer already holds
+    // everywhere is left out.
+    BufferContents bufferContents_;
 
     // Matrices and viewport.
     Math::Matrix4x4 worldMatrix_;

@@ -20,6 +20,18 @@ const GLFunctions& GL()
     return GetGLFunctions();
 }
 
+// Whether every pixel of the RGBA surface has alpha 255.
+bool IsOpaqueSurface(const Surface& surface)
+{
+    const uint8_t* pixels = surface.GetPixels();
+    const size_t bytes = static_cast<size_t>(std::max(surface.GetWidth(), 0))
+        * static_cast<size_t>(std::max(surface.GetHeight(), 0)) * 4;
+    uint8_t all = 0xFF;
+    for (size_t i = 3; i < bytes; i += 4)
+        all &= pixels[i];
+    return all == 0xFF;
+}
+
 // The driver's largest texture side and whether it takes any size.
 void ReadTextureLimits(int32_t& maxSize, bool& npot)
 {
@@ -29,7 +41,15 @@ void ReadTextureLimits(int32_t& maxSize, bool& npot)
     npot = IsGLExtensionSupported("GL_ARB_texture_non_power_of_two");
 }
 
+uint64_t& UploadCount()
+{
+    static uint64_t count = 0;
+    return count;
+}
+
 } // namespace
+
+uint64_t GetTextureUploadCount() { return UploadCount(); }
 
 TextureOGL::TextureOGL(const Core::String& fileName, bool mipmaps)
     : fileName_(fileName)
@@ -58,7 +78,7 @@ bool TextureOGL::DeferLoad(const Core::String& fileName, bool mipmaps)
     return true;
 }
 
-uint32_t TextureOGL::GetHandle() const
+void TextureOGL::LoadIfPending() const
 {
     if (loadPending_ && attached_) {
         // Loading fills the texture's fields; the object itself is not const.
@@ -66,7 +86,30 @@ uint32_t TextureOGL::GetHandle() const
         self->loadPending_ = false;
         self->Load(fileName_, mipmapsRequested_);
     }
+}
+
+uint32_t TextureOGL::GetHandle() const
+{
+    LoadIfPending();
     return handle_;
+}
+
+int32_t TextureOGL::GetLevelWidth() const
+{
+    LoadIfPending();
+    return levelWidth_;
+}
+
+int32_t TextureOGL::GetLevelHeight() const
+{
+    LoadIfPending();
+    return levelHeight_;
+}
+
+bool TextureOGL::IsOpaque() const
+{
+    LoadIfPending();
+    return opaque_;
 }
 
 TextureOGL::~TextureOGL()
@@ -122,6 +165,9 @@ bool TextureOGL::LoadWithGdiplus(const Core::String& fileName, bool mipmaps, boo
     width_ = 0;
     height_ = 0;
     format_ = 0;
+    levelWidth_ = 0;
+    levelHeight_ = 0;
+    opaque_ = false;
     std::vector<Core::ObjectPtr> levels;
     if (!DecodeTextureLevels(fileName, mipmaps, npot, maxSize, width_, height_, levels))
         return false;
@@ -131,6 +177,7 @@ bool TextureOGL::LoadWithGdiplus(const Core::String& fileName, bool mipmaps, boo
 
 int32_t TextureOGL::BeginUpload()
 {
+    ++UploadCount();
     handle_ = 0;
     GLint alignment = 4;
     GL().GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -145,6 +192,12 @@ int32_t TextureOGL::BeginUpload()
 
 void TextureOGL::UploadMipChain(std::vector<Core::ObjectPtr> levels)
 {
+    const Surface* levelZero = levels.empty() ? nullptr : levels[0].GetAs<Surface>();
+    levelWidth_ = levelZero ? levelZero->GetWidth() : 0;
+    levelHeight_ = levelZero ? levelZero->GetHeight() : 0;
+    opaque_ = levelZero != nullptr;
+    for (const Core::ObjectPtr& level : levels)
+        opaque_ = opaque_ && IsOpaqueSurface(*level.GetAs<Surface>());
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -163,6 +216,9 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
     width_ = surface->GetWidth();
     height_ = surface->GetHeight();
     mipmapsBuilt_ = mipmaps;
+    levelWidth_ = 0;
+    levelHeight_ = 0;
+    opaque_ = false;
     if (!attached_)
         return;
     const int32_t alignment = BeginUpload();
@@ -180,9 +236,14 @@ void TextureOGL::UploadSurface(const Core::ObjectPtr& object, bool mipmaps)
     if (!resample) {
         GL().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                         surface->GetPixels());
+        levelWidth_ = width_;
+        levelHeight_ = height_;
+        opaque_ = IsOpaqueSurface(*surface);
     } else {
         const int32_t width = std::min(NearestPowerOfTwo(width_), maxSize);
         const int32_t height = std::min(NearestPowerOfTwo(height_), maxSize);
+        levelWidth_ = width;
+        levelHeight_ = height;
         std::vector<uint8_t> scaled(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
         GL().ScaleImage(GL_RGBA, width_, height_, GL_UNSIGNED_BYTE, surface->GetPixels(), width, height,
                         GL_UNSIGNED_BYTE, scaled.data());

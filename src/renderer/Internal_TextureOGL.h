@@ -46,6 +46,14 @@ public:
     void Unload() override;
     bool HasMipmaps() const override { return mipmapsBuilt_; }
     Core::String GetFileName() const override { return fileName_; }
+    /// The size of the level 0 uploaded (a deferred texture is loaded
+    /// first); 0 when GLU's mipmap builder chose it.
+    int32_t GetLevelWidth() const override;
+    int32_t GetLevelHeight() const override;
+    /// Whether the levels uploaded have no texel below full alpha (a
+    /// deferred texture is loaded first); false for the levels GLU made,
+    /// which are not looked at.
+    bool IsOpaque() const override;
 
     /// Fills the texture from the file: decodes it into its levels and
     /// uploads them, else uploads the surface fallback.
@@ -80,9 +88,16 @@ private:
     // Starts a new OpenGL texture bound to GL_TEXTURE_2D with unpack
     // alignment 1; returns the alignment to put back.
     int32_t BeginUpload();
+    // Loads a deferred texture now.
+    void LoadIfPending() const;
 
     int32_t width_ = 0;
     int32_t height_ = 0;
+    // Level 0 as uploaded (0 when not known).
+    int32_t levelWidth_ = 0;
+    int32_t levelHeight_ = 0;
+    // Every texel uploaded has alpha 255.
+    bool opaque_ = false;
     uint32_t handle_ = 0;
     int32_t format_ = 0;
     Core::String fileName_;

@@ -1,5 +1,7 @@
 #include "Renderer_GLFunctions.h"
 
+#include "Renderer_GLStateFilter.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -134,9 +136,23 @@ GLFunctions MakeDefaultTable()
     return gl;
 }
 
-GLFunctions& DefaultTable()
+GLFunctions& DriverTable()
 {
     static GLFunctions table = MakeDefaultTable();
+    return table;
+}
+
+// The driver's table with its state-setting calls through the filter.
+GLFunctions MakeFilteredTable()
+{
+    GLFunctions table = DriverTable();
+    FilterStateCalls(table);
+    return table;
+}
+
+GLFunctions& DefaultTable()
+{
+    static GLFunctions table = MakeFilteredTable();
     return table;
 }
 
@@ -225,6 +241,16 @@ void CopyExtensionEntries(const GLFunctions& from, GLFunctions& to, bool replace
     FillIfEmpty(to.GenBuffersARB, from.GenBuffersARB, replace);
     FillIfEmpty(to.MapBufferARB, from.MapBufferARB, replace);
     FillIfEmpty(to.UnmapBufferARB, from.UnmapBufferARB, replace);
+    FillIfEmpty(to.GenFramebuffers, from.GenFramebuffers, replace);
+    FillIfEmpty(to.DeleteFramebuffers, from.DeleteFramebuffers, replace);
+    FillIfEmpty(to.BindFramebuffer, from.BindFramebuffer, replace);
+    FillIfEmpty(to.FramebufferRenderbuffer, from.FramebufferRenderbuffer, replace);
+    FillIfEmpty(to.CheckFramebufferStatus, from.CheckFramebufferStatus, replace);
+    FillIfEmpty(to.GenRenderbuffers, from.GenRenderbuffers, replace);
+    FillIfEmpty(to.DeleteRenderbuffers, from.DeleteRenderbuffers, replace);
+    FillIfEmpty(to.BindRenderbuffer, from.BindRenderbuffer, replace);
+    FillIfEmpty(to.RenderbufferStorage, from.RenderbufferStorage, replace);
+    FillIfEmpty(to.BlitFramebuffer, from.BlitFramebuffer, replace);
 }
 
 } // namespace
@@ -232,6 +258,11 @@ void CopyExtensionEntries(const GLFunctions& from, GLFunctions& to, bool replace
 const GLFunctions& GetDefaultGLFunctions()
 {
     return DefaultTable();
+}
+
+const GLFunctions& GetDriverGLFunctions()
+{
+    return DriverTable();
 }
 
 const GLFunctions& GetGLFunctions()
@@ -253,7 +284,7 @@ void RestoreDefaultGLFunctions()
 
 void LoadGLExtensionEntryPoints()
 {
-    GLFunctions& gl = DefaultTable();
+    GLFunctions& gl = DriverTable();
     Load(gl.ActiveTextureARB, "glActiveTextureARB");
     Load(gl.ClientActiveTextureARB, "glClientActiveTextureARB");
     Load(gl.SecondaryColorPointer, "glSecondaryColorPointer");
@@ -266,12 +297,26 @@ void LoadGLExtensionEntryPoints()
     Load(gl.GenBuffersARB, "glGenBuffersARB");
     Load(gl.MapBufferARB, "glMapBufferARB");
     Load(gl.UnmapBufferARB, "glUnmapBufferARB");
+    Load(gl.GenFramebuffers, "glGenFramebuffers");
+    Load(gl.DeleteFramebuffers, "glDeleteFramebuffers");
+    Load(gl.BindFramebuffer, "glBindFramebuffer");
+    Load(gl.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Load(gl.CheckFramebufferStatus, "glCheckFramebufferStatus");
+    Load(gl.GenRenderbuffers, "glGenRenderbuffers");
+    Load(gl.DeleteRenderbuffers, "glDeleteRenderbuffers");
+    Load(gl.BindRenderbuffer, "glBindRenderbuffer");
+    Load(gl.RenderbufferStorage, "glRenderbufferStorage");
+    Load(gl.BlitFramebuffer, "glBlitFramebuffer");
     PlatformEntryPoints& platform = Platform();
     LoadWindowSystemFunction(platform.getCurrentDisplay, "glXGetCurrentDisplay");
     LoadWindowSystemFunction(platform.getCurrentContext, "glXGetCurrentContext");
     LoadWindowSystemFunction(platform.queryContext, "glXQueryContext");
     LoadWindowSystemFunction(platform.queryExtensionsString, "glXQueryExtensionsString");
-    CopyExtensionEntries(gl, InstalledTable(), InstalledIsDefault());
+    GLFunctions& filtered = DefaultTable();
+    CopyExtensionEntries(gl, filtered, true);
+    FilterStateCalls(filtered);
+    ForgetFilteredState();
+    CopyExtensionEntries(filtered, InstalledTable(), InstalledIsDefault());
     KeepDriverLibrariesLoaded();
 }
 
@@ -366,6 +411,16 @@ GLFunctions MakeNoOpGLFunctions()
     gl.GenBuffersARB = [](GLsizei, GLuint*) {};
     gl.MapBufferARB = [](GLenum, GLenum) -> void* { return nullptr; };
     gl.UnmapBufferARB = [](GLenum) -> GLboolean { return GL_FALSE; };
+    gl.GenFramebuffers = [](GLsizei, GLuint*) {};
+    gl.DeleteFramebuffers = [](GLsizei, const GLuint*) {};
+    gl.BindFramebuffer = [](GLenum, GLuint) {};
+    gl.FramebufferRenderbuffer = [](GLenum, GLenum, GLenum, GLuint) {};
+    gl.CheckFramebufferStatus = [](GLenum) -> GLenum { return 0; };
+    gl.GenRenderbuffers = [](GLsizei, GLuint*) {};
+    gl.DeleteRenderbuffers = [](GLsizei, const GLuint*) {};
+    gl.BindRenderbuffer = [](GLenum, GLuint) {};
+    gl.RenderbufferStorage = [](GLenum, GLenum, GLsizei, GLsizei) {};
+    gl.BlitFramebuffer = [](GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) {};
     gl.Ortho2D = [](GLdouble, GLdouble, GLdouble, GLdouble) {};
     gl.Project = [](GLdouble, GLdouble, GLdouble, const GLdouble*, const GLdouble*, const GLint*, GLdouble*,
                     GLdouble*, GLdouble*) -> GLint { return GL_FALSE; };

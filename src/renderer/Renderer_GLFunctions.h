@@ -119,6 +119,19 @@ struct GLFunctions {
     void (*GenBuffersARB)(GLsizei n, GLuint* buffers);
     void* (*MapBufferARB)(GLenum target, GLenum access);
     GLboolean (*UnmapBufferARB)(GLenum target);
+    // Framebuffer objects (GL_ARB_framebuffer_object).
+    void (*GenFramebuffers)(GLsizei n, GLuint* framebuffers);
+    void (*DeleteFramebuffers)(GLsizei n, const GLuint* framebuffers);
+    void (*BindFramebuffer)(GLenum target, GLuint framebuffer);
+    void (*FramebufferRenderbuffer)(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                    GLuint renderbuffer);
+    GLenum (*CheckFramebufferStatus)(GLenum target);
+    void (*GenRenderbuffers)(GLsizei n, GLuint* renderbuffers);
+    void (*DeleteRenderbuffers)(GLsizei n, const GLuint* renderbuffers);
+    void (*BindRenderbuffer)(GLenum target, GLuint renderbuffer);
+    void (*RenderbufferStorage)(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height);
+    void (*BlitFramebuffer)(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0,
+                            GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 
     // GLU.
     void (*Ortho2D)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);
@@ -143,8 +156,14 @@ struct GLFunctions {
     const char* (*GetPlatformExtensionsString)();
 };
 
-/// The table of the real functions (extension entry points as last loaded).
+/// The table of the real functions (extension entry points as last loaded),
+/// its state-setting entries through the filter that passes on only calls
+/// that change OpenGL's state (Renderer_GLStateFilter.h).
 const GLFunctions& GetDefaultGLFunctions();
+
+/// The driver's own functions, without the filter: where the filter passes
+/// calls on to.
+const GLFunctions& GetDriverGLFunctions();
 
 /// The table every OpenGL call goes through.
 const GLFunctions& GetGLFunctions();
@@ -164,8 +183,9 @@ GLFunctions MakeNoOpGLFunctions();
 
 /// Loads the extension entry points of the current context into the table
 /// of real functions, and into the installed table where that leaves them
-/// empty. Runs each time a context has been made current, since entry
-/// points belong to the current context.
+/// empty, and has the filter forget what it kept of the state. Runs each
+/// time a context has been made current, since entry points belong to the
+/// current context.
 void LoadGLExtensionEntryPoints();
 
 /// The window system's extension string of a display and screen (an X

@@ -114,6 +114,24 @@ public:
     /// Stores the plane used by one-dimensional coordinate generation.
     virtual void SetTextureGenerationPlane(float a, float b, float c, float d) = 0;
 
+    /// Whether the texture unit states applied from now on sample a
+    /// texture with mipmaps through them (on at first). Off, they sample
+    /// level 0 alone: the same pixels where nothing is drawn smaller than
+    /// its texture, at less cost. Nothing is sent to OpenGL by the switch.
+    virtual void SetMipmapping(bool) {}
+    virtual bool IsMipmapping() { return true; }
+
+    /// True, with the value, when the depth buffer is known to hold one
+    /// value everywhere: cleared to it, and not written since.
+    virtual bool IsDepthBufferUniform(float&) { return false; }
+
+    /// Keeps a copy of the colours of an area of the back buffer; false
+    /// (nothing kept) when the renderer cannot.
+    virtual bool SaveColors(const ViewportParameters&) { return false; }
+    /// Copies the colours kept back, pixel for pixel, to where they were
+    /// taken; false when none are kept.
+    virtual bool RestoreColors() { return false; }
+
     /// Stores the current vertex colour and sends it to OpenGL.
     virtual void SetCurrentColor(const Math::Color& color) = 0;
     /// The stored current vertex colour.

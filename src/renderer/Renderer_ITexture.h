@@ -29,6 +29,19 @@ public:
     virtual bool HasMipmaps() const = 0;
     /// The file name the texture was loaded from.
     virtual Core::String GetFileName() const = 0;
+
+    /// Width and height in texels of level 0, the grid the texture is
+    /// sampled on (the decoded image may have been scaled to make it); 0
+    /// when not known.
+    virtual int32_t GetLevelWidth() const { return 0; }
+    virtual int32_t GetLevelHeight() const { return 0; }
+    /// True when every texel of every level is known to be fully opaque
+    /// (alpha 255), as found when the levels were uploaded.
+    virtual bool IsOpaque() const { return false; }
 };
+
+/// How many times a texture's levels have been uploaded since the process
+/// started: while it stays the same, no texture's content has changed.
+uint64_t GetTextureUploadCount();
 
 } // namespace Renderer

@@ -2,6 +2,7 @@
 
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
+#include "Renderer_Signature.h"
 
 namespace Engine {
 
@@ -97,6 +98,15 @@ void Mesh::ClearArrays(Renderer::IRenderer& renderer)
     renderer.SetColorPointer(nullptr);
     renderer.SetSecondaryColorPointer(nullptr);
     renderer.SetTexCoordPointer(0, nullptr);
+}
+
+void Mesh::AddContentSignature(Renderer::Signature& signature) const
+{
+    signature.AddBytes(positions_.data(), positions_.size() * sizeof(Math::Vector3));
+    signature.AddBytes(colors_.data(), colors_.size() * sizeof(Math::Color));
+    signature.AddBytes(texCoords_.data(), texCoords_.size() * sizeof(TexCoord));
+    signature.AddBytes(indices_.data(), indices_.size() * sizeof(uint32_t));
+    signature.Add(static_cast<uint64_t>(static_cast<uint32_t>(primitiveType_)));
 }
 
 } // namespace Engine

@@ -12,6 +12,7 @@
 
 namespace Renderer {
 class IRenderer;
+class Signature;
 }
 
 namespace Engine {
@@ -75,6 +76,10 @@ public:
     const TexCoord& GetTexCoord(size_t index) const { return texCoords_[index]; }
     uint32_t GetIndex(size_t index) const { return indices_[index]; }
     Core::ObjectPtr GetEffect(size_t index) const { return effects_[index]; }
+
+    /// Adds every position, colour, texture coordinate and index, and the
+    /// primitive type, to the signature.
+    void AddContentSignature(Renderer::Signature& signature) const;
 
     /// Binds the mesh's arrays: positions and indices only when present,
     /// no normals, colours and texture coordinates of unit 0 (null when

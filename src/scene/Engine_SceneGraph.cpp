@@ -88,11 +88,27 @@ void SceneGraph::RenderThroughCamera(const Core::ObjectPtr& cameraRef, const Cor
     camera->Begin(*renderer_, viewport->GetWidth(), viewport->GetHeight());
     cullingFrustum_ = camera->GetFrustum();
     RenderSubtree(cullingFrustum_);
-    viewport->Clear(*renderer_);
+    ClearViewport(*viewport);
     viewport->RenderBackground();
     RenderAll();
     camera->End(*renderer_);
     viewport->End(*renderer_);
+}
+
+void SceneGraph::ClearViewport(Viewport& viewport)
+{
+    // Under an item that paints the whole viewport opaquely the colour
+    // clear would be drawn over everywhere; it is made only when the depth
+    // buffer does not come to hold what the items were planned against.
+    RenderQueue& queue = *RenderQueue::GetInstance();
+    if (!queue.CoversViewport(Viewport::ClearedDepth)) {
+        viewport.Clear(*renderer_);
+        return;
+    }
+    viewport.ClearDepthAndStencil(*renderer_);
+    float depth = 0.0f;
+    if (!renderer_->IsDepthBufferUniform(depth) || depth != Viewport::ClearedDepth)
+        viewport.ClearColorBuffer(*renderer_);
 }
 
 void SceneGraph::ClearWindow(const Math::Color& color)

@@ -12,6 +12,8 @@ class IRenderer;
 
 namespace Engine {
 
+class Viewport;
+
 /// The root of the scene tree, through which a frame is updated and drawn.
 /// It owns the render queue, keeps the culling frustum of the camera being
 /// rendered and knows which of the level's viewports is being drawn. It is
@@ -75,6 +77,11 @@ public:
     static SceneGraph* GetCurrent();
 
 private:
+    // Clears the viewport before its items are drawn (colour, depth and
+    // stencil; by the fast draw route the colour only where no queued item
+    // paints the whole viewport).
+    void ClearViewport(Viewport& viewport);
+
     Math::Frustum cullingFrustum_;
     Renderer::IRenderer* renderer_;
     int32_t viewportCount_ = 0;

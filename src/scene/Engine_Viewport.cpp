@@ -50,9 +50,15 @@ void Viewport::End(Renderer::IRenderer& renderer)
     renderer.SetScissor(savedScissor_);
 }
 
-void Viewport::Clear(Renderer::IRenderer& renderer) { renderer.ClearBuffers(clearColor_, 1.0f, 0); }
+void Viewport::Clear(Renderer::IRenderer& renderer) { renderer.ClearBuffers(clearColor_, ClearedDepth, 0); }
 
 void Viewport::ClearColorBuffer(Renderer::IRenderer& renderer) { renderer.ClearColorBuffer(clearColor_); }
+
+void Viewport::ClearDepthAndStencil(Renderer::IRenderer& renderer)
+{
+    renderer.ClearDepthBuffer(ClearedDepth);
+    renderer.ClearStencilBuffer(0);
+}
 
 void Viewport::RenderBackground()
 {

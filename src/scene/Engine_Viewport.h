@@ -51,6 +51,11 @@ public:
     void Clear(Renderer::IRenderer& renderer);
     /// Clears only the colour buffer to the clear colour.
     void ClearColorBuffer(Renderer::IRenderer& renderer);
+    /// Clears depth (to ClearedDepth) and stencil (to 0), not colour.
+    void ClearDepthAndStencil(Renderer::IRenderer& renderer);
+
+    /// The depth Clear writes.
+    static constexpr float ClearedDepth = 1.0f;
     /// Queues the background, stretched over the rectangle, as a
     /// background record of the render queue; nothing without one.
     void RenderBackground();

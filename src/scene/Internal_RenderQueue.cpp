@@ -173,9 +173,12 @@ void RenderQueue::Clear()
     backgrounds_.clear();
     opaqueOrder_.clear();
     blendedOrder_.clear();
+    opaqueDrawn_.clear();
+    blendedDrawn_.clear();
     if (IsLastViewport()) {
         screenSpace_.clear();
         screenSpaceOrder_.clear();
+        screenSpaceDrawn_.clear();
     }
 }
 

@@ -5,15 +5,22 @@
 #include "Engine_TexCoord.h"
 #include "Engine_TextRenderContext.h"
 #include "Internal_RenderItem.h"
+#include "Renderer_PassSummary.h"
+#include "Renderer_ViewportParameters.h"
 
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <vector>
 
 namespace Renderer {
 class IRenderer;
+class Signature;
 }
 
 namespace Engine {
+
+class QuadFootprint;
 
 /// Files what the scene submits during a camera pass (render items,
 /// viewport backgrounds) and what the GUI submits (screen objects), sorts
@@ -21,6 +28,14 @@ namespace Engine {
 /// effect and mesh, blended items back to front, and in the frame's last
 /// viewport the screen-space items; the GUI's screen objects once per
 /// frame. The most recently constructed queue is the global one.
+///
+/// By the fast draw route (Renderer_DrawRoute.h) the same pixels cost less
+/// (Internal_RenderQueueShortcuts.cpp, Internal_RenderQueueCopy.cpp): items
+/// that cannot change a pixel are left out, opaque sprites are drawn
+/// without blending, alpha and depth tests, sprites not drawn smaller than
+/// their textures without mipmaps, and the start of a viewport's draw order
+/// that stays the same from frame to frame is copied back instead of drawn.
+/// Every shortcut leaves the pixels the reference route draws.
 class RenderQueue {
 public:
     template <class T>
@@ -72,6 +87,14 @@ public:
     /// Backgrounds, opaque items, blended items and, in the last viewport,
     /// the screen-space items.
     void DrawAll();
+    /// By the fast draw route: whether an item queued for this viewport
+    /// will paint every pixel of the viewport (and of the scissor rectangle
+    /// a clear would reach) opaquely, so that a colour clear before it
+    /// would be drawn over everywhere. Asked before the clear, through the
+    /// renderer's current matrices, viewport and scissor, with the depth
+    /// buffer taken to hold clearedDepth (what the clear writes) when the
+    /// items are drawn. False by the reference route.
+    bool CoversViewport(float clearedDepth);
     /// The GUI's screen objects in window pixels, by ascending depth; the
     /// list is emptied afterwards.
     void DrawScreenObjects();
@@ -144,9 +167,92 @@ private:
     // The identity order of a list that has not been sorted.
     static void ResetOrder(const ItemList& items, List<uint32_t>& order);
 
+    // How the fast route draws one item.
+    struct ItemShortcuts {
+        // Sampled without mipmaps: nowhere drawn smaller than its texture.
+        bool unminified = false;
+        // Drawn without blending and alpha test: its every fragment has
+        // alpha 1, which they let through unchanged.
+        bool opaque = false;
+        // Drawn without the depth test: it lets every fragment through, the
+        // depth buffer holding one value farther than the item everywhere.
+        bool depthFree = false;
+        // It paints every pixel of the viewport opaquely: what is drawn
+        // before it is not seen.
+        bool cover = false;
+
+        bool operator==(const ItemShortcuts&) const = default;
+    };
+    // The fast route's plan of a list: the draw order without the items
+    // that cannot change a pixel, and how each item is drawn (by item
+    // index), through the renderer's current matrices and viewport.
+    void PlanItems(const ItemList& items, const List<uint32_t>& order, List<uint32_t>& drawn,
+                   List<ItemShortcuts>& shortcuts);
+    // Whether the sprite quad, at that footprint, is nowhere drawn smaller
+    // than its mipmapped texture by enough to weigh the next mipmap level in.
+    static bool IsUnminified(const RenderItem& item, const QuadFootprint& footprint);
+    // Whether every fragment of the sprite quad has alpha 1: a texture
+    // without transparent texels, in a colour of alpha 1.
+    static bool IsOpaqueQuad(const RenderItem& item, const Renderer::PassSummary& summary);
+    // Whether the depth test lets every fragment of the quad through, the
+    // depth buffer holding depth everywhere.
+    static bool PassesDepthTest(const QuadFootprint& footprint, const Renderer::PassSummary& summary, float depth);
+    // Whether the item paints every pixel of the rectangle opaquely, the
+    // depth buffer holding depth everywhere.
+    bool IsCover(const RenderItem& item, const Renderer::ViewportParameters& rectangle, float depth);
+    static bool IsCover(const RenderItem& item, const Renderer::PassSummary& summary, const QuadFootprint& footprint,
+                        const Renderer::ViewportParameters& rectangle, float depth);
+    // Takes out of the planned draw orders what the last item planned as a
+    // cover hides: the backgrounds and the triangles drawn before it that
+    // write nothing but colour. True when there is such a cover.
+    bool HideUnderCover();
+    // Whether an item drawn before a cover is hidden by it.
+    bool IsHiddenUnderCover(const RenderItem& item);
+    // Makes the texture an item would bind ready (a deferred image is
+    // decoded), as drawing it would: leaving an item out changes no pixel
+    // and no moment an image is decoded at.
+    void PrepareTexture(const RenderItem& item);
+
+    // The fast route's copy of a viewport's pixels after the first items of
+    // its draw order. Each item is signed by everything that decides its
+    // pixels, and each place in the order by the signatures of the items up
+    // to it over the viewport's own (matrices, viewport, scissor, depth
+    // buffer, the renderer's recorded states, the textures' uploads). When
+    // the order starts with a cover, the items up to the longest stretch
+    // that signs as in the frame before are copied once drawn; while the
+    // order starts with a stretch that signs as the copy, the copy is put
+    // back instead of drawing those items.
+    //
+    // Draws the planned opaque and blended items, through the copy where
+    // it can.
+    void DrawPlannedItems(bool covered);
+    // Draws the planned items [from, to) of the opaque and blended lists
+    // taken as one order.
+    void DrawPlannedRange(size_t from, size_t to);
+    // The signature of each place in the planned order, up to the first
+    // item that cannot be signed.
+    void SignPlannedItems(List<uint64_t>& chain);
+    // Adds what decides the item's pixels; false for an item that cannot be
+    // signed (a particle, lines or points, light, coordinates generated,
+    // writes to depth or stencil, a state of an unknown kind).
+    bool AddItemSignature(Renderer::Signature& signature, const RenderItem& item, const ItemShortcuts& shortcuts);
+    // Adds the viewport's own.
+    void AddViewportSignature(Renderer::Signature& signature);
+    // How the fast route draws an item it does not leave out.
+    ItemShortcuts ShortcutsFor(const RenderItem& item);
+    // Applies what the shortcuts change to the states a pass has applied
+    // (undone when its technique restores its states).
+    void ApplyShortcuts(const ItemShortcuts& shortcuts);
+    // Whether drawing the item cannot change a pixel: its colour is
+    // transparent and its pass discards every fragment of such a colour.
+    bool DrawsNothing(const RenderItem& item);
+    // The summary of an item's pass over the renderer's record, made once
+    // per effect and pass between two plans.
+    const Renderer::PassSummary* SummaryFor(const RenderItem& item);
+
     // The passes.
     void DrawBackgrounds();
-    void DrawItems(ItemList& items, const List<uint32_t>& order);
+    void DrawItems(ItemList& items, std::span<const uint32_t> order, const List<ItemShortcuts>* shortcuts = nullptr);
     void DrawScreenSpace();
     // The effect an item is drawn with.
     const Core::ObjectPtr& EffectFor(const RenderItem& item) const;
@@ -170,7 +276,8 @@ private:
     // its states already applied, leaving matrices and colour as drawing
     // the run's last item alone would; returns the end of the run, or first
     // when there is no such run and nothing was drawn.
-    size_t DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first);
+    size_t DrawSpriteRun(const ItemList& items, std::span<const uint32_t> order, size_t first,
+                         const List<ItemShortcuts>* shortcuts);
     // Draws one background record or screen object with its arrays.
     void DrawScreenGeometry(const ScreenObject& object, int32_t primitiveType);
 
@@ -194,6 +301,36 @@ private:
     List<uint32_t> screenSpaceOrder_;
     List<SortKey> sortKeys_;
     List<SortKey> sortScratch_;
+
+    // The fast route: the draw orders of the lists, and the summaries of
+    // the passes met while planning them.
+    List<uint32_t> opaqueDrawn_;
+    List<uint32_t> blendedDrawn_;
+    List<uint32_t> screenSpaceDrawn_;
+    List<ItemShortcuts> opaqueShortcuts_;
+    List<ItemShortcuts> blendedShortcuts_;
+    List<ItemShortcuts> screenSpaceShortcuts_;
+    // The projection times the view, the viewport, and the depth buffer's
+    // one value (when it holds one) of the plan.
+    Math::Matrix4x4 planViewProjection_;
+    Renderer::ViewportParameters planViewport_;
+    bool planDepthUniform_ = false;
+    float planDepth_ = 1.0f;
+    // Reads the renderer's matrices, viewport and depth buffer for a plan.
+    void BeginPlan();
+    // The signatures of the planned order's places, this frame's and the
+    // last planned frame's; the number of items the copy holds and the
+    // signature of its last place.
+    List<uint64_t> chain_;
+    List<uint64_t> previousChain_;
+    size_t copiedLength_ = 0;
+    uint64_t copiedSignature_ = 0;
+    struct PassEntry {
+        const Core::Object* pass;
+        Renderer::PassSummary summary;
+    };
+    // A summary stays where it is while others are added.
+    std::deque<PassEntry> passSummaries_;
 
     // The arrays of a sprite batch, kept from frame to frame.
     bool batching_ = true;

@@ -6,6 +6,7 @@
 #include "Core_CacheLine.h"
 #include "Engine_Mesh.h"
 #include "Math_Float4.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ParticleEffect.h"
@@ -113,11 +114,22 @@ void RenderQueue::DrawAll()
 {
     if (!renderer_)
         return;
-    DrawBackgrounds();
     SortOpaque();
-    DrawItems(opaque_, opaqueOrder_);
     SortBlended();
-    DrawItems(blended_, blendedOrder_);
+    if (Renderer::IsFastDrawRoute()) {
+        BeginPlan();
+        PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
+        PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
+        // The backgrounds are drawn first: a cover hides them.
+        const bool covered = HideUnderCover();
+        if (!covered)
+            DrawBackgrounds();
+        DrawPlannedItems(covered);
+    } else {
+        DrawBackgrounds();
+        DrawItems(opaque_, opaqueOrder_);
+        DrawItems(blended_, blendedOrder_);
+    }
     if (IsLastViewport())
         DrawScreenSpace();
 }
@@ -131,7 +143,7 @@ const Core::ObjectPtr& RenderQueue::EffectFor(const RenderItem& item) const
     return item.effect;
 }
 
-void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
+void RenderQueue::DrawItems(ItemList& items, std::span<const uint32_t> order, const List<ItemShortcuts>* shortcuts)
 {
     Renderer::IRenderer& renderer = *renderer_;
     // Consecutive items drawn with the same effect and texture keep the
@@ -143,6 +155,7 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
     bool open = false;
     const Renderer::Effect* openEffect = nullptr;
     Core::ObjectPtr openTexture;
+    ItemShortcuts openShortcuts;
     Renderer::Technique* openTechnique = nullptr;
     Core::ObjectPtr openTechniqueRef;
     auto close = [&]() {
@@ -167,7 +180,8 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
         }
         const Core::ObjectPtr& effectRef = EffectFor(item);
         const Renderer::Effect* effect = effectRef.GetAs<Renderer::Effect>();
-        const bool sameEffect = open && !item.particle && effect == openEffect;
+        const ItemShortcuts itemShortcuts = shortcuts ? (*shortcuts)[order[k]] : ItemShortcuts();
+        const bool sameEffect = open && !item.particle && effect == openEffect && itemShortcuts == openShortcuts;
         bool shared = sameEffect && (effect ? effect->GetTexture(1) : Core::ObjectPtr()) == openTexture;
         if (sameEffect && !shared)
             shared = SwapTexture(renderer, effectRef, openTechnique, openTexture);
@@ -187,15 +201,19 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
             }
             if (states.technique)
                 states.technique->CaptureStates();
+            if (itemShortcuts.unminified == renderer.IsMipmapping())
+                renderer.SetMipmapping(!itemShortcuts.unminified);
             if (states.pass)
                 states.pass->Apply();
+            ApplyShortcuts(itemShortcuts);
             open = true;
+            openShortcuts = itemShortcuts;
             openEffect = states.effect;
             openTexture = states.texture;
             openTechniqueRef = states.techniqueRef;
             openTechnique = states.technique;
         }
-        const size_t runEnd = DrawSpriteRun(items, order, k);
+        const size_t runEnd = DrawSpriteRun(items, order, k, shortcuts);
         if (runEnd != k) {
             k = runEnd - 1;
             continue;
@@ -205,6 +223,8 @@ void RenderQueue::DrawItems(ItemList& items, const List<uint32_t>& order)
             close();
     }
     close();
+    if (!renderer.IsMipmapping())
+        renderer.SetMipmapping(true);
 }
 
 bool RenderQueue::IsBatchable(const RenderItem& item)
@@ -273,14 +293,21 @@ bool SameColorBits(const Math::Color& a, const Math::Color& b)
 
 } // namespace
 
-size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& order, size_t first)
+size_t RenderQueue::DrawSpriteRun(const ItemList& items, std::span<const uint32_t> order, size_t first,
+                                  const List<ItemShortcuts>* shortcuts)
 {
+    // Quads drawn by the fast route join a run only when they are drawn
+    // alike.
+    const auto joins = [&](size_t at, const RenderItem& head) {
+        return JoinsRun(items[order[at]], head)
+            && (!shortcuts || (*shortcuts)[order[at]] == (*shortcuts)[order[first]]);
+    };
     // The most quads whose corners 16-bit indices can name; a longer run is
     // drawn as several.
     constexpr size_t MaxRun = 65536 / 4;
     const size_t count = order.size();
     const RenderItem& head = items[order[first]];
-    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !JoinsRun(items[order[first + 1]], head))
+    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !joins(first + 1, head))
         return first;
     ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
@@ -296,7 +323,7 @@ size_t RenderQueue::DrawSpriteRun(const ItemList& items, const List<uint32_t>& o
         if (end + 8 < count)
             Core::PrefetchLines(&items[order[end + 8]], RenderItem::BatchedBytes);
         const RenderItem& item = items[order[end]];
-        if (!JoinsRun(item, head))
+        if (!joins(end, head))
             break;
         const size_t quad = end - first;
         AddBatchQuad(item, quad);
@@ -462,7 +489,13 @@ void RenderQueue::DrawScreenSpace()
     view.SetTranslation(0.0f, 0.0f, -static_cast<float>(height) * 1.2071068f);
     renderer.SetViewMatrix(view);
 
-    DrawItems(screenSpace_, screenSpaceOrder_);
+    if (Renderer::IsFastDrawRoute()) {
+        BeginPlan();
+        PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_, screenSpaceShortcuts_);
+        DrawItems(screenSpace_, screenSpaceDrawn_, &screenSpaceShortcuts_);
+    } else {
+        DrawItems(screenSpace_, screenSpaceOrder_);
+    }
 
     renderer.SetViewMatrix(saved.view);
     renderer.SetProjectionMatrix(saved.projection);

@@ -4,6 +4,7 @@
 #include "TestRenderer.h"
 
 #include "Renderer_DepthBufferState.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_IndexBuffer.h"
 #include "Renderer_OpenGLExtensions.h"
 #include "Renderer_Surface.h"
@@ -292,6 +293,47 @@ TEST_F(DrawingTest, ClearsSetTheirValueThenClear)
               }),
               (Calls{Call("glClearDepth", 0.5), Call("glClear", U{GL_DEPTH_BUFFER_BIT}), Call("glClearStencil", 3),
                      Call("glClear", U{GL_STENCIL_BUFFER_BIT})}));
+}
+
+TEST_F(DrawingTest, TheFastRouteLeavesOutClearsOfWhatTheBuffersHoldEverywhere)
+{
+    const Math::Color grey(0.5f, 0.5f, 0.5f, 1.0f);
+    const Calls full{Call("glClearColor", 0.5, 0.5, 0.5, 1.0), Call("glClearDepth", 1.0), Call("glClearStencil", 0),
+                     Call("glClear", U{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT})};
+    const Calls colourOnly{Call("glClearColor", 0.5, 0.5, 0.5, 1.0), Call("glClear", U{GL_COLOR_BUFFER_BIT})};
+    Renderer::DepthBufferState writing;
+    writing.test = true;
+    writing.writes = true;
+    for (Renderer::DrawRoute route : {Renderer::DrawRoute::Reference, Renderer::DrawRoute::Fast}) {
+        const bool fast = route == Renderer::DrawRoute::Fast;
+        Renderer::SetDrawRoute(route);
+        Renew();
+        float depth = 0.0f;
+        EXPECT_FALSE(R().IsDepthBufferUniform(depth));
+        EXPECT_EQ(Record([&] { R().ClearBuffers(grey, 1.0f, 0); }), full);
+        EXPECT_TRUE(R().IsDepthBufferUniform(depth));
+        EXPECT_EQ(depth, 1.0f);
+        // The buffers hold what the next clear would write.
+        EXPECT_EQ(Record([&] { R().ClearBuffers(grey, 1.0f, 0); }), fast ? colourOnly : full);
+        EXPECT_EQ(Record([&] {
+                      R().ClearDepthBuffer(1.0f);
+                      R().ClearStencilBuffer(0);
+                  }).empty(),
+                  fast);
+        // Another value is written.
+        EXPECT_EQ(Record([&] { R().ClearDepthBuffer(0.5f); }),
+                  (Calls{Call("glClearDepth", 0.5), Call("glClear", U{GL_DEPTH_BUFFER_BIT})}));
+        // A draw that writes depth leaves the depth buffer unknown.
+        R().ClearDepthBuffer(1.0f);
+        R().SetDepthBuffer(writing);
+        R().SetPrimitiveType(4);
+        R().SetVertexPointer(vertices_);
+        R().Draw(3);
+        EXPECT_FALSE(R().IsDepthBufferUniform(depth));
+        EXPECT_EQ(Record([&] { R().ClearDepthBuffer(1.0f); }),
+                  (Calls{Call("glClearDepth", 1.0), Call("glClear", U{GL_DEPTH_BUFFER_BIT})}));
+    }
+    Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
 }
 
 TEST_F(DrawingTest, ReadPixelsNeedsAVectorForTheWholeWindow)

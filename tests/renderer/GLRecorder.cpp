@@ -52,6 +52,12 @@ const std::map<GLenum, const char*>& EnumNames()
         NAME(GL_DST_ALPHA),
         NAME(GL_ONE_MINUS_DST_ALPHA),
         NAME(GL_SRC_ALPHA_SATURATE),
+        NAME(GL_FRAMEBUFFER),
+        NAME(GL_READ_FRAMEBUFFER),
+        NAME(GL_DRAW_FRAMEBUFFER),
+        NAME(GL_RENDERBUFFER),
+        NAME(GL_COLOR_ATTACHMENT0),
+        NAME(GL_RGBA8),
         NAME(GL_NEVER),
         NAME(GL_LESS),
         NAME(GL_EQUAL),
@@ -314,6 +320,44 @@ void AddArrayCalls(Renderer::GLFunctions& gl)
     };
 }
 
+// Framebuffer objects: names 1 and 2, always complete.
+void AddFramebufferCalls(Renderer::GLFunctions& gl)
+{
+    gl.GenFramebuffers = [](GLsizei n, GLuint* names) {
+        Record("glGenFramebuffers", int(n));
+        for (GLsizei i = 0; i < n; ++i)
+            names[i] = 1;
+    };
+    gl.DeleteFramebuffers = [](GLsizei n, const GLuint* names) {
+        Record("glDeleteFramebuffers", int(n), U{n > 0 ? names[0] : 0u});
+    };
+    gl.BindFramebuffer = [](GLenum target, GLuint name) { Record("glBindFramebuffer", E{target}, U{name}); };
+    gl.FramebufferRenderbuffer = [](GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint name) {
+        Record("glFramebufferRenderbuffer", E{target}, E{attachment}, E{renderbufferTarget}, U{name});
+    };
+    gl.CheckFramebufferStatus = [](GLenum target) -> GLenum {
+        Record("glCheckFramebufferStatus", E{target});
+        return GL_FRAMEBUFFER_COMPLETE;
+    };
+    gl.GenRenderbuffers = [](GLsizei n, GLuint* names) {
+        Record("glGenRenderbuffers", int(n));
+        for (GLsizei i = 0; i < n; ++i)
+            names[i] = 2;
+    };
+    gl.DeleteRenderbuffers = [](GLsizei n, const GLuint* names) {
+        Record("glDeleteRenderbuffers", int(n), U{n > 0 ? names[0] : 0u});
+    };
+    gl.BindRenderbuffer = [](GLenum target, GLuint name) { Record("glBindRenderbuffer", E{target}, U{name}); };
+    gl.RenderbufferStorage = [](GLenum target, GLenum format, GLsizei width, GLsizei height) {
+        Record("glRenderbufferStorage", E{target}, E{format}, int(width), int(height));
+    };
+    gl.BlitFramebuffer = [](GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
+                            GLbitfield mask, GLenum filter) {
+        Record("glBlitFramebuffer", int(sx0), int(sy0), int(sx1), int(sy1), int(dx0), int(dy0), int(dx1), int(dy1),
+               U{mask}, E{filter});
+    };
+}
+
 // GLU and the context's platform calls.
 void AddPlatformCalls(Renderer::GLFunctions& gl)
 {
@@ -414,6 +458,7 @@ Renderer::GLFunctions RecordingTable()
     };
     AddFrameCalls(gl);
     AddArrayCalls(gl);
+    AddFramebufferCalls(gl);
     AddPlatformCalls(gl);
     return gl;
 }

@@ -461,6 +461,36 @@ TEST_F(OGLRendererTest, TextureUnitAppliesFiltersEnvironmentWrapsAndGeneration)
     }
 }
 
+TEST_F(OGLRendererTest, WithMipmappingOffUnitsSampleLevelZeroAlone)
+{
+    // The switch sends nothing; the unit states applied while it is off
+    // choose the minifying filter as for a texture without mipmaps.
+    renderer_.SetTexture(0, NewTexture(7, true));
+    EXPECT_TRUE(renderer_.IsMipmapping());
+    EXPECT_TRUE(Record([&] { renderer_.SetMipmapping(false); }).empty());
+    EXPECT_FALSE(renderer_.IsMipmapping());
+    const struct {
+        int filter;
+        bool mipmapping;
+        GLenum minification;
+    } cases[] = {
+        {1, false, GL_LINEAR},
+        {0, false, GL_NEAREST},
+        {1, true, GL_LINEAR_MIPMAP_LINEAR},
+        {0, true, GL_NEAREST_MIPMAP_NEAREST},
+    };
+    for (const auto& c : cases) {
+        renderer_.SetMipmapping(c.mipmapping);
+        Renderer::TextureUnit0State unit;
+        unit.filter = c.filter;
+        unit.enabled = true;
+        const Calls calls = Record([&] { renderer_.SetTextureUnit0(unit); });
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[2], Call("glTexParameteri", E{GL_TEXTURE_2D}, E{GL_TEXTURE_MIN_FILTER}, E{c.minification}))
+            << c.filter << c.mipmapping;
+    }
+}
+
 TEST_F(OGLRendererTest, CoordinateGenerationOnTwoAndOneDimensionalUnits)
 {
     renderer_.SetTexture(0, NewTexture(3, false));
@@ -670,7 +700,12 @@ size_t CountEmptyExtensionEntries(const Renderer::GLFunctions& gl)
         reinterpret_cast<const void*>(gl.SecondaryColorPointerEXT), reinterpret_cast<const void*>(gl.BindBufferARB),
         reinterpret_cast<const void*>(gl.BufferDataARB),     reinterpret_cast<const void*>(gl.BufferSubDataARB),
         reinterpret_cast<const void*>(gl.DeleteBuffersARB),  reinterpret_cast<const void*>(gl.GenBuffersARB),
-        reinterpret_cast<const void*>(gl.MapBufferARB),      reinterpret_cast<const void*>(gl.UnmapBufferARB)};
+        reinterpret_cast<const void*>(gl.MapBufferARB),      reinterpret_cast<const void*>(gl.UnmapBufferARB),
+        reinterpret_cast<const void*>(gl.GenFramebuffers),   reinterpret_cast<const void*>(gl.DeleteFramebuffers),
+        reinterpret_cast<const void*>(gl.BindFramebuffer),   reinterpret_cast<const void*>(gl.FramebufferRenderbuffer),
+        reinterpret_cast<const void*>(gl.CheckFramebufferStatus), reinterpret_cast<const void*>(gl.GenRenderbuffers),
+        reinterpret_cast<const void*>(gl.DeleteRenderbuffers), reinterpret_cast<const void*>(gl.BindRenderbuffer),
+        reinterpret_cast<const void*>(gl.RenderbufferStorage), reinterpret_cast<const void*>(gl.BlitFramebuffer)};
     return static_cast<size_t>(std::count(std::begin(entries), std::end(entries), nullptr));
 }
 

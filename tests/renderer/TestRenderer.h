@@ -21,6 +21,9 @@ public:
     /// Pretends the driver can set the swap interval.
     void EnableSwapControl() { swapControlSupported_ = true; }
 
+    /// Pretends the driver offers framebuffer objects.
+    void EnableFramebufferObjects() { savedColors_.SetSupported(true); }
+
     /// Pretends the driver offers multitexture with the given unit count.
     void EnableMultitexture(int32_t units)
     {

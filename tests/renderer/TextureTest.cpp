@@ -108,6 +108,58 @@ TEST(Texture, LevelSizesFollowTheDriversLimits)
     }
 }
 
+TEST(Texture, TheLevelSizeIsThatOfLevelZeroAsUploaded)
+{
+    const struct {
+        const char* name;
+        bool npot;
+        bool mipmaps;
+    } cases[] = {
+        {"scaled to powers of two", false, false},
+        {"scaled, with mipmaps", false, true},
+        {"at its own size", true, false},
+        {"at its own size, with mipmaps", true, true},
+    };
+    ImageTestFolder folder;
+    const std::string path = folder.Path("level.png");
+    folder.WriteImage("level.png", ImageTestFolder::Kind::Png, 300, 200, Opaque(300, 200, 10));
+    for (const auto& c : cases) {
+        LimitedGLTable limits(c.npot ? nullptr : "GL_ARB_texture_non_power_of_two", 0);
+        Core::ObjectPtr app = NewApplication();
+        Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(path.c_str()), c.mipmaps);
+        const std::vector<LevelExtent> levels = LevelSizes(AsTexture(texture));
+        ASSERT_FALSE(levels.empty()) << c.name;
+        EXPECT_EQ(AsTexture(texture).GetLevelWidth(), levels[0].first) << c.name;
+        EXPECT_EQ(AsTexture(texture).GetLevelHeight(), levels[0].second) << c.name;
+    }
+}
+
+TEST(Texture, OpaqueWhenNoTexelOfAnyLevelIsBelowFullAlpha)
+{
+    std::vector<uint8_t> nearlyOpaque = Opaque(64, 32, 10);
+    nearlyOpaque[(17 * 64 + 40) * 4 + 3] = 254;
+    const struct {
+        const char* name;
+        ImageTestFolder::Kind kind;
+        std::vector<uint8_t> pixels;
+        bool mipmaps;
+        bool opaque;
+    } cases[] = {
+        {"opaque.png", ImageTestFolder::Kind::Png, Opaque(64, 32, 10), false, true},
+        {"opaque mipmapped.png", ImageTestFolder::Kind::Png, Opaque(64, 32, 10), true, true},
+        {"one texel below.png", ImageTestFolder::Kind::Png, nearlyOpaque, false, false},
+        {"one texel below mipmapped.png", ImageTestFolder::Kind::Png, nearlyOpaque, true, false},
+        {"without alpha.jpg", ImageTestFolder::Kind::Jpeg, Opaque(64, 32, 10), true, true},
+    };
+    ImageTestFolder folder;
+    Core::ObjectPtr app = NewApplication();
+    for (const auto& c : cases) {
+        folder.WriteImage(c.name, c.kind, 64, 32, c.pixels);
+        Core::ObjectPtr texture = Renderer::LoadTexture(Core::String(folder.Path(c.name).c_str()), c.mipmaps);
+        EXPECT_EQ(AsTexture(texture).IsOpaque(), c.opaque) << c.name;
+    }
+}
+
 TEST(Texture, TheCacheHandsOutOneTexturePerFileName)
 {
     ImageTestFolder folder;

@@ -5,6 +5,8 @@
 #include "Internal_RenderItem.h"
 #include "Internal_RenderQueue.h"
 #include "Renderer_AlphaBlendingState.h"
+#include "Renderer_AlphaTestingState.h"
+#include "Renderer_DepthBufferState.h"
 #include "Renderer_GLFunctions.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ScissorState.h"
@@ -196,6 +198,50 @@ void RecordingRenderer::GetAlphaBlending(Renderer::AlphaBlendingState& state)
 {
     log.push_back("CaptureBlend");
     OGLRenderer::GetAlphaBlending(state);
+}
+
+void RecordingRenderer::SetAlphaTesting(const Renderer::AlphaTestingState& state)
+{
+    log.push_back(state.enabled ? "AlphaTest(on)" : "AlphaTest(off)");
+    OGLRenderer::SetAlphaTesting(state);
+}
+
+void RecordingRenderer::SetDepthBuffer(const Renderer::DepthBufferState& state)
+{
+    log.push_back(state.test ? "DepthTest(on)" : "DepthTest(off)");
+    OGLRenderer::SetDepthBuffer(state);
+}
+
+void RecordingRenderer::ClearDepthBuffer(float depth)
+{
+    log.push_back("ClearDepth");
+    OGLRenderer::ClearDepthBuffer(depth);
+}
+
+void RecordingRenderer::ClearStencilBuffer(int32_t value)
+{
+    log.push_back("ClearStencil");
+    OGLRenderer::ClearStencilBuffer(value);
+}
+
+bool RecordingRenderer::SaveColors(const Renderer::ViewportParameters& area)
+{
+    log.push_back("SaveColors(" + std::to_string(area.x) + "," + std::to_string(area.y) + ","
+                  + std::to_string(area.width) + "," + std::to_string(area.height) + ")");
+    colorsSaved_ = true;
+    return true;
+}
+
+bool RecordingRenderer::RestoreColors()
+{
+    log.push_back("RestoreColors");
+    return colorsSaved_;
+}
+
+void RecordingRenderer::SetMipmapping(bool on)
+{
+    log.push_back(on ? "Mipmapping(on)" : "Mipmapping(off)");
+    OGLRenderer::SetMipmapping(on);
 }
 
 void RecordingRenderer::ClearBuffers(const Math::Color& color, float depth, int32_t stencil)

@@ -36,7 +36,7 @@ public:
 
 /// The OpenGL renderer without a window, 1280 x 720, that logs the calls
 /// the scene makes as short texts ("DrawRange(0,5)", "World(15,0,0)",
-/// "Blend(on)", ...). State capture shows as "CaptureBlend". It keeps its
+/// "Blend(on)", "AlphaTest(off)", "DepthTest(on)", ...). State capture shows as "CaptureBlend". It keeps its
 /// own viewport record, since no driver answers.
 class RecordingRenderer : public Renderer::OGLRenderer {
 public:
@@ -77,12 +77,21 @@ public:
     Renderer::ViewportParameters GetViewport() override;
     void SetScissor(const Renderer::ScissorState& state) override;
     void SetAlphaBlending(const Renderer::AlphaBlendingState& state) override;
+    void SetAlphaTesting(const Renderer::AlphaTestingState& state) override;
+    void SetDepthBuffer(const Renderer::DepthBufferState& state) override;
+    void ClearDepthBuffer(float depth) override;
+    void ClearStencilBuffer(int32_t value) override;
     void GetAlphaBlending(Renderer::AlphaBlendingState& state) override;
+    void SetMipmapping(bool on) override;
+    /// Logged; a copy is pretended, kept from a save to the next restore.
+    bool SaveColors(const Renderer::ViewportParameters& area) override;
+    bool RestoreColors() override;
     void ClearBuffers(const Math::Color& color, float depth, int32_t stencil) override;
     void ClearColorBuffer(const Math::Color& color) override;
 
 private:
     Renderer::ViewportParameters viewport_;
+    bool colorsSaved_ = false;
     const float* positions_ = nullptr;
     const float* texCoords_ = nullptr;
     const float* colors_ = nullptr;
@@ -117,10 +126,19 @@ protected:
     }
 };
 
-/// A texture that only answers questions; the log shows its handle.
+/// A texture that only answers questions; the log shows its handle. It
+/// has no mipmaps and an unknown level size unless given.
 class FakeTexture : public Renderer::ITexture {
 public:
     explicit FakeTexture(uint32_t handle) : handle_(handle) {}
+    /// A mipmapped texture whose level 0 has that size.
+    FakeTexture(uint32_t handle, int32_t levelWidth, int32_t levelHeight)
+        : handle_(handle)
+        , mipmaps_(true)
+        , levelWidth_(levelWidth)
+        , levelHeight_(levelHeight)
+    {
+    }
     int32_t GetWidth() const override { return 64; }
     int32_t GetHeight() const override { return 64; }
     int32_t GetFormat() const override { return 0; }
@@ -128,11 +146,20 @@ public:
     uint32_t GetHandle() const override { return handle_; }
     void Reload() override {}
     void Unload() override {}
-    bool HasMipmaps() const override { return false; }
+    bool HasMipmaps() const override { return mipmaps_; }
     Core::String GetFileName() const override { return Core::String("fake.png"); }
+    int32_t GetLevelWidth() const override { return levelWidth_; }
+    int32_t GetLevelHeight() const override { return levelHeight_; }
+    bool IsOpaque() const override { return opaque_; }
+    /// Makes the texture one without transparent texels.
+    void SetOpaque(bool opaque) { opaque_ = opaque; }
 
 private:
     uint32_t handle_;
+    bool opaque_ = false;
+    bool mipmaps_ = false;
+    int32_t levelWidth_ = 0;
+    int32_t levelHeight_ = 0;
 };
 
 /// A leaf that draws like a sprite: one sprite quad of width x height

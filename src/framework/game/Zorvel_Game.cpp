@@ -13,6 +13,8 @@
 #include "PAL_Paths.h"
 #include "PAL_Window.h"
 #include "Physics2D_PhysicsEngine.h"
+#include "Renderer_DrawRoute.h"
+#include "Renderer_IRenderer.h"
 #include "Renderer_TextureRegistry.h"
 #include "Sound_Engine.h"
 #include "Zorvel_Camera.h"
@@ -295,7 +297,22 @@ void Game::Update(float dt)
     if (level != nullptr)
         level->UpdateTransforms();
     SceneGraph()->UpdateAsCurrent(dt);
-    if (level != nullptr && level->ClearBackBuffer())
+    Draw(dt);
+}
+
+bool Game::WindowCoveredBy(const Level& level)
+{
+    const Renderer::RendererSettings settings = GetRenderer()->GetSettings();
+    return level.ViewportsCoverWindow(settings.width, settings.height);
+}
+
+void Game::Draw(float dt)
+{
+    Level* level = CurrentLevel();
+    // By the fast route the window is cleared only where no viewport clears
+    // it again.
+    const bool viewportsClear = Renderer::IsFastDrawRoute() && level != nullptr && WindowCoveredBy(*level);
+    if (level != nullptr && level->ClearBackBuffer() && !viewportsClear)
         SceneGraph()->ClearWindow(level->ClearColor());
     if (level != nullptr)
         level->Render(dt);

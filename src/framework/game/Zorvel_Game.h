@@ -70,6 +70,11 @@ public:
     /// One frame's work in its fixed order (see the steps in the source).
     virtual void Update(float dt);
 
+    /// The drawing that ends Update: the window cleared when the level asks
+    /// for it (by the fast draw route, unless a viewport drawn covers the
+    /// window and clears it again), the level's viewports and the HUD.
+    void Draw(float dt);
+
     /// Deletes the HUD, shuts the network down, ends and releases the
     /// level, frees the collision assets, drops the factory, deletes the
     /// engines and the managed objects.
@@ -429,6 +434,8 @@ protected:
 private:
     // The level switch's teardown shared with the load reset.
     void TearDownLevel();
+    // Whether a viewport the level draws covers the whole window.
+    bool WindowCoveredBy(const Level& level);
     // Calls the hook of a network event; the event's answer.
     bool DispatchNetworkEvent(NetMessage* event);
     // The engines handed to scripts are marked live while the Game owns

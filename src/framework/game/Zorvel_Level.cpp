@@ -164,6 +164,18 @@ Viewport* Level::ViewportByName(const Core::String& name) const
     return nullptr;
 }
 
+bool Level::ViewportsCoverWindow(int32_t width, int32_t height) const
+{
+    for (const Core::ObjectPtr& held : viewports_) {
+        const Viewport* viewport = held.GetAs<Viewport>();
+        const int64_t right = static_cast<int64_t>(viewport->X()) + viewport->Width();
+        const int64_t top = static_cast<int64_t>(viewport->Y()) + viewport->Height();
+        if (viewport->IsDrawn() && viewport->X() <= 0 && viewport->Y() <= 0 && right >= width && top >= height)
+            return true;
+    }
+    return false;
+}
+
 bool Level::AddManagedObject(Core::Object* object)
 {
     // A level holding a reference to itself would never go.

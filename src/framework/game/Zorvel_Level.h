@@ -118,6 +118,9 @@ public:
     Viewport* ViewportAt(uint32_t index) const;
     /// The first viewport with exactly that name; null when none.
     Viewport* ViewportByName(const Core::String& name) const;
+    /// Whether a viewport that is drawn (it has a camera) and so cleared
+    /// covers the whole window of that size.
+    bool ViewportsCoverWindow(int32_t width, int32_t height) const;
 
     /// Hands the level an object it holds by a counted reference until
     /// Release: it lives on while a layer or another owner still holds it.

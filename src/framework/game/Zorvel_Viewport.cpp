@@ -185,11 +185,17 @@ void Viewport::SetBackground(const Core::String& path)
     SceneViewport()->SetBackground(PAL::ToNativePath(path.c_str()));
 }
 
+bool Viewport::IsDrawn() const
+{
+    const Camera* camera = GetCameraObject();
+    return camera != nullptr && camera->SceneCameraRef();
+}
+
 void Viewport::Render(float)
 {
-    Camera* camera = GetCameraObject();
-    if (camera == nullptr || !camera->SceneCameraRef())
+    if (!IsDrawn())
         return;
+    Camera* camera = GetCameraObject();
     Game* game = Game::Instance();
     if (game == nullptr || game->SceneGraph() == nullptr)
         return;

@@ -75,6 +75,9 @@ public:
     /// it alive: once the camera is deleted the viewport has no camera.
     void SetCamera(Camera* camera);
     Camera* GetCameraObject() const;
+    /// Whether Render draws the viewport: it has a camera with its scene
+    /// camera.
+    bool IsDrawn() const;
 
     void SetName(const Core::String& name) { name_ = name; }
     const Core::String& GetName() const { return name_; }

@@ -1,0 +1,24 @@
+#pragma once
+
+// Which way frames are drawn. The fast route shades only the pixels that
+// show: it leaves out what cannot change a pixel (items whose every
+// fragment the alpha test discards, items hidden under a later opaque item
+// that covers the viewport, clears that are drawn over or that would write
+// what the buffer already holds) and draws what is opaque without blending,
+// alpha test and depth test, and what is not minified without mipmaps. The
+// reference route draws everything as the states say; it is the oracle the
+// fast route's pixels are held to.
+namespace Renderer {
+
+enum class DrawRoute { Reference, Fast };
+
+/// The route of what is drawn from now on. Until set, the setting
+/// ZORVEL_DRAW_ROUTE (read once) chooses: "reference" for the reference
+/// route, the fast route otherwise.
+DrawRoute GetDrawRoute();
+void SetDrawRoute(DrawRoute route);
+
+/// GetDrawRoute() == DrawRoute::Fast.
+bool IsFastDrawRoute();
+
+} // namespace Renderer
