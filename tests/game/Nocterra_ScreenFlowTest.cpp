@@ -36,13 +36,14 @@ protected:
         return !IsStillPlaying(sound);
     }
 
-    /// Whether the time since start is surely shorter than the selection
-    /// sound (0.3 s, less the mixer's lead over the clock): only then must a
-    /// sound started after start still play. On a heavily loaded machine a
-    /// few software-rendered frames can outlast it.
-    static bool WithinSelectionSound(std::chrono::steady_clock::time_point start)
+    /// Whether a selection sound other than the one held before the click
+    /// was started. Whether it still plays afterwards is asked, never timed:
+    /// OpenAL's null output mixes in a burst all it owes once its thread gets
+    /// to run, so on a loaded machine a sound can end within the click's own
+    /// frame.
+    static bool StartedAnew(const Core::ObjectPtr& sound, const Core::Object* before)
     {
-        return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200);
+        return sound.Get() != nullptr && sound.Get() != before;
     }
 
     /// A click that chooses with the selection sound: the screen stays
@@ -50,11 +51,9 @@ protected:
     void ChooseAndWait(int x, int y, Core::ObjectPtr& (*sound)(), const std::string& next)
     {
         const std::string current = LevelName();
-        const auto start = std::chrono::steady_clock::now();
+        const Core::Object* before = sound().Get();
         Click(x, y);
-        if (WithinSelectionSound(start)) {
-            ASSERT_TRUE(IsStillPlaying(sound())) << "the selection sound plays";
-        }
+        ASSERT_TRUE(StartedAnew(sound(), before)) << "the selection sound plays";
         EXPECT_EQ(LevelName(), current) << "the screen stays while the sound plays";
         ASSERT_TRUE(RunWhileSoundPlays(sound()));
         Frames(3);
@@ -253,6 +252,7 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
     input_.reset(); // the SDL devices from here on
     Frames(3);
     const Uint32 window = SDL_GetWindowID(game_->GetWindow().GetHandle());
+    const Core::Object* before = MenuLevel::MenuSound().Get();
     const int x = 329 + game_->ResolutionWidth() / 2;
     const int y = game_->ResolutionHeight() / 2 - 1 - (-21);
     // The X server's own pointer goes there first: a late event of the new
@@ -276,11 +276,8 @@ TEST_F(ScreenFlow, AClickOfSDLEventsBetweenTwoFramesChoosesOnTheMenu)
         button.button.y = y;
         ASSERT_EQ(SDL_PushEvent(&button), 1);
     }
-    const auto start = std::chrono::steady_clock::now();
     Frames(3); // the pump at the end of the first takes the events
-    if (WithinSelectionSound(start)) {
-        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound())) << "the selection sound plays";
-    }
+    ASSERT_TRUE(StartedAnew(MenuLevel::MenuSound(), before)) << "the selection sound plays";
     ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
     Frames(3);
     EXPECT_EQ(LevelName(), "Credits");
@@ -361,11 +358,12 @@ TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
 TEST_F(ScreenFlow, QuitGameEndsTheProgramOnlyAfterTheSelectionSound)
 {
     Show("Menu");
-    const auto start = std::chrono::steady_clock::now();
+    const Core::Object* before = MenuLevel::MenuSound().Get();
     Click(394, -101);
     Frame();
-    if (WithinSelectionSound(start)) {
-        ASSERT_TRUE(IsStillPlaying(MenuLevel::MenuSound()));
+    ASSERT_TRUE(StartedAnew(MenuLevel::MenuSound(), before)) << "the selection sound plays";
+    // A sound that plays now played through the frame before.
+    if (IsStillPlaying(MenuLevel::MenuSound())) {
         EXPECT_FALSE(quitPosted_) << "no quit while the sound plays";
     }
     ASSERT_TRUE(RunWhileSoundPlays(MenuLevel::MenuSound()));
