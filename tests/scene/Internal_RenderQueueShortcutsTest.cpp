@@ -55,6 +55,24 @@ protected:
     Engine::SceneGraph& graph = *graphRef.GetAs<Engine::SceneGraph>();
     Engine::RenderQueue& queue = graph.GetRenderQueue();
     Core::ObjectPtr texture{CORE_NEW SceneTest::FakeTexture(1)};
+    Core::ObjectPtr caseRendererRef;
+
+    /// A recording renderer of its own for one case, current and the
+    /// queue's; held until the next case asks for one.
+    SceneTest::RecordingRenderer& CaseRenderer()
+    {
+        caseRendererRef = SceneTest::MakeCurrentRecordingRenderer();
+        auto& fresh = *caseRendererRef.GetAs<SceneTest::RecordingRenderer>();
+        queue.SetRenderer(&fresh);
+        return fresh;
+    }
+
+    /// The fixture's renderer current and the queue's again.
+    void BackToFixtureRenderer()
+    {
+        Renderer::SetCurrentRenderer(&renderer);
+        queue.SetRenderer(&renderer);
+    }
 
     void SetUp() override
     {
@@ -281,9 +299,7 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
-            rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-            SceneTest::RecordingRenderer& fresh = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-            queue.SetRenderer(&fresh);
+            SceneTest::RecordingRenderer& fresh = CaseRenderer();
             fresh.SetProjectionMatrix(projection);
             fresh.SetViewMatrix(Math::Matrix4x4());
             if (c.clearedTo >= 0.0f)
@@ -305,7 +321,7 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
                 << c.name << ", " << RouteName(route);
         }
     }
-    queue.SetRenderer(&renderer);
+    BackToFixtureRenderer();
 }
 
 // One world unit is one pixel; the depth buffer holds 1 unless a case says
@@ -361,9 +377,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
-            rendererRef = SceneTest::MakeCurrentRecordingRenderer();
-            SceneTest::RecordingRenderer& fresh = *rendererRef.GetAs<SceneTest::RecordingRenderer>();
-            queue.SetRenderer(&fresh);
+            SceneTest::RecordingRenderer& fresh = CaseRenderer();
             fresh.SetProjectionMatrix(projection);
             fresh.SetViewMatrix(Math::Matrix4x4());
             if (c.depthCleared)
@@ -378,7 +392,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
                 << c.name << ", " << RouteName(route);
         }
     }
-    queue.SetRenderer(&renderer);
+    BackToFixtureRenderer();
 
     // The viewport's background is drawn before everything: hidden too.
     const DrawRouteScope scope(Renderer::DrawRoute::Fast);
