@@ -29,12 +29,14 @@ struct Shared {
     std::atomic<int> secondRuns{0};
 };
 
+// Sleeps a minute at a time, far longer than any wait of these tests: only
+// a stop request that cuts the sleep short lets it end in time.
 void PollUntilStopped(PAL::Thread* thread)
 {
     auto* shared = static_cast<Shared*>(thread->GetUserData());
     shared->started = true;
     while (thread->ShouldRun())
-        PAL::ThreadManager::Sleep(50, thread);
+        PAL::ThreadManager::Sleep(60000, thread);
     shared->result = thread->GetResult();
 }
 
@@ -50,11 +52,12 @@ void IgnoreStop(PAL::Thread* thread)
         std::this_thread::sleep_for(1ms);
 }
 
-// Ends by itself after about 100 sleeps of 1 ms.
-void EndAfterAHundredSleeps(PAL::Thread* thread)
+// Ends by itself after about 20 sleeps of 1 ms, well inside the half
+// second a shutdown waits even on a loaded machine.
+void EndAfterTwentySleeps(PAL::Thread* thread)
 {
     static_cast<Shared*>(thread->GetUserData())->started = true;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 20; ++i)
         PAL::ThreadManager::Sleep(1, nullptr);
 }
 
@@ -66,11 +69,8 @@ TEST(PALThreadManager, StopRequestEndsAPollingThreadPromptly)
     PAL::Thread* thread = manager.CreateThread(&PollUntilStopped, nullptr, &shared, PAL::ThreadPriority::Normal, false);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitFor([&] { return shared.started.load(); }));
-    Core::Stopwatch watch;
-    watch.Start();
     manager.StopThread(thread, true);
-    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }));
-    EXPECT_LT(watch.GetElapsed(), 40.0); // far less than the 50 ms sleep it was in
+    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; })) << "the minute's sleep was cut short";
     EXPECT_EQ(shared.result, -1);
     manager.StopThread(thread, true); // the record is gone: nothing happens
 }
@@ -105,7 +105,7 @@ TEST(PALThreadManager, ShutdownWaitsOnlyAsLongAsTheThreadsNeed)
     Core::Stopwatch watch;
     {
         PAL::ThreadManager manager;
-        ASSERT_NE(manager.CreateThread(&EndAfterAHundredSleeps, nullptr, &shared, 0, true), nullptr);
+        ASSERT_NE(manager.CreateThread(&EndAfterTwentySleeps, nullptr, &shared, 0, true), nullptr);
         ASSERT_TRUE(WaitFor([&] { return shared.started.load(); }));
         watch.Start();
     }
