@@ -83,6 +83,40 @@ protected:
         EXPECT_NE(Level(), nullptr);
     }
 
+    // Every prefix of the saved file whose length lies in a share of the
+    // file's (from and to between 0 and 1) loads as a failure that changes
+    // nothing.
+    void SweepPrefixes(double from, double to)
+    {
+        const std::vector<char> real = SaveRichGame();
+        ASSERT_GT(real.size(), 200u);
+        for (size_t length = At(real, from); length < At(real, to); ++length) {
+            LoadExpectingAWholeGame(std::vector<char>(real.begin(), real.begin() + static_cast<long>(length)),
+                                    "prefix " + std::to_string(length));
+            ASSERT_EQ(Level()->value, 31337) << "a cut file changes nothing; prefix " << length;
+        }
+        ExpectFramesRun();
+    }
+
+    // Each byte of the saved file in that share, flipped, loads as a
+    // failure or as a whole game.
+    void SweepFlippedBytes(double from, double to)
+    {
+        const std::vector<char> real = SaveRichGame();
+        ASSERT_GT(real.size(), 200u);
+        for (size_t at = At(real, from); at < At(real, to); ++at) {
+            std::vector<char> flipped = real;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
+            LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
+        }
+        ExpectFramesRun();
+    }
+
+    static size_t At(const std::vector<char>& bytes, double share)
+    {
+        return static_cast<size_t>(static_cast<double>(bytes.size()) * share);
+    }
+
     static void Replace(std::vector<char>& bytes, const std::string& from, const std::string& to)
     {
         ASSERT_EQ(from.size(), to.size());
@@ -92,30 +126,27 @@ protected:
     }
 };
 
-// Two tests rather than one: GoogleTest deals consecutive tests to different
-// shards, and each half takes minutes in the sanitizer build.
-TEST_F(SavedGameFuzz, EveryPrefixLoadsAsAFailureThatChangesNothing)
+// Each sweep is two tests, one a half of the file: GoogleTest deals
+// consecutive tests to different shards, and a whole sweep takes minutes in
+// the sanitizer build.
+TEST_F(SavedGameFuzz, EveryPrefixUpToHalfTheFileLoadsAsAFailureThatChangesNothing)
 {
-    const std::vector<char> real = SaveRichGame();
-    ASSERT_GT(real.size(), 200u);
-    for (size_t length = 0; length < real.size(); ++length) {
-        LoadExpectingAWholeGame(std::vector<char>(real.begin(), real.begin() + static_cast<long>(length)),
-                                "prefix " + std::to_string(length));
-        ASSERT_EQ(Level()->value, 31337) << "a cut file changes nothing; prefix " << length;
-    }
-    ExpectFramesRun();
+    SweepPrefixes(0.0, 0.5);
 }
 
-TEST_F(SavedGameFuzz, EveryFlippedByteLoadsAsAFailureOrAWholeGame)
+TEST_F(SavedGameFuzz, EveryLongerPrefixLoadsAsAFailureThatChangesNothing)
 {
-    const std::vector<char> real = SaveRichGame();
-    ASSERT_GT(real.size(), 200u);
-    for (size_t at = 0; at < real.size(); ++at) {
-        std::vector<char> flipped = real;
-        flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
-        LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
-    }
-    ExpectFramesRun();
+    SweepPrefixes(0.5, 1.0);
+}
+
+TEST_F(SavedGameFuzz, EveryFlippedByteOfTheFirstHalfLoadsAsAFailureOrAWholeGame)
+{
+    SweepFlippedBytes(0.0, 0.5);
+}
+
+TEST_F(SavedGameFuzz, EveryFlippedByteOfTheSecondHalfLoadsAsAFailureOrAWholeGame)
+{
+    SweepFlippedBytes(0.5, 1.0);
 }
 
 TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
