@@ -22,24 +22,15 @@
 //     stays the same).
 //     match_sky_fading: the same match with its sky fading into another,
 //     a step each frame: every item is drawn anew each frame.
-#include "Core_ObjectPtr.h"
 #include "Core_Random.h"
-#include "Engine_Application.h"
-#include "Engine_Main.h"
-#include "Lua_ScriptEngine.h"
-#include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_LevelPlay.h"
-#include "Nocterra_MyGame.h"
 #include "Nocterra_ScreenControls.h"
-#include "Nocterra_TransitionSprite.h"
 #include "Nocterra_TutorialLevel.h"
-#include "PAL_MessagePump.h"
 #include "Renderer_DrawRoute.h"
-#include "Zorvel_Level.h"
 #include "Zorvel_Sprite.h"
 
-#include "BenchResources.h"
+#include "BenchGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,65 +41,9 @@
 
 namespace {
 
-// The game in this process, as the executable builds it, kept for the whole
-// run: one window, one OpenGL context.
-class GameInProcess {
-public:
-    GameInProcess()
-    {
-        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
-        Bench::FindResources("Animations");
-        CreateApplication(application_, "");
-        game_ = application_.GetAs<MyGame>();
-        if (game_ != nullptr)
-            game_->LockFrameRate(false);
-    }
+using Bench::GameInProcess;
 
-    ~GameInProcess()
-    {
-        if (game_ != nullptr)
-            game_->Shutdown();
-        application_.Reset();
-        Script::ShutdownEngine();
-    }
-
-    bool Ready() const { return game_ != nullptr; }
-
-    void Frame()
-    {
-        game_->BeginFrame();
-        game_->Frame();
-        game_->EndFrame();
-        PAL::PumpMessages();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
-
-    std::string LevelName() const
-    {
-        const Zorvel::Level* level = game_->CurrentLevel();
-        return level != nullptr ? level->Name().c_str() : "";
-    }
-
-    /// Switches to the screen and lets it settle.
-    bool Show(const char* name)
-    {
-        game_->RequestLevelByName(name);
-        Frames(3);
-        return LevelName() == name;
-    }
-
-    Zorvel::Level* CurrentLevel() const { return game_->CurrentLevel(); }
-
-private:
-    Core::ObjectPtr application_;
-    MyGame* game_ = nullptr;
-};
-
+// The game, kept for the whole run: one window, one OpenGL context.
 GameInProcess& TheGame()
 {
     static GameInProcess game;
@@ -139,36 +74,6 @@ bool ShowTutorialPage(GameInProcess& game)
     return true;
 }
 
-// Twelve dominoes in columns 0-3 and twelve symbols and elements in
-// columns 4-5, sides alternating.
-void FillBoard(LevelPlay& match)
-{
-    for (int32_t column = 0; column < 4; ++column) {
-        for (int32_t row = 1; row < BoardSide; row += 2) {
-            match.CreateArchetypeTile((column + row) % 2, (column * 3 + row) % 10);
-            BoardTile* domino = match.newTile;
-            domino->column = column;
-            domino->row = row;
-            domino->secondColumn = column;
-            domino->secondRow = row - 1;
-            domino->MoveTo(DominoCentre(column, row, 0, 1280, 720));
-            match.board[BoardIndex(column, row)] = domino;
-            match.board[BoardIndex(column, row - 1)] = domino;
-        }
-    }
-    for (int32_t column = 4; column < BoardSide; ++column) {
-        for (int32_t row = 0; row < BoardSide; ++row) {
-            match.CreateSymbolTile((column + row) % 2, KindFire + (column * 6 + row) % 13);
-            BoardTile* tile = match.newTile;
-            tile->column = column;
-            tile->row = row;
-            tile->MoveTo(CellCentre(column, row, 1280, 720));
-            match.board[BoardIndex(column, row)] = tile;
-        }
-    }
-    match.newTile = nullptr;
-}
-
 // The match ShowMatch showed last.
 LevelPlay* g_match = nullptr;
 
@@ -184,15 +89,7 @@ bool ShowMatch(GameInProcess& game)
         return false;
     for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
         game.Frame();
-    match->actionCode = SelectCard;
-    RemoveDisplayObject(LevelPlay::turnBanner);
-    RemoveDisplayObject(LevelPlay::turnVeil);
-    LevelPlay::turnBanner = LevelPlay::turnVeil = nullptr;
-    while (match->hypnosHandCount < HandCapacity)
-        match->DrawCardHypnos();
-    while (match->epialesHandCount < HandCapacity)
-        match->DrawCardEpiales();
-    FillBoard(*match);
+    Bench::FillMatch(*match);
     game.Frames(4);
     g_match = match;
     return true;

@@ -9,10 +9,8 @@
 //   a window for the Game: run it with a display or under xvfb-run.
 #include "Core_ObjectPtr.h"
 #include "Core_Random.h"
-#include "Nocterra_BoardTile.h"
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_ScrollTextField.h"
-#include "Nocterra_TransitionSprite.h"
 #include "Renderer_GLFunctions.h"
 #include "Zorvel_Camera.h"
 #include "Zorvel_Game.h"
@@ -21,7 +19,7 @@
 #include "Zorvel_SpriteAnimation.h"
 #include "Zorvel_Viewport.h"
 
-#include "BenchResources.h"
+#include "BenchGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,36 +81,6 @@ public:
     explicit MatchGame(Zorvel::LevelFactory* factory) : Zorvel::Game(factory, Engine::ApplicationSettings(1280, 720), 0) {}
 };
 
-// Twelve dominoes in columns 0-3 and twelve symbols and elements in
-// columns 4-5, sides alternating.
-void FillBoard(LevelPlay& match)
-{
-    for (int32_t column = 0; column < 4; ++column) {
-        for (int32_t row = 1; row < BoardSide; row += 2) {
-            match.CreateArchetypeTile((column + row) % 2, (column * 3 + row) % 10);
-            BoardTile* domino = match.newTile;
-            domino->column = column;
-            domino->row = row;
-            domino->secondColumn = column;
-            domino->secondRow = row - 1;
-            domino->MoveTo(DominoCentre(column, row, 0, 1280, 720));
-            match.board[BoardIndex(column, row)] = domino;
-            match.board[BoardIndex(column, row - 1)] = domino;
-        }
-    }
-    for (int32_t column = 4; column < BoardSide; ++column) {
-        for (int32_t row = 0; row < BoardSide; ++row) {
-            match.CreateSymbolTile((column + row) % 2, KindFire + (column * 6 + row) % 13);
-            BoardTile* tile = match.newTile;
-            tile->column = column;
-            tile->row = row;
-            tile->MoveTo(CellCentre(column, row, 1280, 720));
-            match.board[BoardIndex(column, row)] = tile;
-        }
-    }
-    match.newTile = nullptr;
-}
-
 void BM_MatchFrameNoOpGL(benchmark::State& state)
 {
     Bench::FindResources("Animations");
@@ -124,15 +92,7 @@ void BM_MatchFrameNoOpGL(benchmark::State& state)
     for (int frame = 0; frame < 6; ++frame)
         game.Frame();
     auto& match = *static_cast<LevelPlay*>(game.CurrentLevel());
-    match.actionCode = SelectCard;
-    RemoveDisplayObject(LevelPlay::turnBanner);
-    RemoveDisplayObject(LevelPlay::turnVeil);
-    LevelPlay::turnBanner = LevelPlay::turnVeil = nullptr;
-    while (match.hypnosHandCount < HandCapacity)
-        match.DrawCardHypnos();
-    while (match.epialesHandCount < HandCapacity)
-        match.DrawCardEpiales();
-    FillBoard(match);
+    Bench::FillMatch(match);
     for (int frame = 0; frame < 4; ++frame)
         game.Frame();
     for (auto _ : state)

@@ -20,17 +20,11 @@
 //   (goal: under 0.2 s each), with the main thread's processor time for it
 //   and the images it decoded as counters. The selection sound that a screen waits for
 //   before asking, and the screens' own fades, are not part of the figure.
-#include "Core_ObjectPtr.h"
-#include "Engine_Application.h"
-#include "Engine_Main.h"
-#include "Lua_ScriptEngine.h"
-#include "Nocterra_MyGame.h"
-#include "PAL_MessagePump.h"
 #include "PAL_Paths.h"
 #include "Renderer_ImageDecoder.h"
 #include "Renderer_TextureDecoder.h"
-#include "Zorvel_Level.h"
 
+#include "BenchGame.h"
 #include "BenchResources.h"
 
 #include <benchmark/benchmark.h>
@@ -154,55 +148,7 @@ void BM_ReadImageFileSizes(benchmark::State& state)
 }
 BENCHMARK(BM_ReadImageFileSizes)->Unit(benchmark::kMillisecond);
 
-// The game in this process, as the executable builds it.
-class GameInProcess {
-public:
-    GameInProcess()
-    {
-        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
-        Bench::FindResources("Animations");
-        CreateApplication(application_, "");
-        game_ = application_.GetAs<MyGame>();
-        if (game_ != nullptr)
-            game_->LockFrameRate(false);
-    }
-
-    ~GameInProcess()
-    {
-        if (game_ != nullptr)
-            game_->Shutdown();
-        application_.Reset();
-        Script::ShutdownEngine();
-    }
-
-    bool Ready() const { return game_ != nullptr; }
-
-    void Frame()
-    {
-        game_->BeginFrame();
-        game_->Frame();
-        game_->EndFrame();
-        PAL::PumpMessages();
-    }
-
-    std::string LevelName() const
-    {
-        const Zorvel::Level* level = game_->CurrentLevel();
-        return level != nullptr ? level->Name().c_str() : "";
-    }
-
-    /// Requests the screen and runs the frame that switches to it.
-    bool Switch(const char* name)
-    {
-        game_->RequestLevelByName(name);
-        Frame();
-        return LevelName() == name;
-    }
-
-private:
-    Core::ObjectPtr application_;
-    MyGame* game_ = nullptr;
-};
+using Bench::GameInProcess;
 
 void BM_ScreenSwitch(benchmark::State& state, const char* from, const char* to)
 {

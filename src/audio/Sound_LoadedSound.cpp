@@ -381,15 +381,21 @@ int LoadedSound::RewindData()
     return SeekData(0);
 }
 
-int LoadedSound::SeekData(int64_t offset)
+int LoadedSound::SeekReady() const
 {
     if (!IsOpen())
         return SoundFileNotOpen;
+    if (kind_ == OggVorbis && !OggVorbisEntries::Get().setUp)
+        return SoundFileNoDecoder;
+    return SoundFileOk;
+}
+
+int LoadedSound::SeekData(int64_t offset)
+{
+    if (const int ready = SeekReady(); ready != SoundFileOk)
+        return ready;
     if (kind_ == OggVorbis) {
-        const OggVorbisEntries& vorbis = OggVorbisEntries::Get();
-        if (!vorbis.setUp)
-            return SoundFileNoDecoder;
-        vorbis.rawSeek(&decoder_, offset);
+        OggVorbisEntries::Get().rawSeek(&decoder_, offset);
         return SoundFileOk;
     }
     std::clearerr(file_);
@@ -399,12 +405,10 @@ int LoadedSound::SeekData(int64_t offset)
 
 int LoadedSound::SeekFrame(uint64_t frame)
 {
-    if (!IsOpen())
-        return SoundFileNotOpen;
+    if (const int ready = SeekReady(); ready != SoundFileOk)
+        return ready;
     if (kind_ == OggVorbis) {
         const OggVorbisEntries& vorbis = OggVorbisEntries::Get();
-        if (!vorbis.setUp)
-            return SoundFileNoDecoder;
         const uint64_t frames = static_cast<uint64_t>(std::max<ogg_int64_t>(vorbis.pcmTotal(&decoder_, -1), 0));
         vorbis.pcmSeek(&decoder_, static_cast<ogg_int64_t>(std::min(frame, frames)));
         return SoundFileOk;

@@ -143,6 +143,9 @@ private:
     int ReadWavChunks();
     bool TakeFormatChunk(const uint8_t* bytes);
     bool HasUsableWavLayout() const;
+    // SoundFileOk when the sound is open and, for Ogg Vorbis, the decoder is
+    // at hand; else why a seek cannot be made.
+    int SeekReady() const;
     int ReadAllWav();
     int ReadAllOggVorbis();
     void ClearDecoder();

@@ -117,6 +117,17 @@ void ExpectPixel(const PAL::IconImage& image, int x, int y, unsigned char alpha)
     EXPECT_EQ(Bytes(p, p + 4), Bytes(expected, expected + 4)) << "pixel " << x << "," << y;
 }
 
+// The icon decodes to the image MakePng(9, 7) makes.
+void ExpectDecodesToThePng(const Bytes& icon)
+{
+    PAL::IconImage image;
+    ASSERT_TRUE(PAL::DecodeIconFile(icon.data(), icon.size(), image));
+    EXPECT_EQ(image.width, 9);
+    EXPECT_EQ(image.height, 7);
+    ExpectPixel(image, 8, 6, 255);
+    ExpectPixel(image, 3, 1, 255);
+}
+
 } // namespace
 
 TEST(PALIconFile, TakesTheLargest32BitBitmapTopDown)
@@ -148,13 +159,7 @@ TEST(PALIconFile, UsesTheMaskWhenAlphaIsEmpty)
 
 TEST(PALIconFile, DecodesPngImages)
 {
-    const Bytes icon = MakeIcon({{4, 32, MakeBitmap(4, 4, 32, 255)}, {0, 32, MakePng(9, 7)}});
-    PAL::IconImage image;
-    ASSERT_TRUE(PAL::DecodeIconFile(icon.data(), icon.size(), image));
-    EXPECT_EQ(image.width, 9);
-    EXPECT_EQ(image.height, 7);
-    ExpectPixel(image, 8, 6, 255);
-    ExpectPixel(image, 3, 1, 255);
+    ExpectDecodesToThePng(MakeIcon({{4, 32, MakeBitmap(4, 4, 32, 255)}, {0, 32, MakePng(9, 7)}}));
 }
 
 TEST(PALIconFile, PngImagesWithEmptyDataChunksDecode)
@@ -165,13 +170,7 @@ TEST(PALIconFile, PngImagesWithEmptyDataChunksDecode)
     const Bytes emptyData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
     const auto firstData = std::search(png.begin(), png.end(), emptyData.begin() + 4, emptyData.begin() + 8) - 4;
     png.insert(firstData, emptyData.begin(), emptyData.end());
-    const Bytes icon = MakeIcon({{0, 32, png}});
-    PAL::IconImage image;
-    ASSERT_TRUE(PAL::DecodeIconFile(icon.data(), icon.size(), image));
-    EXPECT_EQ(image.width, 9);
-    EXPECT_EQ(image.height, 7);
-    ExpectPixel(image, 8, 6, 255);
-    ExpectPixel(image, 3, 1, 255);
+    ExpectDecodesToThePng(MakeIcon({{0, 32, png}}));
 }
 
 TEST(PALIconFile, RefusesDamagedFilesWithoutTouchingTheResult)

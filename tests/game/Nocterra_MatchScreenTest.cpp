@@ -10,18 +10,8 @@
 
 namespace {
 
-class MatchScreen : public ScreenTest {
+class MatchScreen : public MatchScreenTest {
 protected:
-    LevelPlay& Match() const { return *dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
-    int32_t State() const { return Match().turnMachine.GetAs<TurnMachine>()->CurrentIndex(); }
-
-    bool RunUntilState(int32_t state, int limit)
-    {
-        for (int i = 0; i < limit && State() != state; ++i)
-            Frame();
-        return State() == state;
-    }
-
     /// A fixed deal, the hand-over banner clicked away: Hypnos chooses a
     /// card, with the SDL devices from here on.
     void StartHypnosTurn()

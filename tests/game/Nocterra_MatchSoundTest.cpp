@@ -76,29 +76,19 @@ constexpr int32_t PlacingSymbolState = 1;
 constexpr int32_t SelectingCardState = 5;
 constexpr int32_t TurnTransitionState = 7;
 
-class MatchSounds : public ScreenTest {
+class MatchSounds : public MatchScreenTest {
 protected:
     void SetUp() override
     {
         started.clear();
         previousObserver_ = SoundEngine::SetPlayObserver(&RecordStart);
-        ScreenTest::SetUp();
+        MatchScreenTest::SetUp();
     }
 
     void TearDown() override
     {
-        ScreenTest::TearDown();
+        MatchScreenTest::TearDown();
         SoundEngine::SetPlayObserver(previousObserver_);
-    }
-
-    LevelPlay& Match() const { return *dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
-    int32_t State() const { return Match().turnMachine.GetAs<TurnMachine>()->CurrentIndex(); }
-
-    bool RunUntilState(int32_t state, int limit)
-    {
-        for (int i = 0; i < limit && State() != state; ++i)
-            Frame();
-        return State() == state;
     }
 
     /// A click at a window pixel (y up from the bottom edge of 720).

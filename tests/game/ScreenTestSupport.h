@@ -8,6 +8,7 @@
 #include "FakeInputDevices.h"
 #include "GameApplicationTestSupport.h"
 #include "Lua_ScriptEngine.h"
+#include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_ScreenControls.h"
 #include "PAL_MessagePump.h"
@@ -18,6 +19,7 @@
 #include "ScreenshotReference.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_Sprite.h"
+#include "Zorvel_StateMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -257,4 +259,19 @@ protected:
     std::unique_ptr<FakeInputDevices> input_;
     PAL::SleepFunction previousSleep_ = nullptr;
     bool quitPosted_ = false;
+};
+
+/// A screen test on the match screen: its level and the state of its turn
+/// machine.
+class MatchScreenTest : public ScreenTest {
+protected:
+    LevelPlay& Match() const { return *dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
+    int32_t State() const { return Match().turnMachine.GetAs<TurnMachine>()->CurrentIndex(); }
+
+    bool RunUntilState(int32_t state, int limit)
+    {
+        for (int i = 0; i < limit && State() != state; ++i)
+            Frame();
+        return State() == state;
+    }
 };

@@ -116,7 +116,46 @@ protected:
 
     // The world translations of the items drawn, in order.
     ShortcutLog Drawn() const { return renderer.Filter({"World("}); }
+
+    // The item drawn on its own by the fixture's renderer: the calls of
+    // the drawing that begin with one of the prefixes.
+    ShortcutLog DrawAlone(const Engine::RenderItem& item, std::initializer_list<const char*> prefixes)
+    {
+        renderer.log.clear();
+        queue.Submit(item);
+        queue.DrawAll();
+        queue.Clear();
+        return renderer.Filter(prefixes);
+    }
 };
+
+// One world unit is one pixel of the 1280 x 720 viewport, seen straight on.
+void ShowPixels(SceneTest::RecordingRenderer& renderer)
+{
+    Math::Matrix4x4 projection;
+    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer.SetProjectionMatrix(projection);
+    renderer.SetViewMatrix(Math::Matrix4x4());
+}
+
+Core::ObjectPtr OpaqueTexture()
+{
+    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
+    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    return opaque;
+}
+
+// The text items' effect, its pass writing depth.
+Core::ObjectPtr DepthWritingEffect()
+{
+    Core::ObjectPtr writing = Renderer::CreateTextItemEffect();
+    const Core::ObjectPtr technique = writing.GetAs<Renderer::Effect>()->GetTechnique(0);
+    const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+    auto* depth = CORE_NEW Renderer::DepthBufferState();
+    depth->writes = true;
+    pass.GetAs<Renderer::Pass>()->SetState(depth);
+    return writing;
+}
 
 TEST_F(SceneRenderQueueShortcuts, TheFastRouteLeavesOutWhatTheAlphaTestWouldDiscardWhole)
 {
@@ -160,10 +199,7 @@ TEST_F(SceneRenderQueueShortcuts, TheFastRouteLeavesOutWhatTheAlphaTestWouldDisc
 // texture at sizes around the texture's own.
 TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreSampledWithoutMipmaps)
 {
-    Math::Matrix4x4 projection;
-    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
-    renderer.SetProjectionMatrix(projection);
-    renderer.SetViewMatrix(Math::Matrix4x4());
+    ShowPixels(renderer);
     const Core::ObjectPtr mipmapped(CORE_NEW SceneTest::FakeTexture(2, 64, 64));
     const auto quad = [&](float width, float height, float degrees, const Core::ObjectPtr& image) {
         Engine::RenderItem item = Sprite(0, 0, 1.0f);
@@ -194,11 +230,7 @@ TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreS
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
-            renderer.log.clear();
-            queue.Submit(c.item);
-            queue.DrawAll();
-            queue.Clear();
-            EXPECT_EQ(renderer.Filter({"Mipmapping", "DrawRange"}),
+            EXPECT_EQ(DrawAlone(c.item, {"Mipmapping", "DrawRange"}),
                       route == Renderer::DrawRoute::Fast ? c.fast : withMipmaps)
                 << c.name << ", " << RouteName(route);
         }
@@ -231,8 +263,7 @@ ShortcutLog BeforeFirstDraw(const ShortcutLog& log)
 
 TEST_F(SceneRenderQueueShortcuts, OpaqueSpritesAreDrawnWithoutBlendingAndAlphaTest)
 {
-    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
-    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    const Core::ObjectPtr opaque = OpaqueTexture();
     const auto sprite = [&](const Core::ObjectPtr& image, float alpha) {
         Engine::RenderItem item = Sprite(0, 0, alpha);
         item.texture = image;
@@ -253,11 +284,7 @@ TEST_F(SceneRenderQueueShortcuts, OpaqueSpritesAreDrawnWithoutBlendingAndAlphaTe
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
-            renderer.log.clear();
-            queue.Submit(c.item);
-            queue.DrawAll();
-            queue.Clear();
-            EXPECT_EQ(BeforeFirstDraw(renderer.Filter({"Blend", "AlphaTest", "DrawRange"})),
+            EXPECT_EQ(BeforeFirstDraw(DrawAlone(c.item, {"Blend", "AlphaTest", "DrawRange"})),
                       route == Renderer::DrawRoute::Fast ? c.fast : applied)
                 << c.name << ", " << RouteName(route);
             // The pass's states are undone after the draw.
@@ -271,18 +298,8 @@ TEST_F(SceneRenderQueueShortcuts, OpaqueSpritesAreDrawnWithoutBlendingAndAlphaTe
 // One world unit is one pixel, at depth 0.5.
 TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFartherValue)
 {
-    Math::Matrix4x4 projection;
-    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
-    renderer.SetProjectionMatrix(projection);
-    renderer.SetViewMatrix(Math::Matrix4x4());
-    Core::ObjectPtr writing = Renderer::CreateTextItemEffect();
-    {
-        const Core::ObjectPtr technique = writing.GetAs<Renderer::Effect>()->GetTechnique(0);
-        const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
-        auto* depth = CORE_NEW Renderer::DepthBufferState();
-        depth->writes = true;
-        pass.GetAs<Renderer::Pass>()->SetState(depth);
-    }
+    ShowPixels(renderer);
+    const Core::ObjectPtr writing = DepthWritingEffect();
     const ShortcutLog tested{"DepthTest(on)"};
     const ShortcutLog untested{"DepthTest(on)", "DepthTest(off)"};
     const struct {
@@ -300,8 +317,7 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
             SceneTest::RecordingRenderer& fresh = CaseRenderer();
-            fresh.SetProjectionMatrix(projection);
-            fresh.SetViewMatrix(Math::Matrix4x4());
+            ShowPixels(fresh);
             if (c.clearedTo >= 0.0f)
                 fresh.ClearDepthBuffer(c.clearedTo);
             if (c.depthWriterFirst)
@@ -328,20 +344,9 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
 // otherwise. An item behind, a candidate cover, an item in front.
 TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesIsNotDrawn)
 {
-    Math::Matrix4x4 projection;
-    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
-    renderer.SetProjectionMatrix(projection);
-    renderer.SetViewMatrix(Math::Matrix4x4());
-    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
-    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
-    Core::ObjectPtr writing = Renderer::CreateTextItemEffect();
-    {
-        const Core::ObjectPtr technique = writing.GetAs<Renderer::Effect>()->GetTechnique(0);
-        const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
-        auto* depth = CORE_NEW Renderer::DepthBufferState();
-        depth->writes = true;
-        pass.GetAs<Renderer::Pass>()->SetState(depth);
-    }
+    ShowPixels(renderer);
+    const Core::ObjectPtr opaque = OpaqueTexture();
+    const Core::ObjectPtr writing = DepthWritingEffect();
     const auto cover = [&](float width, float height, float alpha) {
         Engine::RenderItem item = Sprite(0, -0.5f, alpha);
         item.worldTransform.m[0] = width;
@@ -378,8 +383,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
         for (Renderer::DrawRoute route : Routes) {
             const DrawRouteScope scope(route);
             SceneTest::RecordingRenderer& fresh = CaseRenderer();
-            fresh.SetProjectionMatrix(projection);
-            fresh.SetViewMatrix(Math::Matrix4x4());
+            ShowPixels(fresh);
             if (c.depthCleared)
                 fresh.ClearDepthBuffer(1.0f);
             queue.Submit(c.behind);
@@ -414,13 +418,9 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
 // the viewport and two sprites in front of it, frame after frame.
 TEST_F(SceneRenderQueueShortcuts, WhatStaysTheSameIsDrawnOnceAndCopiedBackUntilItChanges)
 {
-    Math::Matrix4x4 projection;
-    projection.SetOrthographic(-640.0f, 640.0f, -360.0f, 360.0f);
-    renderer.SetProjectionMatrix(projection);
-    renderer.SetViewMatrix(Math::Matrix4x4());
+    ShowPixels(renderer);
     renderer.ClearDepthBuffer(1.0f);
-    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
-    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    const Core::ObjectPtr opaque = OpaqueTexture();
     Engine::RenderItem cover = Sprite(0, -0.5f, 1.0f);
     cover.worldTransform.m[0] = 1300.0f;
     cover.worldTransform.m[5] = 740.0f;
@@ -510,8 +510,7 @@ protected:
 
 TEST_F(SceneViewportClears, AViewportAnOpaqueItemPaintsWholeIsClearedWithoutColour)
 {
-    Core::ObjectPtr opaque(CORE_NEW SceneTest::FakeTexture(2));
-    opaque.GetAs<SceneTest::FakeTexture>()->SetOpaque(true);
+    const Core::ObjectPtr opaque = OpaqueTexture();
     const ShortcutLog all{"ClearBuffers"};
     const ShortcutLog depthAndStencil{"ClearDepth", "ClearStencil"};
     const struct {

@@ -10,6 +10,7 @@
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_Paths.h"
+#include "ProjectResources.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Level.h"
@@ -21,7 +22,10 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +43,98 @@ inline void UseLoopbackNetwork()
 
 inline double fakeNow = 1000.0;
 inline double FakeClock() { return fakeNow; }
+
+/// What a Game test sets around its Game: the fed clock from 1000 ms, fake
+/// input and, when the test asks, a resource root of its own.
+/// TearDown shuts the Game in game_ down, ends the script engine, removes
+/// the test's root and gives the clock back.
+class GameFixtureBase : public ::testing::Test {
+protected:
+    void FeedClock()
+    {
+        fakeNow = 1000.0;
+        previousClock_ = Core::SetClockFunction(FakeClock);
+    }
+
+    /// A folder of the test's own below the temporary one (tests run in
+    /// parallel), named prefix_<test>_<process>, made the resource root.
+    void UseOwnRoot(const std::string& prefix)
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / (prefix + "_" + test + "_" + std::to_string(getpid()));
+        std::filesystem::create_directories(root_);
+        PAL::SetResourceRoot(root_.c_str());
+    }
+
+    void TearDown() override
+    {
+        if (game_.Get() != nullptr)
+            game_.GetAs<Zorvel::Game>()->Shutdown();
+        game_ = nullptr;
+        Script::ShutdownEngine();
+        PAL::SetResourceRoot(nullptr);
+        if (!root_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(root_, ignored);
+        }
+        if (previousClock_ != nullptr)
+            Core::SetClockFunction(previousClock_);
+    }
+
+    FakeInputDevices input_;
+    Core::ClockFunction previousClock_ = nullptr;
+    std::filesystem::path root_;
+    Core::ObjectPtr game_;
+};
+
+/// A Game on a real window (Xvfb) over the project's resources; a test
+/// without a display is skipped.
+class WindowedGameFixture : public GameFixtureBase {
+protected:
+    /// The fed clock, the resources (through a root of the test's own named
+    /// after ownRootPrefix, where saved games go, or the project's own root
+    /// when it is null), the script engine, and the fake input over a client
+    /// area of width x height with the cursor in its far corner. The caller
+    /// goes on only when the test is neither skipped nor failed.
+    void SetUpWindow(int width, int height, const char* ownRootPrefix)
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+        FeedClock();
+        const std::string project = FindProjectResourceRoot();
+        ASSERT_FALSE(project.empty()) << "the project's Resources folder was not found";
+        if (ownRootPrefix != nullptr) {
+            UseOwnRoot(ownRootPrefix);
+            std::filesystem::create_directory_symlink(std::filesystem::path(project) / "Resources",
+                                                      root_ / "Resources");
+        } else {
+            PAL::SetResourceRoot(project.c_str());
+        }
+        Script::InitEngine();
+        input_.SetClientArea(0, 0, width, height);
+        input_.MoveCursor(width - 1, height - 1);
+    }
+
+    bool ReadyToStart() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    Zorvel::Game& Game() { return *game_.GetAs<Zorvel::Game>(); }
+
+    /// Frames of 16 ms each on the fed clock.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Game().Frame();
+            fakeNow += 16.0;
+        }
+    }
+
+    /// The bytes of the saved game of that name in the test's root.
+    std::vector<char> SavedBytes(const std::string& name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
 
 /// count levels named "L0", "L1", ...
 class NamedLevels : public Zorvel::LevelFactory {
@@ -112,29 +208,14 @@ inline const Script::MethodEntry<ScriptedGame> ScriptedGame::ScriptMethods[] = {
     {nullptr, nullptr},
 };
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public GameFixtureBase {
 protected:
     void SetUp() override
     {
-        fakeNow = 1000.0;
-        previousClock_ = Core::SetClockFunction(FakeClock);
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root_ = std::filesystem::path(::testing::TempDir()) /
-                ("zorvel_game_glue_" + test + "_" + std::to_string(getpid()));
+        FeedClock();
+        UseOwnRoot("zorvel_game_glue");
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
-        PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
-    }
-
-    void TearDown() override
-    {
-        if (game_.Get() != nullptr)
-            game_.GetAs<Zorvel::Game>()->Shutdown();
-        game_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-        std::filesystem::remove_all(root_);
-        Core::SetClockFunction(previousClock_);
     }
 
     ScriptedGame& Start(uint32_t levels = 3, uint32_t start = 0)
@@ -150,11 +231,6 @@ protected:
         Game().Frame();
         fakeNow += ms;
     }
-
-    FakeInputDevices input_;
-    Core::ClockFunction previousClock_ = nullptr;
-    std::filesystem::path root_;
-    Core::ObjectPtr game_;
 };
 
 } // namespace GameTest

@@ -134,30 +134,16 @@ public:
     std::function<bool(Zorvel::GameObject*, Zorvel::GameObject*, float&, float&)> filter;
 };
 
-class SavedGameFixture : public ::testing::Test {
+class SavedGameFixture : public GameTest::GameFixtureBase {
 protected:
     void SetUp() override
     {
-        fakeNow = 1000.0;
         frameLog.clear();
         TestLevel::logging = false;
-        previousClock_ = Core::SetClockFunction(FakeClock);
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_saves_" + test + "_" + std::to_string(getpid()));
+        FeedClock();
+        UseOwnRoot("zorvel_saves");
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
-        PAL::SetResourceRoot(root_.c_str());
         StartScripts();
-    }
-
-    void TearDown() override
-    {
-        if (game_.Get() != nullptr)
-            game_.GetAs<TestGame>()->Shutdown();
-        game_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-        std::filesystem::remove_all(root_);
-        Core::SetClockFunction(previousClock_);
     }
 
     /// A game that has run its first level for two frames, so that the next
@@ -206,11 +192,6 @@ protected:
         std::ofstream out(SavesFolder() / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-
-    FakeInputDevices input_;
-    Core::ClockFunction previousClock_ = nullptr;
-    std::filesystem::path root_;
-    Core::ObjectPtr game_;
 };
 
 } // namespace savedgame

@@ -118,30 +118,15 @@ public:
     void OnPostCollision(float) override { levelEvents.push_back("OnPostCollision"); }
 };
 
-class GameFrames : public ::testing::Test {
+class GameFrames : public GameTest::GameFixtureBase {
 protected:
     void SetUp() override
     {
         levelEvents.clear();
-        fakeNow = 1000.0;
-        previousClock_ = Core::SetClockFunction(FakeClock);
-        // A folder of each test's own: tests run in parallel.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_game_test_" + test + "_" + std::to_string(getpid()));
+        FeedClock();
+        UseOwnRoot("zorvel_game_test");
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
-        PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
-    }
-
-    void TearDown() override
-    {
-        if (game_.Get() != nullptr)
-            game_.GetAs<Zorvel::Game>()->Shutdown();
-        game_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-        std::filesystem::remove_all(root_);
-        Core::SetClockFunction(previousClock_);
     }
 
     FramesGame& Start(uint32_t count, uint32_t start, const std::string& script = "")
@@ -168,11 +153,7 @@ protected:
         fakeNow += ms;
     }
 
-    FakeInputDevices input_;
-    Core::ClockFunction previousClock_ = nullptr;
-    std::filesystem::path root_;
     TestFactory* factory_ = nullptr;
-    Core::ObjectPtr game_;
 };
 
 TEST_F(GameFrames, TheFirstFrameOnlyStartsTheLevelAndTheStepIsThePreviousFrame)

@@ -1,13 +1,8 @@
 // The GUI gallery: a running Game whose level shows every widget at once
 // on a real window (under Xvfb). With ZORVEL_GUI_GALLERY set to a file
 // name, the window is also written there as a PNG (the README's picture).
-#include "Core_Startup.h"
-#include "FakeInputDevices.h"
 #include "GameTestSupport.h"
 #include "GuiGalleryFactory.h"
-#include "Lua_ScriptEngine.h"
-#include "PAL_Paths.h"
-#include "ProjectResources.h"
 #include "Renderer_IRenderer.h"
 #include "Zorvel_Game.h"
 
@@ -29,46 +24,24 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-using GameTest::fakeNow;
-using GameTest::FakeClock;
-
 using Rgb = std::vector<int>;
 
-class GuiGallery : public ::testing::Test {
+class GuiGallery : public GameTest::WindowedGameFixture {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-        fakeNow = 1000.0;
-        previousClock_ = Core::SetClockFunction(FakeClock);
-        PAL::SetResourceRoot(FindProjectResourceRoot().c_str());
-        Script::InitEngine();
-        input_.SetClientArea(0, 0, Width, Height);
-        input_.MoveCursor(Width - 1, Height - 1);
-        game_ = CORE_NEW Zorvel::Game(CORE_NEW GuiGalleryFactory(Width, Height), Engine::ApplicationSettings(Width, Height), 0);
-    }
-
-    void TearDown() override
-    {
-        if (!game_)
+        SetUpWindow(Width, Height, nullptr);
+        if (!ReadyToStart())
             return;
-        game_.GetAs<Zorvel::Game>()->Shutdown();
-        game_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-        Core::SetClockFunction(previousClock_);
+        game_ = CORE_NEW Zorvel::Game(CORE_NEW GuiGalleryFactory(Width, Height), Engine::ApplicationSettings(Width, Height), 0);
     }
 
     // The window's pixels, bottom row first, three bytes each.
     void Run(int frames)
     {
-        for (int i = 0; i < frames; ++i) {
-            game_.GetAs<Zorvel::Game>()->Frame();
-            fakeNow += 16.0;
-        }
+        Frames(frames);
         pixels_.assign(static_cast<size_t>(Width) * Height * 3, 0);
-        game_.GetAs<Zorvel::Game>()->GetRenderer()->ReadPixels(pixels_);
+        Game().GetRenderer()->ReadPixels(pixels_);
     }
 
     Rgb Pixel(int x, int y) const
@@ -84,9 +57,6 @@ protected:
         stbi_write_png(fileName, Width, Height, 3, pixels_.data(), Width * 3);
     }
 
-    FakeInputDevices input_;
-    Core::ClockFunction previousClock_ = nullptr;
-    Core::ObjectPtr game_;
     std::vector<uint8_t> pixels_;
 };
 

@@ -4,13 +4,8 @@
 // setter would not take (not a number, an infinity, a negative first row)
 // fails the load, which leaves the running game as it was; a finite value
 // outside its range is brought into it as the setter would.
-#include "Core_Startup.h"
-#include "FakeInputDevices.h"
 #include "GameTestSupport.h"
 #include "GuiGalleryFactory.h"
-#include "Lua_ScriptEngine.h"
-#include "PAL_Paths.h"
-#include "ProjectResources.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Sound.h"
@@ -20,15 +15,11 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,54 +27,16 @@ namespace {
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
 
-using GameTest::fakeNow;
-using GameTest::FakeClock;
-
-class SavedValues : public ::testing::Test {
+class SavedValues : public GameTest::WindowedGameFixture {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-        fakeNow = 1000.0;
-        previousClock_ = Core::SetClockFunction(FakeClock);
-        const std::string project = FindProjectResourceRoot();
-        ASSERT_FALSE(project.empty()) << "the project's Resources folder was not found";
-        // A root of the test's own (saved games go below it) over the
-        // project's resources.
-        root_ = std::filesystem::path(::testing::TempDir()) / ("zorvel_saved_values_" + std::to_string(getpid()));
-        std::filesystem::create_directories(root_);
-        std::filesystem::create_directory_symlink(std::filesystem::path(project) / "Resources", root_ / "Resources");
-        PAL::SetResourceRoot(root_.c_str());
-        Script::InitEngine();
-        input_.SetClientArea(0, 0, WindowWidth, WindowHeight);
-        input_.MoveCursor(WindowWidth - 1, WindowHeight - 1);
+        SetUpWindow(WindowWidth, WindowHeight, "zorvel_saved_values");
+        if (!ReadyToStart())
+            return;
         game_ = CORE_NEW Zorvel::Game(CORE_NEW GuiGalleryFactory(WindowWidth, WindowHeight),
                                       Engine::ApplicationSettings(WindowWidth, WindowHeight), 0);
         Frames(3);
-    }
-
-    void TearDown() override
-    {
-        if (game_.Get() != nullptr)
-            game_.GetAs<Zorvel::Game>()->Shutdown();
-        game_ = nullptr;
-        Script::ShutdownEngine();
-        PAL::SetResourceRoot(nullptr);
-        if (!root_.empty())
-            std::filesystem::remove_all(root_);
-        if (previousClock_ != nullptr)
-            Core::SetClockFunction(previousClock_);
-    }
-
-    Zorvel::Game& Game() { return *game_.GetAs<Zorvel::Game>(); }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            Game().Frame();
-            fakeNow += 16.0;
-        }
     }
 
     // The gallery form's first child of that class (a ComboBox holds
@@ -114,8 +67,7 @@ protected:
     {
         Game().RequestSave(name.c_str());
         Frames(1);
-        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return SavedBytes(name);
     }
 
     void Load(const std::string& name, const std::vector<char>& bytes)
@@ -165,11 +117,6 @@ protected:
         std::memcpy(bytes.data() + at, &value, sizeof(T));
         return bytes;
     }
-
-    FakeInputDevices input_;
-    Core::ClockFunction previousClock_ = nullptr;
-    std::filesystem::path root_;
-    Core::ObjectPtr game_;
 };
 
 TEST_F(SavedValues, AListWhoseValuesItsSettersRefuseDoesNotLoad)

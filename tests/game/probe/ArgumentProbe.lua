@@ -25,12 +25,11 @@
 local Note = ArgumentProbeNote
 local SlowCall = 3.0 -- seconds of processor time
 
-local function ClassNames()
-    local registry = debug.getregistry()
+-- The string keys of t whose entries keep(name, value) accepts, sorted.
+local function SortedNames(t, keep)
     local names = {}
-    for name, class in pairs(_G) do
-        if type(name) == "string" and type(class) == "table" and rawget(class, "className") == name
-            and type(registry[name]) == "table" then
+    for name, value in pairs(t) do
+        if type(name) == "string" and keep(name, value) then
             names[#names + 1] = name
         end
     end
@@ -38,15 +37,17 @@ local function ClassNames()
     return names
 end
 
+local function ClassNames()
+    local registry = debug.getregistry()
+    return SortedNames(_G, function(name, class)
+        return type(class) == "table" and rawget(class, "className") == name and type(registry[name]) == "table"
+    end)
+end
+
 local function MethodNames(class)
-    local names = {}
-    for name, value in pairs(class) do
-        if type(name) == "string" and type(value) == "function" and name ~= "new" then
-            names[#names + 1] = name
-        end
-    end
-    table.sort(names)
-    return names
+    return SortedNames(class, function(name, value)
+        return type(value) == "function" and name ~= "new"
+    end)
 end
 
 -- Each bad value: its name, a maker, and whether it is a number.
