@@ -3,7 +3,6 @@
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -277,25 +276,24 @@ void Zor_Socket::AppendPendingSend(const uint8_t* bytes, size_t count)
 {
     if (count == 0)
         return;
-    // Bytes already sent go once they are half of what is kept.
-    if (pendingOffset_ > 0 && pendingOffset_ * 2 >= pendingSend_.size()) {
-        pendingSend_.erase(pendingSend_.begin(), pendingSend_.begin() + static_cast<ptrdiff_t>(pendingOffset_));
-        pendingOffset_ = 0;
-    }
-    pendingSend_.insert(pendingSend_.end(), bytes, bytes + count);
+    pendingSend_.Append(bytes, count);
     hasPendingSend_.store(true);
 }
 
+// Hands the system as many waiting blocks at once as one call takes.
 bool Zor_Socket::SendPending()
 {
     if (handle_ < 0)
         return false;
-    while (PendingSendBytes() > 0) {
-        const size_t left = PendingSendBytes();
-        const ssize_t sent = Send(pendingSend_.data() + pendingOffset_,
-                                  static_cast<int>(std::min<size_t>(left, INT32_MAX)), MSG_DONTWAIT);
+    constexpr size_t kPartsPerCall = 64;
+    iovec parts[kPartsPerCall];
+    while (!pendingSend_.Empty()) {
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = pendingSend_.Gather(parts, kPartsPerCall);
+        const ssize_t sent = sendmsg(handle_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
-            pendingOffset_ += static_cast<size_t>(sent);
+            pendingSend_.Consume(static_cast<size_t>(sent));
             continue;
         }
         if (sent < 0 && errno == EINTR)
@@ -304,9 +302,6 @@ bool Zor_Socket::SendPending()
             return true;
         return false;
     }
-    // Everything went: the memory of a large backlog is given back.
-    std::vector<uint8_t>().swap(pendingSend_);
-    pendingOffset_ = 0;
     hasPendingSend_.store(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Network_Zor_Address.h"
+#include "Network_Zor_Send_Queue.h"
 #include "Network_Zor_Stream_Buffer.h"
 #include "PAL_ThreadManager.h"
 
@@ -7,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <sys/types.h>
-#include <vector>
 
 namespace Network {
 
@@ -97,13 +97,15 @@ public:
     void CopyListenerFields(Zor_Socket& listener);
 
     /// Stream sends the system did not take at once wait here, in order, for
-    /// the I/O thread. The three calls below need the send mutex held.
+    /// the I/O thread. The calls below need the send mutex held.
     /// Appends count bytes to the waiting ones.
     void AppendPendingSend(const uint8_t* bytes, size_t count);
     /// Sends what waits without blocking; false when the stream failed.
     bool SendPending();
     /// Bytes waiting to be sent.
-    size_t PendingSendBytes() const { return pendingSend_.size() - pendingOffset_; }
+    size_t PendingSendBytes() const { return pendingSend_.Size(); }
+    /// The bytes waiting to be sent, where they are kept.
+    const Zor_Send_Queue& PendingSend() const { return pendingSend_; }
     /// True while bytes wait (readable without the send mutex).
     bool HasPendingSend() const { return hasPendingSend_.load(); }
 
@@ -139,8 +141,7 @@ private:
     uint32_t sendCapacity_ = 0;
     std::atomic<uint32_t> options_{0};
     std::atomic<int32_t> busyCount_{0};
-    std::vector<uint8_t> pendingSend_;
-    size_t pendingOffset_ = 0;
+    Zor_Send_Queue pendingSend_;
     std::atomic<bool> hasPendingSend_{false};
 };
 

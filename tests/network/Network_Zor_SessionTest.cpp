@@ -610,6 +610,81 @@ TEST(Session, MessagesLeftWaitingForASlowPeerArriveWholeAndInOrder)
     EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, address));
 }
 
+// What waits for a peer that does not read stays where it was first put:
+// queueing megabytes more never moves (copies) a byte already waiting.
+TEST(Session, BytesWaitingForASlowPeerStayWhereTheyWereQueued)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    RawPeer slow(SOCK_STREAM);
+    const int small = 4096;
+    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    ASSERT_TRUE(slow.Connect(host.listener));
+    const Zor_Address address = slow.Local();
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionAccepted).empty(); }));
+    Zor_Socket* connection = host.Seen(Zor_Message::ConnectionAccepted)[0].socket;
+    PAL::ThreadManager* manager = &host.GetMessageQueue().GetThreadManager();
+    connection->AddUser(manager);
+    // The waiting bytes as the queue keeps them, and their copy in order.
+    struct Waiting {
+        std::vector<iovec> parts;
+        std::string bytes;
+    };
+    const auto waiting = [&] {
+        Waiting seen;
+        seen.parts.resize(1024);
+        manager->LockMutex(connection->sendMutex_);
+        seen.parts.resize(connection->PendingSend().Gather(seen.parts.data(), seen.parts.size()));
+        for (const iovec& part : seen.parts)
+            seen.bytes.append(static_cast<const char*>(part.iov_base), part.iov_len);
+        manager->UnlockMutex(connection->sendMutex_);
+        return seen;
+    };
+    const auto pendingBytes = [&] {
+        manager->LockMutex(connection->sendMutex_);
+        const size_t bytes = connection->PendingSendBytes();
+        manager->UnlockMutex(connection->sendMutex_);
+        return bytes;
+    };
+    std::string sent;
+    const auto sendUntilWaiting = [&](size_t bytes) {
+        for (uint32_t kind = 0; pendingBytes() < bytes; ++kind) {
+            const std::string payload(16 * 1024 - 8, static_cast<char>('a' + kind % 26));
+            ASSERT_TRUE(host.Send(Zor_Session::HostListener, kind, payload.data(),
+                                  static_cast<uint32_t>(payload.size()), address, nullptr));
+            const std::vector<uint8_t> frame = Frame(kind, payload);
+            sent.append(frame.begin(), frame.end());
+        }
+    };
+    const auto isSentTail = [&](const std::string& bytes) {
+        return bytes.size() <= sent.size() && sent.compare(sent.size() - bytes.size(), bytes.size(), bytes) == 0;
+    };
+
+    sendUntilWaiting(1024 * 1024);
+    const Waiting before = waiting();
+    ASSERT_FALSE(before.parts.empty());
+    EXPECT_TRUE(isSentTail(before.bytes)) << "the waiting bytes are the end of what was sent, in order";
+    const iovec& last = before.parts.back();
+    const char* lastByte = static_cast<const char*>(last.iov_base) + last.iov_len - 1;
+    const char lastValue = *lastByte;
+
+    sendUntilWaiting(3 * 1024 * 1024);
+    const Waiting after = waiting();
+    EXPECT_TRUE(isSentTail(after.bytes));
+    const bool stayed = std::any_of(after.parts.begin(), after.parts.end(), [&](const iovec& part) {
+        const char* begin = static_cast<const char*>(part.iov_base);
+        return lastByte >= begin && lastByte < begin + part.iov_len;
+    });
+    EXPECT_TRUE(stayed) << "a byte waiting since the first megabyte is where it was";
+    if (stayed) {
+        EXPECT_EQ(*lastByte, lastValue);
+    }
+    for (const iovec& part : after.parts)
+        ASSERT_LE(part.iov_len, Network::Zor_Send_Queue::kBlockSize) << "no piece grows with the queue";
+    connection->RemoveUser(manager);
+    EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, address));
+}
+
 TEST(Session, DiscoveryListenersOfTwoSessionsShareThePortAndBothHearABroadcast)
 {
     const int port = NetworkTest::FreeDatagramPort();
