@@ -3,11 +3,14 @@
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +52,25 @@ bool SetLinger(int handle, bool on)
         return false;
     value.l_onoff = on ? 1 : 0;
     return setsockopt(handle, SOL_SOCKET, SO_LINGER, &value, sizeof(value)) == 0;
+}
+
+// Waits until the connect started on handle has finished or deadline has
+// passed; true when it succeeded.
+bool FinishConnect(int handle, std::chrono::steady_clock::time_point deadline)
+{
+    pollfd entry{handle, POLLOUT, 0};
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const int ready = poll(&entry, 1, static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX)));
+        if (ready > 0)
+            break;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
 bool ReadBoundAddress(int handle, Zor_Address& address)
@@ -139,6 +161,19 @@ bool Zor_Socket::Connect(const Zor_Address& peer)
 {
     return handle_ >= 0 &&
            connect(handle_, reinterpret_cast<const sockaddr*>(peer.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+}
+
+bool Zor_Socket::ConnectWithin(const Zor_Address& peer, int timeoutMs)
+{
+    if (handle_ < 0 || !SetNonBlocking(handle_, true))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    bool connected =
+        connect(handle_, reinterpret_cast<const sockaddr*>(peer.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+    // Interrupted or not, a connect that did not fail at once goes on.
+    if (!connected && (errno == EINPROGRESS || errno == EINTR))
+        connected = FinishConnect(handle_, deadline);
+    return SetNonBlocking(handle_, IsNonBlocking()) && connected;
 }
 
 ssize_t Zor_Socket::Recv(void* buffer, int size, int flags)

@@ -51,6 +51,11 @@ public:
     bool Accept(Zor_Socket& out, Zor_Address& peer);
     /// Connects to peer; a connect still in progress counts as failure.
     bool Connect(const Zor_Address& peer);
+    /// Connects to peer without blocking longer than timeoutMs: the connect
+    /// is started without blocking and waited for; false when it failed or
+    /// did not finish in time (the socket is then of no further use). The
+    /// socket keeps the blocking mode its options give it.
+    bool ConnectWithin(const Zor_Address& peer, int timeoutMs);
     /// The system's result; -1 without a handle, a buffer or a size of 1+.
     ssize_t Recv(void* buffer, int size, int flags);
     ssize_t Send(const void* buffer, int size, int flags);

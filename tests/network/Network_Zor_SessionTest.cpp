@@ -540,6 +540,58 @@ TEST_F(Sessions, SynchronousReceiveEndsAtItsTimeOutWhenAnAnswerStopsHalfway)
     EXPECT_FALSE(client_.HasSocket(Zor_Session::ClientStream)) << "a stream left in the middle of a message closes";
 }
 
+// A peer that keeps a stream full of small messages: one synchronous read
+// takes a bounded share of them and leaves the rest, in order, for the next.
+TEST_F(Sessions, SynchronousReceiveOfAStreamThatNeverRunsDryTakesABoundedShare)
+{
+    RawPeer listener(SOCK_STREAM);
+    int accepted = -1;
+    ConnectClientStreamTo(listener, accepted);
+    ASSERT_GE(accepted, 0);
+    constexpr uint32_t kMessages = 256 * 1024 / 12;
+    // Numbered 12-byte messages, written while the client reads; closing
+    // the peer's end for writing ends a writer whose reader has stopped.
+    struct Writer {
+        explicit Writer(int handle) : handle(handle)
+        {
+            thread = std::thread([this] {
+                std::vector<uint8_t> batch;
+                for (uint32_t i = 0; i < kMessages; ++i) {
+                    const std::vector<uint8_t> frame = Frame(i, "ping");
+                    batch.insert(batch.end(), frame.begin(), frame.end());
+                    if (batch.size() >= 12 * 1024 || i + 1 == kMessages) {
+                        if (send(this->handle, batch.data(), batch.size(), MSG_NOSIGNAL) !=
+                            static_cast<ssize_t>(batch.size()))
+                            return;
+                        batch.clear();
+                    }
+                }
+            });
+        }
+        ~Writer()
+        {
+            shutdown(handle, SHUT_RDWR);
+            thread.join();
+            close(handle);
+        }
+        int handle;
+        std::thread thread;
+    } writer(accepted);
+
+    std::vector<Zor_Message> messages;
+    ASSERT_TRUE(client_.Receive(Zor_Session::ClientStream, messages, 5000));
+    const size_t first = messages.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LE(first * 12, Zor_Session::kMaxSynchronousRead + 12) << "one read takes a bounded share";
+    while (messages.size() < kMessages)
+        ASSERT_TRUE(client_.Receive(Zor_Session::ClientStream, messages, 5000)) << messages.size();
+    size_t outOfOrder = 0;
+    for (uint32_t i = 0; i < kMessages; ++i)
+        outOfOrder += messages[i].messageKind != i || messages[i].payloadLength != 4;
+    EXPECT_EQ(outOfOrder, 0u) << "the rest follows whole and in order";
+    client_.FreeMessageData(messages);
+}
+
 TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
 {
     const Setting queueLimit("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
