@@ -202,23 +202,27 @@ int ZorNet::MillisecondsLeft(JoinClock::time_point deadline)
 
 // Opens the stream to the host (connected by the deadline) and the datagram
 // socket on the stream's local address and port, which is the player's
-// address.
+// address. When another socket holds that datagram port, the join connects
+// again from another local port: the host sees only the connection that
+// sends the request.
 bool ZorNet::OpenJoinSockets(const Zor_Address& address, JoinClock::time_point deadline, Zor_Address& local)
 {
-    if (session_->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Zor_Address(), 0, 0) == nullptr)
-        return false;
-    if (!session_->Connect(Zor_Session::ClientStream, address, MillisecondsLeft(deadline)) ||
-        !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (session_->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Zor_Address(), 0, 0) == nullptr)
+            return false;
+        if (!session_->Connect(Zor_Session::ClientStream, address, MillisecondsLeft(deadline)) ||
+            !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
+            CloseClientSockets(true);
+            return false;
+        }
+        local.UpdateHostString();
+        if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
+                                 Zor_Socket::OptionNonBlocking) != nullptr)
+            return true;
         CloseClientSockets(true);
-        return false;
     }
-    local.UpdateHostString();
-    if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
-                             Zor_Socket::OptionNonBlocking) == nullptr) {
-        CloseClientSockets(true);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void ZorNet::JoinFailed()

@@ -1,15 +1,23 @@
 // The network object over slow, stuck and half-done peers on loopback: a
-// host's answer that stops halfway, two games on one machine, connections
-// that never join, and a joined client that stops reading while others talk.
+// host's answer that stops halfway, a join whose datagram port another
+// program takes, two games on one machine, connections that never join, and
+// a joined client that stops reading while others talk.
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,6 +25,7 @@ namespace {
 using NetworkTest::clientEvents;
 using NetworkTest::hostEvents;
 using NetworkTest::Logged;
+using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
@@ -67,6 +76,136 @@ TEST_F(Peers, AJoinEndsAtItsTimeOutWhenTheHostsAnswerStopsHalfway)
     for (int frame = 0; frame < 30; ++frame)
         Frame();
     EXPECT_TRUE(client.IsActive()) << "the closing of the broken stream does not end the new session";
+}
+
+// The local port of a connection on this machine whose first SYN to
+// remotePort on loopback is still unanswered; 0 when there is none.
+int PortStillConnectingTo(int remotePort)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        std::string remote;
+        std::string state;
+        fields >> slot >> local >> remote >> state;
+        constexpr const char* kSynSent = "02";
+        if (state == kSynSent && remote.rfind("0100007F:", 0) == 0 &&
+            std::stoi(remote.substr(9), nullptr, 16) == remotePort)
+            return std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+    }
+    return 0;
+}
+
+// The next connection on listener within 5 s; -1 when none comes.
+int AcceptWithin5s(int listener)
+{
+    pollfd incoming{listener, POLLIN, 0};
+    return poll(&incoming, 1, 5000) > 0 ? accept(listener, nullptr, nullptr) : -1;
+}
+
+// A stream end the test holds, closed when it goes.
+struct Held {
+    explicit Held(int handle) : handle(handle) {}
+    ~Held()
+    {
+        if (handle >= 0)
+            close(handle);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    Network::Zor_Address Peer() const
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof(peer);
+        getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &length);
+        Network::Zor_Address address;
+        address.SetSocketAddress(peer);
+        return address;
+    }
+    int handle;
+};
+
+// The player's address is its stream's local address, and its datagram
+// socket must be bound to the same port. Here another program takes that
+// datagram port while the join connects (the host's full accept queue
+// holds the connect back until the port is taken): the join connects again
+// from another port, and the host, played by plain sockets, sees a player
+// whose stream and datagrams share one address.
+TEST_F(Peers, AJoinWhoseDatagramPortIsTakenConnectsAgainFromAnotherPort)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 0), 0);
+    const Network::Zor_Address hostAddress = listener.Local();
+    RawPeer filler(SOCK_STREAM);
+    ASSERT_TRUE(filler.Connect(hostAddress)) << "the one connection the accept queue holds";
+    auto joining = std::async(std::launch::async, [&] { return client.Join("kira", hostAddress, "pw"); });
+    int port = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((port = PortStillConnectingTo(hostAddress.GetPort())) == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(port, 0) << "the join's connect waits for room in the accept queue";
+    sockaddr_in taken{};
+    taken.sin_family = AF_INET;
+    taken.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    taken.sin_port = htons(static_cast<uint16_t>(port));
+    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const Held holderHeld(holder);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&taken), sizeof(taken)), 0) << "another program takes it";
+
+    const Held fill(accept(listener.Handle(), nullptr, nullptr));
+    const Held first(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(first.handle, 0);
+    EXPECT_EQ(first.Peer().GetPort(), port);
+    const Held second(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(second.handle, 0) << "the join connects again";
+    const Network::Zor_Address player = second.Peer();
+    EXPECT_NE(player.GetPort(), port);
+    const std::vector<uint8_t> header = NetworkTest::ReadExactly(second.handle, 8, 5);
+    ASSERT_EQ(header.size(), 8u);
+    ASSERT_EQ(Network::FrameMessageKind(header.data()), ZorNet::JoinRequestMessage);
+    const std::vector<uint8_t> request =
+        NetworkTest::ReadExactly(second.handle, Network::FrameTotalLength(header.data()) - 8, 5);
+    ASSERT_GE(request.size(), 3u + 21u);
+    // Password "pw", then the record: id, host flag, the 16-byte address.
+    uint16_t recordPort = 0;
+    std::memcpy(&recordPort, request.data() + 3 + 5 + 2, 2);
+    EXPECT_EQ(ntohs(recordPort), player.GetPort()) << "the player's address is its stream's";
+
+    const int32_t id = 7;
+    ZorPlayer hana("hana", false, true, hostAddress);
+    hana.SetId(1);
+    const std::string record = Payload([&](Zorvel::NetPayloadWriter& out) { hana.WriteRecord(out); });
+    const std::vector<uint8_t> reply = NetworkTest::Frame(ZorNet::JoinReply, std::string(reinterpret_cast<const char*>(&id), 4));
+    const std::vector<uint8_t> joined = NetworkTest::Frame(ZorNet::PlayerJoined, record);
+    ASSERT_EQ(send(second.handle, reply.data(), reply.size(), MSG_NOSIGNAL), static_cast<ssize_t>(reply.size()));
+    ASSERT_EQ(send(second.handle, joined.data(), joined.size(), MSG_NOSIGNAL), static_cast<ssize_t>(joined.size()));
+    ASSERT_TRUE(joining.get());
+    ASSERT_NE(client.LocalPlayer(), nullptr);
+    EXPECT_EQ(client.LocalPlayer()->Address(), player);
+
+    // A ping to the player's address is answered from that address.
+    const int hostDatagram = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const Held hostDatagramHeld(hostDatagram);
+    ASSERT_EQ(bind(hostDatagram, reinterpret_cast<const sockaddr*>(hostAddress.GetSocketAddress()), sizeof(sockaddr_in)), 0);
+    const uint32_t hostId = 1;
+    const std::vector<uint8_t> ping = NetworkTest::Frame(ZorNet::Ping, std::string(reinterpret_cast<const char*>(&hostId), 4));
+    ASSERT_EQ(sendto(hostDatagram, ping.data(), ping.size(), 0, reinterpret_cast<const sockaddr*>(player.GetSocketAddress()),
+                     sizeof(sockaddr_in)),
+              static_cast<ssize_t>(ping.size()));
+    pollfd answer{hostDatagram, POLLIN, 0};
+    ASSERT_TRUE(RunUntil([&] { return poll(&answer, 1, 0) > 0; }));
+    uint8_t pong[64];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    ASSERT_EQ(recvfrom(hostDatagram, pong, sizeof(pong), 0, reinterpret_cast<sockaddr*>(&from), &fromLength), 12);
+    EXPECT_EQ(Network::FrameMessageKind(pong), ZorNet::PingReply);
+    Network::Zor_Address pongFrom;
+    pongFrom.SetSocketAddress(from);
+    EXPECT_EQ(pongFrom, player) << "the datagrams come from the player's address";
 }
 
 // Two games on one machine share the discovery port: both start, both
