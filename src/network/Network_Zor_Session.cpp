@@ -656,10 +656,11 @@ bool Zor_Session::PostMessage(const Zor_Message& record, PAL::Thread* thread)
     return messageQueue_.PostMessage(record, thread);
 }
 
-void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs)
+void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress)
 {
     maxUnjoined_ = maximum;
     unjoinedTimeLimitMs_ = timeLimitMs;
+    maxUnjoinedPerAddress_ = perAddress;
 }
 
 bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)

@@ -89,11 +89,14 @@ public:
     bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
 
     /// From now on keeps at most maximum connections accepted by the I/O
-    /// thread that have not been admitted (further ones are closed as soon
-    /// as they are accepted, without an event), and closes one that stays
-    /// unadmitted longer than timeLimitMs. 0 means no limit, as when a
-    /// session opens.
-    void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs);
+    /// thread that have not been admitted, and closes one that stays
+    /// unadmitted longer than timeLimitMs. One IPv4 address holds at most
+    /// perAddress of them: a new connection from an address that holds its
+    /// share takes the place of that address's oldest (which is closed).
+    /// Otherwise a connection that finds the whole maximum held is closed as
+    /// soon as it is accepted, without an event. 0 means no limit, as when
+    /// a session opens.
+    void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress = 0);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.
@@ -227,9 +230,11 @@ private:
     /// The most bytes of stream sends that may wait for one peer (a
     /// setting read at open).
     uint32_t maxSendQueue_ = 0;
-    /// The unjoined connections' number and time limits; 0: none.
+    /// The unjoined connections' number, time and per-address limits; 0:
+    /// none.
     std::atomic<uint32_t> maxUnjoined_{0};
     std::atomic<uint32_t> unjoinedTimeLimitMs_{0};
+    std::atomic<uint32_t> maxUnjoinedPerAddress_{0};
     Callback callback_ = nullptr;
 };
 

@@ -114,8 +114,10 @@ bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broad
 {
     if (session_ == nullptr || !hostMode_ || hosting_)
         return false;
-    // Connections that have not joined are few and short-lived.
-    session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs());
+    // Connections that have not joined are few and short-lived, and no one
+    // address holds more than its share of them.
+    session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs(),
+                                       Network::MaxUnjoinedPerAddress());
     if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
                                      static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
         return false;

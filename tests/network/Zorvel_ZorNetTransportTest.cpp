@@ -1,7 +1,8 @@
 // The network object over slow, stuck and half-done peers on loopback: a
 // host's answer that stops halfway, a join whose datagram port another
-// program takes, two games on one machine, connections that never join, and
-// a joined client that stops reading while others talk.
+// program takes, two games on one machine, connections that never join (and
+// one address that keeps opening them), and a joined client that stops
+// reading while others talk.
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
@@ -306,6 +307,77 @@ TEST(ZorNetUnjoined, ConnectionsThatDoNotJoinAreCappedAndClosedAfterTheTimeLimit
     EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
     client.Shutdown();
     host.Shutdown();
+}
+
+// A stream from a loopback address of the 127.0.0.0/8 block, connected
+// to address; -1 when it cannot be.
+int ConnectFrom(const char* local, const Network::Zor_Address& address)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Network::Zor_Address from(local, 0);
+    if (bind(handle, reinterpret_cast<const sockaddr*>(from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
+        connect(handle, reinterpret_cast<const sockaddr*>(address.GetSocketAddress()), sizeof(sockaddr_in)) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// True when the stream's peer has closed it (end of file or reset).
+bool ClosedByPeer(int handle)
+{
+    uint8_t byte = 0;
+    const ssize_t got = recv(handle, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// One address opens twice the host's whole cap of connections that have not
+// joined, one after another, each holding half a join request: it keeps its
+// newest four (its share of the sixteen), and a real client joins, from
+// another address or from the same one.
+TEST(ZorNetUnjoined, APeerHoldingItsShareOfUnjoinedConnectionsLocksNobodyOut)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    constexpr size_t kCap = 16;
+    constexpr size_t kShare = 4;
+    const std::vector<uint8_t> request = JoinRequest("eve", "");
+    const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
+    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(from);
+        const int port = NetworkTest::FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        NetworkTest::acceptJoins = true;
+        ZorNet host;
+        ZorNet client;
+        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+        ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+        std::vector<int> held;
+        for (size_t i = 0; i < 2 * kCap; ++i) {
+            held.push_back(ConnectFrom(from, host.HostAddress()));
+            ASSERT_GE(held.back(), 0);
+            ASSERT_EQ(send(held.back(), half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+            host.Update(1.0f / 60.0f);
+        }
+        const auto closedCount = [&] { return std::count_if(held.begin(), held.end(), ClosedByPeer); };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (closedCount() < static_cast<ptrdiff_t>(held.size() - kShare) && std::chrono::steady_clock::now() < until)
+            host.Update(1.0f / 60.0f);
+        EXPECT_EQ(closedCount(), static_cast<ptrdiff_t>(held.size() - kShare)) << "the address keeps its share";
+        for (size_t i = held.size() - kShare; i < held.size(); ++i)
+            EXPECT_FALSE(ClosedByPeer(held[i])) << "its newest stay: " << i;
+
+        auto joined = std::async(std::launch::async, [&] { return client.Join("kira", host.HostAddress(), ""); });
+        while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            host.Update(1.0f / 60.0f);
+        EXPECT_TRUE(joined.get()) << "a real client joins while the peer holds its share";
+        EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+        for (int handle : held)
+            close(handle);
+        client.Shutdown();
+        host.Shutdown();
+    }
 }
 
 // A host, four clients that read and one joined client that stops reading
