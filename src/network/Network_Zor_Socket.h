@@ -12,9 +12,10 @@
 namespace Network {
 
 /// The record of one socket or accepted connection in a session's table.
-/// It owns its scratch buffers and its stream reassembly buffer; its
-/// mutexes belong to the session's thread manager, and its destructor does
-/// not close the handle. Every operation reports failure by its result.
+/// It owns its scratch buffers, its stream reassembly buffer and the bytes
+/// of its stream that wait to be sent; its mutexes belong to the session's
+/// thread manager, and its destructor does not close the handle. Every
+/// operation reports failure by its result.
 class Zor_Socket {
 public:
     /// Socket types.
