@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <poll.h>
@@ -207,6 +208,64 @@ TEST_F(Peers, AJoinWhoseDatagramPortIsTakenConnectsAgainFromAnotherPort)
     Network::Zor_Address pongFrom;
     pongFrom.SetSocketAddress(from);
     EXPECT_EQ(pongFrom, player) << "the datagrams come from the player's address";
+}
+
+// A join reads a bounded share of the host's answer itself; a welcome far
+// longer than that (the reply, the host's record and 300 KB of texts, sent
+// at once) is not lost: what the join left on the stream arrives whole and
+// in order once the session runs.
+TEST_F(Peers, AWelcomeLongerThanTheJoinsOwnReadArrivesWholeAndInOrder)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 1), 0);
+    const Network::Zor_Address hostAddress = listener.Local();
+    auto joining = std::async(std::launch::async, [&] { return client.Join("kira", hostAddress, "pw"); });
+    const Held stream(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(stream.handle, 0);
+    const std::vector<uint8_t> header = NetworkTest::ReadExactly(stream.handle, 8, 5);
+    ASSERT_EQ(header.size(), 8u);
+    ASSERT_EQ(NetworkTest::ReadExactly(stream.handle, Network::FrameTotalLength(header.data()) - 8, 5).size(),
+              Network::FrameTotalLength(header.data()) - 8);
+
+    const int32_t id = 7;
+    const uint32_t hostId = 1;
+    ZorPlayer hana("hana", false, true, hostAddress);
+    hana.SetId(hostId);
+    std::vector<uint8_t> welcome =
+        NetworkTest::Frame(ZorNet::JoinReply, std::string(reinterpret_cast<const char*>(&id), 4));
+    const std::vector<uint8_t> joined =
+        NetworkTest::Frame(ZorNet::PlayerJoined, Payload([&](Zorvel::NetPayloadWriter& out) { hana.WriteRecord(out); }));
+    welcome.insert(welcome.end(), joined.begin(), joined.end());
+    constexpr int kTexts = 300;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTexts; ++i) {
+        const std::string text = std::to_string(i) + std::string(1000, static_cast<char>('a' + i % 26));
+        expected.push_back("text hana " + text);
+        const std::vector<uint8_t> frame = NetworkTest::Frame(ZorNet::Text, Payload([&](Zorvel::NetPayloadWriter& out) {
+                                                                  out.WriteUint32(hostId);
+                                                                  out.WriteUint32(0);
+                                                                  out.WriteCString(text.c_str());
+                                                              }));
+        welcome.insert(welcome.end(), frame.begin(), frame.end());
+    }
+    ASSERT_GT(welcome.size(), 4 * size_t{Network::Zor_Session::kMaxSynchronousRead});
+    // Written from a thread of its own: the stream holds less than all of
+    // it until the client's session reads.
+    auto written = std::async(std::launch::async, [&] {
+        return send(stream.handle, welcome.data(), welcome.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(welcome.size());
+    });
+    ASSERT_TRUE(joining.get());
+    const auto texts = [&] {
+        std::vector<std::string> seen;
+        std::copy_if(clientEvents.begin(), clientEvents.end(), std::back_inserter(seen),
+                     [](const std::string& line) { return line.rfind("text ", 0) == 0; });
+        return seen;
+    };
+    ASSERT_TRUE(RunUntil([&] { return texts().size() >= expected.size(); }));
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(texts(), expected);
+    EXPECT_TRUE(client.IsActive());
 }
 
 // Two games on one machine share the discovery port: both start, both
