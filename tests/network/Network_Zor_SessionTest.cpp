@@ -18,7 +18,7 @@ using NetworkTest::PumpUntil;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
 using NetworkTest::TestSession;
-using NetworkTest::Timed;
+using NetworkTest::Blocked;
 
 const Zor_Address kLoopbackAnyPort("127.0.0.1", 0);
 
@@ -610,12 +610,15 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
                host.HasConnection(Zor_Session::HostListener, readerAddress);
     }));
     // Far more than the system's buffers and the queue's limit hold; the
-    // peer that reads gets every message of its own on the way.
+    // peer that reads gets every message of its own on the way. A send that
+    // waited for the stuck peer would sleep for the stream completion time
+    // (as before that was mended): what counts is the time a send spends
+    // asleep or blocked, not the time a loaded machine keeps it from a CPU.
     const std::string block(16 * 1024, 's');
     double longest = 0.0;
     int sends = 0;
     for (; sends < 2000 && host.HasConnection(Zor_Session::HostListener, stuckAddress); ++sends) {
-        longest = std::max(longest, Timed([&] {
+        longest = std::max(longest, Blocked([&] {
                                host.Send(Zor_Session::HostListener, 1, block.data(),
                                          static_cast<uint32_t>(block.size()), stuckAddress, nullptr);
                            }));
@@ -625,7 +628,7 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
         const std::vector<uint8_t> got = reader.ReadExactly(8 + number.size());
         ASSERT_EQ(std::string(got.begin() + std::min<size_t>(8, got.size()), got.end()), number);
     }
-    EXPECT_LT(longest, 500.0) << "a send never waits for a peer that does not read (ms)";
+    EXPECT_LT(longest, 0.75 * Network::kStreamCompletionTimeoutMs) << "a send never waits for a peer that does not read (ms)";
     EXPECT_FALSE(host.HasConnection(Zor_Session::HostListener, stuckAddress)) << "dropped after " << sends << " sends";
     ASSERT_TRUE(PumpUntil({&host}, [&] {
         const std::vector<Event> closed = host.Seen(Zor_Message::ConnectionClosed);

@@ -31,7 +31,7 @@ using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
-using NetworkTest::Timed;
+using NetworkTest::Blocked;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
 
@@ -439,6 +439,23 @@ TEST(ZorNetUnjoined, APeerHoldingItsShareOfUnjoinedConnectionsLocksNobodyOut)
     }
 }
 
+// The measure the stuck-client tests take of a call: a thread asleep is
+// waiting; one that runs, or that other threads keep from a CPU, is not.
+TEST(ZorNetStuckClient, BlockedTimeCountsSleepingButNotRunning)
+{
+    using Clock = std::chrono::steady_clock;
+    EXPECT_GE(Blocked([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }), 150.0);
+    const double busy = Blocked([] {
+        for (const auto end = Clock::now() + std::chrono::milliseconds(200); Clock::now() < end;) {
+        }
+    });
+    uint64_t runTimes = 0;
+    if (NetworkTest::ThreadRunTimes(runTimes))
+        EXPECT_LT(busy, 100.0);
+    else
+        EXPECT_GE(busy, 150.0) << "without the system's run times, the wall time";
+}
+
 // A host, four clients that read and one joined client that stops reading
 // while the others send texts to everyone: the host's frames never wait on
 // the stuck client, which is dropped; the others get every text.
@@ -471,39 +488,60 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
     ASSERT_TRUE(stuck.Connect(host.HostAddress()));
     ASSERT_TRUE(stuck.Write(JoinRequest("zed", "")));
+    // A frame's time spent waiting rather than running. A host that waited
+    // on the stuck client would sleep in a send to it for the stream
+    // completion time (as before that was mended); a loaded machine keeps
+    // a frame from a CPU, which does not count, and at worst holds up a
+    // thread whose lock the frame waits for, far less than that time.
     auto frame = [&] {
-        double took = Timed([&] { host.Update(1.0f / 60.0f); });
+        double waited = Blocked([&] { host.Update(1.0f / 60.0f); });
         for (auto& client : clients)
             client->Update(1.0f / 60.0f);
-        return took;
+        return waited;
     };
+    // Texts of ann seen in a log so far.
+    struct Tally {
+        const std::vector<std::string>& log;
+        size_t read = 0;
+        int64_t texts = 0;
+        int64_t Count()
+        {
+            for (; read < log.size(); ++read)
+                texts += log[read].rfind("text ann ", 0) == 0;
+            return texts;
+        }
+    };
+    Tally atHost{hostEvents};
+    Tally atClients{clientEvents};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (host.GetSessionPlayersNumber() < 6 && std::chrono::steady_clock::now() < until)
         frame();
     ASSERT_EQ(host.GetSessionPlayersNumber(), 6u) << "the stuck client joined";
 
-    // ann sends 16 texts of 4 KiB a frame, for at most 400 frames, until
-    // the host has dropped zed.
+    // ann sends 16 texts of 4 KiB a frame until the host has dropped zed,
+    // keeping at most four frames' worth ahead of the host and the three
+    // readers: they are never the slow ones, however loaded the machine.
+    constexpr int64_t kAhead = 4 * 16;
     double longest = 0.0;
-    int sent = 0;
-    for (int round = 0; round < 400 && host.FindPlayer("zed") != nullptr; ++round) {
-        for (int i = 0; i < 16; ++i, ++sent)
-            ASSERT_TRUE(clients[0]->SendTextMessage(true, (std::to_string(sent) + std::string(4096, 't')).c_str(),
-                                                    false));
+    int64_t sent = 0;
+    const auto dropBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (host.FindPlayer("zed") != nullptr && std::chrono::steady_clock::now() < dropBy) {
+        if (sent - atHost.Count() < kAhead && 3 * sent - atClients.Count() < 3 * kAhead) {
+            for (int i = 0; i < 16; ++i, ++sent)
+                ASSERT_TRUE(clients[0]->SendTextMessage(true, (std::to_string(sent) + std::string(4096, 't')).c_str(),
+                                                        false));
+        }
         longest = std::max(longest, frame());
     }
     EXPECT_EQ(host.FindPlayer("zed"), nullptr) << "the client that stopped reading is dropped";
-    EXPECT_LT(longest, 500.0) << "no frame of the host waited on it (ms)";
-    RecordProperty("longest_host_frame_us", static_cast<int>(longest * 1000.0));
+    EXPECT_LT(longest, 0.75 * Network::kStreamCompletionTimeoutMs) << "no frame of the host waited on it (ms)";
+    RecordProperty("longest_host_frame_wait_us", static_cast<int>(longest * 1000.0));
     // Every text reaches the host and the three other readers.
-    const auto counted = [&](const std::vector<std::string>& log) {
-        return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("text ann ", 0) == 0; });
-    };
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((counted(hostEvents) < sent || counted(clientEvents) < 3 * sent) && std::chrono::steady_clock::now() < settle)
+    while ((atHost.Count() < sent || atClients.Count() < 3 * sent) && std::chrono::steady_clock::now() < settle)
         frame();
-    EXPECT_EQ(counted(hostEvents), sent);
-    EXPECT_EQ(counted(clientEvents), 3 * sent);
+    EXPECT_EQ(atHost.Count(), sent);
+    EXPECT_EQ(atClients.Count(), 3 * sent);
     EXPECT_EQ(host.GetSessionPlayersNumber(), 5u);
     for (auto& client : clients)
         EXPECT_TRUE(client->IsActive());
