@@ -29,12 +29,14 @@ struct Shared {
     std::atomic<int> secondRuns{0};
 };
 
+// Sleeps a minute at a time until stopped: far longer than any test waits,
+// so a thread that ends within a test had its sleep cut short by the stop.
 void PollUntilStopped(PAL::Thread* thread)
 {
     auto* shared = static_cast<Shared*>(thread->GetUserData());
     shared->started = true;
     while (thread->ShouldRun())
-        PAL::ThreadManager::Sleep(50, thread);
+        PAL::ThreadManager::Sleep(60 * 1000, thread);
     shared->result = thread->GetResult();
 }
 
@@ -66,11 +68,8 @@ TEST(PALThreadManager, StopRequestEndsAPollingThreadPromptly)
     PAL::Thread* thread = manager.CreateThread(&PollUntilStopped, nullptr, &shared, PAL::ThreadPriority::Normal, false);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitFor([&] { return shared.started.load(); }));
-    Core::Stopwatch watch;
-    watch.Start();
     manager.StopThread(thread, true);
-    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; }));
-    EXPECT_LT(watch.GetElapsed(), 40.0); // far less than the 50 ms sleep it was in
+    ASSERT_TRUE(WaitFor([&] { return manager.GetThreadCount() == 0; })) << "the minute's sleep ends at the stop";
     EXPECT_EQ(shared.result, -1);
     manager.StopThread(thread, true); // the record is gone: nothing happens
 }
