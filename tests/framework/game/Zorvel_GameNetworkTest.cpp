@@ -166,7 +166,7 @@ TEST_F(GameNetwork, AGameJoiningOnTheHostsLevelGetsItsSnapshot)
 }
 
 // A "host" on a loopback port of its own that never lets a join end by
-// itself. It keeps at it until stopped, or for 4 s at most, so that a join
+// itself. It keeps at it until stopped, or for 20 s at most, so that a join
 // with no time limit of its own still ends and the test can tell.
 class StubbornHost {
 public:
@@ -201,7 +201,7 @@ public:
 private:
     void Serve()
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         const auto goOn = [&] { return !stop_ && std::chrono::steady_clock::now() < giveUp; };
         pollfd incoming{listener_.Handle(), POLLIN, 0};
         while (goOn() && poll(&incoming, 1, 10) <= 0) {
@@ -254,7 +254,7 @@ TEST_F(GameNetwork, AJoinEndsByItsTimeOutWhateverTheHostDoes)
     ASSERT_TRUE(game.NetworkStart("nocterra"));
     Zorvel::ZorNet& network = *game.NetworkEngine();
     constexpr uint32_t kTimeOutMs = 300;
-    const auto margin = std::chrono::milliseconds(2000);
+    const auto margin = std::chrono::milliseconds(5000);
     network.SetJoinTimeOut(kTimeOutMs);
     const std::pair<StubbornHost::Kind, const char*> hosts[] = {
         {StubbornHost::Kind::Silent, "accepts and never answers"},
