@@ -23,12 +23,9 @@ if [ ! -f "$out/cmake/build.ninja" ]; then
 fi
 cmake --build "$out/cmake" -j "$(nproc)" --target network_datagram_fuzz network_handlers_fuzz
 
-# Seeds: a text to everyone and a level name, in each target's input form.
-seed() { mkdir -p "$out/corpus-$1"; printf "$3" > "$out/corpus-$1/$2"; }
-seed datagram text '\003\012\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000hi\000'
-seed datagram descriptor '\002\000\000\000\000\000\000\000\000'
-seed handlers host-text '\001\152\013\000\000\000\000\000\000\000\000\000hi\000'
-seed handlers client-level '\000\014\003\000L0\000'
+# Seeds: every system message each receiver handles, in each target's input
+# form, so that a short run starts inside every handler.
+python3 tools/fuzz-network-seeds.py "$out"
 
 # A few hundred inputs a second pass through real sockets: inputs may be as
 # long as a short message sequence from the start.

@@ -64,6 +64,11 @@ uint32_t MaxUnjoinedConnections()
     return NumberSetting("ZORVEL_NET_MAX_UNJOINED", 16, 1);
 }
 
+uint32_t MaxUnjoinedPerAddress()
+{
+    return NumberSetting("ZORVEL_NET_MAX_UNJOINED_PER_ADDRESS", 4, 1);
+}
+
 uint32_t UnjoinedTimeLimitMs()
 {
     return NumberSetting("ZORVEL_NET_UNJOINED_TIME_LIMIT", 15000, 1);

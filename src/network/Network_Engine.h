@@ -79,6 +79,11 @@ uint32_t MaxSendQueueBytes();
 /// ZORVEL_NET_MAX_UNJOINED, else 16.
 uint32_t MaxUnjoinedConnections();
 
+/// Connections of a hosted game that have not joined that one IPv4 address
+/// may hold at once; a further one from that address takes the place of its
+/// oldest: the setting ZORVEL_NET_MAX_UNJOINED_PER_ADDRESS, else 4.
+uint32_t MaxUnjoinedPerAddress();
+
 /// Milliseconds a connection of a hosted game may stay without joining
 /// before it is closed: the setting ZORVEL_NET_UNJOINED_TIME_LIMIT, else
 /// 15000.

@@ -246,8 +246,8 @@ void Zor_IO_Thread::HandleRead(Zor_Socket& entry)
         ReadStream(entry);
 }
 
-// Connections beyond the limit of those not yet let in are closed as soon
-// as they are accepted, without an event.
+// A connection that finds no room among those not yet let in is closed as
+// soon as it is accepted, without an event.
 void Zor_IO_Thread::Accept(Zor_Socket& listener)
 {
     std::list<Zor_Socket> made;
@@ -256,7 +256,7 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
     Zor_Address peer;
     if (!listener.Accept(connection, peer))
         return;
-    if (session_.maxUnjoined_ > 0 && UnjoinedCount() >= session_.maxUnjoined_) {
+    if (session_.maxUnjoined_ > 0 && !MakeRoomForUnjoined(peer)) {
         connection.Close();
         return;
     }
@@ -272,6 +272,26 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
     session_.connections_.splice(session_.connections_.end(), made);
     Post(Zor_Message(Zor_Message::ConnectionAccepted, &session_, session_.callback_, listener.GetId(), &connection,
                      peer, nullptr, false));
+}
+
+// An address that holds its share of the connections not yet let in gives
+// up its oldest to its newest, so that no address can take every place
+// while others still find room; any other newcomer needs a free place.
+bool Zor_IO_Thread::MakeRoomForUnjoined(const Zor_Address& peer)
+{
+    if (const uint32_t share = session_.maxUnjoinedPerAddress_; share > 0) {
+        Zor_Socket* oldest = nullptr;
+        uint32_t held = 0;
+        for (Zor_Socket& entry : session_.connections_) {
+            if (!entry.admitted_ && !entry.closing_ && entry.GetRemoteAddress().GetIP() == peer.GetIP()) {
+                oldest = oldest != nullptr ? oldest : &entry;
+                ++held;
+            }
+        }
+        if (held >= share)
+            return session_.QueueClose(oldest, nullptr);
+    }
+    return UnjoinedCount() < session_.maxUnjoined_;
 }
 
 uint32_t Zor_IO_Thread::UnjoinedCount() const

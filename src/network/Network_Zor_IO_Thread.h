@@ -1,5 +1,6 @@
 #pragma once
 #include "Core_Stopwatch.h"
+#include "Network_Zor_Address.h"
 #include "Network_Zor_Message.h"
 #include "PAL_Thread.h"
 
@@ -34,6 +35,7 @@ private:
     void CarryOutCloses();
     void FlushBeforeClose(Zor_Socket& entry);
     void ExpireUnjoined();
+    bool MakeRoomForUnjoined(const Zor_Address& peer);
     uint32_t UnjoinedCount() const;
     void WatchPendingSends();
     void SendPending(Zor_Socket& entry);

@@ -29,6 +29,11 @@ int MillisecondsLeft(Clock::time_point deadline)
     return static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
 }
 
+bool HasPassed(const Zor_Session::Deadline& deadline)
+{
+    return deadline && Clock::now() >= *deadline;
+}
+
 // Reads exactly count bytes of a stream. With a deadline the whole read
 // ends by then; without one a non-blocking socket waits for a slow peer at
 // most the stream completion time per wait, and a blocking one without
@@ -355,7 +360,7 @@ bool Zor_Session::Accept(int32_t id, Zor_Address& peer)
     return accepted;
 }
 
-bool Zor_Session::Connect(int32_t id, const Zor_Address& peer)
+bool Zor_Session::Connect(int32_t id, const Zor_Address& peer, int timeoutMs)
 {
     Zor_Socket* entry = TakeSocket(id);
     if (!entry)
@@ -370,7 +375,7 @@ bool Zor_Session::Connect(int32_t id, const Zor_Address& peer)
                                           false);
         threadManager_->UnlockRWLock(tableLock_);
         result = !pending;
-    } else if (entry->Connect(peer)) {
+    } else if (timeoutMs >= 0 ? entry->ConnectWithin(peer, timeoutMs) : entry->Connect(peer)) {
         entry->remoteAddress_ = peer;
         entry->connected_ = true;
         result = true;
@@ -498,12 +503,14 @@ bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint3
 }
 
 // Reads the messages waiting on a connected stream, each read whole (by
-// the deadline when there is one); a header whose length cannot be right,
-// or a message not finished in time, closes the stream.
+// the deadline when there is one), until none waits, the deadline has
+// passed or the read's share is taken; a header whose length cannot be
+// right, or a message not finished in time, closes the stream.
 bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages, const Deadline& deadline)
 {
     threadManager_->LockMutex(entry.receiveMutex_);
     bool ok = true;
+    uint64_t taken = 0;
     do {
         uint8_t header[kFrameHeaderSize];
         if (!ReadExactly(entry, header, kFrameHeaderSize, deadline)) {
@@ -524,7 +531,8 @@ bool Zor_Session::ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& mes
         }
         messages.emplace_back(Zor_Message::DataReceived, this, callback_, entry.GetId(), &entry,
                               entry.GetRemoteAddress(), message, false);
-    } while (WaitingBytes(entry.GetHandle()) > 0);
+        taken += length;
+    } while (taken < kMaxSynchronousRead && !HasPassed(deadline) && WaitingBytes(entry.GetHandle()) > 0);
     threadManager_->UnlockMutex(entry.receiveMutex_);
     if (!ok)
         CloseEntry(entry);
@@ -648,10 +656,11 @@ bool Zor_Session::PostMessage(const Zor_Message& record, PAL::Thread* thread)
     return messageQueue_.PostMessage(record, thread);
 }
 
-void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs)
+void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress)
 {
     maxUnjoined_ = maximum;
     unjoinedTimeLimitMs_ = timeLimitMs;
+    maxUnjoinedPerAddress_ = perAddress;
 }
 
 bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)

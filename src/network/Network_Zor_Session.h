@@ -56,9 +56,10 @@ public:
     bool Listen(int32_t id, int backlog);
     /// A blocking accept on listener id that the I/O thread does not serve.
     bool Accept(int32_t id, Zor_Address& peer);
-    /// Connects socket id to peer: at once for a blocking socket, else
-    /// queued for the I/O thread (the outcome arrives as ConnectResult).
-    bool Connect(int32_t id, const Zor_Address& peer);
+    /// Connects socket id to peer: at once for a blocking socket (giving up
+    /// after timeoutMs when that is 0 or more), else queued for the I/O
+    /// thread (the outcome arrives as ConnectResult).
+    bool Connect(int32_t id, const Zor_Address& peer, int timeoutMs = -1);
 
     /// Frames data (messageKind, size bytes) and sends it on socket id to
     /// destination: queued when the socket's sends are queued, else at once
@@ -70,8 +71,14 @@ public:
     /// record owning its data, appended to messages. On a blocking stream
     /// the whole answer must arrive within timeoutMs (negative: without
     /// limit); false when it did not (a message begun and not finished
-    /// closes the stream).
+    /// closes the stream). A stream's read ends, with the messages read so
+    /// far, once no byte waits, once the time-out has passed, or once
+    /// kMaxSynchronousRead bytes of messages have been read: what follows
+    /// waits on the socket for the next read.
     bool Receive(int32_t id, std::vector<Zor_Message>& messages, int timeoutMs = -1);
+    /// The bytes of messages after which one synchronous read of a stream
+    /// ends (the message that reaches it is read whole).
+    static constexpr uint32_t kMaxSynchronousRead = 64 * 1024;
     /// Dispatch for each record in order.
     void DispatchMessages(std::vector<Zor_Message>& messages);
     /// Frees the data of every record, then empties the list.
@@ -82,11 +89,14 @@ public:
     bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
 
     /// From now on keeps at most maximum connections accepted by the I/O
-    /// thread that have not been admitted (further ones are closed as soon
-    /// as they are accepted, without an event), and closes one that stays
-    /// unadmitted longer than timeLimitMs. 0 means no limit, as when a
-    /// session opens.
-    void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs);
+    /// thread that have not been admitted, and closes one that stays
+    /// unadmitted longer than timeLimitMs. One IPv4 address holds at most
+    /// perAddress of them: a new connection from an address that holds its
+    /// share takes the place of that address's oldest (which is closed).
+    /// Otherwise a connection that finds the whole maximum held is closed as
+    /// soon as it is accepted, without an event. 0 means no limit, as when
+    /// a session opens.
+    void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress = 0);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.
@@ -220,9 +230,11 @@ private:
     /// The most bytes of stream sends that may wait for one peer (a
     /// setting read at open).
     uint32_t maxSendQueue_ = 0;
-    /// The unjoined connections' number and time limits; 0: none.
+    /// The unjoined connections' number, time and per-address limits; 0:
+    /// none.
     std::atomic<uint32_t> maxUnjoined_{0};
     std::atomic<uint32_t> unjoinedTimeLimitMs_{0};
+    std::atomic<uint32_t> maxUnjoinedPerAddress_{0};
     Callback callback_ = nullptr;
 };
 

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +52,25 @@ bool SetLinger(int handle, bool on)
         return false;
     value.l_onoff = on ? 1 : 0;
     return setsockopt(handle, SOL_SOCKET, SO_LINGER, &value, sizeof(value)) == 0;
+}
+
+// Waits until the connect started on handle has finished or deadline has
+// passed; true when it succeeded.
+bool FinishConnect(int handle, std::chrono::steady_clock::time_point deadline)
+{
+    pollfd entry{handle, POLLOUT, 0};
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const int ready = poll(&entry, 1, static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX)));
+        if (ready > 0)
+            break;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
 bool ReadBoundAddress(int handle, Zor_Address& address)
@@ -140,6 +161,19 @@ bool Zor_Socket::Connect(const Zor_Address& peer)
 {
     return handle_ >= 0 &&
            connect(handle_, reinterpret_cast<const sockaddr*>(peer.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+}
+
+bool Zor_Socket::ConnectWithin(const Zor_Address& peer, int timeoutMs)
+{
+    if (handle_ < 0 || !SetNonBlocking(handle_, true))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    bool connected =
+        connect(handle_, reinterpret_cast<const sockaddr*>(peer.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+    // Interrupted or not, a connect that did not fail at once goes on.
+    if (!connected && (errno == EINPROGRESS || errno == EINTR))
+        connected = FinishConnect(handle_, deadline);
+    return SetNonBlocking(handle_, IsNonBlocking()) && connected;
 }
 
 ssize_t Zor_Socket::Recv(void* buffer, int size, int flags)
@@ -277,25 +311,24 @@ void Zor_Socket::AppendPendingSend(const uint8_t* bytes, size_t count)
 {
     if (count == 0)
         return;
-    // Bytes already sent go once they are half of what is kept.
-    if (pendingOffset_ > 0 && pendingOffset_ * 2 >= pendingSend_.size()) {
-        pendingSend_.erase(pendingSend_.begin(), pendingSend_.begin() + static_cast<ptrdiff_t>(pendingOffset_));
-        pendingOffset_ = 0;
-    }
-    pendingSend_.insert(pendingSend_.end(), bytes, bytes + count);
+    pendingSend_.Append(bytes, count);
     hasPendingSend_.store(true);
 }
 
+// Hands the system as many waiting blocks at once as one call takes.
 bool Zor_Socket::SendPending()
 {
     if (handle_ < 0)
         return false;
-    while (PendingSendBytes() > 0) {
-        const size_t left = PendingSendBytes();
-        const ssize_t sent = Send(pendingSend_.data() + pendingOffset_,
-                                  static_cast<int>(std::min<size_t>(left, INT32_MAX)), MSG_DONTWAIT);
+    constexpr size_t kPartsPerCall = 64;
+    iovec parts[kPartsPerCall];
+    while (!pendingSend_.Empty()) {
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = pendingSend_.Gather(parts, kPartsPerCall);
+        const ssize_t sent = sendmsg(handle_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
-            pendingOffset_ += static_cast<size_t>(sent);
+            pendingSend_.Consume(static_cast<size_t>(sent));
             continue;
         }
         if (sent < 0 && errno == EINTR)
@@ -304,9 +337,6 @@ bool Zor_Socket::SendPending()
             return true;
         return false;
     }
-    // Everything went: the memory of a large backlog is given back.
-    std::vector<uint8_t>().swap(pendingSend_);
-    pendingOffset_ = 0;
     hasPendingSend_.store(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Network_Zor_Address.h"
+#include "Network_Zor_Send_Queue.h"
 #include "Network_Zor_Stream_Buffer.h"
 #include "PAL_ThreadManager.h"
 
@@ -7,14 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <sys/types.h>
-#include <vector>
 
 namespace Network {
 
 /// The record of one socket or accepted connection in a session's table.
-/// It owns its scratch buffers and its stream reassembly buffer; its
-/// mutexes belong to the session's thread manager, and its destructor does
-/// not close the handle. Every operation reports failure by its result.
+/// It owns its scratch buffers, its stream reassembly buffer and the bytes
+/// of its stream that wait to be sent; its mutexes belong to the session's
+/// thread manager, and its destructor does not close the handle. Every
+/// operation reports failure by its result.
 class Zor_Socket {
 public:
     /// Socket types.
@@ -51,6 +52,11 @@ public:
     bool Accept(Zor_Socket& out, Zor_Address& peer);
     /// Connects to peer; a connect still in progress counts as failure.
     bool Connect(const Zor_Address& peer);
+    /// Connects to peer without blocking longer than timeoutMs: the connect
+    /// is started without blocking and waited for; false when it failed or
+    /// did not finish in time (the socket is then of no further use). The
+    /// socket keeps the blocking mode its options give it.
+    bool ConnectWithin(const Zor_Address& peer, int timeoutMs);
     /// The system's result; -1 without a handle, a buffer or a size of 1+.
     ssize_t Recv(void* buffer, int size, int flags);
     ssize_t Send(const void* buffer, int size, int flags);
@@ -97,13 +103,15 @@ public:
     void CopyListenerFields(Zor_Socket& listener);
 
     /// Stream sends the system did not take at once wait here, in order, for
-    /// the I/O thread. The three calls below need the send mutex held.
+    /// the I/O thread. The calls below need the send mutex held.
     /// Appends count bytes to the waiting ones.
     void AppendPendingSend(const uint8_t* bytes, size_t count);
     /// Sends what waits without blocking; false when the stream failed.
     bool SendPending();
     /// Bytes waiting to be sent.
-    size_t PendingSendBytes() const { return pendingSend_.size() - pendingOffset_; }
+    size_t PendingSendBytes() const { return pendingSend_.Size(); }
+    /// The bytes waiting to be sent, where they are kept.
+    const Zor_Send_Queue& PendingSend() const { return pendingSend_; }
     /// True while bytes wait (readable without the send mutex).
     bool HasPendingSend() const { return hasPendingSend_.load(); }
 
@@ -139,8 +147,7 @@ private:
     uint32_t sendCapacity_ = 0;
     std::atomic<uint32_t> options_{0};
     std::atomic<int32_t> busyCount_{0};
-    std::vector<uint8_t> pendingSend_;
-    size_t pendingOffset_ = 0;
+    Zor_Send_Queue pendingSend_;
     std::atomic<bool> hasPendingSend_{false};
 };
 

@@ -18,6 +18,7 @@
 #include "Zorvel_ZorPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace Zorvel {
@@ -113,8 +114,10 @@ bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broad
 {
     if (session_ == nullptr || !hostMode_ || hosting_)
         return false;
-    // Connections that have not joined are few and short-lived.
-    session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs());
+    // Connections that have not joined are few and short-lived, and no one
+    // address holds more than its share of them.
+    session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs(),
+                                       Network::MaxUnjoinedPerAddress());
     if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
                                      static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
         return false;
@@ -152,24 +155,16 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
 {
     if (session_ == nullptr || hostMode_ || connected_)
         return false;
+    // The time-out covers the whole join: connecting, the request and the
+    // host's whole answer, whatever the host does meanwhile.
+    const JoinClock::time_point deadline = JoinClock::now() + std::chrono::milliseconds(joinTimeOutMs_);
     // What a refused join left behind goes first.
     if (ZorPlayer* leftover = LocalPlayer())
         AllPlayers()->RemovePlayer(leftover->Id());
     localPlayer_.Reset();
-    if (session_->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Zor_Address(), 0, 0) == nullptr)
-        return false;
     Zor_Address local;
-    if (!session_->Connect(Zor_Session::ClientStream, address) ||
-        !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
-        CloseClientSockets(true);
+    if (!OpenJoinSockets(address, deadline, local))
         return false;
-    }
-    local.UpdateHostString();
-    if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
-                             Zor_Socket::OptionNonBlocking) == nullptr) {
-        CloseClientSockets(true);
-        return false;
-    }
     auto* player = new ZorPlayer(playerName, true, false, local);
     localPlayer_ = player;
     AddPlayer(player);
@@ -178,11 +173,9 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     NetPayloadWriter request(scratch_);
     request.WriteCString(password);
     player->WriteRecord(request);
-    // The time-out covers the host's whole answer, not only its first byte.
     std::vector<Network::Zor_Message> answers;
     if (!SendRaw(Zor_Session::ClientStream, JoinRequestMessage, request.Data(), request.Size(), address) ||
-        !session_->Receive(Zor_Session::ClientStream, answers,
-                           static_cast<int>(std::min<uint32_t>(joinTimeOutMs_, INT32_MAX)))) {
+        !session_->Receive(Zor_Session::ClientStream, answers, MillisecondsLeft(deadline))) {
         session_->FreeMessageData(answers);
         // A broken or late answer has the engine close the stream already:
         // that close is this peer's own too.
@@ -201,6 +194,37 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     hostAddress_ = address;
     RaiseSessionEvent(NetMessage::SessionJoined);
     return true;
+}
+
+int ZorNet::MillisecondsLeft(JoinClock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - JoinClock::now()).count();
+    return static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+// Opens the stream to the host (connected by the deadline) and the datagram
+// socket on the stream's local address and port, which is the player's
+// address. When another socket holds that datagram port, the join connects
+// again from another local port: the host sees only the connection that
+// sends the request.
+bool ZorNet::OpenJoinSockets(const Zor_Address& address, JoinClock::time_point deadline, Zor_Address& local)
+{
+    constexpr int kAttempts = 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (session_->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Zor_Address(), 0, 0) == nullptr)
+            return false;
+        if (!session_->Connect(Zor_Session::ClientStream, address, MillisecondsLeft(deadline)) ||
+            !session_->GetSocketLocalAddress(Zor_Session::ClientStream, local)) {
+            CloseClientSockets(true);
+            return false;
+        }
+        local.UpdateHostString();
+        if (session_->OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, local, Zor_Socket::FlagServed,
+                                 Zor_Socket::OptionNonBlocking) != nullptr)
+            return true;
+        CloseClientSockets(true);
+    }
+    return false;
 }
 
 void ZorNet::JoinFailed()

@@ -9,6 +9,7 @@
 #include "Zorvel_NetObjectHooks.h"
 #include "Zorvel_ZorBroadcast.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -102,8 +103,9 @@ public:
     /// own player.
     bool Host(const Core::String& playerName, uint32_t maxPlayers, int broadcastMode, float broadcastInterval);
     /// Joins the session at address: connects, sends the join request and
-    /// waits for the answer at most the join time-out. False when refused,
-    /// unanswered or unreachable.
+    /// reads the host's answer, all within the join time-out (whatever the
+    /// host does, and reading at most Zor_Session::kMaxSynchronousRead
+    /// bytes of it). False when refused, unanswered or unreachable.
     bool Join(const Core::String& playerName, const Network::Zor_Address& address, const Core::String& password);
     /// Closes everything; false when no network was started.
     bool Shutdown();
@@ -118,7 +120,7 @@ public:
     /// True between Start and Shutdown.
     bool IsStarted() const { return session_ != nullptr; }
 
-    /// Milliseconds Join waits for the host's answer (5000 at first).
+    /// Milliseconds a Join may take from start to end (5000 at first).
     uint32_t GetJoinTimeOut() const { return joinTimeOutMs_; }
     void SetJoinTimeOut(uint32_t milliseconds) { joinTimeOutMs_ = milliseconds; }
 
@@ -318,6 +320,10 @@ private:
     /// to the host as kind, unreliable.
     template <class Device>
     void SendDeviceState(uint32_t kind, Device& device);
+    using JoinClock = std::chrono::steady_clock;
+    static int MillisecondsLeft(JoinClock::time_point deadline);
+    bool OpenJoinSockets(const Network::Zor_Address& address, JoinClock::time_point deadline,
+                         Network::Zor_Address& local);
     void JoinFailed();
     /// Closes the client's stream and datagram sockets.
     void CloseClientSockets(bool wait);

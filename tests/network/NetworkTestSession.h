@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <netinet/in.h>
@@ -126,6 +128,38 @@ double Timed(Call call)
     const auto start = std::chrono::steady_clock::now();
     call();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The calling thread's nanoseconds on a CPU plus those spent runnable,
+/// waiting for one (/proc/thread-self/schedstat); false where the system
+/// does not tell.
+inline bool ThreadRunTimes(uint64_t& nanoseconds)
+{
+    FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return false;
+    unsigned long long onCpu = 0;
+    unsigned long long runnable = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &onCpu, &runnable) == 2;
+    std::fclose(file);
+    nanoseconds = onCpu + runnable;
+    return read;
+}
+
+/// Milliseconds the calling thread spent in call waiting for something
+/// other than a CPU: asleep in a wait or blocked on a lock. A loaded
+/// machine makes a call late by keeping it from a CPU; a call that waits
+/// on a peer sleeps. Without the system's run times, the wall time.
+template <class Call>
+double Blocked(Call call)
+{
+    uint64_t before = 0;
+    uint64_t after = 0;
+    const bool known = ThreadRunTimes(before);
+    const double wall = Timed(call);
+    if (!known || !ThreadRunTimes(after))
+        return wall;
+    return std::max(0.0, wall - static_cast<double>(after - before) / 1e6);
 }
 
 using TestSupport::FreeDatagramPort;

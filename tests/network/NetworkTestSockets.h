@@ -3,6 +3,7 @@
 // to play peers. No test framework here; the fuzz targets include this
 // file too.
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
@@ -30,7 +31,8 @@ inline int OpenLoopbackSocket(int type)
 }
 
 /// Reads exactly count bytes from handle, each read waiting at most
-/// seconds; empty when they do not come.
+/// seconds; empty when they do not come. A read that a signal interrupts
+/// (a fuzzer's time-out alarm, say) is made again.
 inline std::vector<uint8_t> ReadExactly(int handle, size_t count, long seconds)
 {
     timeval wait{seconds, 0};
@@ -39,11 +41,23 @@ inline std::vector<uint8_t> ReadExactly(int handle, size_t count, long seconds)
     size_t done = 0;
     while (done < count) {
         const ssize_t got = recv(handle, bytes.data() + done, count - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0)
             return {};
         done += static_cast<size_t>(got);
     }
     return bytes;
+}
+
+/// accept on a listening handle, made again when a signal interrupts it.
+inline int AcceptRetrying(int listener)
+{
+    for (;;) {
+        const int accepted = accept(listener, nullptr, nullptr);
+        if (accepted >= 0 || errno != EINTR)
+            return accepted;
+    }
 }
 
 /// The loopback address and port handle is bound to.

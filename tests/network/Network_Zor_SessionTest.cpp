@@ -18,7 +18,7 @@ using NetworkTest::PumpUntil;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
 using NetworkTest::TestSession;
-using NetworkTest::Timed;
+using NetworkTest::Blocked;
 
 const Zor_Address kLoopbackAnyPort("127.0.0.1", 0);
 
@@ -540,6 +540,58 @@ TEST_F(Sessions, SynchronousReceiveEndsAtItsTimeOutWhenAnAnswerStopsHalfway)
     EXPECT_FALSE(client_.HasSocket(Zor_Session::ClientStream)) << "a stream left in the middle of a message closes";
 }
 
+// A peer that keeps a stream full of small messages: one synchronous read
+// takes a bounded share of them and leaves the rest, in order, for the next.
+TEST_F(Sessions, SynchronousReceiveOfAStreamThatNeverRunsDryTakesABoundedShare)
+{
+    RawPeer listener(SOCK_STREAM);
+    int accepted = -1;
+    ConnectClientStreamTo(listener, accepted);
+    ASSERT_GE(accepted, 0);
+    constexpr uint32_t kMessages = 256 * 1024 / 12;
+    // Numbered 12-byte messages, written while the client reads; closing
+    // the peer's end for writing ends a writer whose reader has stopped.
+    struct Writer {
+        explicit Writer(int handle) : handle(handle)
+        {
+            thread = std::thread([this] {
+                std::vector<uint8_t> batch;
+                for (uint32_t i = 0; i < kMessages; ++i) {
+                    const std::vector<uint8_t> frame = Frame(i, "ping");
+                    batch.insert(batch.end(), frame.begin(), frame.end());
+                    if (batch.size() >= 12 * 1024 || i + 1 == kMessages) {
+                        if (send(this->handle, batch.data(), batch.size(), MSG_NOSIGNAL) !=
+                            static_cast<ssize_t>(batch.size()))
+                            return;
+                        batch.clear();
+                    }
+                }
+            });
+        }
+        ~Writer()
+        {
+            shutdown(handle, SHUT_RDWR);
+            thread.join();
+            close(handle);
+        }
+        int handle;
+        std::thread thread;
+    } writer(accepted);
+
+    std::vector<Zor_Message> messages;
+    ASSERT_TRUE(client_.Receive(Zor_Session::ClientStream, messages, 5000));
+    const size_t first = messages.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LE(first * 12, Zor_Session::kMaxSynchronousRead + 12) << "one read takes a bounded share";
+    while (messages.size() < kMessages)
+        ASSERT_TRUE(client_.Receive(Zor_Session::ClientStream, messages, 5000)) << messages.size();
+    size_t outOfOrder = 0;
+    for (uint32_t i = 0; i < kMessages; ++i)
+        outOfOrder += messages[i].messageKind != i || messages[i].payloadLength != 4;
+    EXPECT_EQ(outOfOrder, 0u) << "the rest follows whole and in order";
+    client_.FreeMessageData(messages);
+}
+
 TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
 {
     const Setting queueLimit("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
@@ -558,12 +610,15 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
                host.HasConnection(Zor_Session::HostListener, readerAddress);
     }));
     // Far more than the system's buffers and the queue's limit hold; the
-    // peer that reads gets every message of its own on the way.
+    // peer that reads gets every message of its own on the way. A send that
+    // waited for the stuck peer would sleep for the stream completion time
+    // (as before that was mended): what counts is the time a send spends
+    // asleep or blocked, not the time a loaded machine keeps it from a CPU.
     const std::string block(16 * 1024, 's');
     double longest = 0.0;
     int sends = 0;
     for (; sends < 2000 && host.HasConnection(Zor_Session::HostListener, stuckAddress); ++sends) {
-        longest = std::max(longest, Timed([&] {
+        longest = std::max(longest, Blocked([&] {
                                host.Send(Zor_Session::HostListener, 1, block.data(),
                                          static_cast<uint32_t>(block.size()), stuckAddress, nullptr);
                            }));
@@ -573,7 +628,7 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
         const std::vector<uint8_t> got = reader.ReadExactly(8 + number.size());
         ASSERT_EQ(std::string(got.begin() + std::min<size_t>(8, got.size()), got.end()), number);
     }
-    EXPECT_LT(longest, 500.0) << "a send never waits for a peer that does not read (ms)";
+    EXPECT_LT(longest, 0.75 * Network::kStreamCompletionTimeoutMs) << "a send never waits for a peer that does not read (ms)";
     EXPECT_FALSE(host.HasConnection(Zor_Session::HostListener, stuckAddress)) << "dropped after " << sends << " sends";
     ASSERT_TRUE(PumpUntil({&host}, [&] {
         const std::vector<Event> closed = host.Seen(Zor_Message::ConnectionClosed);
@@ -607,6 +662,81 @@ TEST(Session, MessagesLeftWaitingForASlowPeerArriveWholeAndInOrder)
         EXPECT_EQ(Network::FrameMessageKind(got.data()), static_cast<uint32_t>(i));
         ASSERT_EQ(std::string(got.begin() + 8, got.end()), payload) << i;
     }
+    EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, address));
+}
+
+// What waits for a peer that does not read stays where it was first put:
+// queueing megabytes more never moves (copies) a byte already waiting.
+TEST(Session, BytesWaitingForASlowPeerStayWhereTheyWereQueued)
+{
+    HostSession host;
+    ASSERT_TRUE(host.listening);
+    RawPeer slow(SOCK_STREAM);
+    const int small = 4096;
+    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    ASSERT_TRUE(slow.Connect(host.listener));
+    const Zor_Address address = slow.Local();
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionAccepted).empty(); }));
+    Zor_Socket* connection = host.Seen(Zor_Message::ConnectionAccepted)[0].socket;
+    PAL::ThreadManager* manager = &host.GetMessageQueue().GetThreadManager();
+    connection->AddUser(manager);
+    // The waiting bytes as the queue keeps them, and their copy in order.
+    struct Waiting {
+        std::vector<iovec> parts;
+        std::string bytes;
+    };
+    const auto waiting = [&] {
+        Waiting seen;
+        seen.parts.resize(1024);
+        manager->LockMutex(connection->sendMutex_);
+        seen.parts.resize(connection->PendingSend().Gather(seen.parts.data(), seen.parts.size()));
+        for (const iovec& part : seen.parts)
+            seen.bytes.append(static_cast<const char*>(part.iov_base), part.iov_len);
+        manager->UnlockMutex(connection->sendMutex_);
+        return seen;
+    };
+    const auto pendingBytes = [&] {
+        manager->LockMutex(connection->sendMutex_);
+        const size_t bytes = connection->PendingSendBytes();
+        manager->UnlockMutex(connection->sendMutex_);
+        return bytes;
+    };
+    std::string sent;
+    const auto sendUntilWaiting = [&](size_t bytes) {
+        for (uint32_t kind = 0; pendingBytes() < bytes; ++kind) {
+            const std::string payload(16 * 1024 - 8, static_cast<char>('a' + kind % 26));
+            ASSERT_TRUE(host.Send(Zor_Session::HostListener, kind, payload.data(),
+                                  static_cast<uint32_t>(payload.size()), address, nullptr));
+            const std::vector<uint8_t> frame = Frame(kind, payload);
+            sent.append(frame.begin(), frame.end());
+        }
+    };
+    const auto isSentTail = [&](const std::string& bytes) {
+        return bytes.size() <= sent.size() && sent.compare(sent.size() - bytes.size(), bytes.size(), bytes) == 0;
+    };
+
+    sendUntilWaiting(1024 * 1024);
+    const Waiting before = waiting();
+    ASSERT_FALSE(before.parts.empty());
+    EXPECT_TRUE(isSentTail(before.bytes)) << "the waiting bytes are the end of what was sent, in order";
+    const iovec& last = before.parts.back();
+    const char* lastByte = static_cast<const char*>(last.iov_base) + last.iov_len - 1;
+    const char lastValue = *lastByte;
+
+    sendUntilWaiting(3 * 1024 * 1024);
+    const Waiting after = waiting();
+    EXPECT_TRUE(isSentTail(after.bytes));
+    const bool stayed = std::any_of(after.parts.begin(), after.parts.end(), [&](const iovec& part) {
+        const char* begin = static_cast<const char*>(part.iov_base);
+        return lastByte >= begin && lastByte < begin + part.iov_len;
+    });
+    EXPECT_TRUE(stayed) << "a byte waiting since the first megabyte is where it was";
+    if (stayed) {
+        EXPECT_EQ(*lastByte, lastValue);
+    }
+    for (const iovec& part : after.parts)
+        ASSERT_LE(part.iov_len, Network::Zor_Send_Queue::kBlockSize) << "no piece grows with the queue";
+    connection->RemoveUser(manager);
     EXPECT_TRUE(host.HasConnection(Zor_Session::HostListener, address));
 }
 

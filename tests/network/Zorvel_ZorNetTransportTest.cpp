@@ -1,15 +1,25 @@
 // The network object over slow, stuck and half-done peers on loopback: a
-// host's answer that stops halfway, two games on one machine, connections
-// that never join, and a joined client that stops reading while others talk.
+// host's answer that stops halfway, a join whose datagram port another
+// program takes, two games on one machine, connections that never join (and
+// one address that keeps opening them), and a joined client that stops
+// reading while others talk.
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <memory>
+#include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,10 +27,11 @@ namespace {
 using NetworkTest::clientEvents;
 using NetworkTest::hostEvents;
 using NetworkTest::Logged;
+using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
-using NetworkTest::Timed;
+using NetworkTest::Blocked;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
 
@@ -67,6 +78,194 @@ TEST_F(Peers, AJoinEndsAtItsTimeOutWhenTheHostsAnswerStopsHalfway)
     for (int frame = 0; frame < 30; ++frame)
         Frame();
     EXPECT_TRUE(client.IsActive()) << "the closing of the broken stream does not end the new session";
+}
+
+// The local port of a connection on this machine whose first SYN to
+// remotePort on loopback is still unanswered; 0 when there is none.
+int PortStillConnectingTo(int remotePort)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        std::string remote;
+        std::string state;
+        fields >> slot >> local >> remote >> state;
+        constexpr const char* kSynSent = "02";
+        if (state == kSynSent && remote.rfind("0100007F:", 0) == 0 &&
+            std::stoi(remote.substr(9), nullptr, 16) == remotePort)
+            return std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+    }
+    return 0;
+}
+
+// The next connection on listener within 5 s; -1 when none comes.
+int AcceptWithin5s(int listener)
+{
+    pollfd incoming{listener, POLLIN, 0};
+    return poll(&incoming, 1, 5000) > 0 ? accept(listener, nullptr, nullptr) : -1;
+}
+
+// A stream end the test holds, closed when it goes.
+struct Held {
+    explicit Held(int handle) : handle(handle) {}
+    ~Held()
+    {
+        if (handle >= 0)
+            close(handle);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    Network::Zor_Address Peer() const
+    {
+        sockaddr_in peer{};
+        socklen_t length = sizeof(peer);
+        getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &length);
+        Network::Zor_Address address;
+        address.SetSocketAddress(peer);
+        return address;
+    }
+    int handle;
+};
+
+// The player's address is its stream's local address, and its datagram
+// socket must be bound to the same port. Here another program takes that
+// datagram port while the join connects (the host's full accept queue
+// holds the connect back until the port is taken): the join connects again
+// from another port, and the host, played by plain sockets, sees a player
+// whose stream and datagrams share one address.
+TEST_F(Peers, AJoinWhoseDatagramPortIsTakenConnectsAgainFromAnotherPort)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 0), 0);
+    const Network::Zor_Address hostAddress = listener.Local();
+    RawPeer filler(SOCK_STREAM);
+    ASSERT_TRUE(filler.Connect(hostAddress)) << "the one connection the accept queue holds";
+    auto joining = std::async(std::launch::async, [&] { return client.Join("kira", hostAddress, "pw"); });
+    int port = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((port = PortStillConnectingTo(hostAddress.GetPort())) == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(port, 0) << "the join's connect waits for room in the accept queue";
+    sockaddr_in taken{};
+    taken.sin_family = AF_INET;
+    taken.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    taken.sin_port = htons(static_cast<uint16_t>(port));
+    const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const Held holderHeld(holder);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&taken), sizeof(taken)), 0) << "another program takes it";
+
+    const Held fill(accept(listener.Handle(), nullptr, nullptr));
+    const Held first(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(first.handle, 0);
+    EXPECT_EQ(first.Peer().GetPort(), port);
+    const Held second(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(second.handle, 0) << "the join connects again";
+    const Network::Zor_Address player = second.Peer();
+    EXPECT_NE(player.GetPort(), port);
+    const std::vector<uint8_t> header = NetworkTest::ReadExactly(second.handle, 8, 5);
+    ASSERT_EQ(header.size(), 8u);
+    ASSERT_EQ(Network::FrameMessageKind(header.data()), ZorNet::JoinRequestMessage);
+    const std::vector<uint8_t> request =
+        NetworkTest::ReadExactly(second.handle, Network::FrameTotalLength(header.data()) - 8, 5);
+    ASSERT_GE(request.size(), 3u + 21u);
+    // Password "pw", then the record: id, host flag, the 16-byte address.
+    uint16_t recordPort = 0;
+    std::memcpy(&recordPort, request.data() + 3 + 5 + 2, 2);
+    EXPECT_EQ(ntohs(recordPort), player.GetPort()) << "the player's address is its stream's";
+
+    const int32_t id = 7;
+    ZorPlayer hana("hana", false, true, hostAddress);
+    hana.SetId(1);
+    const std::string record = Payload([&](Zorvel::NetPayloadWriter& out) { hana.WriteRecord(out); });
+    const std::vector<uint8_t> reply = NetworkTest::Frame(ZorNet::JoinReply, std::string(reinterpret_cast<const char*>(&id), 4));
+    const std::vector<uint8_t> joined = NetworkTest::Frame(ZorNet::PlayerJoined, record);
+    ASSERT_EQ(send(second.handle, reply.data(), reply.size(), MSG_NOSIGNAL), static_cast<ssize_t>(reply.size()));
+    ASSERT_EQ(send(second.handle, joined.data(), joined.size(), MSG_NOSIGNAL), static_cast<ssize_t>(joined.size()));
+    ASSERT_TRUE(joining.get());
+    ASSERT_NE(client.LocalPlayer(), nullptr);
+    EXPECT_EQ(client.LocalPlayer()->Address(), player);
+
+    // A ping to the player's address is answered from that address.
+    const int hostDatagram = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const Held hostDatagramHeld(hostDatagram);
+    ASSERT_EQ(bind(hostDatagram, reinterpret_cast<const sockaddr*>(hostAddress.GetSocketAddress()), sizeof(sockaddr_in)), 0);
+    const uint32_t hostId = 1;
+    const std::vector<uint8_t> ping = NetworkTest::Frame(ZorNet::Ping, std::string(reinterpret_cast<const char*>(&hostId), 4));
+    ASSERT_EQ(sendto(hostDatagram, ping.data(), ping.size(), 0, reinterpret_cast<const sockaddr*>(player.GetSocketAddress()),
+                     sizeof(sockaddr_in)),
+              static_cast<ssize_t>(ping.size()));
+    pollfd answer{hostDatagram, POLLIN, 0};
+    ASSERT_TRUE(RunUntil([&] { return poll(&answer, 1, 0) > 0; }));
+    uint8_t pong[64];
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    ASSERT_EQ(recvfrom(hostDatagram, pong, sizeof(pong), 0, reinterpret_cast<sockaddr*>(&from), &fromLength), 12);
+    EXPECT_EQ(Network::FrameMessageKind(pong), ZorNet::PingReply);
+    Network::Zor_Address pongFrom;
+    pongFrom.SetSocketAddress(from);
+    EXPECT_EQ(pongFrom, player) << "the datagrams come from the player's address";
+}
+
+// A join reads a bounded share of the host's answer itself; a welcome far
+// longer than that (the reply, the host's record and 300 KB of texts, sent
+// at once) is not lost: what the join left on the stream arrives whole and
+// in order once the session runs.
+TEST_F(Peers, AWelcomeLongerThanTheJoinsOwnReadArrivesWholeAndInOrder)
+{
+    RawPeer listener(SOCK_STREAM);
+    ASSERT_EQ(listen(listener.Handle(), 1), 0);
+    const Network::Zor_Address hostAddress = listener.Local();
+    auto joining = std::async(std::launch::async, [&] { return client.Join("kira", hostAddress, "pw"); });
+    const Held stream(AcceptWithin5s(listener.Handle()));
+    ASSERT_GE(stream.handle, 0);
+    const std::vector<uint8_t> header = NetworkTest::ReadExactly(stream.handle, 8, 5);
+    ASSERT_EQ(header.size(), 8u);
+    ASSERT_EQ(NetworkTest::ReadExactly(stream.handle, Network::FrameTotalLength(header.data()) - 8, 5).size(),
+              Network::FrameTotalLength(header.data()) - 8);
+
+    const int32_t id = 7;
+    const uint32_t hostId = 1;
+    ZorPlayer hana("hana", false, true, hostAddress);
+    hana.SetId(hostId);
+    std::vector<uint8_t> welcome =
+        NetworkTest::Frame(ZorNet::JoinReply, std::string(reinterpret_cast<const char*>(&id), 4));
+    const std::vector<uint8_t> joined =
+        NetworkTest::Frame(ZorNet::PlayerJoined, Payload([&](Zorvel::NetPayloadWriter& out) { hana.WriteRecord(out); }));
+    welcome.insert(welcome.end(), joined.begin(), joined.end());
+    constexpr int kTexts = 300;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kTexts; ++i) {
+        const std::string text = std::to_string(i) + std::string(1000, static_cast<char>('a' + i % 26));
+        expected.push_back("text hana " + text);
+        const std::vector<uint8_t> frame = NetworkTest::Frame(ZorNet::Text, Payload([&](Zorvel::NetPayloadWriter& out) {
+                                                                  out.WriteUint32(hostId);
+                                                                  out.WriteUint32(0);
+                                                                  out.WriteCString(text.c_str());
+                                                              }));
+        welcome.insert(welcome.end(), frame.begin(), frame.end());
+    }
+    ASSERT_GT(welcome.size(), 4 * size_t{Network::Zor_Session::kMaxSynchronousRead});
+    // Written from a thread of its own: the stream holds less than all of
+    // it until the client's session reads.
+    auto written = std::async(std::launch::async, [&] {
+        return send(stream.handle, welcome.data(), welcome.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(welcome.size());
+    });
+    ASSERT_TRUE(joining.get());
+    const auto texts = [&] {
+        std::vector<std::string> seen;
+        std::copy_if(clientEvents.begin(), clientEvents.end(), std::back_inserter(seen),
+                     [](const std::string& line) { return line.rfind("text ", 0) == 0; });
+        return seen;
+    };
+    ASSERT_TRUE(RunUntil([&] { return texts().size() >= expected.size(); }));
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(texts(), expected);
+    EXPECT_TRUE(client.IsActive());
 }
 
 // Two games on one machine share the discovery port: both start, both
@@ -169,6 +368,94 @@ TEST(ZorNetUnjoined, ConnectionsThatDoNotJoinAreCappedAndClosedAfterTheTimeLimit
     host.Shutdown();
 }
 
+// A stream from a loopback address of the 127.0.0.0/8 block, connected
+// to address; -1 when it cannot be.
+int ConnectFrom(const char* local, const Network::Zor_Address& address)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Network::Zor_Address from(local, 0);
+    if (bind(handle, reinterpret_cast<const sockaddr*>(from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
+        connect(handle, reinterpret_cast<const sockaddr*>(address.GetSocketAddress()), sizeof(sockaddr_in)) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// True when the stream's peer has closed it (end of file or reset).
+bool ClosedByPeer(int handle)
+{
+    uint8_t byte = 0;
+    const ssize_t got = recv(handle, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
+// One address opens twice the host's whole cap of connections that have not
+// joined, one after another, each holding half a join request: it keeps its
+// newest four (its share of the sixteen), and a real client joins, from
+// another address or from the same one.
+TEST(ZorNetUnjoined, APeerHoldingItsShareOfUnjoinedConnectionsLocksNobodyOut)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    constexpr size_t kCap = 16;
+    constexpr size_t kShare = 4;
+    const std::vector<uint8_t> request = JoinRequest("eve", "");
+    const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
+    for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(from);
+        const int port = NetworkTest::FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        NetworkTest::acceptJoins = true;
+        ZorNet host;
+        ZorNet client;
+        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+        ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+        std::vector<int> held;
+        for (size_t i = 0; i < 2 * kCap; ++i) {
+            held.push_back(ConnectFrom(from, host.HostAddress()));
+            ASSERT_GE(held.back(), 0);
+            ASSERT_EQ(send(held.back(), half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+            host.Update(1.0f / 60.0f);
+        }
+        const auto closedCount = [&] { return std::count_if(held.begin(), held.end(), ClosedByPeer); };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (closedCount() < static_cast<ptrdiff_t>(held.size() - kShare) && std::chrono::steady_clock::now() < until)
+            host.Update(1.0f / 60.0f);
+        EXPECT_EQ(closedCount(), static_cast<ptrdiff_t>(held.size() - kShare)) << "the address keeps its share";
+        for (size_t i = held.size() - kShare; i < held.size(); ++i)
+            EXPECT_FALSE(ClosedByPeer(held[i])) << "its newest stay: " << i;
+
+        auto joined = std::async(std::launch::async, [&] { return client.Join("kira", host.HostAddress(), ""); });
+        while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            host.Update(1.0f / 60.0f);
+        EXPECT_TRUE(joined.get()) << "a real client joins while the peer holds its share";
+        EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+        for (int handle : held)
+            close(handle);
+        client.Shutdown();
+        host.Shutdown();
+    }
+}
+
+// The measure the stuck-client tests take of a call: a thread asleep is
+// waiting; one that runs, or that other threads keep from a CPU, is not.
+TEST(ZorNetStuckClient, BlockedTimeCountsSleepingButNotRunning)
+{
+    using Clock = std::chrono::steady_clock;
+    EXPECT_GE(Blocked([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }), 150.0);
+    const double busy = Blocked([] {
+        for (const auto end = Clock::now() + std::chrono::milliseconds(200); Clock::now() < end;) {
+        }
+    });
+    uint64_t runTimes = 0;
+    if (NetworkTest::ThreadRunTimes(runTimes))
+        EXPECT_LT(busy, 100.0);
+    else
+        EXPECT_GE(busy, 150.0) << "without the system's run times, the wall time";
+}
+
 // A host, four clients that read and one joined client that stops reading
 // while the others send texts to everyone: the host's frames never wait on
 // the stuck client, which is dropped; the others get every text.
@@ -201,39 +488,60 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
     ASSERT_TRUE(stuck.Connect(host.HostAddress()));
     ASSERT_TRUE(stuck.Write(JoinRequest("zed", "")));
+    // A frame's time spent waiting rather than running. A host that waited
+    // on the stuck client would sleep in a send to it for the stream
+    // completion time (as before that was mended); a loaded machine keeps
+    // a frame from a CPU, which does not count, and at worst holds up a
+    // thread whose lock the frame waits for, far less than that time.
     auto frame = [&] {
-        double took = Timed([&] { host.Update(1.0f / 60.0f); });
+        double waited = Blocked([&] { host.Update(1.0f / 60.0f); });
         for (auto& client : clients)
             client->Update(1.0f / 60.0f);
-        return took;
+        return waited;
     };
+    // Texts of ann seen in a log so far.
+    struct Tally {
+        const std::vector<std::string>& log;
+        size_t read = 0;
+        int64_t texts = 0;
+        int64_t Count()
+        {
+            for (; read < log.size(); ++read)
+                texts += log[read].rfind("text ann ", 0) == 0;
+            return texts;
+        }
+    };
+    Tally atHost{hostEvents};
+    Tally atClients{clientEvents};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (host.GetSessionPlayersNumber() < 6 && std::chrono::steady_clock::now() < until)
         frame();
     ASSERT_EQ(host.GetSessionPlayersNumber(), 6u) << "the stuck client joined";
 
-    // ann sends 16 texts of 4 KiB a frame, for at most 400 frames, until
-    // the host has dropped zed.
+    // ann sends 16 texts of 4 KiB a frame until the host has dropped zed,
+    // keeping at most four frames' worth ahead of the host and the three
+    // readers: they are never the slow ones, however loaded the machine.
+    constexpr int64_t kAhead = 4 * 16;
     double longest = 0.0;
-    int sent = 0;
-    for (int round = 0; round < 400 && host.FindPlayer("zed") != nullptr; ++round) {
-        for (int i = 0; i < 16; ++i, ++sent)
-            ASSERT_TRUE(clients[0]->SendTextMessage(true, (std::to_string(sent) + std::string(4096, 't')).c_str(),
-                                                    false));
+    int64_t sent = 0;
+    const auto dropBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (host.FindPlayer("zed") != nullptr && std::chrono::steady_clock::now() < dropBy) {
+        if (sent - atHost.Count() < kAhead && 3 * sent - atClients.Count() < 3 * kAhead) {
+            for (int i = 0; i < 16; ++i, ++sent)
+                ASSERT_TRUE(clients[0]->SendTextMessage(true, (std::to_string(sent) + std::string(4096, 't')).c_str(),
+                                                        false));
+        }
         longest = std::max(longest, frame());
     }
     EXPECT_EQ(host.FindPlayer("zed"), nullptr) << "the client that stopped reading is dropped";
-    EXPECT_LT(longest, 500.0) << "no frame of the host waited on it (ms)";
-    RecordProperty("longest_host_frame_us", static_cast<int>(longest * 1000.0));
+    EXPECT_LT(longest, 0.75 * Network::kStreamCompletionTimeoutMs) << "no frame of the host waited on it (ms)";
+    RecordProperty("longest_host_frame_wait_us", static_cast<int>(longest * 1000.0));
     // Every text reaches the host and the three other readers.
-    const auto counted = [&](const std::vector<std::string>& log) {
-        return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("text ann ", 0) == 0; });
-    };
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((counted(hostEvents) < sent || counted(clientEvents) < 3 * sent) && std::chrono::steady_clock::now() < settle)
+    while ((atHost.Count() < sent || atClients.Count() < 3 * sent) && std::chrono::steady_clock::now() < settle)
         frame();
-    EXPECT_EQ(counted(hostEvents), sent);
-    EXPECT_EQ(counted(clientEvents), 3 * sent);
+    EXPECT_EQ(atHost.Count(), sent);
+    EXPECT_EQ(atClients.Count(), 3 * sent);
     EXPECT_EQ(host.GetSessionPlayersNumber(), 5u);
     for (auto& client : clients)
         EXPECT_TRUE(client->IsActive());

@@ -10,11 +10,14 @@
 #include "../../network/ZorNetTestPeers.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +161,140 @@ TEST_F(GameNetwork, AGameJoiningOnTheHostsLevelGetsItsSnapshot)
     }
     EXPECT_TRUE(kira->HasSnapshot());
     EXPECT_EQ(game.CurrentLevel()->Name(), hooks.levelName) << "no switch";
+    game.NetworkShutdown();
+    host.Shutdown();
+}
+
+// A "host" on a loopback port of its own that never lets a join end by
+// itself. It keeps at it until stopped, or for 20 s at most, so that a join
+// with no time limit of its own still ends and the test can tell.
+class StubbornHost {
+public:
+    enum class Kind { Silent, Trickling, EndlessFrames, FullAcceptQueue };
+
+    explicit StubbornHost(Kind kind) : kind_(kind)
+    {
+        // A backlog of 0 holds one connection: the filler's. Further
+        // connection requests are dropped unanswered.
+        listening_ = listen(listener_.Handle(), kind == Kind::FullAcceptQueue ? 0 : 4) == 0;
+        if (kind == Kind::FullAcceptQueue)
+            listening_ = listening_ && filler_.Connect(listener_.Local());
+        else
+            worker_ = std::thread([this] { Serve(); });
+    }
+    ~StubbornHost() { Stop(); }
+    StubbornHost(const StubbornHost&) = delete;
+    StubbornHost& operator=(const StubbornHost&) = delete;
+
+    bool Listening() const { return listening_; }
+    Network::Zor_Address Address() const { return listener_.Local(); }
+    /// Ends the host; a connection request still waiting is refused.
+    void Stop()
+    {
+        stop_ = true;
+        if (worker_.joinable())
+            worker_.join();
+        listener_.Close();
+        filler_.Close();
+    }
+
+private:
+    void Serve()
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto goOn = [&] { return !stop_ && std::chrono::steady_clock::now() < giveUp; };
+        pollfd incoming{listener_.Handle(), POLLIN, 0};
+        while (goOn() && poll(&incoming, 1, 10) <= 0) {
+        }
+        const int connection = goOn() ? accept(listener_.Handle(), nullptr, nullptr) : -1;
+        if (connection < 0)
+            return;
+        // Valid 12-byte pings, one after another without end.
+        const uint32_t hostId = 1;
+        const std::vector<uint8_t> ping =
+            NetworkTest::Frame(Zorvel::ZorNet::Ping, std::string(reinterpret_cast<const char*>(&hostId), 4));
+        std::vector<uint8_t> pings;
+        for (int i = 0; i < 256; ++i)
+            pings.insert(pings.end(), ping.begin(), ping.end());
+        size_t at = 0;
+        while (goOn()) {
+            if (kind_ == Kind::Silent) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else if (kind_ == Kind::Trickling) {
+                send(connection, &ping[at++ % ping.size()], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else {
+                pollfd room{connection, POLLOUT, 0};
+                if (poll(&room, 1, 10) > 0 &&
+                    send(connection, pings.data(), pings.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN)
+                    break;
+            }
+        }
+        close(connection);
+    }
+
+    Kind kind_;
+    NetworkTest::RawPeer listener_{SOCK_STREAM};
+    NetworkTest::RawPeer filler_{SOCK_STREAM};
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+// Whatever the host does, a join ends by its time-out (checked with a
+// margin for a loaded machine, far below what the hosts hold out), and the
+// game goes on as after any failed join: not in a session, still listening,
+// its frames run, and a real host's session can be joined.
+TEST_F(GameNetwork, AJoinEndsByItsTimeOutWhateverTheHostDoes)
+{
+    GameTest::UseLoopbackNetwork();
+    Core::SetClockFunction(previousClock_);
+    ScriptedGame& game = Start();
+    RunFrame(16.0);
+    ASSERT_TRUE(game.NetworkStart("nocterra"));
+    Zorvel::ZorNet& network = *game.NetworkEngine();
+    constexpr uint32_t kTimeOutMs = 300;
+    const auto margin = std::chrono::milliseconds(5000);
+    network.SetJoinTimeOut(kTimeOutMs);
+    const std::pair<StubbornHost::Kind, const char*> hosts[] = {
+        {StubbornHost::Kind::Silent, "accepts and never answers"},
+        {StubbornHost::Kind::Trickling, "answers a byte at a time"},
+        {StubbornHost::Kind::EndlessFrames, "sends valid frames without end"},
+        {StubbornHost::Kind::FullAcceptQueue, "listens and never accepts"},
+    };
+    for (const auto& [kind, what] : hosts) {
+        SCOPED_TRACE(what);
+        StubbornHost host(kind);
+        ASSERT_TRUE(host.Listening());
+        Zorvel::ZorBroadcast session;
+        session.hostAddress = host.Address();
+        auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
+        const bool ended =
+            joined.wait_for(std::chrono::milliseconds(kTimeOutMs) + margin) == std::future_status::ready;
+        host.Stop(); // a join still waiting ends once the host is gone
+        EXPECT_TRUE(ended) << "the join ends by its time-out";
+        EXPECT_FALSE(joined.get());
+        EXPECT_FALSE(game.IsNetworkActive());
+        EXPECT_TRUE(network.IsStarted()) << "still listening for sessions";
+        RunFrame(16.0);
+    }
+
+    network.SetJoinTimeOut(5000);
+    NetworkTest::acceptJoins = true;
+    NetworkTest::TokenHooks hooks;
+    Zorvel::ZorNet host;
+    host.SetObjectHooks(&hooks);
+    const int port = TestSupport::FreeDatagramPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 2, 1, 0.25f));
+    Zorvel::ZorBroadcast session;
+    session.hostAddress = host.HostAddress();
+    auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
+    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    EXPECT_TRUE(joined.get()) << "a real host's session is joined after all that";
+    EXPECT_TRUE(game.IsNetworkActive());
     game.NetworkShutdown();
     host.Shutdown();
 }

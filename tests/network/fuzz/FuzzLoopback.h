@@ -2,6 +2,8 @@
 // What the network fuzz targets share: loopback settings, plain sockets
 // playing peers, game-object hooks over plain tokens (the network layer
 // never looks inside a game object), and a bounded wait that runs frames.
+// libFuzzer's time-out alarm interrupts blocking calls on any thread: the
+// peers' calls are made again when it does.
 #include "../NetworkTestSockets.h"
 #include "../NetworkTestTokens.h"
 #include "Network_Engine.h"
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,15 +65,30 @@ public:
     RawPeer& operator=(const RawPeer&) = delete;
 
     int Handle() const { return handle_; }
+    /// Connects; a connect that a signal interrupts goes on and is waited
+    /// for.
     bool Connect(const Network::Zor_Address& to)
     {
-        return connect(handle_, reinterpret_cast<const sockaddr*>(to.GetSocketAddress()), sizeof(sockaddr_in)) == 0;
+        if (connect(handle_, reinterpret_cast<const sockaddr*>(to.GetSocketAddress()), sizeof(sockaddr_in)) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+        pollfd done{handle_, POLLOUT, 0};
+        while (poll(&done, 1, -1) < 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        int error = 0;
+        socklen_t length = sizeof(error);
+        return getsockopt(handle_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
     bool Write(const std::vector<uint8_t>& bytes)
     {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t sent = send(handle_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
             if (sent <= 0)
                 return false;
             done += static_cast<size_t>(sent);
@@ -79,8 +97,12 @@ public:
     }
     bool SendTo(const void* bytes, size_t size, const Network::Zor_Address& to)
     {
-        return sendto(handle_, bytes, size, 0, reinterpret_cast<const sockaddr*>(to.GetSocketAddress()),
-                      sizeof(sockaddr_in)) == static_cast<ssize_t>(size);
+        for (;;) {
+            const ssize_t sent = sendto(handle_, bytes, size, 0, reinterpret_cast<const sockaddr*>(to.GetSocketAddress()),
+                                        sizeof(sockaddr_in));
+            if (sent >= 0 || errno != EINTR)
+                return sent == static_cast<ssize_t>(size);
+        }
     }
     /// Throws away whatever has arrived.
     void Drain()

@@ -120,14 +120,7 @@ struct Rig {
             !client.RegisterBaseNetObject(reinterpret_cast<Zorvel::GameObject*>(prototype.Get()), "ship"))
             Stuck("no client");
         auto joined = std::async(std::launch::async, [&] { return client.Join("kira", fakeHost.Local(), ""); });
-        const int accepted = accept(fakeHost.Handle(), nullptr, nullptr);
-        if (accepted < 0)
-            Stuck("no connection from the client");
-        toClient = std::make_unique<RawPeer>(accepted, true);
-        uint32_t kind = 0;
-        std::vector<uint8_t> request;
-        if (!toClient->ReadFrame(kind, request) || kind != ZorNet::JoinRequestMessage)
-            Stuck("no join request");
+        AcceptJoinRequest();
         const int32_t code = static_cast<int32_t>(kClientId);
         ZorPlayer hostRecord("hana", false, true, fakeHost.Local());
         hostRecord.SetId(kFakeHostId);
@@ -138,6 +131,24 @@ struct Rig {
             Stuck("the client does not join");
         if (!FuzzLoopback::RunUntil([&] { ClientFrame(); }, [&] { return client.FindPlayer(kFakeHostId) != nullptr; }))
             Stuck("the client does not list its host");
+    }
+
+    /// Takes the client's connection that carries its join request. A join
+    /// whose datagram port is taken connects again from another port: the
+    /// connections it closed first carry nothing.
+    void AcceptJoinRequest()
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const int accepted = NetworkTest::AcceptRetrying(fakeHost.Handle());
+            if (accepted < 0)
+                Stuck("no connection from the client");
+            toClient = std::make_unique<RawPeer>(accepted, true);
+            uint32_t kind = 0;
+            std::vector<uint8_t> request;
+            if (toClient->ReadFrame(kind, request) && kind == ZorNet::JoinRequestMessage)
+                return;
+        }
+        Stuck("no join request");
     }
 
     /// Keeps what inputs may change within bounds: the host's two objects,

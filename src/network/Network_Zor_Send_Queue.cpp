@@ -1,0 +1,58 @@
+#include "Network_Zor_Send_Queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Network {
+
+void Zor_Send_Queue::Append(const uint8_t* bytes, size_t count)
+{
+    while (count > 0) {
+        if (blocks_.empty() || tail_ == kBlockSize) {
+            blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize));
+            tail_ = 0;
+        }
+        const size_t part = std::min(count, kBlockSize - tail_);
+        std::memcpy(blocks_.back().get() + tail_, bytes, part);
+        tail_ += part;
+        size_ += part;
+        bytes += part;
+        count -= part;
+    }
+}
+
+size_t Zor_Send_Queue::Gather(iovec* parts, size_t maximum) const
+{
+    const size_t count = std::min(maximum, blocks_.size());
+    for (size_t i = 0; i < count; ++i) {
+        const size_t begin = i == 0 ? head_ : 0;
+        const size_t end = i + 1 == blocks_.size() ? tail_ : kBlockSize;
+        parts[i].iov_base = blocks_[i].get() + begin;
+        parts[i].iov_len = end - begin;
+    }
+    return count;
+}
+
+void Zor_Send_Queue::Consume(size_t count)
+{
+    count = std::min(count, size_);
+    size_ -= count;
+    head_ += count;
+    // Whole blocks that went are freed; the last one only with the rest.
+    while (blocks_.size() > 1 && head_ >= kBlockSize) {
+        blocks_.pop_front();
+        head_ -= kBlockSize;
+    }
+    if (size_ == 0)
+        Clear();
+}
+
+void Zor_Send_Queue::Clear()
+{
+    blocks_.clear();
+    head_ = 0;
+    tail_ = 0;
+    size_ = 0;
+}
+
+} // namespace Network

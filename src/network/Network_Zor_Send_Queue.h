@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <sys/uio.h>
+
+namespace Network {
+
+/// The bytes of a stream that wait to be sent, in order. They are copied
+/// once, into blocks of fixed size, and stay where they are until sent:
+/// however long the queue grows, nothing queued is ever moved or copied
+/// again, and no allocation is larger than one block.
+///
+/// Invariants: every block but the first is full before the one after it is
+/// begun; the waiting bytes run from head_ in the first block to tail_ in
+/// the last; an empty queue holds no block.
+class Zor_Send_Queue {
+public:
+    /// Bytes of one block.
+    static constexpr size_t kBlockSize = 16 * 1024;
+
+    Zor_Send_Queue() = default;
+    Zor_Send_Queue(const Zor_Send_Queue&) = delete;
+    Zor_Send_Queue& operator=(const Zor_Send_Queue&) = delete;
+
+    /// Appends count bytes behind the waiting ones.
+    void Append(const uint8_t* bytes, size_t count);
+    /// Describes the waiting bytes, in order, in at most maximum parts (one
+    /// per block, from the first); returns the number of parts filled.
+    size_t Gather(iovec* parts, size_t maximum) const;
+    /// Drops count bytes from the front (at most all that wait); a block
+    /// whose bytes have all gone is freed.
+    void Consume(size_t count);
+    /// Drops every waiting byte and frees every block.
+    void Clear();
+
+    /// Bytes waiting.
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+
+private:
+    std::deque<std::unique_ptr<uint8_t[]>> blocks_;
+    /// Offset of the first waiting byte in the first block.
+    size_t head_ = 0;
+    /// Bytes used in the last block.
+    size_t tail_ = 0;
+    size_t size_ = 0;
+};
+
+} // namespace Network
