@@ -180,6 +180,14 @@ public:
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
 
+    /// A receive buffer of 4 KiB, set before connecting: a peer that reads
+    /// nothing then leaves its sender's data waiting almost at once.
+    void ShrinkReceiveBuffer()
+    {
+        const int small = 4096;
+        setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    }
+
     bool Connect(const Network::Zor_Address& to)
     {
         return connect(handle_, reinterpret_cast<const sockaddr*>(to.GetSocketAddress()), sizeof(sockaddr_in)) == 0;

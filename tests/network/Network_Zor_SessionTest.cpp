@@ -598,8 +598,7 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
     HostSession host;
     ASSERT_TRUE(host.listening);
     RawPeer stuck(SOCK_STREAM);
-    const int small = 4096;
-    setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    stuck.ShrinkReceiveBuffer();
     RawPeer reader(SOCK_STREAM);
     ASSERT_TRUE(stuck.Connect(host.listener));
     ASSERT_TRUE(reader.Connect(host.listener));
@@ -642,8 +641,7 @@ TEST(Session, MessagesLeftWaitingForASlowPeerArriveWholeAndInOrder)
     HostSession host;
     ASSERT_TRUE(host.listening);
     RawPeer slow(SOCK_STREAM);
-    const int small = 4096;
-    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    slow.ShrinkReceiveBuffer();
     ASSERT_TRUE(slow.Connect(host.listener));
     const Zor_Address address = slow.Local();
     ASSERT_TRUE(PumpUntil({&host}, [&] { return host.HasConnection(Zor_Session::HostListener, address); }));
@@ -672,8 +670,7 @@ TEST(Session, BytesWaitingForASlowPeerStayWhereTheyWereQueued)
     HostSession host;
     ASSERT_TRUE(host.listening);
     RawPeer slow(SOCK_STREAM);
-    const int small = 4096;
-    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    slow.ShrinkReceiveBuffer();
     ASSERT_TRUE(slow.Connect(host.listener));
     const Zor_Address address = slow.Local();
     ASSERT_TRUE(PumpUntil({&host}, [&] { return !host.Seen(Zor_Message::ConnectionAccepted).empty(); }));

@@ -484,8 +484,7 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
         ASSERT_TRUE(joined.get()) << name;
     }
     RawPeer stuck(SOCK_STREAM);
-    const int small = 4096;
-    setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    stuck.ShrinkReceiveBuffer();
     ASSERT_TRUE(stuck.Connect(host.HostAddress()));
     ASSERT_TRUE(stuck.Write(JoinRequest("zed", "")));
     // A frame's time spent waiting rather than running. A host that waited

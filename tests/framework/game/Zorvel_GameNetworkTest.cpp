@@ -26,7 +26,30 @@ using GameTest::ScriptedGame;
 using Log = std::vector<std::string>;
 using Zorvel::NetMessage;
 
-class GameNetwork : public GameTest::GameFixture {};
+class GameNetwork : public GameTest::GameFixture {
+protected:
+    /// Starts a real host ("hana", two players) on 127.0.0.1 with those
+    /// object hooks, joins it from the game as "kira" and runs the host's
+    /// frames until the join has its answer, which it returns.
+    static bool JoinARealHost(ScriptedGame& game, Zorvel::ZorNet& host, NetworkTest::TokenHooks& hooks)
+    {
+        NetworkTest::acceptJoins = true;
+        host.SetObjectHooks(&hooks);
+        const int port = TestSupport::FreeDatagramPort();
+        EXPECT_NE(port, 0);
+        if (port == 0 || !host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0) ||
+            !host.Host("hana", 2, 1, 0.25f)) {
+            ADD_FAILURE() << "the host did not start";
+            return false;
+        }
+        Zorvel::ZorBroadcast session;
+        session.hostAddress = host.HostAddress();
+        auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
+        while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            host.Update(1.0f / 60.0f);
+        return joined.get();
+    }
+};
 
 TEST(GameNetworkEvents, WithoutAGameAnEventIsRefused)
 {
@@ -136,21 +159,10 @@ TEST_F(GameNetwork, AGameJoiningOnTheHostsLevelGetsItsSnapshot)
     ASSERT_NE(game.CurrentLevel(), nullptr);
     ASSERT_TRUE(game.NetworkStart("nocterra"));
     NetworkTest::hostEvents.clear();
-    NetworkTest::acceptJoins = true;
     NetworkTest::TokenHooks hooks;
     hooks.levelName = game.CurrentLevel()->Name();
     Zorvel::ZorNet host;
-    host.SetObjectHooks(&hooks);
-    const int port = TestSupport::FreeDatagramPort();
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-    ASSERT_TRUE(host.Host("hana", 2, 1, 0.25f));
-    Zorvel::ZorBroadcast session;
-    session.hostAddress = host.HostAddress();
-    auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
-    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        host.Update(1.0f / 60.0f);
-    ASSERT_TRUE(joined.get());
+    ASSERT_TRUE(JoinARealHost(game, host, hooks));
 
     Zorvel::ZorPlayer* kira = game.NetworkEngine()->LocalPlayer();
     ASSERT_NE(kira, nullptr);
@@ -280,20 +292,9 @@ TEST_F(GameNetwork, AJoinEndsByItsTimeOutWhateverTheHostDoes)
     }
 
     network.SetJoinTimeOut(5000);
-    NetworkTest::acceptJoins = true;
     NetworkTest::TokenHooks hooks;
     Zorvel::ZorNet host;
-    host.SetObjectHooks(&hooks);
-    const int port = TestSupport::FreeDatagramPort();
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-    ASSERT_TRUE(host.Host("hana", 2, 1, 0.25f));
-    Zorvel::ZorBroadcast session;
-    session.hostAddress = host.HostAddress();
-    auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
-    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        host.Update(1.0f / 60.0f);
-    EXPECT_TRUE(joined.get()) << "a real host's session is joined after all that";
+    EXPECT_TRUE(JoinARealHost(game, host, hooks)) << "a real host's session is joined after all that";
     EXPECT_TRUE(game.IsNetworkActive());
     game.NetworkShutdown();
     host.Shutdown();
