@@ -38,8 +38,8 @@ SMALLEST_READABLE = 11.0
 # reads as "Tums". Texts on one line keep 12 window pixels apart.
 SMALLEST_TEXT = 13
 SMALLEST_TEXT_GAP = 12.0
-# A card's title band: the rows of its corner index, name and class, which
-# the next card of a hand covers with its own.
+# A card's title band: the rows of its index boxes, which lie over the card
+# beneath in a hand.
 TITLE_BAND_ROWS = 100
 # Mean difference per channel (0-255) a committed image may show against a
 # fresh one: rasteriser updates move edges a little, a stale image a lot.
