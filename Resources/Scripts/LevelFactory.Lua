@@ -267,14 +267,18 @@ local function BuildMatch()
     log:SetZOrder(-0.8)
     layer:AddGameObject(log)
     -- Discard piles: the newest card of each pile is shown on its marker.
-    Place(layer, Sprite, "DiscardArchetype", {Strip("DiscardArchetype.png")}, 262, 80, -0.5)
-    Place(layer, Sprite, "DiscardSymbol", {Strip("DiscardSymbol.png")}, 392, 80, -0.5)
-    Place(layer, Sprite, "DiscardSpirit", {Strip("DiscardSpirit.png")}, 522, 80, -0.5)
+    -- A card just played is shown whole there (216 x 288) while its move
+    -- is made, in front of the board's side but behind the hands: at y 40
+    -- it ends 8 units below Epiales's hand (192 up) and 11 above the
+    -- buttons.
+    Place(layer, Sprite, "DiscardArchetype", {Strip("DiscardArchetype.png")}, 262, 40, -0.5)
+    Place(layer, Sprite, "DiscardSymbol", {Strip("DiscardSymbol.png")}, 392, 40, -0.5)
+    Place(layer, Sprite, "DiscardSpirit", {Strip("DiscardSpirit.png")}, 522, 40, -0.5)
     -- Buttons: frame 0 normal, frame 1 pressed; the area of End Turn and
     -- New Hand is their frame, that of Quit Match is fixed (335-537 across,
     -- -340 to -313 up).
-    Place(layer, Sprite, "EndTurnButton", {Strip("EndTurnButton.png", 2)}, 312, -90, -0.5)
-    Place(layer, Sprite, "DrawNewHandButton", {Strip("DrawNewHandButton.png", 2)}, 482, -90, -0.5)
+    Place(layer, Sprite, "EndTurnButton", {Strip("EndTurnButton.png", 2)}, 312, -135, -0.5)
+    Place(layer, Sprite, "DrawNewHandButton", {Strip("DrawNewHandButton.png", 2)}, 482, -135, -0.5)
     Place(layer, Sprite, "QuitMatch", {Strip("QuitMatch.png", 2)}, 436, -326.5, -0.5)
     Music(level, "MatchTheme.ogg")
     return level

@@ -6,6 +6,7 @@
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_LevelPlay.h"
 #include "ScreenTestSupport.h"
+#include "Zorvel_ParticleSystem.h"
 #include "Zorvel_StateMachine.h"
 
 namespace {
@@ -63,6 +64,43 @@ TEST_F(MatchScreen, ThePlayedArchetypeKeepsClearOfTheBoardWhileItsDominoIsPlaced
     const Zorvel::Sprite& pile = Sprite("DiscardArchetype");
     EXPECT_EQ(played->PositionX(), pile.PositionX());
     EXPECT_EQ(played->PositionY(), pile.PositionY());
+}
+
+// Played, a card is shown whole on its pile while its move is made: clear of
+// both hands, so that no hand card lies over it and its name reads.
+TEST_F(MatchScreen, ThePlayedCardShownWholeKeepsClearOfBothHands)
+{
+    struct Case {
+        int32_t kind;
+        int32_t state;
+    };
+    const Case cases[] = {{KindMother, MatchTest::PlacingArchetypeState},
+                          {KindFire, MatchTest::PlacingSymbolState},
+                          {KindRaven, MatchTest::SpiritInteractionState}};
+    for (const Case& played : cases) {
+        SCOPED_TRACE("kind " + std::to_string(played.kind));
+        StartHypnosTurn();
+        SetHypnosCard(0, played.kind);
+        SDLClick(-598, -300); // card 0 of Hypnos's hand
+        ASSERT_EQ(State(), played.state);
+        CardSprite* sprite = Match().playedCardSprite;
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_EQ(sprite->ScaleX(), 1.0f) << "shown whole";
+        // The Raven's sparks over the other hand move from frame to frame.
+        if (LevelPlay::ravenEffect != nullptr)
+            LevelPlay::ravenEffect->ChangeVisible(false);
+        const std::array<int, 4> card = DrawnBox(*sprite);
+        ASSERT_LT(card[0], card[2]) << "the card is drawn";
+        for (const int32_t side : {HypnosSide, EpialesSide}) {
+            const LevelPlay::HandView hand = Match().Hand(side);
+            ASSERT_GT(*hand.count, 0);
+            for (int32_t i = 0; i < *hand.count; ++i) {
+                const std::array<int, 4> handCard = DrawnBox(*hand.sprites[i]);
+                EXPECT_TRUE(Apart(card, handCard))
+                    << "side " << side << " card " << i << ": " << BoxText(handCard) << ", played " << BoxText(card);
+            }
+        }
+    }
 }
 
 } // namespace

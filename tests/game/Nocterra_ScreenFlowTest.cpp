@@ -513,6 +513,39 @@ TEST_F(ScreenFlow, TheCreditsHeadingAndTheReturnButtonAreDrawnApartWheneverTheSk
     }
 }
 
+// Mid-credits, with the real SDL mouse: a click skips to the end of the
+// scrolling and shows "Return to the Main Menu". Only a click on the
+// button's own area (the window's middle band) also leaves in the same
+// frame, as the button counts the click that skips; anywhere else the
+// credits stay.
+TEST_F(ScreenFlow, AClickMidCreditsSkipsAndLeavesOnlyOnTheReturnButtonsArea)
+{
+    struct Case {
+        int x, y;
+        bool leaves;
+    };
+    const Case clicks[] = {{0, 200, false}, {-300, -5, false}, {0, -11, false}, {0, 0, true}, {171, 9, true}};
+    input_.reset(); // the SDL devices from here on
+    for (const Case& click : clicks) {
+        SCOPED_TRACE("click at " + std::to_string(click.x) + ", " + std::to_string(click.y));
+        Show("Credits");
+        Frames(60);
+        ASSERT_FALSE(Sprite("ReturnToMain").Visible()) << "still scrolling";
+        SDLClick(click.x, click.y);
+        for (const char* page : {"Credits1", "Credits2", "Credits3", "Credits4"})
+            EXPECT_EQ(Sprite(page).PositionY(), 360.0f) << page;
+        EXPECT_TRUE(Sprite("ReturnToMain").Visible());
+        EXPECT_EQ(CreditsLevel::leaving, click.leaves);
+        if (click.leaves) {
+            ASSERT_TRUE(RunWhileSoundPlays(CreditsLevel::CreditsSound()));
+            EXPECT_TRUE(RunUntilLevel("Menu", 10));
+        } else {
+            Frames(3);
+            EXPECT_EQ(LevelName(), "Credits");
+        }
+    }
+}
+
 TEST_F(ScreenFlow, TheVictoryScreensStartANewMatchOrReturnToTheMenu)
 {
     Show("NoWin");

@@ -9,6 +9,7 @@ The output depends on nothing but this code and those packages.
 import os
 import sys
 
+import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import cards
@@ -119,32 +120,89 @@ def victory_background(title, line, palette, seed):
 
 # Cards ----------------------------------------------------------------------
 
+# The outer frame of a card; outside it a card is transparent, so the round
+# corners show what lies beneath.
+CARD_FRAME_RADIUS = 14
+# The two halves of a face, left and right of the middle: a hand shows only
+# one half of each card but the last (Hypnos's the left, Epiales's the right),
+# so each half carries the same index, a box with the symbol at the top and
+# the name below it reading upward along the edge.
+INDEX_BOX = 86
+INDEX_MARGIN = 10
+INDEX_NAME_BAND = (100, 222)
+INDEX_NAME_WIDTH = 28
+
+
+def card_outline_mask(size):
+    """Opaque inside a card's outer frame, transparent outside it."""
+    mask = Image.new("L", size, 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), CARD_FRAME_RADIUS + 1, fill=255)
+    return mask
+
+
+def round_card_corners(image):
+    alpha = np.minimum(np.asarray(image.getchannel("A")), np.asarray(card_outline_mask(image.size)))
+    image.putalpha(Image.fromarray(alpha.astype(np.uint8), "L"))
+    return image
+
+
+def index_box_left(half_x):
+    """The left edge of the index box of the half starting at half_x: the
+    right half's index mirrors the left one's."""
+    return INDEX_MARGIN if half_x == 0 else CARD_W - INDEX_MARGIN - INDEX_BOX
+
+
+def index_name_left(half_x):
+    """The left edge of the index's name: along the half's outer edge."""
+    x0 = index_box_left(half_x)
+    return x0 + 2 if half_x == 0 else x0 + INDEX_BOX - 2 - INDEX_NAME_WIDTH
+
+
+def index_name_strip(name, ink):
+    """The name of a card reading upward, as the index carries it."""
+    top, bottom = INDEX_NAME_BAND
+    length = bottom - top
+    label = Image.new("RGBA", (length, INDEX_NAME_WIDTH), (0, 0, 0, 0))
+    centred_text(ImageDraw.Draw(label), (length / 2, INDEX_NAME_WIDTH / 2), name,
+                 fit_font("condensed-bold", name, length - 4, 22), ink)
+    return label.rotate(90, expand=True)
+
+
+def card_index(image, half_x, symbol, name, ink):
+    """One half's index: the opaque box with the symbol, the name below it
+    along the half's outer edge."""
+    draw = ImageDraw.Draw(image)
+    x0 = index_box_left(half_x)
+    box = (x0, INDEX_MARGIN, x0 + INDEX_BOX, INDEX_MARGIN + INDEX_BOX)
+    # The box whitens the face and is opaque: in a hand it lies over the
+    # card beneath, which must not show through.
+    whitening = Image.new("RGBA", image.size, (0, 0, 0, 0))
+    ImageDraw.Draw(whitening).rounded_rectangle(box, 10, fill=(255, 255, 255, 200))
+    image.alpha_composite(whitening)
+    draw.rounded_rectangle(box, 10, outline=ink, width=2)
+    draw_symbol(image, symbol, (x0 + 6, INDEX_MARGIN + 6, INDEX_BOX - 12), ink, (255, 255, 255, 255))
+    image.alpha_composite(index_name_strip(name, (40, 28, 20)), (index_name_left(half_x), INDEX_NAME_BAND[0]))
+
+
 def card_face(kind):
     name, category, _, symbol, hints = cards.KINDS[kind]
     tint, ink = CATEGORY_TINTS[category], CATEGORY_INKS[category]
     image = vertical_gradient((CARD_W, CARD_H), (252, 248, 236), tint).convert("RGBA")
     draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), 14, outline=(60, 40, 30), width=3)
+    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), CARD_FRAME_RADIUS, outline=(60, 40, 30), width=3)
     draw.rounded_rectangle((7, 7, CARD_W - 8, CARD_H - 8), 10, outline=ink, width=1)
-    # The corner index stays visible where the hand's cards overlap. Its box
-    # whitens the face and is opaque: in a hand it lies over the title of
-    # the card beneath, which must not show through.
-    whitening = Image.new("RGBA", image.size, (0, 0, 0, 0))
-    ImageDraw.Draw(whitening).rounded_rectangle((10, 10, 96, 96), 10, fill=(255, 255, 255, 200))
-    image.alpha_composite(whitening)
-    draw.rounded_rectangle((10, 10, 96, 96), 10, outline=ink, width=2)
-    draw_symbol(image, symbol, (16, 16, 74), ink, (255, 255, 255, 255))
-    name_font = fit_font("condensed-bold", name.upper(), 100, 22)
-    draw.text((104, 30), name.upper(), font=name_font, fill=(40, 28, 20), anchor="lm")
-    centred_text(draw, (152, 62), cards.CATEGORY_NAMES[category].upper(), fit_font("sans", cards.CATEGORY_NAMES[category].upper(), 96, 11), ink)
+    for half_x in (0, CARD_W // 2):
+        card_index(image, half_x, symbol, name.upper(), ink)
+    category_name = cards.CATEGORY_NAMES[category].upper()
+    centred_text(draw, (CARD_W / 2, 106), category_name, fit_font("sans", category_name, 120, 11), ink)
     # Medallion.
-    image.alpha_composite(radial_glow((CARD_W, CARD_H), (108, 160), 70, (255, 255, 255), 1.0))
-    draw.ellipse((58, 110, 158, 210), outline=ink, width=2)
-    draw_symbol(image, symbol, (68, 120, 80), ink, (255, 255, 255, 255))
+    image.alpha_composite(radial_glow((CARD_W, CARD_H), (108, 166), 62, (255, 255, 255), 1.0))
+    draw.ellipse((64, 122, 152, 210), outline=ink, width=2)
+    draw_symbol(image, symbol, (74, 132, 68), ink, (255, 255, 255, 255))
     for i, line in enumerate(hints):
         if line:
             centred_text(draw, (108, 230 + 15 * i), line, fit_font("sans", line, 196, 12), (50, 40, 40))
-    return image
+    return round_card_corners(image)
 
 
 def back_emblem(size):
@@ -191,9 +249,9 @@ def card_back():
     image.alpha_composite(half, (0, 0))
     image.alpha_composite(half.rotate(180), (half_w, 0))
     draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), 14, outline=(60, 40, 30), width=3)
+    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), CARD_FRAME_RADIUS, outline=(60, 40, 30), width=3)
     draw.rounded_rectangle((8, 8, CARD_W - 9, CARD_H - 9), 10, outline=(214, 168, 58), width=2)
-    return image
+    return round_card_corners(image)
 
 
 # Board tiles ------------------------------------------------------------------
@@ -252,7 +310,7 @@ def protect_arrow(light):
 def turn_banner(light):
     w, h = 1000, 300
     palette = LIGHT if light else DARK
-    image = rounded_panel((w, h), 40, palette["paper"] + (235,), palette["accent"] + (255,), 6)
+    image = rounded_panel((w, h), 40, palette["paper"] + (255,), palette["accent"] + (255,), 6)
     image.alpha_composite(radial_glow((w, h), (w // 2, h // 2), w // 2, palette["glow"], 0.7, h // 2))
     draw = ImageDraw.Draw(image)
     side = "HYPNOS" if light else "EPIALES"
@@ -416,7 +474,7 @@ def game_icon(root):
 
 
 def credit_pages():
-    heading = rounded_panel((800, 110), 20, (20, 14, 40, 235), (214, 168, 58, 255), 2)
+    heading = rounded_panel((800, 110), 20, (20, 14, 40, 255), (214, 168, 58, 255), 2)
     centred_text(ImageDraw.Draw(heading), (400, 55), "CREDITS", font("serif-bold", 60), (250, 238, 210), 2, (70, 20, 60))
     result = [heading]
     for title, lines in pages.CREDITS:

@@ -108,9 +108,9 @@ MATCH_AREAS = [
     (-618, -337, 84, -193, "HYPNOS'S HAND"),
     (-84, 192, 618, 336, "EPIALES'S HAND"),
     (-632, -15, -192, 315, "MESSAGES"),
-    (204, 4, 580, 156, "DISCARD PILES"),
-    (237, -110, 387, -70, "END TURN"),
-    (407, -110, 557, -70, "NEW HAND"),
+    (204, -36, 580, 116, "DISCARD PILES"),
+    (237, -155, 387, -115, "END TURN"),
+    (407, -155, 557, -115, "NEW HAND"),
     (335, -340, 537, -313, "QUIT MATCH"),
 ]
 AREA_COLOURS = {"BOARD 6 x 6": GOLD, "HYPNOS'S HAND": LIGHT["sky0"], "EPIALES'S HAND": (230, 110, 120),

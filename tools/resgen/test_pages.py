@@ -4,8 +4,11 @@ that reads in the 1280 x 720 window, the pages' other text is large enough
 there and keeps apart from its neighbours, the walkthrough pages show the
 images of the kinds their text names (the game's own images, as committed
 below Resources/), no card face lets a card beneath show through its title
-band, the two halves of the card back each carry the emblem and the title,
-and the committed images are the ones the generators make now.
+band, every card is transparent outside its round frame, each half of a
+face carries the same index (symbol and name), the two halves of the card
+back each carry the emblem and the title, the panels that carry text (the
+credits heading, the turn banners) are opaque, and the committed images are
+the ones the generators make now.
 
 Run with Debian's Python (python3-pil, python3-numpy, fonts-dejavu-core,
 fonts-dejavu-extra): /usr/bin/python3 -B tools/resgen/test_pages.py
@@ -35,8 +38,8 @@ SMALLEST_READABLE = 11.0
 # reads as "Tums". Texts on one line keep 12 window pixels apart.
 SMALLEST_TEXT = 13
 SMALLEST_TEXT_GAP = 12.0
-# A card's title band: the rows of its corner index, name and class, which
-# the next card of a hand covers with its own.
+# A card's title band: the rows of its index boxes, which lie over the card
+# beneath in a hand.
 TITLE_BAND_ROWS = 100
 # Mean difference per channel (0-255) a committed image may show against a
 # fresh one: rasteriser updates move edges a little, a stale image a lot.
@@ -161,12 +164,84 @@ class PageText(unittest.TestCase):
         self.assertLess((70 + 190 - name_end) * SCREEN_FACTOR, SMALLEST_TEXT_GAP)
 
 
+def committed(name):
+    return Image.open(os.path.join(ANIMATIONS, name)).convert("RGBA")
+
+
+def card_images():
+    """Every committed card face and the back, by file name."""
+    names = [entry[0] + "Card.png" for entry in cards.KINDS] + ["CardBack.png"]
+    return [(name, committed(name)) for name in names]
+
+
 class CardFaces(unittest.TestCase):
     def test_no_face_is_translucent_over_its_title_band(self):
+        inside = np.asarray(images.card_outline_mask((images.CARD_W, images.CARD_H)))[:TITLE_BAND_ROWS] == 255
         for kind, entry in enumerate(cards.KINDS):
             with self.subTest(card=entry[0]):
                 alpha = np.asarray(images.card_face(kind).getchannel("A"))[:TITLE_BAND_ROWS]
-                self.assertEqual(int((alpha < 255).sum()), 0)
+                self.assertEqual(int((alpha[inside] < 255).sum()), 0)
+
+    def test_cards_are_transparent_outside_their_round_frame_and_opaque_inside(self):
+        inside = np.asarray(images.card_outline_mask((images.CARD_W, images.CARD_H))) == 255
+        self.assertGreater(int((~inside).sum()), 4 * 20)
+        for name, image in card_images():
+            with self.subTest(card=name):
+                alpha = np.asarray(image.getchannel("A"))
+                for x, y in ((0, 0), (images.CARD_W - 1, 0), (0, images.CARD_H - 1),
+                             (images.CARD_W - 1, images.CARD_H - 1), (2, 2)):
+                    self.assertEqual(int(alpha[y, x]), 0, (x, y))
+                self.assertEqual(int((alpha[~inside] > 0).sum()), 0)
+                self.assertEqual(int((alpha[inside] < 255).sum()), 0)
+
+    def test_each_half_of_a_face_carries_the_same_index(self):
+        # A hand shows the left half of its cards (Hypnos) or the right half
+        # (Epiales): the box with the symbol and the name along the edge
+        # must be in both, drawn alike.
+        top, bottom = images.INDEX_NAME_BAND
+        size = images.INDEX_BOX
+        for name, image in card_images()[:-1]:
+            with self.subTest(card=name):
+                pixels = np.asarray(image, dtype=np.int16)
+                halves = []
+                for half_x in (0, images.CARD_W // 2):
+                    box_x = images.index_box_left(half_x)
+                    name_x = images.index_name_left(half_x)
+                    self.assertTrue(half_x <= box_x and box_x + size <= half_x + images.CARD_W // 2)
+                    self.assertTrue(half_x <= name_x and name_x + images.INDEX_NAME_WIDTH <= half_x + images.CARD_W // 2)
+                    box = pixels[images.INDEX_MARGIN:images.INDEX_MARGIN + size + 1, box_x:box_x + size + 1]
+                    label = pixels[top:bottom, name_x:name_x + images.INDEX_NAME_WIDTH]
+                    halves.append((box, label))
+                (left_box, left_label), (right_box, right_label) = halves
+                self.assertLess(float(np.abs(left_box - right_box).mean()), 0.5)
+                self.assertLess(float(np.abs(left_label - right_label).mean()), 0.5)
+                dark = (left_label[:, :, :3].max(axis=2) < 90).sum()
+                self.assertGreater(int(dark), 150, "the name is written")
+
+    def test_the_names_of_the_index_read_in_a_hand(self):
+        # A hand shows cards at half size. The longest names get 9 window
+        # pixels or more ("CHAMELEON" had 7.5 across the old title band);
+        # the others 10 or more.
+        length = images.INDEX_NAME_BAND[1] - images.INDEX_NAME_BAND[0] - 4
+        for entry in cards.KINDS:
+            with self.subTest(card=entry[0]):
+                size = images.fit_font("condensed-bold", entry[0].upper(), length, 22).size * 0.5
+                self.assertGreaterEqual(size, 9 if len(entry[0]) >= 9 else 10)
+
+
+class TextPanels(unittest.TestCase):
+    """The credits heading and the turn banners carry text over what moves
+    or lies beneath them: they are opaque inside their round frames."""
+
+    def test_panels_that_carry_text_are_opaque(self):
+        for name, radius in (("Credits0.png", 20), ("HypnosTurn.png", 40), ("EpialesTurn.png", 40)):
+            with self.subTest(image=name):
+                image = committed(name)
+                inside = Image.new("L", image.size, 0)
+                ImageDraw.Draw(inside).rounded_rectangle((0, 0, image.width - 1, image.height - 1), radius, fill=255)
+                inside = np.asarray(inside) == 255
+                alpha = np.asarray(image.getchannel("A"))
+                self.assertEqual(int((alpha[inside] < 255).sum()), 0)
 
 
 class WalkthroughPictures(unittest.TestCase):
