@@ -125,8 +125,8 @@ public:
     RawHost& operator=(const RawHost&) = delete;
 
     /// Joins game to this host as "kira"; the answer (the reply, the host's
-    /// own record) and then more go in one write, so that the join itself
-    /// hands them all to the game.
+    /// own record) and then more go in one write, which the join reads
+    /// whole and hands to the game at once, before any frame runs.
     bool Join(ScriptedGame& game, const Bytes& more)
     {
         if (!listening_)
@@ -251,7 +251,9 @@ TEST_F(GameNetObjects, NothingASessionMadeStaysInTheLevelAfterIt)
 {
     ScriptedGame& game = StartGame();
     RawHost host;
-    ASSERT_TRUE(host.Join(game, Joined({Snapshot({41, 42, 43}), Snapshot({44, 45}), Create(46)})));
+    ASSERT_TRUE(host.Join(game, {}));
+    ASSERT_TRUE(host.Write(Joined({Snapshot({41, 42, 43}), Snapshot({44, 45}), Create(46), Text(kHostId, "sent")})));
+    ASSERT_TRUE(RunUntil([&] { return Logged("text hana sent"); }));
     RunFrame(16.0);
     EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{44, 45, 46})) << "the second snapshot replaced the first";
     EXPECT_EQ(Network().NetObjects().size(), 3u);
@@ -271,10 +273,13 @@ TEST_F(GameNetObjects, ASessionFillsAClientOnlyUpToItsCap)
     const NetworkTest::Setting cap("ZORVEL_NET_MAX_OBJECTS", "4");
     ScriptedGame& game = StartGame();
     RawHost host;
+    ASSERT_TRUE(host.Join(game, {}));
     testing::internal::CaptureStderr();
-    const bool joined = host.Join(game, Joined({Snapshot({41, 42, 43}), Create(44), Create(45), Create(46)}));
+    const bool sent =
+        host.Write(Joined({Snapshot({41, 42, 43}), Create(44), Create(45), Create(46), Text(kHostId, "sent")})) &&
+        RunUntil([&] { return Logged("text hana sent"); });
     const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(joined);
+    ASSERT_TRUE(sent);
     RunFrame(16.0);
     EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{41, 42, 43, 44}));
     EXPECT_NE(said.find("ZORVEL_NET_MAX_OBJECTS"), std::string::npos) << said;
