@@ -84,6 +84,11 @@ uint32_t MaxGroupNameLength()
     return NumberSetting("ZORVEL_NET_MAX_GROUP_NAME", 256, 0);
 }
 
+uint32_t MaxNetObjects()
+{
+    return NumberSetting("ZORVEL_NET_MAX_OBJECTS", 10000, 0);
+}
+
 int WaitingBytes(int handle)
 {
     int waiting = 0;

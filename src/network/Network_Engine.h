@@ -97,6 +97,11 @@ uint32_t MaxGroupsPerPlayer();
 /// setting ZORVEL_NET_MAX_GROUP_NAME, else 256.
 uint32_t MaxGroupNameLength();
 
+/// Networked objects a session may have made in a client at once; the
+/// host's further creations are not made there: the setting
+/// ZORVEL_NET_MAX_OBJECTS, else 10000. Read when a client joins.
+uint32_t MaxNetObjects();
+
 } // namespace Network
 
 namespace Network {

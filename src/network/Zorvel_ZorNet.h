@@ -192,7 +192,9 @@ public:
     bool RegisterBaseNetObject(GameObject* object, const Core::String& baseName);
     /// The prototype registered under baseName, or null.
     virtual GameObject* FindBaseNetObject(const Core::String& baseName) const;
-    /// Empties the prototypes.
+    /// Empties the prototypes. The Game calls it at every level switch,
+    /// which counts as a new level: each player's level-loaded draws one
+    /// snapshot per level.
     void ClearBaseNetObjects();
     /// The host makes object networked (a new identity owned by data, a
     /// player, or the local player) and sends its creation; false on a
@@ -209,6 +211,9 @@ public:
     void RemoveNetObjectsControlledBy(ZorPlayer* player);
     /// Queues every networked object's removal and empties the list.
     void RemoveAllNetObjects();
+    /// Drops the networked objects that have been released (their layer or
+    /// level ended) from the list.
+    void ForgetReleasedNetObjects();
     /// Sends player the snapshot of every networked object.
     bool SendSnapshot(ZorPlayer* player);
     /// A client asks the host for that snapshot (the level-loaded message,
@@ -300,6 +305,8 @@ private:
     void HandleHostData(const Network::Zor_Message& message);
     void HandleInputState(const Network::Zor_Message& message, bool keyboard);
     void HandlePingReply(NetPayloadReader& in, const Network::Zor_Address& from);
+    /// A player's level-loaded: the snapshot, once per level.
+    void HandleLevelLoaded(NetPayloadReader& in, const Network::Zor_Address& from);
     /// The player of id when message came from its address; else null.
     ZorPlayer* FindSender(uint32_t id, const Network::Zor_Address& from) const;
     /// The groups owner owns.
@@ -329,6 +336,9 @@ private:
     void CloseClientSockets(bool wait);
 
     // Networked objects.
+    /// False, said once per session, when the client holds as many as its
+    /// session may create.
+    bool HasRoomForNetObject();
     bool ReadCreatedObject(Core::MemoryFile& in);
     void ReadSnapshot(Core::MemoryFile& in);
     void ReadObjectState(Core::MemoryFile& in);
@@ -365,6 +375,13 @@ private:
     uint32_t ownStreamCloses_ = 0;
     /// A client asked for a snapshot in its current session.
     bool snapshotRequested_ = false;
+    /// The networked objects a client's session may hold at once, and
+    /// whether reaching that was said.
+    uint32_t maxNetObjects_ = 0;
+    bool netObjectCapSaid_ = false;
+    /// Level switches seen, counted from 1: the level of the players'
+    /// snapshots.
+    uint32_t level_ = 1;
     std::vector<uint8_t> scratch_;
     std::vector<ZorBroadcast> discoveredSessions_;
     float broadcastTimeOut_ = 0.5f;

@@ -102,8 +102,7 @@ void ZorNet::HandleHostMessage(Zor_Message& message)
         HandleInputState(message, false);
         break;
     case LevelLoaded:
-        if (ZorPlayer* sender = FindSender(in.ReadUint32(), message.address))
-            SendSnapshot(sender);
+        HandleLevelLoaded(in, message.address);
         break;
     case PingReply:
         HandlePingReply(in, message.address);
@@ -274,6 +273,16 @@ void ZorNet::HandleInputState(const Zor_Message& message, bool keyboard)
     }
 }
 
+void ZorNet::HandleLevelLoaded(NetPayloadReader& in, const Zor_Address& from)
+{
+    ZorPlayer* sender = FindSender(in.ReadUint32(), from);
+    // A player loads each level once: asking again draws nothing.
+    if (sender == nullptr || in.Failed() || sender->SnapshotLevel() == level_)
+        return;
+    sender->SetSnapshotLevel(level_);
+    SendSnapshot(sender);
+}
+
 void ZorNet::HandlePingReply(NetPayloadReader& in, const Zor_Address& from)
 {
     ZorPlayer* sender = FindSender(in.ReadUint32(), from);
@@ -392,6 +401,8 @@ void ZorNet::HandleJoinReply(NetPayloadReader& in)
         return;
     connected_ = true;
     snapshotRequested_ = false;
+    maxNetObjects_ = Network::MaxNetObjects();
+    netObjectCapSaid_ = false;
     session_->StopDiscoveryListener(false);
     // Listed again under its new id.
     Core::ObjectPtr hold(local);

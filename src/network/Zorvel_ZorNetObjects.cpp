@@ -2,6 +2,7 @@
 // the per-tick state, the snapshot, and their mirrors on a client.
 #include "Zorvel_ZorNet.h"
 
+#include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 #include "Zorvel_NetObjectID.h"
 #include "Zorvel_NetPayloadWriter.h"
@@ -11,6 +12,7 @@
 #include "Zorvel_ZorPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Zorvel {
 
@@ -52,6 +54,7 @@ GameObject* ZorNet::FindBaseNetObject(const Core::String& baseName) const
 void ZorNet::ClearBaseNetObjects()
 {
     baseNetObjects_.clear();
+    ++level_;
 }
 
 bool ZorNet::CreateNetObject(GameObject* gameObject, int32_t layerIndex, Core::Object* data)
@@ -135,12 +138,18 @@ void ZorNet::RemoveAllNetObjects()
     netObjects_.clear();
 }
 
+void ZorNet::ForgetReleasedNetObjects()
+{
+    if (hooks_ != nullptr)
+        std::erase_if(netObjects_, [&](const Core::ObjectPtr& entry) { return hooks_->IsReleased(entry.Get()); });
+}
+
 void ZorNet::SendObjectStates()
 {
     if (hooks_ == nullptr)
         return;
     // Objects of a level that ended have no layer left to show them in.
-    std::erase_if(netObjects_, [&](const Core::ObjectPtr& entry) { return hooks_->IsReleased(entry.Get()); });
+    ForgetReleasedNetObjects();
     const std::vector<Core::ObjectPtr> objects = netObjects_;
     for (const Core::ObjectPtr& entry : objects) {
         const NetObjectID* identity = hooks_->Identity(entry.Get());
@@ -190,8 +199,23 @@ bool ZorNet::AddObjectComponent(ZorObjectComponent* entry)
     return true;
 }
 
+bool ZorNet::HasRoomForNetObject()
+{
+    if (netObjects_.size() < maxNetObjects_)
+        return true;
+    if (!netObjectCapSaid_)
+        std::fprintf(stderr,
+                     "Network: the session holds %u networked objects here, as many as ZORVEL_NET_MAX_OBJECTS "
+                     "allows; the host's further objects are not created\n",
+                     maxNetObjects_);
+    netObjectCapSaid_ = true;
+    return false;
+}
+
 bool ZorNet::ReadCreatedObject(Core::MemoryFile& in)
 {
+    if (!HasRoomForNetObject())
+        return false;
     uint32_t layerIndex = 0;
     Core::String baseName;
     Core::File::ReadInt32(in, layerIndex);
@@ -215,7 +239,9 @@ bool ZorNet::ReadCreatedObject(Core::MemoryFile& in)
 
 void ZorNet::ReadSnapshot(Core::MemoryFile& in)
 {
-    netObjects_.clear();
+    // A snapshot holds every object of the host: those of the one before
+    // leave their layers, or nothing would ever remove them.
+    RemoveAllNetObjects();
     uint32_t count = 0;
     Core::File::ReadInt32(in, count);
     // An entry that cannot be read leaves the rest unreadable: it ends the

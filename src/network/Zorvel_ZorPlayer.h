@@ -52,6 +52,10 @@ public:
     /// Set on a client's own player once its first snapshot arrived.
     bool HasSnapshot() const { return snapshotReceived_; }
     void SetSnapshotReceived(bool received) { snapshotReceived_ = received; }
+    /// On a host: the level (its count of level switches) whose snapshot
+    /// the player was sent last; 0 for none.
+    uint32_t SnapshotLevel() const { return snapshotLevel_; }
+    void SetSnapshotLevel(uint32_t level) { snapshotLevel_ = level; }
 
     /// Bytes of the player record: the name's length + 22.
     uint32_t RecordSize() const { return static_cast<uint32_t>(name_.size()) + 22; }
@@ -89,6 +93,7 @@ private:
     bool host_ = false;
     Network::Zor_Address address_;
     bool snapshotReceived_ = false;
+    uint32_t snapshotLevel_ = 0;
     double pingTime_ = 0.0;
 };
 

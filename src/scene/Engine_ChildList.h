@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Engine {
 
@@ -37,6 +38,28 @@ public:
     void erase(size_t index);
     /// Releases every reference in order; the room is kept.
     void clear();
+    /// Removes every entry for which drop(entry) holds, keeping the order of
+    /// the others, in one pass; the removed references are released once the
+    /// list is whole again.
+    template <class Drop>
+    void erase_if(Drop drop)
+    {
+        std::vector<Core::ObjectPtr> dropped;
+        size_t kept = 0;
+        for (size_t i = 0; i < size_; ++i) {
+            if (drop(data_[i])) {
+                dropped.push_back(data_[i]);
+                continue;
+            }
+            if (kept != i)
+                data_[kept] = data_[i];
+            ++kept;
+        }
+        const uint32_t count = size_;
+        size_ = static_cast<uint32_t>(kept);
+        for (size_t i = kept; i < count; ++i)
+            data_[i].~ObjectPtr();
+    }
 
 private:
     static constexpr uint32_t InlineCapacity = 1;

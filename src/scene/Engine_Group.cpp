@@ -172,6 +172,11 @@ void Group::RemoveChild(const Core::ObjectPtr& child)
     }
 }
 
+void Group::RemoveChildren(const std::unordered_set<const Node*>& nodes)
+{
+    children_.erase_if([&](const Core::ObjectPtr& child) { return nodes.count(child.GetAs<Node>()) != 0; });
+}
+
 void Group::RemoveAllChildren()
 {
     for (const Core::ObjectPtr& child : children_)

@@ -50,6 +50,10 @@ public:
     /// Erases the first entry holding the node; its parent pointer is left
     /// as it is and no hook runs.
     void RemoveChild(const Core::ObjectPtr& child);
+    /// Erases every entry holding one of nodes, keeping the order of the
+    /// others: one pass over the list however many leave. Parent pointers
+    /// are left as they are and no hook runs.
+    void RemoveChildren(const std::unordered_set<const Node*>& nodes);
     /// Calls every child's detach hook in order, then empties the list.
     void RemoveAllChildren();
     /// Updates every child in order. A child's update must not change this

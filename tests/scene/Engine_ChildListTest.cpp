@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,6 +76,34 @@ TEST(ChildList, ErasingMovesLaterEntriesDownAndReleasesTheErasedOne)
         // The room left behind takes a new entry at the end.
         list.push_back(nodes[0]);
         order.push_back(0);
+        ExpectHolds(list, nodes, order);
+    }
+}
+
+TEST(ChildList, ErasingManyAtOnceKeepsTheOrderOfTheRestAndReleasesTheErased)
+{
+    struct Case {
+        size_t count;
+        std::vector<size_t> erased;
+    };
+    const Case cases[] = {{0, {}}, {1, {0}}, {3, {}}, {3, {0, 1, 2}}, {5, {0, 2, 4}}, {17, {1, 2, 3, 9, 16}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " less " << c.erased.size());
+        const std::vector<Core::ObjectPtr> nodes = MakeNodes(c.count);
+        Engine::ChildList list;
+        std::vector<size_t> order;
+        for (size_t i = 0; i < c.count; ++i) {
+            list.push_back(nodes[i]);
+            const bool erased = std::find(c.erased.begin(), c.erased.end(), i) != c.erased.end();
+            if (!erased)
+                order.push_back(i);
+        }
+        list.erase_if([&](const Core::ObjectPtr& entry) {
+            for (size_t index : c.erased)
+                if (entry.Get() == nodes[index].Get())
+                    return true;
+            return false;
+        });
         ExpectHolds(list, nodes, order);
     }
 }

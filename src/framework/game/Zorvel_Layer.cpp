@@ -13,6 +13,7 @@
 #include "Zorvel_ZorNet.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include <lua.hpp>
 
@@ -212,7 +213,7 @@ void Layer::QueueAddition(GameObject* object)
 {
     object->ChangeLayer(this);
     pendingAdditions_.emplace_back(object);
-    nameIndex_[object->Name()].emplace_back(object);
+    nameIndex_[object->Name()].Append(object);
 }
 
 void Layer::QueueRemoval(GameObject* object)
@@ -224,15 +225,7 @@ void Layer::QueueRemoval(GameObject* object)
 bool Layer::Unindex(GameObject* object, const Core::String& name)
 {
     auto entry = nameIndex_.find(name);
-    if (entry == nameIndex_.end())
-        return false;
-    ObjectList& list = entry->second;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->Get() == object) {
-            list.erase(it);
-            return true;
-        }
-    return false;
+    return entry != nameIndex_.end() && entry->second.Remove(object);
 }
 
 void Layer::RenameIndex(GameObject* object, const Core::String& oldName, const Core::String& newName)
@@ -241,7 +234,7 @@ void Layer::RenameIndex(GameObject* object, const Core::String& oldName, const C
     // An object queued for removal is out of the index and stays out, so
     // that no released object is ever found by name.
     if (Unindex(object, oldName))
-        nameIndex_[newName].emplace_back(object);
+        nameIndex_[newName].Append(object);
 }
 
 // ---- Lookups --------------------------------------------------------------------
@@ -255,9 +248,7 @@ GameObject* Layer::FindGameObject(uint32_t id) const
 GameObject* Layer::FindGameObject(const Core::String& name) const
 {
     auto entry = nameIndex_.find(name);
-    if (entry == nameIndex_.end() || entry->second.empty())
-        return nullptr;
-    return AsGameObject(entry->second.front());
+    return entry != nameIndex_.end() ? entry->second.Front() : nullptr;
 }
 
 GameObject* Layer::FindGameObject(const Core::String& name, const char* className) const
@@ -281,11 +272,10 @@ void Layer::CollectGameObjectsByName(const Core::String& name, std::vector<GameO
     auto entry = nameIndex_.find(name);
     if (entry == nameIndex_.end())
         return;
-    for (const Core::ObjectPtr& held : entry->second) {
-        GameObject* object = AsGameObject(held);
+    entry->second.ForEach([&](GameObject* object) {
         if (className == nullptr || std::strcmp(object->GetClassName(), className) == 0)
             list.push_back(object);
-    }
+    });
 }
 
 // ---- Passes -----------------------------------------------------------------------
@@ -305,18 +295,41 @@ void Layer::AttachQueued()
 
 void Layer::DetachQueued()
 {
-    for (size_t i = 0; i < pendingRemovals_.size(); ++i) {
-        const Core::ObjectPtr held = pendingRemovals_[i];
-        GameObject* object = AsGameObject(held);
-        // An object removed twice before this pass leaves once.
-        if (object->IsReleased())
-            continue;
-        Group()->RemoveChild(object->SceneNode());
-        objects_.erase(object->Id());
-        object->OnEnd();
-        object->Release();
+    // Removals an OnEnd queues leave in this pass too, in a round of their
+    // own.
+    for (size_t done = 0; done < pendingRemovals_.size();) {
+        const size_t end = pendingRemovals_.size();
+        DetachNodes(done, end);
+        for (size_t i = done; i < end; ++i) {
+            const Core::ObjectPtr held = pendingRemovals_[i];
+            GameObject* object = AsGameObject(held);
+            // An object removed twice before this pass leaves once.
+            if (object->IsReleased())
+                continue;
+            objects_.erase(object->Id());
+            object->OnEnd();
+            object->Release();
+        }
+        done = end;
     }
     pendingRemovals_.clear();
+}
+
+void Layer::DetachNodes(size_t begin, size_t end)
+{
+    if (end - begin == 1) {
+        if (GameObject* object = AsGameObject(pendingRemovals_[begin]); !object->IsReleased())
+            Group()->RemoveChild(object->SceneNode());
+        return;
+    }
+    // Many leave at once (a session or a level ending): one pass over the
+    // group's children for all of them.
+    std::unordered_set<const Engine::Node*> nodes;
+    nodes.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        if (GameObject* object = AsGameObject(pendingRemovals_[i]); !object->IsReleased())
+            nodes.insert(object->SceneNode());
+    Group()->RemoveChildren(nodes);
 }
 
 void Layer::UpdateObjects(float dt)
@@ -364,8 +377,21 @@ void Layer::Release()
 {
     if (released_)
         return;
+    bool networked = false;
+    const auto release = [&](GameObject* object) {
+        networked = networked || HasNetworkIdentity(object);
+        object->Release();
+    };
     for (const auto& [id, object] : objects_)
-        AsGameObject(object)->Release();
+        release(AsGameObject(object));
+    // Objects queued and never attached end with the layer too: none is
+    // left pointing at a layer that is gone.
+    for (const Core::ObjectPtr& object : pendingAdditions_)
+        release(AsGameObject(object));
+    pendingAdditions_.clear();
+    pendingRemovals_.clear();
+    if (ZorNet* network = Network(); network != nullptr && networked)
+        network->ForgetReleasedNetObjects();
     if (Collision2D::CollisionEngine* collisions = Collisions())
         collisions->RemoveStaticShapes(collisionLayerIndex_);
     released_ = true;
@@ -411,7 +437,7 @@ void Layer::Save(Core::File* file)
     Core::File::WriteInt32(out, static_cast<uint32_t>(nameIndex_.size()));
     for (const auto& [name, list] : nameIndex_) {
         Core::File::WriteString(out, name);
-        WriteReferences(out, list);
+        WriteReferences(out, list.Objects());
     }
     Core::File::WriteInt32(out, static_cast<uint32_t>(objects_.size()));
     for (const auto& [id, object] : objects_) {
@@ -449,7 +475,11 @@ void Layer::Load(Core::File* file)
         for (uint32_t i = 0; i < names; ++i) {
             Core::String name;
             Core::File::ReadString(in, name);
-            ReadReferences(in, nameIndex_[name]);
+            ObjectList listed;
+            ReadReferences(in, listed);
+            NameList& list = nameIndex_[name];
+            for (const Core::ObjectPtr& object : listed)
+                list.Append(AsGameObject(object));
         }
     }
     uint32_t count = 0;

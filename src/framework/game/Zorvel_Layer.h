@@ -5,6 +5,7 @@
 #include "Math_Color.h"
 #include "Math_Vector2D.h"
 #include "Script_MethodEntry.h"
+#include "Zorvel_NameList.h"
 
 #include <cstdint>
 #include <map>
@@ -60,8 +61,9 @@ public:
 
     /// Per-layer hook of pass 1, between detaching and ticking; empty.
     virtual void Update(float dt);
-    /// Once: every attached object's Release and the static shapes of the
-    /// collision layer deleted. Queued additions are not released. The
+    /// Once: every attached and every queued object's Release (the network
+    /// forgets those it mirrors), the queues emptied and the static shapes
+    /// of the collision layer deleted. The
     /// destructor runs only this class's part: a subclass that overrides
     /// Release calls its own Release from its own destructor.
     virtual void Release();
@@ -211,6 +213,9 @@ private:
     void RebuildTransform();
     // Detaches the queued removals (OnEnd, Release).
     void DetachQueued();
+    // Takes the scene nodes of the queued removals [begin, end) that are not
+    // released out of the group.
+    void DetachNodes(size_t begin, size_t end);
     // Attaches the queued additions (OnStart), re-reading the queue length.
     void AttachQueued();
     // Takes object out of the list of name; true when it was there.
@@ -229,7 +234,7 @@ private:
     ObjectList pendingAdditions_;
     ObjectList pendingRemovals_;
     std::map<uint32_t, Core::ObjectPtr> objects_;
-    std::map<Core::String, ObjectList> nameIndex_;
+    std::map<Core::String, NameList> nameIndex_;
     Core::String name_;
     float zOrder_ = 0.0f;
     float scaleX_ = 1.0f;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -316,6 +317,58 @@ TEST_F(LayerTest, TheNameIndexKeepsAddingOrderAndLosesRemovedObjectsAtOnce)
     layer.EraseGameObject(earlier);
     EXPECT_EQ(layer.FindGameObject("Rock"), later);
     EXPECT_EQ(layer.FindGameObject(earlier->Id()), earlier) << "still attached until the next pass 1";
+}
+
+// However many objects share a name and in whatever order they leave, the
+// rest keep their order: by name, in the layer's group (drawing and saving
+// follow it), and across a rename.
+TEST_F(LayerTest, ObjectsLeavingAManyNamedLayerLeaveTheRestInOrder)
+{
+    constexpr size_t kCount = 40;
+    struct Case {
+        const char* name;
+        bool (*leaves)(size_t);
+    };
+    const Case cases[] = {
+        {"the first half", [](size_t i) { return i < kCount / 2; }},
+        {"the last half", [](size_t i) { return i >= kCount / 2; }},
+        {"every third", [](size_t i) { return i % 3 == 0; }},
+        {"all", [](size_t) { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core::ObjectPtr layerRef = new Layer(0.0f);
+        Layer& layer = *layerRef.GetAs<Layer>();
+        std::vector<GameObject*> objects;
+        for (size_t i = 0; i < kCount; ++i) {
+            objects.push_back(new GameObject());
+            objects.back()->ChangeName("Rock");
+            layer.InsertGameObject(objects.back(), false, nullptr);
+        }
+        layer.UpdateObjects(0.0f);
+        std::vector<GameObject*> staying;
+        for (size_t i = 0; i < kCount; ++i) {
+            if (c.leaves(i))
+                layer.EraseGameObject(objects[i]);
+            else
+                staying.push_back(objects[i]);
+        }
+        std::vector<GameObject*> list;
+        layer.CollectGameObjectsByName("Rock", list);
+        EXPECT_EQ(list, staying) << "out of the name index at once";
+        EXPECT_EQ(layer.FindGameObject("Rock"), staying.empty() ? nullptr : staying.front());
+        layer.UpdateObjects(0.0f);
+        ASSERT_EQ(layer.Group()->GetChildCount(), staying.size());
+        for (size_t i = 0; i < staying.size(); ++i)
+            EXPECT_EQ(layer.Group()->GetChild(i).Get(), staying[i]->SceneNode()) << i;
+        if (staying.empty())
+            continue;
+        staying.front()->ChangeName("Stone");
+        staying.front()->ChangeName("Rock");
+        std::rotate(staying.begin(), staying.begin() + 1, staying.end());
+        layer.CollectGameObjectsByName("Rock", list);
+        EXPECT_EQ(list, staying) << "a renamed object goes to the end";
+    }
 }
 
 TEST_F(LayerTest, RenamingMovesToTheEndAndLeavesTheOldNameSavedWithCountZero)
