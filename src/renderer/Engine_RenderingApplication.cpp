@@ -109,7 +109,8 @@ void RenderingApplication::EndFrame()
 void RenderingApplication::Idle()
 {
     const double remaining = frameTime_ - frameStopwatch_.GetElapsed();
-    PAL::Sleep(remaining > WakeMargin ? std::min(remaining - WakeMargin, LongestSleep) : std::min(remaining, FinalSlice));
+    PAL::Sleep(remaining > WakeMargin ? std::min(remaining - WakeMargin, LongestSleep)
+                                      : std::min(remaining, FinalSlice));
 }
 
 RenderingApplication* RenderingApplication::GetInstance()
