@@ -118,6 +118,17 @@ bool PumpMessages()
     return true;
 }
 
+bool IsQuitPending()
+{
+    TranslateTerminationSignal();
+    TranslatePendingEvents();
+    TranslateLostWindows();
+    for (const Message& message : Queue())
+        if (message.kind == MessageKind::Quit || message.kind == MessageKind::Close)
+            return true;
+    return false;
+}
+
 void PostQuit()
 {
     TranslatePendingEvents();

@@ -8,6 +8,12 @@ namespace PAL {
 /// true once the queue is empty.
 bool PumpMessages();
 
+/// Whether the quit message or a window's close waits to be dispatched:
+/// pending SDL events and a termination signal are taken into the queue
+/// first, as PumpMessages would, but nothing is dispatched. A long wait
+/// asks this to end early when the program is told to quit.
+bool IsQuitPending();
+
 /// Posts the quit message (exit code 0) behind every message already pending,
 /// so that the main loop ends after the current pass. Callable at any time on
 /// the main thread, before any window exists too.

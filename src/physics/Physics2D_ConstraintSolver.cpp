@@ -198,8 +198,15 @@ void ConstraintSolver::SolveReference(const StepContext& step)
     ComputeRightHandSides(step);
     WarmStart();
     ScaleRows();
-    for (uint32_t i = 0; i < iterations_; ++i)
+    const uint32_t sweeps = SweepCount();
+    for (uint32_t i = 0; i < sweeps; ++i)
         Sweep();
+}
+
+uint32_t ConstraintSolver::SweepCount() const
+{
+    const uint64_t most = std::max<uint64_t>(1, MaxRowUpdates / std::max<uint32_t>(rowCount_, 1));
+    return static_cast<uint32_t>(std::min<uint64_t>(iterations_, most));
 }
 
 // b_j = Rhs_j / h, less J_j . (the bodies' velocity terms) in the velocity
@@ -335,7 +342,8 @@ void ConstraintSolver::SweepScheduled(const StepContext& step, bool immovableFre
     immovableStart_.clear();
     for (uint32_t slot : immovableSlots_)
         immovableStart_.push_back(slots_[slot]);
-    for (uint32_t i = 0; i < iterations_; ++i)
+    const uint32_t sweeps = SweepCount();
+    for (uint32_t i = 0; i < sweeps; ++i)
         SweepFast();
 }
 

@@ -79,6 +79,12 @@ public:
 
     void SetIterations(uint32_t iterations) { iterations_ = iterations; }
     uint32_t GetIterations() const { return iterations_; }
+    /// The sweeps a solve of the current rows runs: the iteration count, but
+    /// no more than MaxRowUpdates row updates in all (at least one sweep).
+    /// A count of 10^8 would otherwise hold every step of a scene of a few
+    /// hundred rows for minutes; the sweeps converged long before the bound.
+    uint32_t SweepCount() const;
+    static constexpr uint64_t MaxRowUpdates = uint64_t{1} << 27;
     void SetWarmStart(bool on) { warmStart_ = on; }
     bool IsWarmStart() const { return warmStart_; }
     float GetRelaxation() const { return relaxation_; }

@@ -47,11 +47,14 @@ Core::Object* NewPhysicsEngine() { return new PhysicsEngine(); }
 const Core::ClassRegistration g_physicsEngineRegistration("Physics2D::PhysicsEngine", &NewPhysicsEngine);
 
 constexpr uint32_t SaveTag = 245;
-// The sweep counts the solver runs: fewer than 10 do not settle a contact,
-// and far beyond 1000 a single step stalls the frame without a visible gain
-// (the game runs 150).
+// The sweep counts the solver runs: fewer than 10 do not settle a contact.
+// A saved game brings back at most LargestLoadedAccuracy: a file's 10^8
+// would make every step of the loaded game take seconds (the solver bounds
+// a step's work, ConstraintSolver::SweepCount, but at its bound a step still
+// lasts about a second). 1000 is well past the game's 150, and a step of
+// the benchmarks' pyramid of 210 boxes takes a few milliseconds there.
 constexpr uint32_t SmallestAccuracy = 10;
-constexpr uint32_t LargestAccuracy = 1000;
+constexpr uint32_t LargestLoadedAccuracy = 1000;
 
 RigidBody* NewStaticBody()
 {
@@ -223,7 +226,7 @@ StepContext PhysicsEngine::StepSettings(bool positionPass)
 
 void PhysicsEngine::SetAccuracy(uint32_t iterations)
 {
-    solver_.SetIterations(std::clamp(iterations, SmallestAccuracy, LargestAccuracy));
+    solver_.SetIterations(std::max(iterations, SmallestAccuracy));
 }
 
 // ---- Bodies ---------------------------------------------------------------------
@@ -896,8 +899,9 @@ void PhysicsEngine::Load(Core::File* file)
             joint->SetBody2(GetOwnStaticBody());
     }
     solver_.Load(*file);
-    // A saved count is held to what SetAccuracy accepts.
-    SetAccuracy(solver_.GetIterations());
+    // A saved count is raised as SetAccuracy raises it, and held to
+    // LargestLoadedAccuracy.
+    SetAccuracy(std::min(solver_.GetIterations(), LargestLoadedAccuracy));
     Core::File::ReadInt32(*file, MaximumCarriedContacts);
     Core::File::ReadInt32(*file, MaximumCarriedPerContact);
     float settings[6] = {};

@@ -128,8 +128,8 @@ public:
     ContactListUpdate GetContactListUpdate() const { return contactListUpdate_; }
     void SetContactListUpdateData(void* data) { contactListUpdateData_ = data; }
     void* GetContactListUpdateData() const { return contactListUpdateData_; }
-    /// The solver's sweep count; counts below 10 become 10, counts above
-    /// 1000 become 1000. A load holds the saved count to the same range.
+    /// The solver's sweep count; counts below 10 become 10. A load holds
+    /// the saved count to 10..1000.
     void SetAccuracy(uint32_t iterations);
     uint32_t GetAccuracy() const { return solver_.GetIterations(); }
     ConstraintSolver& GetSolver() { return solver_; }
@@ -172,7 +172,7 @@ public:
     /// body read. Counts are checked against the file; free ids that name
     /// no empty slot are dropped; a joint side read without a body is bound
     /// to the static body; a scale of 0 keeps the current one; the solver's
-    /// sweep count is held to SetAccuracy's range.
+    /// sweep count is held to 10..1000.
     void Load(Core::File* file) override;
 
     // ---- Script class "PhysicsEngine" (the glue is in its own file) ------------

@@ -2,6 +2,7 @@
 
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
+#include "PAL_MessagePump.h"
 #include "PAL_Sleep.h"
 #include "Renderer_Adapter.h"
 #include "Renderer_IRenderer.h"
@@ -17,9 +18,12 @@ namespace {
 
 // A sleep can end up to about a millisecond late on a busy machine, so a
 // locked frame sleeps until this long (milliseconds) before its end, then in
-// short slices: the frame ends on time without spinning.
+// short slices: the frame ends on time without spinning. No sleep is longer
+// than LongestSleep, so that a frame locked to a slow rate (a script's 0.01
+// frames a second is a frame of 100 s) still sees the window closed.
 constexpr double WakeMargin = 1.0;
 constexpr double FinalSlice = 0.1;
+constexpr double LongestSleep = 50.0;
 
 RenderingApplication* instance = nullptr;
 RenderingApplication::FontCache* fontCache = nullptr;
@@ -93,7 +97,9 @@ void RenderingApplication::EndFrame()
 {
     renderer_.GetAs<Renderer::IRenderer>()->Present();
     if (frameRateLocked_) {
-        while (frameStopwatch_.GetElapsed() < frameTime_)
+        // A request to quit ends the wait: the frame's length is what the
+        // game asked for, but never a reason the window cannot be closed.
+        while (frameStopwatch_.GetElapsed() < frameTime_ && !PAL::IsQuitPending())
             Idle();
     }
     currentFrameRate_ = 1000.0 / frameStopwatch_.GetElapsed();
@@ -103,7 +109,8 @@ void RenderingApplication::EndFrame()
 void RenderingApplication::Idle()
 {
     const double remaining = frameTime_ - frameStopwatch_.GetElapsed();
-    PAL::Sleep(remaining > WakeMargin ? remaining - WakeMargin : std::min(remaining, FinalSlice));
+    PAL::Sleep(remaining > WakeMargin ? std::min(remaining - WakeMargin, LongestSleep)
+                                      : std::min(remaining, FinalSlice));
 }
 
 RenderingApplication* RenderingApplication::GetInstance()
@@ -133,9 +140,10 @@ Input::Keyboard* RenderingApplication::GetKeyboard() const
 
 bool RenderingApplication::SetDesiredFrameRate(double rate)
 {
-    // A rate of 0 would make a locked frame endless, and a tiny one makes
-    // it last so long that the game stops answering.
-    if (!(rate >= MinimumFrameRate))
+    // A rate of 0 or below has no frame time. Any positive rate is taken,
+    // however slow: a locked frame lasts what it asks (for a rate so small
+    // that 1000 / rate overflows, for ever) unless the game is told to quit.
+    if (!(rate > 0.0))
         return false;
     desiredFrameRate_ = rate;
     frameTime_ = 1000.0 / rate;

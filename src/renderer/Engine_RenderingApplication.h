@@ -42,11 +42,13 @@ public:
     /// Starts measuring the frame.
     void BeginFrame() override;
     /// Presents the frame; with the lock on, waits until the frame has
-    /// lasted the frame time; then measures the frame rate.
+    /// lasted the frame time or the program is told to quit (the window
+    /// closed, a termination signal); then measures the frame rate.
     void EndFrame() override;
     /// Gives the processor away while the locked frame waits: sleeps until a
-    /// millisecond before the frame time is up, then in slices of a tenth of
-    /// a millisecond (a yield when nothing is left).
+    /// millisecond before the frame time is up, in sleeps of at most 50 ms,
+    /// then in slices of a tenth of a millisecond (a yield when nothing is
+    /// left).
     virtual void Idle();
 
     /// The rendering-application singleton: the last one constructed, null
@@ -64,12 +66,9 @@ public:
     Input::Keyboard* GetKeyboard() const;
 
     /// Sets the frame rate the lock holds to (taking effect at the next
-    /// EndFrame). A rate below MinimumFrameRate (0 or below, a tiny rate
-    /// whose locked frame would freeze the game) or not a number is refused:
-    /// false, nothing changed.
+    /// EndFrame): any positive rate, however slow. A rate of 0 or below, or
+    /// not a number, is refused: false, nothing changed.
     bool SetDesiredFrameRate(double rate);
-    /// The slowest rate a game is locked to: a frame a second.
-    static constexpr double MinimumFrameRate = 1.0;
     double GetDesiredFrameRate() const { return desiredFrameRate_; }
     /// The rate measured at the end of the last frame.
     double GetCurrentFrameRate() const { return currentFrameRate_; }

@@ -213,12 +213,13 @@ protected:
         ProbeLog::Instance().Touch();
         game_->BeginFrame();
         game_->Frame();
+        // A probed call does not lock the test's frames to a rate (a rate of
+        // 1e-30 frames a second is taken, and its frame lasts for ages).
+        game_->LockFrameRate(false);
         game_->EndFrame();
         // A probed call may ask the game to quit: the test goes on.
         while (!PAL::PumpMessages()) {
         }
-        // Nor does a call lock the test's frames to a rate.
-        game_->LockFrameRate(false);
     }
 
     /// Runs the script file as the current level's script, then frames of
@@ -304,26 +305,58 @@ TEST_F(ScriptArguments, NoMethodOfAnyClassCrashesHangsOrRunsOutOfMemory)
 
 // What the probe found, each from a level script of the running game.
 
-TEST_F(ScriptArguments, AWarmUpRunsAtMostAMinuteOfTicks)
+TEST_F(ScriptArguments, AWarmUpRunsItsTicksUpToItsBound)
 {
     struct Case {
         const char* seconds;
-        double age; // after the warm-up: each tick of 0.01 s adds to it
+        const char* particles; // the pool's size
+        int ticks;             // each tick of 0.01 s adds to the system's age
     };
+    // At most 2^20 ticks (10485.76 s); the bound of particle updates that
+    // holds a large pool to fewer is ParticleSystems.AWarmUpsTicksAreBounded.
     const Case cases[] = {
-        {"0.015", 0.01}, {"2.5", 2.5}, {"60", 60.0}, {"1e9", 60.0},
-        {"2^31", 60.0}, {"math.huge", 0.0}, {"0/0", 0.0}, {"-1", 0.0},
+        {"0.015", "4", 1},    {"2.5", "4", 250},     {"90", "4", 9000},   {"90", "1000", 9000},
+        {"3600", "4", 360000}, {"1e9", "4", 1 << 20}, {"2^31", "0", 1 << 20}, {"math.huge", "4", 0},
+        {"0/0", "4", 0},      {"-1", "4", 0},
     };
     for (const Case& row : cases) {
         const std::vector<std::string> notes =
-            RunCode(std::string("local system = ParticleSystem()\n"
-                                "system:SetLifeTime(1e6)\n"
-                                "system:WarmUp(") + row.seconds + ")\n"
+            RunCode(std::string("local system = ParticleSystem('spark.png', ") + row.particles +
+                    ", 10, {X = 0, Y = 0})\n"
+                    "system:SetLifeTime(1e7)\n"
+                    "system:WarmUp(" + row.seconds + ")\n"
                     "Note('result', system:GetAge())\n");
         ASSERT_EQ(notes.size(), 1u) << row.seconds;
         ASSERT_EQ(notes[0].rfind("result: ", 0), 0u) << notes[0];
-        EXPECT_NEAR(std::stod(notes[0].substr(8)), row.age, 0.05) << row.seconds;
+        float age = 0.0f;
+        for (int i = 0; i < row.ticks; ++i)
+            age += 0.01f;
+        EXPECT_FLOAT_EQ(std::stof(notes[0].substr(8)), age) << row.seconds << " on " << row.particles;
     }
+}
+
+TEST_F(ScriptArguments, AFrameRateAndASweepCountAreTakenAsTheScriptGivesThem)
+{
+    const std::vector<std::string> notes = RunCode(
+        "local game = Game.Get()\n"
+        "game:SetDesiredFrameRate(0.5)\n"
+        "Note('half', game:GetDesiredFrameRate())\n"
+        "game:SetDesiredFrameRate(1e-30)\n"
+        "Note('tiny', game:GetDesiredFrameRate())\n"
+        "game:SetDesiredFrameRate(0)\n"
+        "Note('zero', game:GetDesiredFrameRate())\n"
+        "game:SetDesiredFrameRate(60)\n"
+        "local physics = game:GetPhysicsEngine()\n"
+        "for _, count in ipairs({3, 150.9, 1001, 1e8, 1e30}) do\n"
+        "    physics:SetAccuracy(count)\n"
+        "    Note('sweeps', physics:GetAccuracy())\n"
+        "end\n"
+        "physics:SetAccuracy(150)\n");
+    const std::vector<std::string> expected = {
+        "half: 0.5", "tiny: 1e-30", "zero: 1e-30", "sweeps: 10", "sweeps: 150",
+        "sweeps: 1001", "sweeps: 100000000", "sweeps: 4294967295",
+    };
+    EXPECT_EQ(notes, expected);
 }
 
 TEST_F(ScriptArguments, AProgressBarAsWideAsAScriptAsksDrawsAtOnce)

@@ -90,6 +90,27 @@ TEST_F(Engine, RemovingABodyRebindsItsJointsToTheWorldAndDropsItsContacts)
     EXPECT_NEAR(Body(a).GetPosition().y, -0.5f, 0.02f);
 }
 
+// Any sweep count a caller sets is kept; a solve runs it, but no more sweeps
+// than MaxRowUpdates row updates allow, so that 2^32 - 1 sweeps do not hold
+// a step for hours.
+TEST_F(Engine, AHugeSweepCountIsKeptAndASolveRunsItWithinItsBoundOfWork)
+{
+    const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
+    ASSERT_NE(engine.AddJoint(a, 0, new Physics2D::JointNail(Math::Vector2D(0.5f, 0.0f), 0.2f)), nullptr);
+    engine.SetAccuracy(150);
+    engine.Update(0.01f);
+    const Physics2D::ConstraintSolver& solver = engine.GetSolver();
+    const uint32_t rows = solver.GetRowCount();
+    ASSERT_GT(rows, 0u);
+    EXPECT_EQ(solver.SweepCount(), 150u);
+    const uint64_t most = Physics2D::ConstraintSolver::MaxRowUpdates / rows;
+    for (const uint32_t count : {100000000u, 4294967295u}) {
+        engine.SetAccuracy(count);
+        EXPECT_EQ(engine.GetAccuracy(), count);
+        EXPECT_EQ(solver.SweepCount(), std::min<uint64_t>(count, most)) << count;
+    }
+}
+
 TEST_F(Engine, ARemovedBodyIsNotHeldByTheRowsOfTheLastSolve)
 {
     const uint32_t a = AddBody(1.0f, 1.0f, Math::Vector2D());
@@ -186,8 +207,9 @@ TEST_F(Engine, SettingsKeepTheirValidRanges)
         EXPECT_EQ(PhysicsEngine::GetScale(), c.expectedScale);
     }
     EXPECT_EQ(PhysicsEngine::GetMinusInfinity(), -PhysicsEngine::GetPlusInfinity());
-    for (const auto& [set, got] : {std::pair{3u, 10u}, std::pair{150u, 150u}, std::pair{1000u, 1000u},
-                                   std::pair{1001u, 1000u}, std::pair{100000000u, 1000u}}) {
+    for (const auto& [set, got] : {std::pair{3u, 10u}, std::pair{0u, 10u}, std::pair{150u, 150u},
+                                   std::pair{1001u, 1001u}, std::pair{100000000u, 100000000u},
+                                   std::pair{4294967295u, 4294967295u}}) {
         engine.SetAccuracy(set);
         EXPECT_EQ(engine.GetAccuracy(), got);
     }

@@ -33,6 +33,8 @@ namespace {
 // at least its time (a nanosecond more); a yield moves it by a microsecond.
 double fakeNow = 1000.0;
 std::vector<double> sleeps;
+// When set, called at every sleep (a way to act while a frame waits).
+void (*onSleep)() = nullptr;
 
 double FakeClock()
 {
@@ -43,6 +45,8 @@ void FakeSleep(double milliseconds)
 {
     sleeps.push_back(milliseconds);
     fakeNow += milliseconds > 0.0 ? milliseconds + 1e-6 : 0.001;
+    if (onSleep != nullptr)
+        onSleep();
 }
 
 class FedTime {
@@ -57,6 +61,7 @@ public:
     {
         Core::SetClockFunction(previousClock_);
         PAL::SetSleepFunction(previousSleep_);
+        onSleep = nullptr;
     }
 
 private:
@@ -266,24 +271,78 @@ TEST_F(RenderingApplicationTest, UnlockedRateIsTheRawFrameTime)
     EXPECT_EQ(app_.GetCurrentFrameRate(), std::numeric_limits<double>::infinity());
 }
 
-TEST_F(RenderingApplicationTest, FrameRateBelowOneFrameASecondIsRefused)
+TEST_F(RenderingApplicationTest, AnyPositiveFrameRateIsTakenAndOnlyARateOfNoneIsRefused)
 {
     FedTime time;
     ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
-    // A tiny rate would lock each frame for ages: the game would stop.
-    for (double rate : {0.0, -30.0, std::nan(""), 1e-320, 1e-30, 0.999})
+    for (double rate : {0.0, -30.0, -1e-30, std::nan("")})
         EXPECT_FALSE(app_.SetDesiredFrameRate(rate)) << rate;
     EXPECT_EQ(app_.GetDesiredFrameRate(), 60.0);
-    ASSERT_TRUE(app_.SetDesiredFrameRate(1.0));
-    ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
-    // A locked frame still ends after the last accepted frame time.
+    // A slow rate is a long frame: half a frame a second locks a frame of
+    // two seconds, slept in sleeps of at most 50 ms.
     app_.LockFrameRate(true);
+    for (const double rate : {0.5, 0.05}) {
+        ASSERT_TRUE(app_.SetDesiredFrameRate(rate)) << rate;
+        EXPECT_EQ(app_.GetDesiredFrameRate(), rate);
+        sleeps.clear();
+        const double start = fakeNow;
+        RunFrame();
+        EXPECT_GE(fakeNow - start, 1000.0 / rate) << rate;
+        EXPECT_LT(fakeNow - start, 1000.0 / rate + 1.0) << rate;
+        EXPECT_NEAR(app_.GetCurrentFrameRate(), rate, rate * 1e-6);
+        for (double slept : sleeps)
+            EXPECT_LE(slept, 50.0);
+    }
+    ASSERT_TRUE(app_.SetDesiredFrameRate(60.0));
     RunFrame();
     EXPECT_NEAR(app_.GetCurrentFrameRate(), 60.0, 1e-4);
-    // A new rate takes effect at the next frame's end.
-    ASSERT_TRUE(app_.SetDesiredFrameRate(30.0));
-    RunFrame();
-    EXPECT_NEAR(app_.GetCurrentFrameRate(), 30.0, 1e-4);
+}
+
+// A frame locked to a rate so slow that it would last for ages (or for
+// ever: 1000 / 1e-320 is infinite) ends when the game is told to quit, by
+// the quit message or by its window's close, while it waits.
+TEST_F(RenderingApplicationTest, ALockedFrameOfAnyLengthEndsWhenTheGameIsToldToQuit)
+{
+    struct Case {
+        const char* what;
+        double rate;
+        void (*quit)();
+    };
+    static int sleepsLeft = 0;
+    const Case cases[] = {
+        {"quit message, 1e-30", 1e-30, [] { PAL::PostQuit(); }},
+        {"quit message, 1e-320", 1e-320, [] { PAL::PostQuit(); }},
+        {"window closed, 1e-30", 1e-30,
+         [] {
+             SDL_Event close{};
+             close.type = SDL_WINDOWEVENT;
+             close.window.event = SDL_WINDOWEVENT_CLOSE;
+             close.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+             SDL_PushEvent(&close);
+         }},
+    };
+    for (const Case& c : cases) {
+        FedTime time;
+        static void (*quit)() = nullptr;
+        quit = c.quit;
+        sleepsLeft = 40;
+        onSleep = [] {
+            if (--sleepsLeft == 0)
+                quit();
+        };
+        ASSERT_TRUE(app_.SetDesiredFrameRate(c.rate)) << c.what;
+        app_.LockFrameRate(true);
+        RunFrame();
+        EXPECT_LE(sleepsLeft, 0) << c.what;
+        EXPECT_GE(sleeps.size(), 40u) << c.what;
+        EXPECT_LE(sleeps.size(), 41u) << c.what << ": the wait ends at the first look after the request";
+        // The request itself is still there for the main loop.
+        bool quitSeen = false;
+        for (int i = 0; i < 3 && !quitSeen; ++i)
+            quitSeen = !PAL::PumpMessages();
+        EXPECT_TRUE(quitSeen) << c.what;
+        app_.LockFrameRate(false);
+    }
 }
 
 TEST_F(RenderingApplicationTest, FullScreenSwitchesThroughSDLAndBack)

@@ -28,6 +28,14 @@ constexpr uint64_t ParticleRecordBytes = 2 * 16 + 5 * 8 + 4 * 4 + 1;
 constexpr float WarmUpStep = 0.01f;
 constexpr float WarmUpStepsPerSecond = 100.0f;
 
+// The ticks of a warm-up of that many seconds (finite and positive): the
+// seconds times 100, truncated, held to the range of the count.
+uint64_t WarmUpTicksFor(float seconds)
+{
+    const float ticks = std::floor(seconds * WarmUpStepsPerSecond);
+    return ticks < 1.8e19f ? static_cast<uint64_t>(ticks) : UINT64_MAX;
+}
+
 ParticleEmitter* NewAllRoundEmitter()
 {
     return new PointEmitter(Math::Point2D(0.0f, 0.0f), 0.0f, 360.0f);
@@ -314,12 +322,18 @@ void ParticleSystem::Reset()
     }
 }
 
+uint64_t ParticleSystem::MaxWarmUpTicks(int32_t particleCount)
+{
+    const uint64_t pool = particleCount > 0 ? static_cast<uint64_t>(particleCount) : 1;
+    return std::min(MaxWarmUpTickCount, MaxWarmUpParticleUpdates / pool);
+}
+
 void ParticleSystem::WarmUp(float seconds)
 {
     if (!(seconds > 0.0f) || !std::isfinite(seconds))
         return;
-    const auto count = static_cast<int32_t>(std::floor(std::min(seconds, MaxWarmUpSeconds) * WarmUpStepsPerSecond));
-    for (int32_t i = 0; i < count; ++i)
+    const uint64_t ticks = std::min(WarmUpTicksFor(seconds), MaxWarmUpTicks(ParticleCount()));
+    for (uint64_t i = 0; i < ticks; ++i)
         Tick(WarmUpStep);
 }
 

@@ -101,12 +101,19 @@ public:
     /// Every particle dead with fresh values drawn, counts and accumulator
     /// cleared; emission starts again at the next tick.
     void Reset();
-    /// Ticks of 0.01 s for the given seconds: none for seconds <= 0 or not
-    /// finite, and no more than MaxWarmUpSeconds' worth.
+    /// Full ticks of 0.01 s, seconds x 100 of them (truncated): none for
+    /// seconds <= 0 or not finite, and no more than MaxWarmUpTicks.
     void WarmUp(float seconds);
-    /// The longest warm-up: a minute of simulation brings any effect to its
-    /// steady look, and a longer one would only stall the frame that asks.
-    static constexpr float MaxWarmUpSeconds = 60.0f;
+    /// The most ticks one warm-up of a pool of that size runs: 2^20
+    /// (10485.76 s of simulation), and no more than 2^27 particle updates
+    /// over the pool (a warm-up of 90 s is whole for pools up to 14,913; a
+    /// pool of 100,000 gets 1342 ticks). WarmUp(1e9) would otherwise run
+    /// 10^11 ticks, a frame that does not end for hours; at the bound a
+    /// warm-up takes a few seconds (2^27 updates: about 5 s on a loaded
+    /// machine, 2^20 ticks of a small pool about 0.15 s).
+    static uint64_t MaxWarmUpTicks(int32_t particleCount);
+    static constexpr uint64_t MaxWarmUpTickCount = uint64_t{1} << 20;
+    static constexpr uint64_t MaxWarmUpParticleUpdates = uint64_t{1} << 27;
 
     const std::vector<Particle>& Particles() const { return particles_; }
     uint32_t DeadCount() const { return deadCount_; }

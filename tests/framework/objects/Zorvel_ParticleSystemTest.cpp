@@ -394,6 +394,19 @@ TEST_F(ParticleSystems, WarmUpRunsFullTicksOfAHundredth)
     }
 }
 
+// A warm-up runs at most 2^20 ticks, and no more than 2^27 particle updates
+// over its pool: a large pool gets fewer ticks.
+TEST(ParticleSystemWarmUp, AWarmUpsTicksAreBounded)
+{
+    const struct {
+        int32_t pool;
+        uint64_t ticks;
+    } cases[] = {{0, 1u << 20}, {1, 1u << 20}, {128, 1u << 20}, {129, 1040447},
+                 {14913, 9000},  {100000, 1342}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParticleSystem::MaxWarmUpTicks(c.pool), c.ticks) << c.pool;
+}
+
 // ---- Copies -------------------------------------------------------------------------------
 
 TEST_F(ParticleSystems, CopyHasItsOwnNodeEmitterAndTheSameParticles)
