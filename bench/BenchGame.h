@@ -128,9 +128,9 @@ inline void FillBoard(LevelPlay& match)
 inline void FillMatch(LevelPlay& match)
 {
     match.actionCode = SelectCard;
-    RemoveDisplayObject(LevelPlay::turnBanner);
-    RemoveDisplayObject(LevelPlay::turnVeil);
-    LevelPlay::turnBanner = LevelPlay::turnVeil = nullptr;
+    RemoveDisplayObject(match.turnBanner);
+    RemoveDisplayObject(match.turnVeil);
+    match.turnBanner = match.turnVeil = nullptr;
     while (match.hypnosHandCount < HandCapacity)
         match.DrawCardHypnos();
     while (match.epialesHandCount < HandCapacity)

@@ -105,14 +105,6 @@ const bool tableFilled =
 
 } // namespace
 
-CardSprite* LevelPlay::shownArchetypeDiscard = nullptr;
-CardSprite* LevelPlay::shownSymbolDiscard = nullptr;
-CardSprite* LevelPlay::shownSpiritDiscard = nullptr;
-TransitionSprite* LevelPlay::turnBanner = nullptr;
-TransitionSprite* LevelPlay::turnVeil = nullptr;
-bool LevelPlay::turnOverPending = false;
-int32_t LevelPlay::backgroundFadeMode = -1;
-
 LevelPlay::LevelPlay() : turnMachine(BuildPlayer1TurnMachine(this)) {}
 
 LevelPlay::LevelPlay(lua_State*) : turnMachine(BuildPlayer1TurnMachine(this)) {}

@@ -73,8 +73,9 @@ public:
     void Save(Core::File* file) override;
     /// Reads what Save wrote. A match whose links do not name objects of
     /// their class that the level's layers hold for good (not being
-    /// removed, no lifetime) does not read back whole: the file is marked
-    /// failed and the Game refuses the saved game.
+    /// removed, no lifetime), or name one object in two places, does not
+    /// read back whole: the file is marked failed and the Game refuses the
+    /// saved game.
     void Load(Core::File* file) override;
     const char* GetClassName() const override;
     int GetSize() const override;
@@ -144,8 +145,8 @@ public:
     /// The centre of a hand card at its scale: half its frame to the left
     /// and down.
     static Math::Point2D HandSlotCentre(const CardSprite& sprite);
-    /// The shown-discard static of a pile object's name; null for others.
-    static CardSprite** ShownDiscard(const Core::String& pileName);
+    /// The shown-discard field of a pile object's name; null for others.
+    CardSprite** ShownDiscard(const Core::String& pileName);
 
     // ---- Turn machine: enter and update functions ---------------------------
     /// NewGame: the deck is built and both hands get five cards, face down.
@@ -252,18 +253,18 @@ public:
     CardSprite* previewSprite = nullptr;
     Core::ObjectPtr turnMachine;
 
-    // ---- Match-wide state ----------------------------------------------------
+    // ---- Match-wide state, the level's own: none of it outlives the level ----
     /// The sprite shown on each discard-pile object.
-    static CardSprite* shownArchetypeDiscard;
-    static CardSprite* shownSymbolDiscard;
-    static CardSprite* shownSpiritDiscard;
+    CardSprite* shownArchetypeDiscard = nullptr;
+    CardSprite* shownSymbolDiscard = nullptr;
+    CardSprite* shownSpiritDiscard = nullptr;
     /// The banner and the veil of the turn transition.
-    static TransitionSprite* turnBanner;
-    static TransitionSprite* turnVeil;
+    TransitionSprite* turnBanner = nullptr;
+    TransitionSprite* turnVeil = nullptr;
     /// The turn passes once the background has settled.
-    static bool turnOverPending;
+    bool turnOverPending = false;
     /// The background fade running (0-5), -1 for none.
-    static int32_t backgroundFadeMode;
+    int32_t backgroundFadeMode = -1;
 
 private:
     void DrawCard(int32_t side);
@@ -392,9 +393,9 @@ public:
     Core::ObjectPtr keptPlayedSprite;
 
     /// The marker of each running spirit effect; null while none runs.
-    static Zorvel::ParticleSystem* bullEffect;
-    static Zorvel::ParticleSystem* ravenEffect;
-    static Zorvel::ParticleSystem* chameleonEffect;
+    Zorvel::ParticleSystem* bullEffect = nullptr;
+    Zorvel::ParticleSystem* ravenEffect = nullptr;
+    Zorvel::ParticleSystem* chameleonEffect = nullptr;
     /// The Horse's markers over the archetype, symbol and spirit piles.
-    static Zorvel::ParticleSystem* horseEffects[3];
+    Zorvel::ParticleSystem* horseEffects[3] = {};
 };

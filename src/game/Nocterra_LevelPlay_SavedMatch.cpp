@@ -3,8 +3,9 @@
 // and the markers of a spirit effect under way, so that a loaded game plays
 // on where it was saved. The display objects are references to the objects
 // the level's layers saved; a reference the match reads must name an object
-// of its class that one of the level's layers holds for good, or the whole
-// saved game is refused.
+// of its class that one of the level's layers holds for good, and no object
+// may be named in two places (a card in two slots, a preview that is a hand
+// card, a tile linked to itself), or the whole saved game is refused.
 #include "Nocterra_LevelPlay.h"
 
 #include "Core_File.h"
@@ -85,6 +86,40 @@ T* ReadAttached(Core::File& file, const Zorvel::Level& level, std::vector<Core::
     if (present)
         Refuse(file);
     return nullptr;
+}
+
+// Whether the objects the links name are all different ones (null links
+// aside).
+bool NameDifferentObjects(std::vector<const Core::Object*> links)
+{
+    std::erase(links, nullptr);
+    std::sort(links.begin(), links.end());
+    return std::adjacent_find(links.begin(), links.end()) == links.end();
+}
+
+// Each card sprite lies in one place: a hand slot, the preview or a pile.
+// The played card is out of the hands and is no preview; it may be the one
+// its pile shows.
+bool CardSpritesInOnePlaceEach(const CardSprite* const (&hands)[2 * HandCapacity], const CardSprite* played,
+                               const CardSprite* preview, const CardSprite* const (&shown)[3])
+{
+    std::vector<const Core::Object*> placed(std::begin(hands), std::end(hands));
+    placed.push_back(preview);
+    std::vector<const Core::Object*> withPlayed = placed;
+    withPlayed.push_back(played);
+    placed.insert(placed.end(), std::begin(shown), std::end(shown));
+    return NameDifferentObjects(placed) && NameDifferentObjects(withPlayed);
+}
+
+// A tile links to other tiles only, and to each attached tile once.
+bool LinksToOtherTiles(const BoardTile& tile)
+{
+    std::vector<const Core::Object*> links = {&tile};
+    links.insert(links.end(), std::begin(tile.equipSlots), std::end(tile.equipSlots));
+    for (const BoardTile* other : {tile.protecting, tile.protectedBy, tile.attachedTo})
+        if (other == &tile)
+            return false;
+    return NameDifferentObjects(links);
 }
 
 int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
@@ -212,8 +247,15 @@ void LevelPlay::Load(Core::File* file)
     CardSprite* shown[3];
     for (CardSprite*& sprite : shown)
         sprite = ReadCardSprite(in, *this, stray);
+    const CardSprite* hands[2 * HandCapacity];
+    std::copy(std::begin(hypnosHandSprites), std::end(hypnosHandSprites), hands);
+    std::copy(std::begin(epialesHandSprites), std::end(epialesHandSprites), hands + HandCapacity);
+    if (!CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, {shown[0], shown[1], shown[2]}))
+        Refuse(in);
     TransitionSprite* banner = ReadAttached<TransitionSprite>(in, *this, stray);
     TransitionSprite* veil = ReadAttached<TransitionSprite>(in, *this, stray);
+    if (!NameDifferentObjects({banner, veil}))
+        Refuse(in);
     markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, *this, stray);
     newTile = ReadAttached<BoardTile>(in, *this, stray);
     for (BoardTile*& tile : board)
@@ -221,6 +263,8 @@ void LevelPlay::Load(Core::File* file)
     for (BoardTile*& tile : neighbourTiles)
         tile = ReadAttached<BoardTile>(in, *this, stray);
     const int32_t tileCount = ReadInRange(in, 0, BoardCellCount + 1 + 8);
+    std::vector<const Core::Object*> ruledTiles;
+    std::vector<const Core::Object*> connectors;
     for (int32_t i = 0; i < tileCount && !in.HasReadFailed(); ++i) {
         BoardTile* tile = ReadAttached<BoardTile>(in, *this, stray);
         if (tile == nullptr) {
@@ -228,7 +272,14 @@ void LevelPlay::Load(Core::File* file)
             break;
         }
         LoadTileRules(in, *tile);
+        ruledTiles.push_back(tile);
+        connectors.push_back(tile->protectionArrow);
+        connectors.push_back(tile->equipHinge);
+        if (!LinksToOtherTiles(*tile))
+            Refuse(in);
     }
+    if (!NameDifferentObjects(ruledTiles) || !NameDifferentObjects(connectors))
+        Refuse(in);
     for (int32_t i = 0; i < HandCapacity; ++i) {
         const bool used = i < hypnosHandCount;
         if (used != (hypnosHandSprites[i] != nullptr) || (i < epialesHandCount) != (epialesHandSprites[i] != nullptr))
@@ -277,6 +328,9 @@ void LevelPlay::LoadSpiritEffects(Core::File& in)
     HorseParticleSystem* horses[3];
     for (HorseParticleSystem*& horse : horses)
         horse = ReadAttached<HorseParticleSystem>(in, *this, stray);
+    // The Monkey's marker is read as any particle system.
+    if (!NameDifferentObjects({markerEffect, bull, raven, chameleon, horses[0], horses[1], horses[2]}))
+        Refuse(in);
     if (in.HasReadFailed())
         return;
     if (bull != nullptr)

@@ -18,11 +18,6 @@
 
 #include <utility>
 
-Zorvel::ParticleSystem* LevelPlay::bullEffect = nullptr;
-Zorvel::ParticleSystem* LevelPlay::ravenEffect = nullptr;
-Zorvel::ParticleSystem* LevelPlay::chameleonEffect = nullptr;
-Zorvel::ParticleSystem* LevelPlay::horseEffects[3] = {};
-
 namespace {
 
 // Archetype kind names as the rules' messages write them.

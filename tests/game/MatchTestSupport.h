@@ -147,9 +147,6 @@ protected:
         playedSounds.clear();
         previousObserver_ = SetOneShotSoundObserver(RecordSound);
         ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
-        // The match-wide state a new match does not reset.
-        LevelPlay::backgroundFadeMode = -1;
-        LevelPlay::turnOverPending = false;
         input_.SetClientArea(0, 0, 1280, 720);
         input_.MoveCursor(0, 0);
         input_.ReleaseAll();

@@ -64,10 +64,10 @@ TEST_F(MatchPlay, DealsFiveCardsEachFaceDownAndHandsTheFirstTurnToHypnos)
     EXPECT_EQ(match.actionCode, TurnOver);
     Frame();
     EXPECT_EQ(State(), TurnTransitionState);
-    ASSERT_NE(LevelPlay::turnBanner, nullptr);
-    ASSERT_NE(LevelPlay::turnVeil, nullptr);
-    EXPECT_FLOAT_EQ(LevelPlay::turnVeil->Opacity(), 0.7f);
-    EXPECT_FLOAT_EQ(LevelPlay::turnBanner->ZOrder(), 3.0f);
+    ASSERT_NE(match.turnBanner, nullptr);
+    ASSERT_NE(match.turnVeil, nullptr);
+    EXPECT_FLOAT_EQ(match.turnVeil->Opacity(), 0.7f);
+    EXPECT_FLOAT_EQ(match.turnBanner->ZOrder(), 3.0f);
     Frame();
     EXPECT_EQ(State(), TurnTransitionState) << "waits for a click";
 
@@ -75,7 +75,7 @@ TEST_F(MatchPlay, DealsFiveCardsEachFaceDownAndHandsTheFirstTurnToHypnos)
     input_.Hold(1, true);
     Frame();
     EXPECT_EQ(match.actionCode, SelectCard);
-    EXPECT_EQ(LevelPlay::turnBanner, nullptr);
+    EXPECT_EQ(match.turnBanner, nullptr);
     for (int32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(match.hypnosHandSprites[i]->CurrentAnimationIndex(), 0) << "Hypnos sees his faces";
         EXPECT_EQ(match.epialesHandSprites[i]->CurrentAnimationIndex(), 1);
@@ -117,7 +117,7 @@ TEST_F(MatchPlay, AnArchetypeFollowsTheMouseTurnsWithTheRightButtonAndIsLaidWith
     ASSERT_NE(match.newTile, nullptr);
     BoardTile* domino = match.newTile;
     EXPECT_EQ(domino->kind, KindMother);
-    EXPECT_EQ(LevelPlay::shownArchetypeDiscard, match.playedCardSprite);
+    EXPECT_EQ(match.shownArchetypeDiscard, match.playedCardSprite);
 
     // Over cell (2, 0) an upright domino has no second cell: it only
     // follows the mouse, and a click does nothing.
@@ -190,7 +190,7 @@ TEST_F(MatchPlay, DrawNewHandThrowsTheHandAwayAndDrawsFiveNew)
     EXPECT_EQ(match.archetypePileCount, 2);
     EXPECT_EQ(match.symbolPileCount, 2);
     EXPECT_EQ(match.spiritPileCount, 1);
-    EXPECT_EQ(LevelPlay::shownArchetypeDiscard, lastArchetype);
+    EXPECT_EQ(match.shownArchetypeDiscard, lastArchetype);
     EXPECT_FLOAT_EQ(lastArchetype->PositionX(), 262.0f);
     ASSERT_TRUE(RunUntilState(TurnTransitionState, 200));
     EXPECT_EQ(match.currentPlayer, EpialesSide);
@@ -275,7 +275,7 @@ TEST_F(MatchPlay, PlayingAHorseLeavesItsSpriteAndKeepsItOffThePile)
     EXPECT_EQ(match.playedSpiritKind, KindHorse);
     EXPECT_EQ(match.actionCode, SpiritPlayed);
     EXPECT_EQ(horse->Position().x, before.x);
-    EXPECT_EQ(LevelPlay::shownSpiritDiscard, nullptr);
+    EXPECT_EQ(match.shownSpiritDiscard, nullptr);
 }
 
 TEST_F(MatchPlay, EnterSelectingCardDimsWhatCannotBePlayed)
@@ -335,10 +335,10 @@ TEST_F(MatchPlay, TheBoardChoosesTheBackgroundAndFadesToIt)
             match.board[cell] = match.newTile;
         }
         match.newTile = nullptr;
-        LevelPlay::backgroundFadeMode = -1;
+        match.backgroundFadeMode = -1;
         match.actionCode = MoveFinished;
         match.UpdateStartNewTurn(0.0f);
-        EXPECT_EQ(LevelPlay::backgroundFadeMode, row.fadeMode) << row.hypnosCells << ":" << row.epialesCells;
+        EXPECT_EQ(match.backgroundFadeMode, row.fadeMode) << row.hypnosCells << ":" << row.epialesCells;
         EXPECT_EQ(match.actionCode, row.fadeMode == -1 ? SelectCard : MoveFinished);
     }
     // The last row fades NeutralBG into DreamBG: 101 frames take the
@@ -352,7 +352,7 @@ TEST_F(MatchPlay, TheBoardChoosesTheBackgroundAndFadesToIt)
     match.UpdateStartNewTurn(0.0f);
     EXPECT_EQ(neutral->Opacity(), 0.0f);
     EXPECT_EQ(dream->Opacity(), 1.0f);
-    EXPECT_EQ(LevelPlay::backgroundFadeMode, -1);
+    EXPECT_EQ(match.backgroundFadeMode, -1);
     EXPECT_EQ(match.actionCode, SelectCard);
 }
 
@@ -496,8 +496,8 @@ TEST_F(SavedMatch, ASavedMatchLoadsIntoTheSamePlayableMatch)
     EXPECT_EQ(ring->attachedTo, mother);
     ASSERT_NE(ring->equipHinge, nullptr);
     EXPECT_EQ(ring->equipHinge->OwningLayer(), MatchLayer());
-    ASSERT_NE(LevelPlay::shownArchetypeDiscard, nullptr);
-    EXPECT_EQ(LevelPlay::shownArchetypeDiscard->kind, KindMother);
+    ASSERT_NE(loaded.shownArchetypeDiscard, nullptr);
+    EXPECT_EQ(loaded.shownArchetypeDiscard->kind, KindMother);
 
     // The loaded match plays on: End Turn hands the turn to Epiales.
     ClickEndTurnAfterLoad();

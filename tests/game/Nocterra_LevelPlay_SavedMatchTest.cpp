@@ -81,6 +81,7 @@ public:
 
     void WriteSave(const char* name, const std::vector<char>& bytes) const
     {
+        std::filesystem::create_directories(root_ / "Saves");
         std::ofstream out(root_ / "Saves" / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
@@ -151,11 +152,17 @@ size_t CardSpriteLinkOffset(const std::vector<char>& bytes, int index)
 // after the card-sprite links come the banner, the veil, the marker, the
 // new tile, the board, the neighbours, then the count of tiles and their
 // rule states (a link, eight numbers, six flags and eleven links each).
-size_t SpiritEffectsOffset(const std::vector<char>& bytes)
+size_t TileCountOffset(const std::vector<char>& bytes)
 {
     size_t at = CardSpriteLinkOffset(bytes, 29);
     for (int i = 0; i < 4 + BoardCellCount + 8; ++i)
         at = SkipLink(bytes, at);
+    return at;
+}
+
+size_t SpiritEffectsOffset(const std::vector<char>& bytes)
+{
+    size_t at = TileCountOffset(bytes);
     int32_t tiles = 0;
     std::memcpy(&tiles, bytes.data() + at, 4);
     at += 4;
@@ -165,6 +172,24 @@ size_t SpiritEffectsOffset(const std::vector<char>& bytes)
             at = SkipLink(bytes, at);
     }
     return at;
+}
+
+// The same saved game with the link that starts at offset to replaced by a
+// copy of the link that starts at offset from: both then name the same
+// object.
+std::vector<char> WithLinkCopied(std::vector<char> bytes, size_t from, size_t to, bool cardSprite)
+{
+    const std::vector<char> link(bytes.begin() + static_cast<long>(from),
+                                 bytes.begin() + static_cast<long>(SkipLink(bytes, from, cardSprite)));
+    bytes.erase(bytes.begin() + static_cast<long>(to), bytes.begin() + static_cast<long>(SkipLink(bytes, to, cardSprite)));
+    bytes.insert(bytes.begin() + static_cast<long>(to), link.begin(), link.end());
+    return bytes;
+}
+
+// The same saved game with the preview linked to Hypnos's first card.
+std::vector<char> WithAHandCardAsThePreview(const std::vector<char>& bytes)
+{
+    return WithLinkCopied(bytes, CardSpriteLinkOffset(bytes, 0), CardSpriteLinkOffset(bytes, 25), true);
 }
 
 // The same saved game as the match layout of version 1 wrote it, which had
@@ -274,6 +299,7 @@ TEST_F(MatchSaves, AMatchSavedDuringASpiritReadsBackToTheSameBytesAndPlaysOnWith
 TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
 {
     level_->DropRandomCard(EpialesSide);
+    Lay(KindMother, HypnosSide, 1, 1);
     Frame();
     // A lifetime no match object has marks Hypnos's first card in the file;
     // the fields after it are the object's age, z order, ids, released and
@@ -314,10 +340,37 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
         std::memcpy(bytes.data() + shown + 5 + nameLength, &id, 4);
         return bytes;
     };
+    // Links that name one object in two places: each place would take the
+    // object off the screen or out of its place in the other.
+    const std::vector<char> whole = withLifeTime(0.0f);
+    const size_t firstTile = TileCountOffset(whole) + 4;
+    int32_t tiles = 0;
+    std::memcpy(&tiles, whole.data() + firstTile - 4, 4);
+    ASSERT_GT(tiles, 0) << "the laid tile has its rule state";
+    const size_t protecting = SkipLink(whole, firstTile) + 8 * 4 + 6;
+    // The tile's link put in place of one of its own links to tiles: the
+    // protected one (0), its protector (1), its slots (2 on), its holder.
+    const auto tileLinkedToItself = [&](int link) {
+        size_t at = protecting;
+        for (int i = 0; i < link; ++i)
+            at = SkipLink(whole, at);
+        return WithLinkCopied(whole, firstTile, at, false);
+    };
     const struct {
         const char* what;
         std::vector<char> bytes;
     } cases[] = {
+        {"a preview that is a hand card", WithAHandCardAsThePreview(whole)},
+        {"one card in two hand slots",
+         WithLinkCopied(whole, CardSpriteLinkOffset(whole, 0), CardSpriteLinkOffset(whole, 1), true)},
+        {"a hand card that is also the played card",
+         WithLinkCopied(whole, CardSpriteLinkOffset(whole, 0), CardSpriteLinkOffset(whole, 24), true)},
+        {"a hand card shown on a pile",
+         WithLinkCopied(whole, CardSpriteLinkOffset(whole, 0), CardSpriteLinkOffset(whole, shownLink), true)},
+        {"a tile that protects itself", tileLinkedToItself(0)},
+        {"a tile protected by itself", tileLinkedToItself(1)},
+        {"a tile in its own equipment slot", tileLinkedToItself(2)},
+        {"a tile attached to itself", tileLinkedToItself(2 + EquipSlotCount)},
         {"a hand card that expires at once", withLifeTime(0.01f)},
         {"a hand card with a lifetime that is not a number", withLifeTime(NAN)},
         {"a hand card released", withFlag(24)},
@@ -347,6 +400,83 @@ TEST_F(MatchSaves, DamagedLinksToTheMatchsObjectsRefuseTheSavedGame)
     // Undamaged, the same file loads and reads back as it was.
     WriteSave("undamaged", withLifeTime(0.0f));
     EXPECT_TRUE(LoadAndSaveAtOnce("undamaged", "reread") == withLifeTime(0.0f));
+}
+
+// A saved match whose preview is one of the hand's cards, loaded and played
+// on: taking the preview away would take the card off the screen, after
+// which no save of the game would load again, not even the one a refused
+// load restores. The game refuses it and plays on, and its later saves,
+// also one taken after a refused load, load back whole.
+TEST_F(MatchSaves, ASavedMatchWhosePreviewIsAHandCardLeavesEveryLaterSaveLoadable)
+{
+    level_->DropRandomCard(EpialesSide);
+    Frame();
+    ASSERT_TRUE(level_->shownSymbolDiscard != nullptr || level_->shownArchetypeDiscard != nullptr ||
+                level_->shownSpiritDiscard != nullptr)
+        << "a discard pile shows a card";
+    WriteSave("crafted", WithAHandCardAsThePreview(SaveInAFrame("real")));
+    Game().RequestLoad("crafted");
+    Frame();
+    level_ = &Match();
+    Frame();
+    WriteSave("damaged", std::vector<char>{'N', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    Game().RequestLoad("damaged");
+    Frame();
+    level_ = &Match();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    const std::vector<char> later = SaveInAFrame("later");
+    const std::vector<char> again = LoadAndSaveAtOnce("later", "again");
+    EXPECT_TRUE(again == later) << FirstDifference(later, again);
+    for (int32_t i = 0; i < level_->hypnosHandCount; ++i)
+        EXPECT_NE(level_->hypnosHandSprites[i], nullptr) << "card " << i;
+}
+
+// A match whose own state no longer saves whole (its preview was one of its
+// hand's cards, which the preview's removal took off the screen): a refused
+// load cannot put it back, so the game starts the match afresh, which deals,
+// plays and saves on.
+TEST_F(MatchSaves, ARefusedLoadThatCannotPutTheMatchBackStartsTheMatchAfresh)
+{
+    level_->DropRandomCard(EpialesSide);
+    Frame();
+    level_->previewSprite = level_->hypnosHandSprites[0];
+    Frame();
+    ASSERT_EQ(level_->hypnosHandSprites[0]->OwningLayer(), nullptr) << "the preview took the card with it";
+    WriteSave("damaged", std::vector<char>{'N', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+    Game().RequestLoad("damaged");
+    Game().PerformFileOperation();
+    level_ = &Match();
+    EXPECT_EQ(level_->currentPlayer, -1) << "a match that has not begun";
+    EXPECT_EQ(level_->hypnosHandCount, 0);
+    EXPECT_EQ(level_->shownSymbolDiscard, nullptr);
+    EXPECT_EQ(level_->shownArchetypeDiscard, nullptr);
+    EXPECT_EQ(level_->shownSpiritDiscard, nullptr);
+    ASSERT_TRUE(RunUntilState(MatchTest::TurnTransitionState, 100)) << "the new match deals";
+    EXPECT_EQ(level_->hypnosHandCount, 5);
+    const std::vector<char> later = SaveInAFrame("later");
+    const std::vector<char> again = LoadAndSaveAtOnce("later", "again");
+    EXPECT_TRUE(again == later) << FirstDifference(later, again);
+}
+
+// Saved during the Bull, with the Monkey's marker linked to the Bull's: one
+// marker in two places is refused, and the game stays as it was.
+TEST_F(MatchSaves, AMarkerLinkedInTwoPlacesRefusesTheSavedGame)
+{
+    PlaySpirit(KindBull);
+    ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+    const std::vector<char> real = SaveInAFrame("real");
+    const size_t bull = SpiritEffectsOffset(real);
+    ASSERT_NE(real[bull], 0) << "the Bull's marker is linked";
+    size_t marker = CardSpriteLinkOffset(real, 29);
+    for (int i = 0; i < 2; ++i) // the banner and the veil
+        marker = SkipLink(real, marker);
+    WriteSave("crafted", WithLinkCopied(real, bull, marker, false));
+    Game().RequestSave("before");
+    Game().PerformFileOperation();
+    const std::vector<char> after = LoadAndSaveAtOnce("crafted", "after");
+    EXPECT_TRUE(after == Bytes("before")) << FirstDifference(Bytes("before"), after);
+    EXPECT_EQ(level_->markerEffect, nullptr);
 }
 
 // An object the match links to stays valid while the link lasts, even once

@@ -60,7 +60,7 @@ TEST_F(MatchScreen, ThePlayedArchetypeKeepsClearOfTheBoardWhileItsDominoIsPlaced
     for (int i = 0; i < 200 && played->ScaleX() != 0.5f; ++i)
         Frame();
     EXPECT_EQ(played->ScaleX(), 0.5f) << "the move is over";
-    EXPECT_EQ(LevelPlay::shownArchetypeDiscard, played);
+    EXPECT_EQ(Match().shownArchetypeDiscard, played);
     const Zorvel::Sprite& pile = Sprite("DiscardArchetype");
     EXPECT_EQ(played->PositionX(), pile.PositionX());
     EXPECT_EQ(played->PositionY(), pile.PositionY());

@@ -43,8 +43,6 @@ public:
         if (game_.Get() != nullptr)
             Game().Shutdown();
         game_ = nullptr;
-        LevelPlay::backgroundFadeMode = -1;
-        LevelPlay::turnOverPending = false;
         ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
         random_.seed(seed);
         Start(seed);

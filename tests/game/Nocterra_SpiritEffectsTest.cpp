@@ -159,7 +159,7 @@ TEST_F(SpiritEffects, ASerpentThatCoversItsOwnCardOnThePileKeepsItForTheTurnsEnd
     Step();
     EXPECT_EQ(level_->epialesHandCount, 0);
     EXPECT_TRUE(IsGone(serpent)) << "the dropped Owls cover it on the pile";
-    EXPECT_NE(LevelPlay::shownSpiritDiscard, serpent);
+    EXPECT_NE(level_->shownSpiritDiscard, serpent);
     // The layer lets go of it; the turn's end still reads it.
     for (int frame = 0; frame < 5 && level_->playedCardSprite != nullptr; ++frame)
         Frame();
@@ -173,10 +173,10 @@ TEST_F(SpiritEffects, TheRavenTakesThePointedCardOfTheOpponent)
     Play(KindRaven, HypnosSide);
     MouseAtLevel(0.0f, 0.0f);
     Step();
-    ASSERT_NE(LevelPlay::ravenEffect, nullptr);
+    ASSERT_NE(level_->ravenEffect, nullptr);
     EXPECT_TRUE(playedSounds.empty()) << "no sound when the Raven starts";
-    EXPECT_FLOAT_EQ(LevelPlay::ravenEffect->RotationAngle(), 180.0f);
-    EXPECT_FLOAT_EQ(LevelPlay::ravenEffect->PositionX(), 618.0f);
+    EXPECT_FLOAT_EQ(level_->ravenEffect->RotationAngle(), 180.0f);
+    EXPECT_FLOAT_EQ(level_->ravenEffect->PositionX(), 618.0f);
     // Card 2 of Epiales's five answers over 456 <= x < 510 only; the last
     // one (card 4) over its full width 294 <= x < 402.
     CardSprite* pointed = level_->epialesHandSprites[2];
@@ -184,7 +184,7 @@ TEST_F(SpiritEffects, TheRavenTakesThePointedCardOfTheOpponent)
     Step();
     EXPECT_EQ(pointed->ZOrder(), 2.2f);
     EXPECT_EQ(pointed->ScaleX(), 1.0f);
-    EXPECT_FALSE(LevelPlay::ravenEffect->Visible()) << "hidden once a card is pointed at";
+    EXPECT_FALSE(level_->ravenEffect->Visible()) << "hidden once a card is pointed at";
     MouseAtLevel(300.0f, 250.0f);
     Step();
     EXPECT_EQ(pointed->ScaleX(), 0.5f) << "back at rest";
@@ -200,7 +200,7 @@ TEST_F(SpiritEffects, TheRavenTakesThePointedCardOfTheOpponent)
     EXPECT_EQ(level_->hypnosHandCount, 6);
     EXPECT_EQ(level_->epialesHandCount, 4);
     EXPECT_EQ(level_->hypnosHand[5], taken);
-    EXPECT_EQ(LevelPlay::ravenEffect, nullptr);
+    EXPECT_EQ(level_->ravenEffect, nullptr);
     EXPECT_EQ(level_->actionCode, MoveFinished);
 }
 
@@ -224,8 +224,8 @@ TEST_F(SpiritEffects, SpiritsThatCouldNeverChooseEndAtOnce)
         MouseAtLevel(0.0f, 0.0f);
         Step();
         EXPECT_EQ(level_->actionCode, MoveFinished);
-        EXPECT_EQ(LevelPlay::ravenEffect, nullptr);
-        EXPECT_EQ(LevelPlay::chameleonEffect, nullptr);
+        EXPECT_EQ(level_->ravenEffect, nullptr);
+        EXPECT_EQ(level_->chameleonEffect, nullptr);
         EXPECT_LE(level_->hypnosHandCount, HandCapacity);
     }
 }
@@ -243,10 +243,10 @@ TEST_F(SpiritEffects, TheBullTramplesAColumnAndSparesItsGuards)
     ClearRecords();
     Mouse(CellPixelX(2), 700);
     Step();
-    ASSERT_NE(LevelPlay::bullEffect, nullptr);
+    ASSERT_NE(level_->bullEffect, nullptr);
     EXPECT_EQ(playedSounds, Sounds{"spirit.wav"});
-    EXPECT_FLOAT_EQ(LevelPlay::bullEffect->PositionX(), 462.0f + 118.0f - 640.0f);
-    EXPECT_FLOAT_EQ(LevelPlay::bullEffect->PositionY(), 183.0f - 360.0f);
+    EXPECT_FLOAT_EQ(level_->bullEffect->PositionX(), 462.0f + 118.0f - 640.0f);
+    EXPECT_FLOAT_EQ(level_->bullEffect->PositionY(), 183.0f - 360.0f);
     ClearRecords();
     Mouse(CellPixelX(2), 10, 1);
     Step();
@@ -258,7 +258,7 @@ TEST_F(SpiritEffects, TheBullTramplesAColumnAndSparesItsGuards)
     EXPECT_EQ(level_->board[BoardIndex(3, 5)], nullptr) << "a crossing domino goes whole";
     EXPECT_EQ(friendTile->protectedBy, nullptr);
     EXPECT_EQ(friendTile->protectionArrow, nullptr);
-    EXPECT_EQ(LevelPlay::bullEffect, nullptr);
+    EXPECT_EQ(level_->bullEffect, nullptr);
     EXPECT_EQ(level_->actionCode, MoveFinished);
 }
 
@@ -276,7 +276,7 @@ TEST_F(SpiritEffects, TheBullInRowsTellsEachGuard)
     Step();
     Mouse(0, 0, 2);
     Step();
-    EXPECT_FLOAT_EQ(LevelPlay::bullEffect->RotationAngle(), 270.0f);
+    EXPECT_FLOAT_EQ(level_->bullEffect->RotationAngle(), 270.0f);
     ClearRecords();
     Mouse(10, CellPixelY(3), 1);
     Step();
@@ -332,15 +332,15 @@ TEST_F(SpiritEffects, TheChameleonLuresAnUnguardedEnemy)
     ClickCell(0, 1);
     Step();
     EXPECT_EQ(playedSounds, Sounds{"spirit.wav"});
-    ASSERT_NE(LevelPlay::chameleonEffect, nullptr);
+    ASSERT_NE(level_->chameleonEffect, nullptr);
     EXPECT_EQ(ringed->side, 1) << "a Ring keeps it";
     EXPECT_EQ(level_->actionCode, SpiritPlayed);
 
     Mouse(CellPixelX(3), CellPixelY(3));
     Step();
-    EXPECT_NE(dynamic_cast<Zorvel::RectangleEmitter*>(LevelPlay::chameleonEffect->GetEmitter()), nullptr);
-    EXPECT_FLOAT_EQ(LevelPlay::chameleonEffect->RotationAngle(), 270.0f);
-    EXPECT_FLOAT_EQ(LevelPlay::chameleonEffect->PositionY(), 242.0f + 59.0f * 3 - 360.0f);
+    EXPECT_NE(dynamic_cast<Zorvel::RectangleEmitter*>(level_->chameleonEffect->GetEmitter()), nullptr);
+    EXPECT_FLOAT_EQ(level_->chameleonEffect->RotationAngle(), 270.0f);
+    EXPECT_FLOAT_EQ(level_->chameleonEffect->PositionY(), 242.0f + 59.0f * 3 - 360.0f);
     ClearRecords();
     ClickCell(3, 3);
     Step();
@@ -348,7 +348,7 @@ TEST_F(SpiritEffects, TheChameleonLuresAnUnguardedEnemy)
     EXPECT_EQ(playedSounds, (Sounds{"breakProtection.wav", "invert.wav"}));
     EXPECT_EQ(rebel->side, 0);
     EXPECT_EQ(trickster->protectedBy, nullptr);
-    EXPECT_EQ(LevelPlay::chameleonEffect, nullptr);
+    EXPECT_EQ(level_->chameleonEffect, nullptr);
     EXPECT_EQ(level_->actionCode, MoveFinished);
 }
 
@@ -385,20 +385,20 @@ TEST_F(HorseEffect, TheHorseRetrievesThePointedPilesTopCard)
     const int32_t archetypes = level_->archetypePileCount;
     const int32_t spirits = level_->spiritPileCount;
     Card* top = level_->archetypePile[archetypes - 1];
-    CardSprite* shown = LevelPlay::shownArchetypeDiscard;
+    CardSprite* shown = level_->shownArchetypeDiscard;
     ASSERT_NE(shown, nullptr);
     PlayHorse();
     ClearRecords();
     MouseAtLevel(0.0f, 0.0f);
     Step();
     EXPECT_EQ(playedSounds, Sounds{"spirit.wav"});
-    ASSERT_NE(LevelPlay::horseEffects[0], nullptr);
+    ASSERT_NE(level_->horseEffects[0], nullptr);
     Zorvel::Sprite* marker = FindSpriteByName("DiscardArchetype");
     MouseAtLevel(marker->PositionX(), marker->PositionY());
     Step();
     EXPECT_EQ(shown->ScaleX(), 1.0f);
     EXPECT_EQ(shown->ZOrder(), 2.5f);
-    EXPECT_FALSE(LevelPlay::horseEffects[0]->Visible());
+    EXPECT_FALSE(level_->horseEffects[0]->Visible());
     ClearRecords();
     const int32_t hand = level_->epialesHandCount;
     MouseAtLevel(marker->PositionX(), marker->PositionY(), 1);
@@ -410,14 +410,14 @@ TEST_F(HorseEffect, TheHorseRetrievesThePointedPilesTopCard)
     EXPECT_EQ(level_->archetypePileCount, archetypes - 1);
     EXPECT_EQ(level_->spiritPileCount, spirits + 1);
     EXPECT_EQ(level_->spiritPile[spirits], Horse());
-    EXPECT_EQ(LevelPlay::shownSpiritDiscard, level_->playedCardSprite);
+    EXPECT_EQ(level_->shownSpiritDiscard, level_->playedCardSprite);
     if (archetypes > 1) {
-        ASSERT_NE(LevelPlay::shownArchetypeDiscard, nullptr);
-        EXPECT_EQ(LevelPlay::shownArchetypeDiscard->kind, level_->archetypePile[archetypes - 2]->kind);
+        ASSERT_NE(level_->shownArchetypeDiscard, nullptr);
+        EXPECT_EQ(level_->shownArchetypeDiscard->kind, level_->archetypePile[archetypes - 2]->kind);
     } else {
-        EXPECT_EQ(LevelPlay::shownArchetypeDiscard, nullptr);
+        EXPECT_EQ(level_->shownArchetypeDiscard, nullptr);
     }
-    for (Zorvel::ParticleSystem* effect : LevelPlay::horseEffects)
+    for (Zorvel::ParticleSystem* effect : level_->horseEffects)
         EXPECT_EQ(effect, nullptr);
     EXPECT_EQ(level_->actionCode, MoveFinished);
 }
@@ -442,7 +442,7 @@ TEST_F(HorseEffect, AHorseThatCannotTakeACardIsSpentOnTheSpiritPile)
         EXPECT_LE(level_->epialesHandCount, HandCapacity);
         EXPECT_EQ(level_->spiritPileCount, spirits + 1);
         EXPECT_EQ(level_->spiritPile[spirits], Horse());
-        for (Zorvel::ParticleSystem* effect : LevelPlay::horseEffects)
+        for (Zorvel::ParticleSystem* effect : level_->horseEffects)
             EXPECT_EQ(effect, nullptr);
     }
 }

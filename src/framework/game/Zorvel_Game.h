@@ -447,8 +447,13 @@ private:
     void PerformLoad();
     void PerformReplayStartExchange();
     // Loads from file into a game emptied by ResetForLoad; when the file
-    // turns out unreadable, the state in backup is loaded back instead.
+    // turns out unreadable, the state in backup is loaded back instead, and
+    // when that does not read whole either, the level the game ran starts
+    // afresh from the level factory.
     void LoadOrRestore(Core::File& file, const Core::MemoryFile& backup);
+    // Empties the game and starts the level of levelIndex as a level
+    // switch does, with a new physics engine.
+    void StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex);
     // Whether a load from file left a complete game behind.
     bool LoadSucceeded(const Core::File& file) const;
     // The path of name in the "Saves" folder.

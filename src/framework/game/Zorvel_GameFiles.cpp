@@ -164,6 +164,8 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
     // The images of the game being replaced stay loaded until the load is
     // over: those the loaded game uses again are not decoded again.
     const std::vector<Core::ObjectPtr> previousTextures = Renderer::HoldCachedTextures();
+    const uint32_t levelIndex = currentLevelIndex_;
+    const uint32_t startingLevelIndex = startingLevelIndex_;
     ResetForLoad();
     Load(&file);
     if (loadComplete_ && LoadSucceeded(file))
@@ -173,7 +175,25 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
     ResetForLoad();
     Core::MemoryFile again(backup.GetData(), backup.GetLength());
     Load(&again);
+    const bool restored = loadComplete_ && LoadSucceeded(again);
     loadComplete_ = false;
+    if (!restored)
+        StartLevelAfresh(levelIndex, startingLevelIndex);
+}
+
+void Game::StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex)
+{
+    ResetForLoad();
+    // The engine may be one a file brought, with its own contact settings.
+    ForgetScriptHandles(physicsEngine_);
+    delete physicsEngine_;
+    physicsEngine_ = CORE_NEW Physics2D::PhysicsEngine();
+    physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
+    physicsEngine_->SetContactListUpdateData(this);
+    startingLevelIndex_ = startingLevelIndex;
+    requestedLevelIndex_ = levelIndex;
+    levelSwitchPending_ = true;
+    ProcessLevelSwitch();
 }
 
 bool Game::LoadSucceeded(const Core::File& file) const

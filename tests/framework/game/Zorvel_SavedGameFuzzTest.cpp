@@ -26,6 +26,39 @@ namespace {
 using savedgame::SavedGameFixture;
 using savedgame::TestGame;
 
+// A level whose saved state never reads back whole: a game that runs it
+// cannot be put back after a refused load.
+class UnreadableLevel : public savedgame::TestLevel {
+public:
+    UnreadableLevel() = default;
+    explicit UnreadableLevel(uint32_t index) : savedgame::TestLevel(index) {}
+    const char* GetClassName() const override { return "SavedGameUnreadableLevel"; }
+    int GetSize() const override { return sizeof(UnreadableLevel); }
+    void Load(Core::File* file) override
+    {
+        savedgame::TestLevel::Load(file);
+        file->CheckCount(file->GetRemaining() + 1, 1);
+    }
+    void OnStart() override
+    {
+        savedgame::TestLevel::OnStart();
+        started = true;
+    }
+    bool started = false;
+};
+
+Core::Object* NewUnreadableLevel() { return CORE_NEW UnreadableLevel(); }
+const Core::ClassRegistration unreadableLevelRegistration("SavedGameUnreadableLevel", &NewUnreadableLevel);
+
+// Level 1 is an unreadable one.
+class UnreadableFactory : public savedgame::TestFactory {
+public:
+    Zorvel::Level* CreateLevel(uint32_t index) override
+    {
+        return index == 1 ? CORE_NEW UnreadableLevel(index) : savedgame::TestFactory::CreateLevel(index);
+    }
+};
+
 class SavedGameFuzz : public SavedGameFixture {
 protected:
     // A game with collision assets, static and moving collision objects, a
@@ -182,6 +215,44 @@ TEST_F(SavedGameFuzz, HugeCountsAndObjectsOfTheWrongClassLoadAsFailures)
     LoadExpectingAWholeGame(real, "real");
     EXPECT_EQ(Level()->LayerCount(), 1u);
     EXPECT_EQ(Level()->LayerAt(0)->GameObjectCount(), 4u);
+}
+
+// A game whose own state does not read back, given files that are no
+// saved games: the load is refused, the state from before cannot be put
+// back, and the game runs its level afresh from the level factory, saves
+// and goes on.
+TEST_F(SavedGameFuzz, ARefusedLoadThatCannotRestoreTheGameStartsItsLevelAfresh)
+{
+    game_ = CORE_NEW TestGame(CORE_NEW UnreadableFactory());
+    RunFrame(10);
+    RunFrame(10);
+    ASSERT_EQ(Game().RequestLevel(1), 1u);
+    RunPending();
+    ASSERT_NE(dynamic_cast<UnreadableLevel*>(Level()), nullptr);
+    Game().RequestSave("whole");
+    RunPending();
+    const std::vector<char> whole = ReadBytes("whole");
+    ASSERT_GT(whole.size(), 20u);
+
+    const std::vector<std::pair<std::string, std::vector<char>>> cases = {
+        {"no saved game", {'N', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}},
+        {"half a saved game", std::vector<char>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
+        {"a saved game of an unreadable level", whole},
+    };
+    for (const auto& [what, bytes] : cases) {
+        Level()->value = 4711;
+        LoadExpectingAWholeGame(bytes, what);
+        auto* level = dynamic_cast<UnreadableLevel*>(Level());
+        ASSERT_NE(level, nullptr) << what;
+        EXPECT_TRUE(level->started) << what << ": a level from the factory, started";
+        EXPECT_EQ(level->index, 1u) << what;
+        EXPECT_EQ(level->value, 0) << what << ": nothing of a half-read level";
+        EXPECT_EQ(Game().CurrentLevelIndex(), 1u) << what;
+        ExpectFramesRun();
+        Game().RequestSave("after");
+        RunFrame(10);
+        EXPECT_GT(ReadBytes("after").size(), 20u) << what;
+    }
 }
 
 // The level's JukeBox, saved while its track plays into the second of its
