@@ -87,8 +87,8 @@ TEST_F(MatchScreen, ThePlayedCardShownWholeKeepsClearOfBothHands)
         ASSERT_NE(sprite, nullptr);
         ASSERT_EQ(sprite->ScaleX(), 1.0f) << "shown whole";
         // The Raven's sparks over the other hand move from frame to frame.
-        if (LevelPlay::ravenEffect != nullptr)
-            LevelPlay::ravenEffect->ChangeVisible(false);
+        if (Match().ravenEffect != nullptr)
+            Match().ravenEffect->ChangeVisible(false);
         const std::array<int, 4> card = DrawnBox(*sprite);
         ASSERT_LT(card[0], card[2]) << "the card is drawn";
         for (const int32_t side : {HypnosSide, EpialesSide}) {
