@@ -440,8 +440,12 @@ TEST_F(ScriptArguments, AWindowTitleOfSixteenMegabytesLeavesTheGameRunning)
                 "Note('result', tostring(#Game.Get():GetTitle() == #title))\n");
     EXPECT_EQ(notes, std::vector<std::string>{"result: true"});
     EXPECT_EQ(XWindowTitleBytes(game_->GetWindow().GetHandle()), 65535);
+    // A request the server refuses all the same (a title of 16 MB sent to
+    // it directly) leaves the game running and the title as it was.
+    ASSERT_TRUE(SendRefusedTitle(game_->GetWindow().GetHandle()));
     Frame();
     Frame();
+    EXPECT_EQ(XWindowTitleBytes(game_->GetWindow().GetHandle()), 65535);
     EXPECT_EQ(RunCode("Note('result', #Game.Get():GetTitle())\n"),
               std::vector<std::string>{"result: " + std::to_string(65535 + 2 + 16 * 1024 * 1024)});
 }

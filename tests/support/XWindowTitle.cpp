@@ -4,11 +4,22 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <string>
+
+namespace {
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info)
+{
+    SDL_VERSION(&info.version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+} // namespace
+
 long XWindowTitleBytes(SDL_Window* window)
 {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!X11Info(window, info))
         return -1;
     Display* display = info.info.x11.display;
     XSync(display, False);
@@ -24,4 +35,18 @@ long XWindowTitleBytes(SDL_Window* window)
     if (data != nullptr)
         XFree(data);
     return format == 8 ? static_cast<long>(items) : -1;
+}
+
+bool SendRefusedTitle(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info))
+        return false;
+    Display* display = info.info.x11.display;
+    const std::string title(size_t{16} << 20, 'x');
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XSync(display, False);
+    return true;
 }
