@@ -27,7 +27,6 @@ std::vector<WatchedWindow>& Watched()
     return windows;
 }
 
-XErrorHandler previousErrorHandler = nullptr;
 DisplayLostHandler displayLostHandler = nullptr;
 
 WatchedWindow* FindWatched(::Window xWindow)
@@ -39,8 +38,19 @@ WatchedWindow* FindWatched(::Window xWindow)
     return nullptr;
 }
 
+// One line on standard error for a request the server refused.
+void ReportRefusedRequest(Display* display, const XErrorEvent& error)
+{
+    char text[256] = {};
+    XGetErrorText(display, error.error_code, text, sizeof text);
+    std::fprintf(stderr, "The X server refused request %u.%u: %s\n", static_cast<unsigned>(error.request_code),
+                 static_cast<unsigned>(error.minor_code), text);
+}
+
 // A window of ours that no longer exists on the server is the only reason
-// for these errors about it.
+// for these errors about it. Any other error refuses one request and
+// leaves the connection as it was: the game goes on (Xlib's own handler
+// would end it).
 int OnXError(Display* display, XErrorEvent* error)
 {
     const bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
@@ -48,7 +58,8 @@ int OnXError(Display* display, XErrorEvent* error)
         window->lost = window->sdlId != 0;
         return 0;
     }
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+    ReportRefusedRequest(display, *error);
+    return 0;
 }
 
 // Xlib ends the process when this returns, with the sound output still
@@ -74,7 +85,7 @@ void InstallHandlersOnce()
     if (installed)
         return;
     installed = true;
-    previousErrorHandler = XSetErrorHandler(OnXError);
+    XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
 }
 

@@ -20,12 +20,13 @@ constexpr const char* DisplayLostText = "The connection to the display was lost;
 using DisplayLostHandler = void (*)();
 
 /// Watches the X11 display of an SDL window (nothing under other video
-/// drivers). On the first window the watch takes over the X error handlers
-/// (SDL's stays behind it for errors that are not the watch's):
+/// drivers). On the first window the watch takes over the X error handlers:
 /// - an error naming a window of ours that has been destroyed under the
 ///   program (by another client, or a window manager that crashed) marks the
 ///   window lost, once; later errors naming it are expected and ignored, as
 ///   are those about a window the program destroyed itself;
+/// - any other error refuses one request only: it is written to standard
+///   error in one line, and the program goes on;
 /// - losing the connection (the display server died) writes DisplayLostText,
 ///   runs the display-lost handler and ends the process at once with
 ///   DisplayLostExitCode: after that no X call can succeed, and the drawing

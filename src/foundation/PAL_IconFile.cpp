@@ -2,6 +2,7 @@
 
 #include "PAL_FileSystem.h"
 #include "PAL_PngChunks.h"
+#include "PAL_PngInflateLimit.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#define STBI_MALLOC(size) PAL::PngInflateLimit::Allocate(size)
+#define STBI_REALLOC_SIZED(block, oldSize, newSize) PAL::PngInflateLimit::Reallocate(block, oldSize, newSize)
+#define STBI_FREE(block) PAL::PngInflateLimit::Free(block)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -120,6 +124,7 @@ bool DecodePng(const Candidate& c, IconImage& out)
     const unsigned char* bytes = cleaned.empty() ? c.bytes : cleaned.data();
     const size_t size = cleaned.empty() ? c.size : cleaned.size();
     int w = 0, h = 0, channels = 0;
+    const PngInflateLimit limit(PngInflatedBytes(bytes, size));
     unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels)
         return false;

@@ -1,7 +1,14 @@
 #pragma once
 #include "Core_String.h"
 
+#include <climits>
+#include <cstddef>
+
 namespace PAL {
+
+/// The longest path the system opens, its closing zero byte counted: a name
+/// longer than this names no file.
+constexpr size_t MaxPathBytes = PATH_MAX;
 
 /// The one place where resource paths are built. A path is the executable's
 /// directory followed by a fixed relative folder written with backslashes

@@ -52,6 +52,40 @@ bool CanHoldPixels(uint64_t capacityBits, const unsigned char* header)
     return capacityBits / (width * bitsPerPixel) >= height;
 }
 
+// Bytes of a run of rows of `width` pixels of bitsPerPixel each, a filter
+// byte in front of each row; none when the run has no pixel.
+uint64_t RowRunBytes(uint64_t width, uint64_t height, uint64_t bitsPerPixel)
+{
+    if (width == 0 || height == 0)
+        return 0;
+    const uint64_t rowBytes = 1 + (width * bitsPerPixel + 7) / 8;
+    return rowBytes > UINT64_MAX / height ? UINT64_MAX : rowBytes * height;
+}
+
+// Bytes the image data of the image a header declares inflates to.
+uint64_t InflatedBytes(const unsigned char* header)
+{
+    const uint64_t width = ReadU32BigEndian(header);
+    const uint64_t height = ReadU32BigEndian(header + 4);
+    const uint64_t bitsPerPixel = header[8] * SamplesPerPixel(header[9]);
+    const unsigned interlace = header[12];
+    if (bitsPerPixel == 0 || interlace > 1)
+        return 0;
+    if (interlace == 0)
+        return RowRunBytes(width, height, bitsPerPixel);
+    // The seven passes: first column and row, then the step between them.
+    static constexpr uint64_t Passes[7][4]
+        = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& [x0, y0, dx, dy] : Passes) {
+        const uint64_t columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        const uint64_t rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        const uint64_t bytes = RowRunBytes(columns, rows, bitsPerPixel);
+        total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
+    }
+    return total;
+}
+
 // Calls visit(offset, declared length) for each chunk of data that passes
 // PngChunksFit, "IEND" included.
 template <class Visit>
@@ -104,6 +138,18 @@ bool PngDataCanHoldImage(const unsigned char* data, size_t size)
             imageDataBytes += length;
     });
     return header != nullptr && CanHoldPixels(imageDataBytes * MaxInflation * 8, header);
+}
+
+uint64_t PngInflatedBytes(const unsigned char* data, size_t size)
+{
+    if (!PngChunksFit(data, size))
+        return 0;
+    const unsigned char* header = nullptr;
+    ForEachChunk(data, size, [&](size_t at, size_t length) {
+        if (header == nullptr && length == HeaderDataBytes && std::memcmp(data + at + 4, "IHDR", 4) == 0)
+            header = data + at + ChunkHeaderBytes;
+    });
+    return header != nullptr ? InflatedBytes(header) : 0;
 }
 
 std::vector<unsigned char> WithoutEmptyImageDataChunks(const unsigned char* data, size_t size)

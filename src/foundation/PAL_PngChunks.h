@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace PAL {
@@ -20,6 +21,13 @@ bool PngChunksFit(const unsigned char* data, size_t size);
 /// data, so this refuses a few bytes that claim a huge image before that.
 /// False without a complete "IHDR" chunk of a known colour type.
 bool PngDataCanHoldImage(const unsigned char* data, size_t size);
+
+/// The bytes that the image data of PNG data passing PngChunksFit inflates
+/// to for the image its "IHDR" chunk declares: every row's filter byte and
+/// its pixel bits rounded up to whole bytes, pass by pass when the image is
+/// interlaced. 0 without a complete "IHDR" chunk of a known colour type or
+/// interlace method.
+uint64_t PngInflatedBytes(const unsigned char* data, size_t size);
 
 /// PNG data that passes PngChunksFit, less its empty "IDAT" chunks; an
 /// empty vector when it has none. stb_image makes its buffer for the image

@@ -99,8 +99,15 @@ Window::~Window()
 void Window::SetTitle(const std::string& title)
 {
     title_ = title;
-    if (handle_)
-        SDL_SetWindowTitle(handle_, title_.c_str());
+    if (!handle_)
+        return;
+    size_t shown = title_.size();
+    if (shown > MaxShownTitleBytes) {
+        shown = MaxShownTitleBytes;
+        while (shown > 0 && (static_cast<unsigned char>(title_[shown]) & 0xC0) == 0x80)
+            --shown;
+    }
+    SDL_SetWindowTitle(handle_, shown == title_.size() ? title_.c_str() : title_.substr(0, shown).c_str());
 }
 
 const std::string& Window::GetTitle() const

@@ -41,7 +41,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Stores the title and shows it in the title bar.
+    /// Bytes of a title the title bar shows: far more than any title bar
+    /// has room for, and a third of the smallest request the X server must
+    /// take (a title goes to it whole, in one request, once as UTF-8 and
+    /// once converted to a text form that may take up to three times the
+    /// bytes).
+    static constexpr size_t MaxShownTitleBytes = 65536;
+
+    /// Stores the title and shows it in the title bar: its first
+    /// MaxShownTitleBytes, cut before a UTF-8 sequence that would not fit.
     void SetTitle(const std::string& title);
     /// The last title set (empty at first).
     const std::string& GetTitle() const;

@@ -6,6 +6,7 @@
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
 #include "Math_Functions.h"
+#include "PAL_Paths.h"
 
 #include <lua.hpp>
 
@@ -117,7 +118,7 @@ int Control::ScriptGetControlSize(lua_State* L) { return PushSizeTable(L, Width,
 int Control::ScriptSetSkin(lua_State* L)
 {
     if (lua_gettop(L) >= 1)
-        SetSkin(Core::String(luaL_checkstring(L, 1)));
+        SetSkin(Script::CheckString(L, 1, PAL::MaxPathBytes));
     return 0;
 }
 
@@ -126,7 +127,7 @@ int Control::ScriptGetSkin(lua_State* L) { return PushString(L, Skin); }
 int Control::ScriptSetText(lua_State* L)
 {
     if (lua_gettop(L) >= 1)
-        SetText(Core::String(luaL_checkstring(L, 1)));
+        SetText(Script::CheckString(L, 1, Script::MaxTextBytes));
     return 0;
 }
 
@@ -144,7 +145,7 @@ int Control::ScriptGetVisible(lua_State* L) { return PushBoolean(L, IsVisible())
 int Control::ScriptSetFont(lua_State* L)
 {
     if (lua_gettop(L) >= 1)
-        SetFont(Core::String(luaL_checkstring(L, 1)));
+        SetFont(Script::CheckString(L, 1, PAL::MaxPathBytes));
     return 0;
 }
 

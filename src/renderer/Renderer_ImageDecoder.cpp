@@ -2,6 +2,7 @@
 
 #include "PAL_FileSystem.h"
 #include "PAL_PngChunks.h"
+#include "PAL_PngInflateLimit.h"
 
 #include "Renderer_JpegDecoder.h"
 #include "Renderer_PowerOfTwo.h"
@@ -16,13 +17,17 @@
 // private to this file and only PNG and BMP: JPEG files go to libjpeg-turbo,
 // since this library's JPEG decoder trusts the Huffman tables and the
 // coefficients of the file. Its entry points this file does not call are of
-// no concern.
+// no concern. Its allocator holds a PNG's inflated data to what the image's
+// header declares.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) PAL::PngInflateLimit::Allocate(size)
+#define STBI_REALLOC_SIZED(block, oldSize, newSize) PAL::PngInflateLimit::Reallocate(block, oldSize, newSize)
+#define STBI_FREE(block) PAL::PngInflateLimit::Free(block)
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -128,6 +133,7 @@ bool DecodeImage(const uint8_t* data, size_t size, Bitmap& bitmap)
     if (!ReadImageHeader(data, size, width, height))
         return false;
     const int length = static_cast<int>(size);
+    const PAL::PngInflateLimit limit(PAL::IsPngData(data, size) ? PAL::PngInflatedBytes(data, size) : 0);
     stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (!pixels)
         return false;

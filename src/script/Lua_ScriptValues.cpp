@@ -2,7 +2,9 @@
 
 #include "Lua_ScriptHandles.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <initializer_list>
 
 namespace Script {
@@ -281,6 +283,13 @@ int PushVector2D(lua_State* L, const Math::Vector2D& vector)
 {
     const float values[2] = {vector.x, vector.y};
     return PushValue(L, VectorKind, values);
+}
+
+Core::String CheckString(lua_State* L, int index, size_t maxBytes)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, index, &length);
+    return Core::String(std::string_view(text, ::strnlen(text, std::min(length, maxBytes))));
 }
 
 int PushBoolean(lua_State* L, bool value)

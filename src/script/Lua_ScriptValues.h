@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_String.h"
 #include "Math_Color.h"
 #include "Math_Point2D.h"
 #include "Math_Vector2D.h"
@@ -11,6 +12,18 @@
 /// "CreateVector" and "CreateColor" (field "className" "Point2D", "Vector2D"
 /// or "Color"; number fields "X", "Y" or "R", "G", "B", "A").
 namespace Script {
+
+/// The most bytes of a text that a script sets on an object that lays it out
+/// and draws it: no text of a game comes near, and laying out and drawing
+/// this many characters takes a few milliseconds, well inside a frame (a
+/// longer text is cut here).
+constexpr size_t MaxTextBytes = 65536;
+
+/// The string argument at index up to its first zero byte, cut after
+/// maxBytes; a script argument error when it is neither a string nor a
+/// number. Names and texts from scripts go through it, so that no call
+/// copies, searches or lays out more than a bound of them.
+Core::String CheckString(lua_State* L, int index, size_t maxBytes);
 
 /// Copies the values at positions first..last of from onto the top of to, in
 /// order, and returns the number pushed. Between two different threads the

@@ -97,6 +97,41 @@ TEST(PALPngChunks, ImageDataMustBeAbleToHoldTheImage)
     EXPECT_FALSE(PAL::PngDataCanHoldImage(nullptr, 0));
 }
 
+// The header with the interlace method set.
+Bytes Interlaced(Bytes header, unsigned char method)
+{
+    header[18] = 0; // compression
+    header[19] = 0; // filter
+    header[20] = method;
+    return header;
+}
+
+TEST(PALPngChunks, InflatedImageDataIsEveryRowsFilterByteAndPixels)
+{
+    const Bytes data = Chunk("IDAT", 10, 10);
+    const Bytes end = Chunk("IEND", 0, 0);
+    struct Case { const char* name; Bytes header; uint64_t bytes; };
+    const Case cases[] = {
+        {"3 x 2 RGBA", Interlaced(Header(3, 2, 8, 6), 0), 2 * (1 + 12)},
+        {"9 x 1 grey of one bit", Interlaced(Header(9, 1, 1, 0), 0), 1 + 2},
+        {"5 x 3 RGB of 16 bits", Interlaced(Header(5, 3, 16, 2), 0), 3 * (1 + 30)},
+        // Seven passes of 1, 1, 2, 4, 8, 16 and 32 pixels in 15 rows.
+        {"8 x 8 grey, interlaced", Interlaced(Header(8, 8, 8, 0), 1), 64 + 15},
+        // Passes 1, 4, 6 and 7 hold pixels: 1, 1, 1 and 3 in a row each.
+        {"3 x 2 RGBA, interlaced", Interlaced(Header(3, 2, 8, 6), 1), 4 * 1 + 6 * 4},
+        {"largest sides PNG allows: past 64 bits", Interlaced(Header(0x7FFFFFFF, 0x7FFFFFFF, 16, 6), 0), UINT64_MAX},
+        {"largest sides, interlaced", Interlaced(Header(0x7FFFFFFF, 0x7FFFFFFF, 16, 6), 1), UINT64_MAX},
+        {"unknown interlace method", Interlaced(Header(3, 2, 8, 6), 2), 0},
+        {"unknown colour type", Interlaced(Header(3, 2, 8, 5), 0), 0},
+        {"short header", Chunk("IHDR", 12, 12), 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes png = Png({c.header, data, end});
+        EXPECT_EQ(PAL::PngInflatedBytes(png.data(), png.size()), c.bytes) << c.name;
+    }
+    EXPECT_EQ(PAL::PngInflatedBytes(nullptr, 0), 0u);
+}
+
 TEST(PALPngChunks, EmptyImageDataChunksAreLeftOut)
 {
     const Bytes header = Header(1, 1, 8, 6);

@@ -18,11 +18,13 @@
 #include "PAL_Paths.h"
 #include "PAL_Sleep.h"
 #include "ProjectResources.h"
+#include "XWindowTitle.h"
 #include "Zorvel_Level.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -456,6 +458,64 @@ TEST_F(ScriptArguments, SettersWithARangeTakeFiniteNumbersOnly)
                     "object:" + row.call + "\n"
                     "Note('result', tostring(object:" + row.getter + "))\n");
         EXPECT_EQ(notes, std::vector<std::string>{std::string("result: ") + row.value}) << row.object << ":" << row.call;
+    }
+}
+
+TEST_F(ScriptArguments, AWindowTitleOfSixteenMegabytesLeavesTheGameRunning)
+{
+    // The game keeps the whole title; the title bar shows its first 64 KiB
+    // (cut before the two-byte character that would not fit), which the X
+    // server takes in one request. The round trip after it brings any error
+    // of the server back before the test looks.
+    const std::vector<std::string> notes =
+        RunCode("local title = string.rep('x', 65535) .. '\\195\\169' .. string.rep('y', 16 * 2^20)\n"
+                "Game.Get():SetTitle(title)\n"
+                "Note('result', tostring(#Game.Get():GetTitle() == #title))\n");
+    EXPECT_EQ(notes, std::vector<std::string>{"result: true"});
+    EXPECT_EQ(XWindowTitleBytes(game_->GetWindow().GetHandle()), 65535);
+    // A request the server refuses all the same (a title of 16 MB sent to
+    // it directly) leaves the game running and the title as it was.
+    ASSERT_TRUE(SendRefusedTitle(game_->GetWindow().GetHandle()));
+    Frame();
+    Frame();
+    EXPECT_EQ(XWindowTitleBytes(game_->GetWindow().GetHandle()), 65535);
+    EXPECT_EQ(RunCode("Note('result', #Game.Get():GetTitle())\n"),
+              std::vector<std::string>{"result: " + std::to_string(65535 + 2 + 16 * 1024 * 1024)});
+}
+
+TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
+{
+    // Skin and font names stop at the longest path the system opens (a
+    // longer one names no file either way), texts at 64 KiB; up to there
+    // they are kept whole. Each row: the object, the setter, the getter, the
+    // length set and the length the getter reads.
+    struct Case {
+        const char* object;
+        const char* setter;
+        const char* getter;
+        size_t set, kept;
+    };
+    const size_t huge = size_t{16} << 20;
+    const Case cases[] = {
+        {"Button()", "SetSkin", "GetSkin", huge, PATH_MAX},
+        {"Button()", "SetSkin", "GetSkin", PATH_MAX, PATH_MAX},
+        {"Button()", "SetFont", "GetFont", huge, PATH_MAX},
+        {"Label()", "SetSkin", "GetSkin", huge, PATH_MAX},
+        {"TextBox()", "SetFont", "GetFont", huge, PATH_MAX},
+        {"Label()", "SetText", "GetText", huge, 65536},
+        {"Label()", "SetText", "GetText", 65536, 65536},
+        {"TextBox()", "SetText", "GetText", huge, 65536},
+        {"TextEdit()", "SetText", "GetText", huge, 65536},
+        {"Button()", "SetText", "GetText", huge, 65536},
+        {"Text()", "SetText", "GetText", huge, 65536},
+    };
+    for (const Case& row : cases) {
+        const std::vector<std::string> notes =
+            RunCode(std::string("local object = ") + row.object + "\n"
+                    "object:" + row.setter + "(string.rep('x', " + std::to_string(row.set) + "))\n"
+                    "Note('result', #object:" + row.getter + "())\n");
+        EXPECT_EQ(notes, std::vector<std::string>{"result: " + std::to_string(row.kept)})
+            << row.object << ":" << row.setter << " of " << row.set << " bytes";
     }
 }
 

@@ -11,12 +11,15 @@
 #include <iterator>
 #include <random>
 
+#include <sys/resource.h>
+
 using Renderer::Bitmap;
 using Renderer::BitmapPixel;
 using Renderer::LevelSize;
 using Kind = ImageTestFolder::Kind;
 using JpegForm = ImageTestFolder::JpegForm;
 namespace Jpeg = HandMadeJpeg;
+namespace Png = HandMadePng;
 
 namespace {
 
@@ -76,6 +79,35 @@ Jpeg::Bytes ManyScansJpeg(int scans)
     }
     file.insert(file.end(), {0xFF, 0xD9});
     return file;
+}
+
+// The most memory this process has held so far, in bytes.
+long PeakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// width x height pixels of distinct colours, four bytes each.
+std::vector<uint8_t> Pattern(int width, int height)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 7), uint8_t(i * 3), uint8_t(255 - i), uint8_t(100 + i)});
+    return rgba;
+}
+
+// The rows of an image that is not interlaced, filter 0 in front of each.
+std::vector<uint8_t> PlainRows(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);
+        const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
+        rows.insert(rows.end(), row, row + width * 4);
+    }
+    return rows;
 }
 
 } // namespace
@@ -196,6 +228,43 @@ TEST(ImageDecoder, RefusesHugeImagesBeforeAllocating)
     ASSERT_NE(idat, bytes.end());
     std::fill(idat - 4, idat, uint8_t{0x7F});
     EXPECT_FALSE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
+}
+
+TEST(ImageDecoder, PngDataIsInflatedNoFurtherThanItsRowsNeed)
+{
+    // Images whose data inflates to just what their rows need decode
+    // exactly, interlaced ones (whose rows need more than the decoder first
+    // reserves) and ones cut into many data chunks too; data that inflates
+    // past that is refused, a megabyte of it that would inflate to 160 MB
+    // without the memory for them ever being taken.
+    const std::vector<uint8_t> wide = Pattern(64, 32), odd = Pattern(13, 11);
+    std::vector<uint8_t> oneTooMany = PlainRows(3, 2, kSample);
+    oneTooMany.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int width, height;
+        std::vector<uint8_t> pixels; // empty: refused
+    };
+    const Case cases[] = {
+        {"in chunks of 1000 bytes", Png::File(64, 32, 8, 6, 0, Png::StoredStream(PlainRows(64, 32, wide)), 1000),
+         64, 32, wide},
+        {"interlaced", Png::File(3, 2, 8, 6, 1, Png::StoredStream(Png::InterlacedRows(3, 2, kSample))), 3, 2,
+         kSample},
+        {"interlaced, in chunks of 100 bytes",
+         Png::File(13, 11, 8, 6, 1, Png::StoredStream(Png::InterlacedRows(13, 11, odd)), 100), 13, 11, odd},
+        {"one byte past the rows", Png::File(3, 2, 8, 6, 0, Png::StoredStream(oneTooMany)), 0, 0, {}},
+        {"1 x 1 in 1 MB of data", HostileImage::InflatingPng(1 << 20), 0, 0, {}},
+    };
+    const long peakBefore = PeakResidentBytes();
+    for (const Case& c : cases) {
+        Bitmap bitmap;
+        EXPECT_EQ(Renderer::DecodeImage(c.bytes.data(), c.bytes.size(), bitmap), !c.pixels.empty()) << c.what;
+        EXPECT_EQ(bitmap.width, c.width) << c.what;
+        EXPECT_EQ(bitmap.height, c.height) << c.what;
+        EXPECT_EQ(bitmap.pixels, c.pixels) << c.what;
+    }
+    EXPECT_LT(PeakResidentBytes() - peakBefore, 64L << 20);
 }
 
 TEST(ImageDecoder, ReadsAnImageFilesSizeFromItsHeader)
@@ -362,8 +431,9 @@ TEST(ImageDecoder, DamagedBytesAnywhereNeverFault)
     folder.WriteImage("seed.bmp", Kind::Bmp, 12, 10, pixels);
     folder.WriteJpeg("seed.jpg", JpegForm::Subsampled, 12, 10, pixels);
     folder.WriteJpeg("seedp.jpg", JpegForm::Progressive, 12, 10, pixels);
+    folder.WriteBytes("inflating.png", HostileImage::InflatingPng(2048));
     std::mt19937 random(20240611);
-    for (const char* name : {"seed.png", "seed.bmp", "seed.jpg", "seedp.jpg"}) {
+    for (const char* name : {"seed.png", "seed.bmp", "seed.jpg", "seedp.jpg", "inflating.png"}) {
         const std::vector<uint8_t> original = folder.ReadBytes(name);
         ASSERT_FALSE(original.empty()) << name;
         for (int round = 0; round < 300; ++round) {

@@ -130,8 +130,9 @@ TEST(Surface, HostileRawHeadersGiveTheTestPattern)
 
 TEST(Surface, ImagesClaimingHugeSizesGiveTheTestPattern)
 {
-    // A few bytes that claim 16384 x 4096 pixels are damaged images like
-    // any other: the surface is the grey test pattern, with nothing decoded.
+    // A few bytes that claim 16384 x 4096 pixels, and a 1 x 1 image whose
+    // data inflates to 10 MB, are damaged images like any other: the
+    // surface is the grey test pattern.
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -140,6 +141,7 @@ TEST(Surface, ImagesClaimingHugeSizesGiveTheTestPattern)
         {"huge.jpg", HostileImage::HugeJpeg()},
         {"huge.bmp", HostileImage::BmpOf4KB(16384, 4096)},
         {"huge.png", HostileImage::HugePng()},
+        {"inflating.png", HostileImage::InflatingPng(64 * 1024)},
     };
     ImageTestFolder folder;
     for (const Case& c : cases) {

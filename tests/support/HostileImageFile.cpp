@@ -1,6 +1,147 @@
 #include "HostileImageFile.h"
 
+#include <algorithm>
 #include <cstddef>
+
+namespace HandMadePng {
+
+namespace {
+
+void Put32(Bytes& bytes, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+uint32_t Adler32(const Bytes& data)
+{
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+void PutChunk(Bytes& bytes, const char* type, const uint8_t* data, size_t size)
+{
+    Put32(bytes, static_cast<uint32_t>(size));
+    const size_t typeAt = bytes.size();
+    bytes.insert(bytes.end(), type, type + 4);
+    bytes.insert(bytes.end(), data, data + size);
+    Put32(bytes, Crc32(bytes.data() + typeAt, 4 + size));
+}
+
+// Writes bits into a byte stream, first bit lowest, as deflate does.
+class BitWriter {
+public:
+    explicit BitWriter(Bytes& bytes) : bytes_(bytes) {}
+    void Put(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (used_ == 0)
+                bytes_.push_back(0);
+            bytes_.back() = static_cast<uint8_t>(bytes_.back() | (((value >> i) & 1u) << used_));
+            used_ = (used_ + 1) % 8;
+        }
+    }
+    // A Huffman code goes first bit highest.
+    void PutCode(uint32_t code, int count)
+    {
+        for (int i = count - 1; i >= 0; --i)
+            Put((code >> i) & 1u, 1);
+    }
+
+private:
+    Bytes& bytes_;
+    int used_ = 0;
+};
+
+} // namespace
+
+Bytes File(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace,
+           const Bytes& stream, size_t chunkBytes)
+{
+    Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Put32(header, width);
+    Put32(header, height);
+    header.insert(header.end(), {depth, colourType, 0, 0, interlace});
+    PutChunk(bytes, "IHDR", header.data(), header.size());
+    for (size_t at = 0; at < stream.size(); at += chunkBytes)
+        PutChunk(bytes, "IDAT", stream.data() + at, std::min(chunkBytes, stream.size() - at));
+    PutChunk(bytes, "IEND", nullptr, 0);
+    return bytes;
+}
+
+Bytes StoredStream(const Bytes& data)
+{
+    Bytes stream = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t length = std::min<size_t>(65535, data.size() - at);
+        const bool last = at + length == data.size();
+        stream.insert(stream.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(length),
+                                     static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(~length),
+                                     static_cast<uint8_t>(~length >> 8)});
+        stream.insert(stream.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                      data.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    } while (at < data.size());
+    Put32(stream, Adler32(data));
+    return stream;
+}
+
+Bytes ZerosStream(size_t bytes)
+{
+    // One block of fixed codes: a literal zero, then copies of 258 bytes
+    // from one byte back (13 bits each), then the end of the block.
+    Bytes stream = {0x78, 0x01};
+    BitWriter bits(stream);
+    bits.Put(1, 1); // last block
+    bits.Put(1, 2); // fixed codes
+    bits.PutCode(0x30, 8); // literal 0
+    const size_t copies = bytes > 16 ? (bytes - 16) * 8 / 13 : 1;
+    for (size_t i = 0; i < copies; ++i) {
+        bits.PutCode(0xC5, 8); // length 258
+        bits.PutCode(0, 5);    // distance 1
+    }
+    bits.PutCode(0, 7); // end of block
+    Put32(stream, 0); // checksum: never reached by a decoder that stops in time
+    return stream;
+}
+
+Bytes InterlacedRows(int width, int height, const Bytes& rgba)
+{
+    static const int passes[7][4]
+        = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    Bytes rows;
+    for (const auto& [x0, y0, dx, dy] : passes) {
+        if (x0 >= width || y0 >= height)
+            continue;
+        for (int y = y0; y < height; y += dy) {
+            rows.push_back(0);
+            for (int x = x0; x < width; x += dx) {
+                const auto pixel = rgba.begin() + (static_cast<std::ptrdiff_t>(y) * width + x) * 4;
+                rows.insert(rows.end(), pixel, pixel + 4);
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace HandMadePng
 
 namespace HandMadeJpeg {
 
@@ -129,6 +270,11 @@ std::vector<uint8_t> HugePng()
     chunk("IDAT", {0x78, 0x9C, 0x63, 0x60, 0x18, 0x05, 0xA3, 0x60, 0x14, 0x0C});
     chunk("IEND", {});
     return bytes;
+}
+
+std::vector<uint8_t> InflatingPng(size_t compressedBytes)
+{
+    return HandMadePng::File(1, 1, 8, 0, 0, HandMadePng::ZerosStream(compressedBytes));
 }
 
 } // namespace HostileImage

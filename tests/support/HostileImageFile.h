@@ -42,6 +42,30 @@ Bytes OneCodeTables(uint8_t dcValue = 0);
 
 } // namespace HandMadeJpeg
 
+// Hand-made PNG files, put together chunk by chunk with real checksums.
+namespace HandMadePng {
+
+using Bytes = std::vector<uint8_t>;
+
+/// A PNG of a width x height image of the bit depth, colour type and
+/// interlace method whose image data is the zlib stream, cut into data
+/// chunks of at most chunkBytes each.
+Bytes File(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace,
+           const Bytes& stream, size_t chunkBytes = 1u << 20);
+
+/// A zlib stream holding data uncompressed, in stored blocks.
+Bytes StoredStream(const Bytes& data);
+
+/// A zlib stream of about `bytes` bytes that inflates to zeros, about 160
+/// times as many of them as the stream's own bytes.
+Bytes ZerosStream(size_t bytes);
+
+/// Filtered rows of 8-bit RGBA pixels (top row first) in the seven passes of
+/// an interlaced image, filter 0 in front of each row.
+Bytes InterlacedRows(int width, int height, const Bytes& rgba);
+
+} // namespace HandMadePng
+
 // Small files whose headers claim images far past the decoder's limits.
 namespace HostileImage {
 
@@ -55,5 +79,10 @@ std::vector<uint8_t> BmpOf4KB(int32_t width, int32_t height);
 /// A PNG of 67 bytes whose header claims 16384 x 4096 pixels of 16-bit
 /// RGBA: a decoder that believed it would reserve 537 MB.
 std::vector<uint8_t> HugePng();
+
+/// A PNG of about compressedBytes whose header claims a 1 x 1 grey image
+/// and whose image data inflates to about 160 times as many zeros: a
+/// decoder that inflated it whole would take that much memory.
+std::vector<uint8_t> InflatingPng(size_t compressedBytes);
 
 } // namespace HostileImage

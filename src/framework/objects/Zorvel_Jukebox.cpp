@@ -8,6 +8,7 @@
 #include "Zorvel_ObjectHost.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zorvel {
 
@@ -52,11 +53,17 @@ Core::String PathOfTail(const Core::String& tail)
     return PAL::MakeResourcePath("", tail.c_str());
 }
 
-// Gain change per second that takes gain to 0 over seconds; 0 (a cut) when
-// there is no time to fade in.
+// Gain change per second that takes a gain by change over seconds; 0 (a cut)
+// when there is no time to fade in, or too little for a finite rate.
+float FadeRate(float change, float seconds)
+{
+    const float rate = seconds > 0.0f ? change / seconds : 0.0f;
+    return std::isfinite(rate) ? rate : 0.0f;
+}
+
 float FadeOutRate(float gain, float seconds)
 {
-    return seconds > 0.0f ? -gain / seconds : 0.0f;
+    return FadeRate(-gain, seconds);
 }
 
 } // namespace
@@ -369,10 +376,10 @@ bool JukeBox::IsPlaying()
 
 void JukeBox::SetVolume(float volume, float fadeTime)
 {
-    if (CurrentSource() == nullptr)
+    if (CurrentSource() == nullptr || !std::isfinite(volume))
         return;
     volume_ = volume;
-    fadeInRate_ = fadeTime > 0.0f ? (volume - currentSource_->GetGain()) / fadeTime : 0.0f;
+    fadeInRate_ = FadeRate(volume - currentSource_->GetGain(), fadeTime);
 }
 
 float JukeBox::GetVolume()
@@ -382,6 +389,8 @@ float JukeBox::GetVolume()
 
 void JukeBox::SetFadeTime(float seconds)
 {
+    if (std::isinf(seconds))
+        return;
     fadeTime_ = seconds > 0.0f ? seconds : 0.0f;
 }
 
@@ -537,15 +546,20 @@ void JukeBox::Load(Core::File* file)
     Core::File::ReadByte(*file, playing);
     Core::File::ReadByte(*file, repeat_);
     Core::File::ReadByte(*file, shuffle_);
-    Core::File::ReadInt32(*file, volume_);
-    Core::File::ReadInt32(*file, fadeTime_);
-    Core::File::ReadInt32(*file, fadeInRate_);
-    Core::File::ReadInt32(*file, fadeOutRate_);
-    Core::File::ReadInt32(*file, elapsed_);
+    float numbers[5] = {};
+    for (float& number : numbers)
+        Core::File::ReadInt32(*file, number);
     Core::File::ReadByte(*file, wasPlaying);
+    // No setter takes a number that is not finite, and no update makes one.
+    if (!std::all_of(std::begin(numbers), std::end(numbers), [](float n) { return std::isfinite(n); }))
+        file->RefuseValue();
     if (file->HasReadFailed())
         return;
-    SetFadeTime(fadeTime_);
+    volume_ = numbers[0];
+    SetFadeTime(numbers[1]);
+    fadeInRate_ = numbers[2];
+    fadeOutRate_ = numbers[3];
+    elapsed_ = numbers[4];
     playing_ = playing;
     trackIndex_ = trackIndex >= 0 && trackIndex < TrackCount() ? trackIndex : -1;
     if (wasPlaying)

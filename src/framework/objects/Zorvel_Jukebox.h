@@ -106,7 +106,8 @@ public:
     /// The current track's source is playing.
     bool IsPlaying();
     /// Fades the current track to volume over fadeTime seconds (0: at
-    /// once); nothing without a current track.
+    /// once); nothing without a current track or for a volume that is not
+    /// finite.
     void SetVolume(float volume, float fadeTime);
     /// The current track's gain, 0 without one.
     float GetVolume();
@@ -114,7 +115,8 @@ public:
     bool GetRepeat() const { return repeat_; }
     void SetShuffle(bool shuffle) { shuffle_ = shuffle; }
     bool GetShuffle() const { return shuffle_; }
-    /// Seconds of fade-in, fade-out and cross-fade; negative values are 0.
+    /// Seconds of fade-in, fade-out and cross-fade; negative values are 0,
+    /// infinite ones change nothing.
     void SetFadeTime(float seconds);
     float GetFadeTime() const { return fadeTime_; }
     /// The current track's index, -1 when stopped.

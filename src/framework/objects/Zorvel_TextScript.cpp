@@ -4,6 +4,9 @@
 #include "Core_ScriptHandle.h"
 #include "Engine_Text.h"
 #include "Lua_Script.h"
+#include "Lua_ScriptValues.h"
+
+#include <algorithm>
 
 #include <lua.hpp>
 
@@ -150,7 +153,7 @@ int Text::ScriptSetText(lua_State* L)
     if (lua_gettop(L) >= 1) {
         size_t length = 0;
         const char* text = luaL_checklstring(L, 1, &length);
-        ChangeText(Core::String(std::string_view(text, length)));
+        ChangeText(Core::String(std::string_view(text, std::min(length, Script::MaxTextBytes))));
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -145,6 +146,44 @@ protected:
         ExpectFramesRun();
     }
 
+    struct SavedJukeBox {
+        std::vector<char> bytes; // empty without sound output
+        size_t start = 0, end = 0; // where the JukeBox lies in them
+    };
+
+    // A game whose level's JukeBox is saved while its track plays into the
+    // second of its two playlists.
+    SavedJukeBox SaveGameWithJukeBox()
+    {
+        TestGame& game = Start();
+        if (game.SoundEngine() == nullptr || !game.SoundEngine()->IsInitialized())
+            return {};
+        std::filesystem::create_directories(root_ / "Resources" / "Music");
+        const std::string path = root_ / "Resources" / "Music" / "tune.wav";
+        EXPECT_TRUE(::WriteBytes(path, MakeWav(WavLayout(), Pcm16(std::vector<int16_t>(44100, 3000)))));
+        auto* jukeBox = CORE_NEW Zorvel::JukeBox({Core::String(path.c_str())});
+        jukeBox->AddPlaylist("Again")->AddTrack(Core::String(path.c_str()), 3);
+        jukeBox->SetCurrentPlaylist("Again");
+        jukeBox->SetFadeTime(0.5f);
+        Level()->SetJukeBox(jukeBox);
+        EXPECT_TRUE(jukeBox->Play(0));
+        RunFrame(100);
+        RunFrame(100);
+        game.RequestSave("music");
+        RunFrame(10);
+        SavedJukeBox saved;
+        saved.bytes = ReadBytes("music");
+        Core::MemoryFile alone;
+        alone.WriteObject(Level()->GetJukeBox());
+        const std::string name = "Zorvel::JukeBox";
+        saved.start = static_cast<size_t>(std::search(saved.bytes.begin(), saved.bytes.end(), name.begin(), name.end())
+                                          - saved.bytes.begin())
+            - 5;
+        saved.end = saved.start + static_cast<size_t>(alone.GetLength());
+        EXPECT_LT(saved.end, saved.bytes.size());
+        return saved;
+    }
+
     static size_t At(const std::vector<char>& bytes, double share)
     {
         return static_cast<size_t>(static_cast<double>(bytes.size()) * share);
@@ -261,38 +300,43 @@ TEST_F(SavedGameFuzz, ARefusedLoadThatCannotRestoreTheGameStartsItsLevelAfresh)
 // frame and is saved again by the next load.
 TEST_F(SavedGameFuzz, AJukeBoxWithFlippedBytesLoadsAsAFailureOrAWholeGame)
 {
-    TestGame& game = Start();
-    if (game.SoundEngine() == nullptr || !game.SoundEngine()->IsInitialized())
+    const SavedJukeBox saved = SaveGameWithJukeBox();
+    if (saved.bytes.empty())
         GTEST_SKIP() << "no sound output";
-    std::filesystem::create_directories(root_ / "Resources" / "Music");
-    const std::string path = root_ / "Resources" / "Music" / "tune.wav";
-    ASSERT_TRUE(::WriteBytes(path, MakeWav(WavLayout(), Pcm16(std::vector<int16_t>(44100, 3000)))));
-    auto* jukeBox = CORE_NEW Zorvel::JukeBox({Core::String(path.c_str())});
-    jukeBox->AddPlaylist("Again")->AddTrack(Core::String(path.c_str()), 3);
-    jukeBox->SetCurrentPlaylist("Again");
-    jukeBox->SetFadeTime(0.5f);
-    Level()->SetJukeBox(jukeBox);
-    ASSERT_TRUE(jukeBox->Play(0));
-    RunFrame(100);
-    RunFrame(100);
-    game.RequestSave("music");
-    RunFrame(10);
-    const std::vector<char> real = ReadBytes("music");
-    Core::MemoryFile alone;
-    alone.WriteObject(Level()->GetJukeBox());
-    const std::string name = "Zorvel::JukeBox";
-    const size_t start = static_cast<size_t>(std::search(real.begin(), real.end(), name.begin(), name.end()) -
-                                             real.begin()) - 5;
-    const size_t end = start + static_cast<size_t>(alone.GetLength());
-    ASSERT_LT(end, real.size());
     constexpr int Masks[] = {0xFF, 0x80, 0x01};
-    for (size_t at = start; at < end; ++at) {
-        std::vector<char> flipped = real;
+    for (size_t at = saved.start; at < saved.end; ++at) {
+        std::vector<char> flipped = saved.bytes;
         flipped[at] = static_cast<char>(flipped[at] ^ Masks[at % 3]);
         LoadExpectingAWholeGame(flipped, "flipped byte " + std::to_string(at));
         // The next load saves the game first, as every load does.
         RunFrame(10);
     }
+}
+
+// The JukeBox's volume, fade time, fade rates and elapsed time, each made
+// not a number or an infinity in the file, fail the load, which leaves the
+// game as it was; the file itself loads.
+TEST_F(SavedGameFuzz, AJukeBoxWhoseNumbersAreNotFiniteDoesNotLoad)
+{
+    const SavedJukeBox saved = SaveGameWithJukeBox();
+    if (saved.bytes.empty())
+        GTEST_SKIP() << "no sound output";
+    // The five floats lie in front of the JukeBox's last byte.
+    const size_t numbers = saved.end - 1 - 5 * sizeof(float);
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (size_t field = 0; field < 5; ++field) {
+        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity}) {
+            std::vector<char> damaged = saved.bytes;
+            std::memcpy(damaged.data() + numbers + field * sizeof(float), &bad, sizeof bad);
+            Level()->value = 77; // the saved level holds 0
+            LoadExpectingAWholeGame(damaged, "number " + std::to_string(field) + " " + std::to_string(bad));
+            EXPECT_EQ(Level()->value, 77) << "number " << field << " " << bad << ": the game is as it was";
+            RunFrame(10);
+        }
+    }
+    Level()->value = 77;
+    LoadExpectingAWholeGame(saved.bytes, "the saved file");
+    EXPECT_EQ(Level()->value, 0);
 }
 
 TEST_F(SavedGameFuzz, ReplayDataWithFlippedBytesReadsWithoutACrash)

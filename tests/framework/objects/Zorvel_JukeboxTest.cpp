@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -185,6 +186,30 @@ TEST_F(JukeBoxes, TrackButtonsAndVolumeDoNothingWhereThereIsNothingToDo)
     JukeBox empty({Core::String(folder / "missing.ogg")});
     EXPECT_TRUE(empty.Music().empty());
     EXPECT_FALSE(empty.Play(-1));
+}
+
+TEST_F(JukeBoxes, NumbersThatAreNotFiniteNeverReachTheSavedJukeBox)
+{
+    // Volumes and fade times that are not finite, and a fade too short for a
+    // finite rate, leave numbers that a saved game loads again.
+    JukeBox box({Core::String(WriteLevel(folder / "a.wav", 1.0, 8000))});
+    ASSERT_TRUE(box.Play(0));
+    box.SetFadeTime(0.5f);
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const float volume : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity})
+        box.SetVolume(volume, 1.0f);
+    box.SetFadeTime(infinity);
+    EXPECT_EQ(box.GetFadeTime(), 0.5f);
+    box.SetVolume(0.75f, 1e-45f);
+    Step(box, 0.01f);
+    EXPECT_FLOAT_EQ(box.GetVolume(), 0.75f);
+    Core::MemoryFile saved;
+    saved.WriteObject(&box);
+    Core::MemoryFile in(saved.GetData(), saved.GetLength());
+    Core::ObjectPtr hold(in.ReadObjectAs<JukeBox>());
+    ASSERT_NE(hold.GetAs<JukeBox>(), nullptr);
+    hold.GetAs<JukeBox>()->StopWithFade();
+    box.StopWithFade();
 }
 
 TEST_F(JukeBoxes, ASavedGameFindsItsMusicBelowAnotherInstallationAndResumesTheTrack)

@@ -50,11 +50,18 @@ local function MethodNames(class)
     end)
 end
 
+-- A string far past every bound on names and texts (made once: Lua keeps
+-- one copy of a string however often it is passed). Objects that keep a
+-- name keep a copy, and the collector does not see their size: a megabyte
+-- keeps the probe's memory within its limit.
+local LongString = string.rep("x", 2 ^ 20)
+
 -- Each bad value: its name, a maker, and whether it is a number.
 local BadValues = {
     {"nil", function() return nil end, false},
     {"false", function() return false end, false},
     {"a string", function() return "probe" end, false},
+    {"a 1 MB string", function() return LongString end, false},
     {"a table", function() return {} end, false},
     {"a function", function() return print end, false},
     {"an Object", function() return Object() end, false},
