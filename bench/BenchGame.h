@@ -12,6 +12,7 @@
 #include "Nocterra_MyGame.h"
 #include "Nocterra_TransitionSprite.h"
 #include "PAL_MessagePump.h"
+#include "Renderer_IRenderer.h"
 #include "Zorvel_Level.h"
 
 #include "BenchResources.h"
@@ -87,6 +88,9 @@ public:
     }
 
     Zorvel::Level* CurrentLevel() const { return game_->CurrentLevel(); }
+
+    /// Draws the frames from now on by the route.
+    void DrawBy(Renderer::DrawRoute route) { game_->GetRenderer()->SetDrawRoute(route); }
 
 private:
     Core::ObjectPtr application_;

@@ -147,7 +147,7 @@ void BM_ScreenFrames(benchmark::State& state, bool (*show)(GameInProcess&), Chan
         state.SkipWithError("the game did not start");
         return;
     }
-    Renderer::SetDrawRoute(route);
+    game.DrawBy(route);
     if (!show(game)) {
         state.SkipWithError("the screen did not open");
         return;

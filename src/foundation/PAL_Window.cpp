@@ -224,6 +224,11 @@ void Window::SetCloseCallback(CancelCallback callback)
     onClose_ = callback;
 }
 
+void Window::SetSizingCallback(SizeCallback callback)
+{
+    onSizing_ = callback;
+}
+
 void Window::Destroy()
 {
     pixelFormat_ = 0;

@@ -87,6 +87,9 @@ public:
 
     /// Sets the callback asked before a close request posts the quit message.
     void SetCloseCallback(CancelCallback callback);
+    /// Sets the callback told the new client size after the window's size
+    /// changed (by the user, the window manager or the program).
+    void SetSizingCallback(SizeCallback callback);
 
     /// Unbinds the OpenGL context when it is current on this window, then
     /// destroys the SDL window. Safe to call more than once.

@@ -9,6 +9,7 @@
 #include "Renderer_PixelFormat.h"
 #include "Renderer_RendererSettings.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +69,7 @@ RenderingApplication::RenderingApplication(const ApplicationSettings& settings)
     window_.SetMaximizeBox(false);
     window_.SetVisible(true);
     window_.SetCloseCallback(OnWindowClose);
+    window_.SetSizingCallback(OnWindowSizing);
     mouse_ = Input::CreateMouse();
     mouse_.GetAs<Input::Mouse>()->SetWindow(window_.GetHandle());
     keyboard_ = Input::CreateKeyboard();
@@ -179,6 +181,18 @@ void RenderingApplication::ToggleFullScreen()
 void RenderingApplication::OnWindowClose(PAL::Window*, bool*)
 {
     Application::Exit();
+}
+
+void RenderingApplication::OnWindowSizing(PAL::Window* window, int clientWidth, int clientHeight)
+{
+    RenderingApplication* application = instance;
+    if (application == nullptr || window != &application->window_ || !application->renderer_)
+        return;
+    // The pixels of a high-density display may outnumber the window's units.
+    int width = clientWidth, height = clientHeight;
+    if (SDL_Window* handle = window->GetHandle())
+        SDL_GL_GetDrawableSize(handle, &width, &height);
+    application->GetRenderer()->WindowResized(width, height);
 }
 
 } // namespace Engine

@@ -31,7 +31,7 @@ public:
     /// Builds, in this order: the adapter (which chooses the window's pixel
     /// format before the window exists), the window (centred; borderless at
     /// (0, 0) and top-most for full screen; not resizable, shown, closing it
-    /// asks to quit), the mouse (bound to the window), the keyboard and the
+    /// asks to quit, a change of its size reaches the renderer), the mouse (bound to the window), the keyboard and the
     /// renderer. Records this object as the rendering-application
     /// singleton. Desired 1000 frames per second, current 0, lock off.
     explicit RenderingApplication(const ApplicationSettings& settings);
@@ -93,6 +93,9 @@ public:
 
     /// The window's close callback: asks the main loop to end.
     static void OnWindowClose(PAL::Window* window, bool* cancel);
+    /// The window's sizing callback: tells the renderer the window's new
+    /// size in pixels.
+    static void OnWindowSizing(PAL::Window* window, int clientWidth, int clientHeight);
 
 private:
     // Chooses the window's pixel format through the adapter, before the

@@ -11,6 +11,7 @@
 #include "Renderer_FillingState.h"
 #include "Renderer_FogState.h"
 #include "Renderer_GLFunctions.h"
+#include "Renderer_GLStateFilter.h"
 #include "Renderer_ITexture.h"
 #include "Renderer_LightParameters.h"
 #include "Renderer_LightingState.h"
@@ -132,8 +133,10 @@ OGLRenderer::OGLRenderer()
 }
 
 OGLRenderer::OGLRenderer(const RendererSettings& settings)
-    : settings_(settings)
+    : settings_(settings), route_(DrawRouteFromSetting()), drawableWidth_(settings.width),
+      drawableHeight_(settings.height)
 {
+    SetFilterRoute(route_);
     viewport_ = ViewportParameters{0, 0, settings_.width, settings_.height, 0.0f, 1.0f};
     bufferContents_.SetWindowSize(settings_.width, settings_.height);
     errorLog_ = std::make_unique<ErrorLog>();
@@ -672,6 +675,27 @@ bool OGLRenderer::SaveColors(const ViewportParameters& area)
 bool OGLRenderer::RestoreColors()
 {
     return savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled);
+}
+
+void OGLRenderer::SetDrawRoute(DrawRoute route)
+{
+    route_ = route;
+    SetFilterRoute(route);
+}
+
+void OGLRenderer::WindowResized(int32_t width, int32_t height)
+{
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    bufferContents_.SetWindowSize(width, height);
+    bufferContents_.Forget();
+    savedColors_.Forget();
+}
+
+void OGLRenderer::GetDrawableSize(int32_t& width, int32_t& height)
+{
+    width = drawableWidth_;
+    height = drawableHeight_;
 }
 
 RendererInfo OGLRenderer::GetRendererInfo()
@@ -1242,13 +1266,13 @@ void OGLRenderer::ClearColorBuffer(const Math::Color& color)
 bool OGLRenderer::DepthHolds(float depth) const
 {
     float held = 0.0f;
-    return IsFastDrawRoute() && bufferContents_.IsDepthUniform(held) && held == std::clamp(depth, 0.0f, 1.0f);
+    return route_ == DrawRoute::Fast && bufferContents_.IsDepthUniform(held) && held == std::clamp(depth, 0.0f, 1.0f);
 }
 
 bool OGLRenderer::StencilHolds(int32_t stencil) const
 {
     int32_t held = 0;
-    return IsFastDrawRoute() && bufferContents_.IsStencilUniform(held) && held == stencil;
+    return route_ == DrawRoute::Fast && bufferContents_.IsStencilUniform(held) && held == stencil;
 }
 
 void OGLRenderer::ClearDepthBuffer(float depth)

@@ -117,6 +117,13 @@ public:
     void SetMipmapping(bool on) override { mipmapping_ = on; }
     bool IsMipmapping() override { return mipmapping_; }
     bool IsDepthBufferUniform(float& depth) override { return bufferContents_.IsDepthUniform(depth); }
+    /// Also points the OpenGL state filter at the route.
+    void SetDrawRoute(DrawRoute route) override;
+    DrawRoute GetDrawRoute() override { return route_; }
+    /// Forgets the depth and stencil buffers' contents and the colours kept:
+    /// the driver makes the window's buffers anew at the new size.
+    void WindowResized(int32_t width, int32_t height) override;
+    void GetDrawableSize(int32_t& width, int32_t& height) override;
     /// Through a framebuffer object, when the driver has them.
     bool SaveColors(const ViewportParameters& area) override;
     bool RestoreColors() override;
@@ -286,6 +293,12 @@ private:
 
     RendererSettings settings_;
     bool ownsTextureRegistry_ = false;
+    // Read from the setting once, at construction.
+    DrawRoute route_ = DrawRoute::Fast;
+    // The window's client size in pixels, as last told (the settings' size
+    // until then).
+    int32_t drawableWidth_ = 0;
+    int32_t drawableHeight_ = 0;
     // The depth and stencil buffers' contents, as far as known. By the fast
     // draw route a clear that would write what a buffer already holds
     // everywhere is left out.

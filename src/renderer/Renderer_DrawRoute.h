@@ -7,18 +7,15 @@
 // what the buffer already holds) and draws what is opaque without blending,
 // alpha test and depth test, and what is not minified without mipmaps. The
 // reference route draws everything as the states say; it is the oracle the
-// fast route's pixels are held to.
+// fast route's pixels are held to. Each renderer holds its own route
+// (IRenderer::SetDrawRoute).
 namespace Renderer {
 
 enum class DrawRoute { Reference, Fast };
 
-/// The route of what is drawn from now on. Until set, the setting
-/// ZORVEL_DRAW_ROUTE (read once) chooses: "reference" for the reference
-/// route, the fast route otherwise.
-DrawRoute GetDrawRoute();
-void SetDrawRoute(DrawRoute route);
-
-/// GetDrawRoute() == DrawRoute::Fast.
-bool IsFastDrawRoute();
+/// The route the setting ZORVEL_DRAW_ROUTE names: "reference" for the
+/// reference route, the fast route otherwise. A renderer reads it once,
+/// when it is created.
+DrawRoute DrawRouteFromSetting();
 
 } // namespace Renderer

@@ -1,7 +1,5 @@
 #include "Renderer_GLStateFilter.h"
 
-#include "Renderer_DrawRoute.h"
-
 #include <GL/glext.h>
 
 #include <array>
@@ -41,6 +39,12 @@ struct FilterState {
     GLenum clientUnit = 0;
 };
 
+DrawRoute& Route()
+{
+    static DrawRoute route = DrawRoute::Fast;
+    return route;
+}
+
 FilterState& State()
 {
     static FilterState state;
@@ -78,7 +82,7 @@ bool Changes(uint64_t key, const Value& value)
     auto [it, inserted] = State().values.try_emplace(key, value);
     const bool changed = inserted || it->second != value;
     it->second = value;
-    return changed || !IsFastDrawRoute();
+    return changed || Route() != DrawRoute::Fast;
 }
 
 // Capabilities OpenGL keeps per texture unit.
@@ -297,6 +301,11 @@ const GLFunctions* SetFilteredCallTarget(const GLFunctions* target)
     Target() = target;
     ForgetFilteredState();
     return previous;
+}
+
+void SetFilterRoute(DrawRoute route)
+{
+    Route() = route;
 }
 
 void ForgetFilteredState()

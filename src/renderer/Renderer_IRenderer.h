@@ -4,6 +4,7 @@
 #include "Math_Color.h"
 #include "Math_Matrix4x4.h"
 #include "Math_Vector3.h"
+#include "Renderer_DrawRoute.h"
 #include "Renderer_RendererInfo.h"
 #include "Renderer_RendererSettings.h"
 #include "Renderer_ViewportParameters.h"
@@ -124,6 +125,25 @@ public:
     /// True, with the value, when the depth buffer is known to hold one
     /// value everywhere: cleared to it, and not written since.
     virtual bool IsDepthBufferUniform(float&) { return false; }
+
+    /// The way this renderer and the render queues drawing through it draw
+    /// frames. A renderer without shortcuts of its own draws by the
+    /// reference route.
+    virtual void SetDrawRoute(DrawRoute) {}
+    virtual DrawRoute GetDrawRoute() { return DrawRoute::Reference; }
+    bool IsFastDrawRoute() { return GetDrawRoute() == DrawRoute::Fast; }
+
+    /// The window's client area now has this size: what the renderer knew
+    /// of its buffers' contents no longer holds.
+    virtual void WindowResized(int32_t, int32_t) {}
+    /// The size in pixels of what the window shows of the back buffer: the
+    /// settings' size until the window is resized.
+    virtual void GetDrawableSize(int32_t& width, int32_t& height)
+    {
+        const RendererSettings settings = GetSettings();
+        width = settings.width;
+        height = settings.height;
+    }
 
     /// Keeps a copy of the colours of an area of the back buffer; false
     /// (nothing kept) when the renderer cannot.

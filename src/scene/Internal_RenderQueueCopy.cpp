@@ -3,7 +3,8 @@
 // to the next are drawn once and copied back afterwards, until one of them
 // changes. A copy starts with a cover, which paints every pixel of the
 // viewport, so what lay under it does not matter; its items write nothing
-// but colour, so the copy holds all they changed.
+// but colour, so the copy holds all they changed. The copy is signed with
+// the window's size, which the window's buffers are made anew at.
 #include "Internal_RenderQueue.h"
 
 #include "Engine_Mesh.h"
@@ -33,7 +34,11 @@ void RenderQueue::AddViewportSignature(Renderer::Signature& signature)
     AddMatrix(signature, renderer.GetViewMatrix());
     AddMatrix(signature, renderer.GetProjectionMatrix());
     const Renderer::ViewportParameters& viewport = planViewport_;
-    for (int32_t value : {viewport.x, viewport.y, viewport.width, viewport.height})
+    // A copy taken in a window of another size holds only what that
+    // window showed.
+    int32_t windowWidth = 0, windowHeight = 0;
+    renderer.GetDrawableSize(windowWidth, windowHeight);
+    for (int32_t value : {viewport.x, viewport.y, viewport.width, viewport.height, windowWidth, windowHeight})
         signature.Add(static_cast<uint64_t>(static_cast<uint32_t>(value)));
     signature.Add(viewport.minimumDepth);
     signature.Add(viewport.maximumDepth);

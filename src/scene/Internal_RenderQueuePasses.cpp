@@ -6,7 +6,6 @@
 #include "Core_CacheLine.h"
 #include "Engine_Mesh.h"
 #include "Math_Float4.h"
-#include "Renderer_DrawRoute.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ParticleEffect.h"
@@ -116,7 +115,7 @@ void RenderQueue::DrawAll()
         return;
     SortOpaque();
     SortBlended();
-    if (Renderer::IsFastDrawRoute()) {
+    if (renderer_->IsFastDrawRoute()) {
         BeginPlan();
         PlanItems(opaque_, opaqueOrder_, opaqueDrawn_, opaqueShortcuts_);
         PlanItems(blended_, blendedOrder_, blendedDrawn_, blendedShortcuts_);
@@ -307,7 +306,10 @@ size_t RenderQueue::DrawSpriteRun(const ItemList& items, std::span<const uint32_
     constexpr size_t MaxRun = 65536 / 4;
     const size_t count = order.size();
     const RenderItem& head = items[order[first]];
-    if (!batching_ || first + 1 >= count || !IsBatchable(head) || !joins(first + 1, head))
+    // A quad alone is drawn as a run of one: its corners are placed as in
+    // any run, so its pixels do not depend on which quads lie next to it
+    // (the fast route leaves some out and draws some apart).
+    if (!batching_ || !IsBatchable(head))
         return first;
     ReserveBatch(std::min(count - first, MaxRun));
     AddBatchQuad(head, 0);
@@ -489,7 +491,7 @@ void RenderQueue::DrawScreenSpace()
     view.SetTranslation(0.0f, 0.0f, -static_cast<float>(height) * 1.2071068f);
     renderer.SetViewMatrix(view);
 
-    if (Renderer::IsFastDrawRoute()) {
+    if (renderer_->IsFastDrawRoute()) {
         BeginPlan();
         PlanItems(screenSpace_, screenSpaceOrder_, screenSpaceDrawn_, screenSpaceShortcuts_);
         DrawItems(screenSpace_, screenSpaceDrawn_, &screenSpaceShortcuts_);

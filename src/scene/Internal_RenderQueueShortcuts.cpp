@@ -10,7 +10,6 @@
 #include "Renderer_AlphaBlendingState.h"
 #include "Renderer_AlphaTestingState.h"
 #include "Renderer_DepthBufferState.h"
-#include "Renderer_DrawRoute.h"
 #include "Renderer_Effect.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_ITexture.h"
@@ -24,12 +23,20 @@ namespace Engine {
 
 namespace {
 
-// A sprite drawn at this scale of its texture or larger samples level 0 of
-// its mipmaps alone: the level of detail, the base-2 logarithm of the
-// texels per pixel, stays so close to 0 that the mipmap next to level 0
-// weighs nothing in a pixel. Cards held in a hand are drawn far smaller and
-// keep their mipmaps.
-constexpr float MinifiedScale = 0.99f;
+// A sprite drawn with at most one texel per pixel samples level 0 of its
+// mipmaps alone: its level of detail, the base-2 logarithm of the texels
+// per pixel, is 0 or below, where OpenGL magnifies (and a minifying filter
+// without mipmaps samples the same level 0). Any level of detail above 0
+// blends in level 1 by a device that computes it exactly, so the only
+// tolerance is eight steps of a float at 1 (2^-20), the rounding of the
+// corners' positions that a turned quad at its own size shows: a level of
+// detail up to 1.4e-6, a weight of level 1 that moves no 8-bit channel but
+// one lying exactly on a rounding tie. A device may estimate the texels per
+// pixel instead, by up to the sum of the rates along u and v, which OpenGL
+// allows: there a sprite drawn at 1 to 2 times its texture's size blends
+// in up to that estimate's base-2 logarithm of level 1. Cards held in a
+// hand are drawn far smaller and keep their mipmaps.
+constexpr float MostTexelsPerPixel = 1.0f + 1.0f / (1 << 20);
 
 // How much nearer than the depth buffer's value a quad's corners must lie
 // for the depth test to let it through whole: far more than a depth
@@ -76,7 +83,7 @@ bool RenderQueue::IsUnminified(const RenderItem& item, const QuadFootprint& foot
         return false;
     const float texelsU = std::fabs(item.textureRect.scaleU) * static_cast<float>(texture->GetLevelWidth());
     const float texelsV = std::fabs(item.textureRect.scaleV) * static_cast<float>(texture->GetLevelHeight());
-    return footprint.TexelsPerPixel(texelsU, texelsV) <= 1.0f / MinifiedScale;
+    return footprint.TexelsPerPixel(texelsU, texelsV) <= MostTexelsPerPixel;
 }
 
 bool RenderQueue::IsOpaqueQuad(const RenderItem& item, const Renderer::PassSummary& summary)
@@ -241,15 +248,16 @@ bool RenderQueue::HideUnderCover()
 
 bool RenderQueue::CoversViewport(float clearedDepth)
 {
-    if (!renderer_ || !Renderer::IsFastDrawRoute())
+    if (!renderer_ || !renderer_->IsFastDrawRoute())
         return false;
     BeginPlan();
     // A clear reaches the scissor rectangle, or the whole window without
-    // one; the items reach the viewport.
+    // one (at the size it has now); the items reach the viewport.
     Renderer::ScissorState scissor;
     renderer_->GetScissor(scissor);
-    const Renderer::RendererSettings settings = renderer_->GetSettings();
-    Renderer::ViewportParameters reached{0, 0, settings.width, settings.height, 0.0f, 1.0f};
+    int32_t windowWidth = 0, windowHeight = 0;
+    renderer_->GetDrawableSize(windowWidth, windowHeight);
+    Renderer::ViewportParameters reached{0, 0, windowWidth, windowHeight, 0.0f, 1.0f};
     if (scissor.enabled)
         reached = Renderer::ViewportParameters{scissor.x, scissor.y, scissor.width, scissor.height, 0.0f, 1.0f};
     const Renderer::ViewportParameters& viewport = planViewport_;

@@ -13,9 +13,13 @@
 #include "Renderer_ScissorState.h"
 #include "ScreenTestSupport.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -23,14 +27,14 @@ class DrawRoutes : public ScreenTest {
 protected:
     void TearDown() override
     {
-        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        game_->GetRenderer()->SetDrawRoute(Renderer::DrawRoute::Fast);
         ScreenTest::TearDown();
     }
 
     /// The current state drawn by one route, read back.
     Screenshot DrawBy(Renderer::DrawRoute route)
     {
-        Renderer::SetDrawRoute(route);
+        game_->GetRenderer()->SetDrawRoute(route);
         game_->Draw(1.0f / 60.0f);
         return TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
     }
@@ -230,7 +234,7 @@ TEST_F(DrawRoutes, EachFrameClearsTheWindowOnceOrNotAtAllUnderAnOpaqueBackground
     const CountingClearTable counting;
     // The clears of three frames, once the route has drawn a frame.
     const auto clearsOfThreeFrames = [this](Renderer::DrawRoute route) {
-        Renderer::SetDrawRoute(route);
+        game_->GetRenderer()->SetDrawRoute(route);
         Frames(2);
         CountedClears() = ClearCounts();
         Frames(3);
@@ -306,7 +310,7 @@ protected:
     /// A whole frame of the game, read back before it is presented.
     Screenshot FrameBy(Renderer::DrawRoute route)
     {
-        Renderer::SetDrawRoute(route);
+        game_->GetRenderer()->SetDrawRoute(route);
         CountedWork() = FrameWork();
         game_->BeginFrame();
         game_->Frame();
@@ -315,7 +319,7 @@ protected:
             = TakeScreenshot(*game_->GetRenderer(), game_->ResolutionWidth(), game_->ResolutionHeight(), 1);
         game_->EndFrame();
         quitPosted_ = quitPosted_ || !PAL::PumpMessages();
-        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        game_->GetRenderer()->SetDrawRoute(Renderer::DrawRoute::Fast);
         return shot;
     }
 
@@ -332,13 +336,44 @@ protected:
         return differing == 0 ? "" : std::to_string(differing) + " channels differ";
     }
 
+    /// A frame by the fast route first, then one by the reference route:
+    /// what the fast route kept from earlier frames is used before the
+    /// reference route draws anew. "" when every pixel is the same.
+    std::string FastFrameBeforeReference()
+    {
+        const Screenshot fast = FrameBy(Renderer::DrawRoute::Fast);
+        const Screenshot reference = FrameBy(Renderer::DrawRoute::Reference);
+        int differing = 0;
+        for (size_t i = 0; i < fast.rgb.size(); ++i)
+            differing += fast.rgb[i] != reference.rgb[i];
+        return differing == 0 ? "" : std::to_string(differing) + " channels differ";
+    }
+
+    /// Asks for the window's client size as a user or window manager would
+    /// and pumps messages until the engine has heard of it; false when it
+    /// never does.
+    bool ResizeWindow(int width, int height)
+    {
+        SDL_SetWindowSize(game_->GetWindow().GetHandle(), width, height);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            quitPosted_ = quitPosted_ || !PAL::PumpMessages();
+            int drawnWidth = 0, drawnHeight = 0;
+            game_->GetRenderer()->GetDrawableSize(drawnWidth, drawnHeight);
+            if (drawnWidth == width && drawnHeight == height)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
     FrameWork work;
 };
 
 TEST_F(DrawRouteCopies, TheCopyOfWhatStaysTheSameIsDrawnAnewOnEachChange)
 {
     const CountingWorkTable counting;
-    Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+    game_->GetRenderer()->SetDrawRoute(Renderer::DrawRoute::Fast);
     Show("Menu");
     Point(0, 0);
     Frames(4);
@@ -380,6 +415,34 @@ TEST_F(DrawRouteCopies, TheCopyOfWhatStaysTheSameIsDrawnAnewOnEachChange)
     FindScrollTextField("ScrollText")->AppendMessage("The copy is drawn anew.", 1);
     EXPECT_EQ(FastFrameAgainstReference(), "") << "a new message";
     EXPECT_GT(work.draws, stillDraws) << "a new message";
+}
+
+TEST_F(DrawRouteCopies, AfterTheWindowIsResizedTheFastRouteDrawsWhatTheReferenceRouteDraws)
+{
+    const int width = game_->ResolutionWidth(), height = game_->ResolutionHeight();
+    // A match left for the menu while the window is smaller, then the
+    // window given its size back.
+    Core::Random::Seed(5);
+    Show("level0");
+    Frames(3);
+    ASSERT_TRUE(ResizeWindow(width * 3 / 4, height * 3 / 4)) << "the size change never reached the engine";
+    Frames(3);
+    Show("Menu");
+    Frames(3);
+    ASSERT_TRUE(ResizeWindow(width, height));
+    EXPECT_EQ(FastFrameBeforeReference(), "") << "the menu after the window got its size back";
+    Frames(3);
+    EXPECT_EQ(FastFrameBeforeReference(), "") << "the still menu";
+    // A new match begun after a resize, with a line in its log.
+    ASSERT_TRUE(ResizeWindow(width / 2, height));
+    Frames(2);
+    ASSERT_TRUE(ResizeWindow(width, height));
+    Core::Random::Seed(5);
+    Show("level0");
+    FindScrollTextField("ScrollText")->AppendMessage("Drawn after a resize.", 1);
+    EXPECT_EQ(FastFrameBeforeReference(), "") << "a new match after a resize";
+    Frames(3);
+    EXPECT_EQ(FastFrameBeforeReference(), "") << "the still match";
 }
 
 } // namespace

@@ -306,8 +306,8 @@ TEST_F(DrawingTest, TheFastRouteLeavesOutClearsOfWhatTheBuffersHoldEverywhere)
     writing.writes = true;
     for (Renderer::DrawRoute route : {Renderer::DrawRoute::Reference, Renderer::DrawRoute::Fast}) {
         const bool fast = route == Renderer::DrawRoute::Fast;
-        Renderer::SetDrawRoute(route);
         Renew();
+        R().SetDrawRoute(route);
         float depth = 0.0f;
         EXPECT_FALSE(R().IsDepthBufferUniform(depth));
         EXPECT_EQ(Record([&] { R().ClearBuffers(grey, 1.0f, 0); }), full);
@@ -333,7 +333,7 @@ TEST_F(DrawingTest, TheFastRouteLeavesOutClearsOfWhatTheBuffersHoldEverywhere)
         EXPECT_EQ(Record([&] { R().ClearDepthBuffer(1.0f); }),
                   (Calls{Call("glClearDepth", 1.0), Call("glClear", U{GL_DEPTH_BUFFER_BIT})}));
     }
-    Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+    R().SetDrawRoute(Renderer::DrawRoute::Fast);
 }
 
 TEST_F(DrawingTest, ReadPixelsNeedsAVectorForTheWholeWindow)

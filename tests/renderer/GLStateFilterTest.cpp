@@ -22,7 +22,7 @@ class GLStateFilterTest : public ::testing::Test {
 protected:
     GLStateFilterTest()
     {
-        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        Renderer::SetFilterRoute(Renderer::DrawRoute::Fast);
         recording_ = Renderer::GetGLFunctions();
         Renderer::GLFunctions filtered = recording_;
         Renderer::FilterStateCalls(filtered);
@@ -33,7 +33,7 @@ protected:
     ~GLStateFilterTest() override
     {
         Renderer::SetFilteredCallTarget(previousTarget_);
-        Renderer::SetDrawRoute(Renderer::DrawRoute::Fast);
+        Renderer::SetFilterRoute(Renderer::DrawRoute::Fast);
     }
 
     // The calls that reach the recording table.
@@ -147,7 +147,7 @@ TEST_F(GLStateFilterTest, TheReferenceRouteAndANewContextPassEveryCallOn)
     EXPECT_TRUE(Passed(twice).empty());
     Renderer::ForgetFilteredState();
     EXPECT_EQ(Passed(twice).size(), 3u);
-    Renderer::SetDrawRoute(Renderer::DrawRoute::Reference);
+    Renderer::SetFilterRoute(Renderer::DrawRoute::Reference);
     EXPECT_EQ(Passed(twice).size(), 6u);
 }
 

@@ -86,8 +86,8 @@ TEST_F(SceneRenderQueuePasses, DrawAllGoesBackgroundOpaqueBlendedThenScreenSpace
               (Log{"World(-1,0,0)", "DrawRange(0,5)",                  // background
                    "World(1,0,0)", "DrawRange(0,2)",                   // opaque
                    "World(0,0,0)", "DrawRange(0,17)", "World(3,0,3)",  // blended, one batch
-                   "Viewport(0,0,1280,720)",                           // screen space
-                   "World(100,0,-50)", "DrawRange(0,5)", "Viewport(0,0,1280,720)"}));
+                   "Viewport(0,0,1280,720)",                           // screen space, a run of one
+                   "World(0,0,0)", "DrawRange(0,5)", "World(100,0,-50)", "Viewport(0,0,1280,720)"}));
     queue.Clear();
     EXPECT_TRUE(queue.GetScreenSpaceItems().empty());
     EXPECT_TRUE(queue.GetBlendedItems().empty());
@@ -110,6 +110,8 @@ TEST_F(SceneRenderQueuePasses, OnlyTheLastViewportDrawsScreenSpace)
 
 TEST_F(SceneRenderQueuePasses, ItemsOfOneEffectApplyItsStatesOnceAndUndoThemAfterTheLast)
 {
+    // Each sprite drawn from the queue's quad mesh, not as a run.
+    queue.SetBatching(false);
     queue.Submit(Sprite(0, 0, textures[0]));
     queue.Submit(Sprite(0, 1, textures[1]));
     queue.SortBlended();
@@ -247,7 +249,7 @@ TEST_F(SceneRenderQueuePasses, ARunOfQuadsOfOneColourDrawsItAsTheCurrentColourWh
 TEST_F(SceneRenderQueuePasses, ARunLongerThanSixteenBitIndicesNameIsDrawnInParts)
 {
     // 16384 quads have 65536 corners, the most 16-bit indices name; a lone
-    // quad left over is drawn from the queue's quad mesh.
+    // quad left over is drawn as a run of one.
     const struct {
         int quads;
         Log draws;
@@ -255,7 +257,7 @@ TEST_F(SceneRenderQueuePasses, ARunLongerThanSixteenBitIndicesNameIsDrawnInParts
     } cases[] = {
         {16384, {"DrawRange(0,98303)"}, 65532},
         {16386, {"DrawRange(0,98303)", "DrawRange(0,11)"}, 4},
-        {16385, {"DrawRange(0,98303)", "DrawRange(0,5)"}, 5},
+        {16385, {"DrawRange(0,98303)", "DrawRange(0,5)"}, 0},
     };
     for (const auto& c : cases) {
         renderer.log.clear();

@@ -26,16 +26,19 @@ namespace {
 
 using ShortcutLog = std::vector<std::string>;
 
-// Draws by the given route while it lives, then by the one before.
+// The renderer draws by the given route while it lives, then by the one
+// before.
 class DrawRouteScope {
 public:
-    explicit DrawRouteScope(Renderer::DrawRoute route) : previous_(Renderer::GetDrawRoute())
+    DrawRouteScope(Renderer::IRenderer& renderer, Renderer::DrawRoute route)
+        : renderer_(renderer), previous_(renderer.GetDrawRoute())
     {
-        Renderer::SetDrawRoute(route);
+        renderer_.SetDrawRoute(route);
     }
-    ~DrawRouteScope() { Renderer::SetDrawRoute(previous_); }
+    ~DrawRouteScope() { renderer_.SetDrawRoute(previous_); }
 
 private:
+    Renderer::IRenderer& renderer_;
     Renderer::DrawRoute previous_;
 };
 
@@ -177,7 +180,7 @@ TEST_F(SceneRenderQueueShortcuts, TheFastRouteLeavesOutWhatTheAlphaTestWouldDisc
     };
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
+            const DrawRouteScope scope(renderer, route);
             renderer.log.clear();
             queue.Submit(Sprite(0, 0, 1.0f));
             queue.Submit(c.item);
@@ -219,7 +222,7 @@ TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreS
     } cases[] = {
         {"at its own size", quad(64, 64, 0, mipmapped), withoutMipmaps},
         {"twice as large", quad(128, 128, 0, mipmapped), withoutMipmaps},
-        {"a hair smaller", quad(63.5f, 64, 0, mipmapped), withoutMipmaps},
+        {"a hair smaller: level 1 weighs in a little", quad(63.5f, 64, 0, mipmapped), withMipmaps},
         {"turned, at its own size", quad(64, 64, 45, mipmapped), withoutMipmaps},
         {"mirrored", quad(-64, 64, 0, mipmapped), withoutMipmaps},
         {"a sixty-fourth narrower", quad(63, 64, 0, mipmapped), withMipmaps},
@@ -229,7 +232,7 @@ TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreS
     };
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
+            const DrawRouteScope scope(renderer, route);
             EXPECT_EQ(DrawAlone(c.item, {"Mipmapping", "DrawRange"}),
                       route == Renderer::DrawRoute::Fast ? c.fast : withMipmaps)
                 << c.name << ", " << RouteName(route);
@@ -237,7 +240,7 @@ TEST_F(SceneRenderQueueShortcuts, SpritesNowhereDrawnSmallerThanTheirTextureAreS
     }
 
     // Quads of one texture sampled differently are not drawn as one batch.
-    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    const DrawRouteScope scope(renderer, Renderer::DrawRoute::Fast);
     queue.SetBatching(true);
     renderer.log.clear();
     Engine::RenderItem nearer = quad(32, 32, 0, mipmapped);
@@ -283,7 +286,7 @@ TEST_F(SceneRenderQueueShortcuts, OpaqueSpritesAreDrawnWithoutBlendingAndAlphaTe
     };
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
+            const DrawRouteScope scope(renderer, route);
             EXPECT_EQ(BeforeFirstDraw(DrawAlone(c.item, {"Blend", "AlphaTest", "DrawRange"})),
                       route == Renderer::DrawRoute::Fast ? c.fast : applied)
                 << c.name << ", " << RouteName(route);
@@ -315,8 +318,8 @@ TEST_F(SceneRenderQueueShortcuts, TheDepthTestIsOffWhereTheDepthBufferHoldsOneFa
     };
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
             SceneTest::RecordingRenderer& fresh = CaseRenderer();
+            const DrawRouteScope scope(fresh, route);
             ShowPixels(fresh);
             if (c.clearedTo >= 0.0f)
                 fresh.ClearDepthBuffer(c.clearedTo);
@@ -381,8 +384,8 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
     };
     for (const auto& c : cases) {
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
             SceneTest::RecordingRenderer& fresh = CaseRenderer();
+            const DrawRouteScope scope(fresh, route);
             ShowPixels(fresh);
             if (c.depthCleared)
                 fresh.ClearDepthBuffer(1.0f);
@@ -399,7 +402,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatALaterOpaqueItemOverTheWholeViewportHidesI
     BackToFixtureRenderer();
 
     // The viewport's background is drawn before everything: hidden too.
-    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    const DrawRouteScope scope(renderer, Renderer::DrawRoute::Fast);
     renderer.ClearDepthBuffer(1.0f);
     Engine::TextRenderContext background;
     background.texture = texture;
@@ -461,7 +464,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatStaysTheSameIsDrawnOnceAndCopiedBackUntilI
         {"a level of other items: no cover", uncovered, {left, movedRight}},
         {"the same again: no copy without a cover", uncovered, {left, movedRight}},
     };
-    const DrawRouteScope scope(Renderer::DrawRoute::Fast);
+    const DrawRouteScope scope(renderer, Renderer::DrawRoute::Fast);
     for (const auto& frame : frames) {
         if (frame.scene.withCover)
             queue.Submit(cover);
@@ -473,7 +476,7 @@ TEST_F(SceneRenderQueueShortcuts, WhatStaysTheSameIsDrawnOnceAndCopiedBackUntilI
         EXPECT_EQ(renderer.Filter({"World(", "SaveColors", "RestoreColors"}), frame.drawn) << frame.name;
     }
     // The reference route draws everything, every frame.
-    const DrawRouteScope reference(Renderer::DrawRoute::Reference);
+    const DrawRouteScope reference(renderer, Renderer::DrawRoute::Reference);
     for (int i = 0; i < 2; ++i) {
         queue.Submit(cover);
         queue.Submit(still.left);
@@ -532,7 +535,7 @@ TEST_F(SceneViewportClears, AViewportAnOpaqueItemPaintsWholeIsClearedWithoutColo
         quad.texture = *c.image;
         quad.color.a = c.alpha;
         for (Renderer::DrawRoute route : Routes) {
-            const DrawRouteScope scope(route);
+            const DrawRouteScope scope(renderer, route);
             graph.UpdateAsCurrent(0.0f);
             renderer.log.clear();
             graph.RenderThroughCamera(camera, viewport);

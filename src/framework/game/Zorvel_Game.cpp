@@ -13,7 +13,6 @@
 #include "PAL_Paths.h"
 #include "PAL_Window.h"
 #include "Physics2D_PhysicsEngine.h"
-#include "Renderer_DrawRoute.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_TextureRegistry.h"
 #include "Sound_Engine.h"
@@ -302,8 +301,9 @@ void Game::Update(float dt)
 
 bool Game::WindowCoveredBy(const Level& level)
 {
-    const Renderer::RendererSettings settings = GetRenderer()->GetSettings();
-    return level.ViewportsCoverWindow(settings.width, settings.height);
+    int32_t width = 0, height = 0;
+    GetRenderer()->GetDrawableSize(width, height);
+    return level.ViewportsCoverWindow(width, height);
 }
 
 void Game::Draw(float dt)
@@ -311,7 +311,7 @@ void Game::Draw(float dt)
     Level* level = CurrentLevel();
     // By the fast route the window is cleared only where no viewport clears
     // it again.
-    const bool viewportsClear = Renderer::IsFastDrawRoute() && level != nullptr && WindowCoveredBy(*level);
+    const bool viewportsClear = GetRenderer()->IsFastDrawRoute() && level != nullptr && WindowCoveredBy(*level);
     if (level != nullptr && level->ClearBackBuffer() && !viewportsClear)
         SceneGraph()->ClearWindow(level->ClearColor());
     if (level != nullptr)
