@@ -3,6 +3,7 @@
 // event logs, and the tokens of NetworkTestTokens.h as their game objects.
 #include "NetworkTestSession.h"
 #include "NetworkTestTokens.h"
+#include "RunUntil.h"
 #include "Zorvel_NetDataMessage.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "Zorvel_NetPlayerMessage.h"
@@ -128,13 +129,7 @@ protected:
     template <class Done>
     bool RunUntil(Done done)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            Frame();
-        }
-        return true;
+        return TestSupport::RunUntil([this] { Frame(); }, done);
     }
 
     /// Joins on a thread of its own while the host keeps running frames, as

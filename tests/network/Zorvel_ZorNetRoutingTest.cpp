@@ -138,13 +138,7 @@ protected:
     template <class Done>
     bool RunAllUntil(Done done)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            AllFrames();
-        }
-        return true;
+        return TestSupport::RunUntil([this] { AllFrames(); }, done);
     }
     /// "kira" and "ren" joined, every peer listing the three players.
     bool JoinBoth()

@@ -45,24 +45,8 @@ using Pixel = std::array<int, 3>;
 const Pixel Black{0, 0, 0};
 const Pixel White{255, 255, 255};
 
-class ScenePixels : public ::testing::Test {
+class ScenePixels : public SceneTest::GraphPixelTest {
 protected:
-    SceneTest::GLWindow window;
-    Core::ObjectPtr graphRef;
-    Engine::SceneGraph* graph = nullptr;
-
-    void SetUp() override
-    {
-        if (!window.IsOpen())
-            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-        graphRef = CORE_NEW Engine::SceneGraph(&window.GetRenderer());
-        graph = graphRef.GetAs<Engine::SceneGraph>();
-        graph->SetViewportCount(1);
-        graph->SetViewportIndex(0);
-    }
-
-    void TearDown() override { graphRef.Reset(); }
-
     Renderer::IRenderer& renderer() { return window.GetRenderer(); }
 
     // A transformation group at a point, below the given group.

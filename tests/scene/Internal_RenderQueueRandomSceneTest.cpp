@@ -155,7 +155,7 @@ Core::ObjectPtr QuadMesh(bool blended)
     }
     for (uint32_t index : {0u, 1u, 2u, 2u, 3u, 0u})
         mesh->AddIndex(index);
-    mesh->AddGroup(Engine::MeshGroup{0, 5, -1, blended ? 1 : 0});
+    mesh->AddGroup(Engine::MeshGroup{0, 5, -1, static_cast<uint8_t>(blended ? 1 : 0)});
     return Core::ObjectPtr(mesh);
 }
 
@@ -435,27 +435,13 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-class RandomScenes : public ::testing::Test {
+class RandomScenes : public SceneTest::GraphPixelTest {
 protected:
-    SceneTest::GLWindow window;
-    Core::ObjectPtr graphRef;
-    Engine::SceneGraph* graph = nullptr;
-
-    void SetUp() override
-    {
-        if (!window.IsOpen())
-            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
-        graphRef = CORE_NEW Engine::SceneGraph(&window.GetRenderer());
-        graph = graphRef.GetAs<Engine::SceneGraph>();
-        graph->SetViewportCount(1);
-        graph->SetViewportIndex(0);
-    }
-
     void TearDown() override
     {
         if (window.IsOpen())
             window.GetRenderer().SetDrawRoute(Route::Fast);
-        graphRef.Reset();
+        GraphPixelTest::TearDown();
     }
 
     Renderer::IRenderer& renderer() { return window.GetRenderer(); }

@@ -205,4 +205,25 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+/// A window and a scene graph of one viewport over it, for the tests that
+/// draw frames and read their pixels; skipped without a display.
+class GraphPixelTest : public ::testing::Test {
+protected:
+    GLWindow window;
+    Core::ObjectPtr graphRef;
+    Engine::SceneGraph* graph = nullptr;
+
+    void SetUp() override
+    {
+        if (!window.IsOpen())
+            GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+        graphRef = CORE_NEW Engine::SceneGraph(&window.GetRenderer());
+        graph = graphRef.GetAs<Engine::SceneGraph>();
+        graph->SetViewportCount(1);
+        graph->SetViewportIndex(0);
+    }
+
+    void TearDown() override { graphRef.Reset(); }
+};
+
 } // namespace SceneTest

@@ -201,13 +201,7 @@ protected:
     template <class Done>
     bool RunUntil(Done done)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            RunFrame(16.0);
-        }
-        return true;
+        return TestSupport::RunUntil([this] { RunFrame(16.0); }, done);
     }
 
     /// The identities of the objects attached to the current level, in
