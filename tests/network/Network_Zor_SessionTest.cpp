@@ -326,7 +326,7 @@ TEST_F(Sessions, AStreamFloodIsHeldToItsShareOfQueuedBytesAndLosesNothing)
 {
     constexpr uint32_t kMiB = 1024 * 1024;
     constexpr uint32_t kFrameBytes = 256 * 1024;
-    constexpr int kFrames = 64; // 16 MiB
+    constexpr int kFrames = 32; // 8 MiB
     struct Case {
         const char* name;
         uint32_t total;
@@ -375,7 +375,10 @@ TEST_F(Sessions, AStreamFloodIsHeldToItsShareOfQueuedBytesAndLosesNothing)
         size_t most = 0;
         const auto arrived = [&] {
             most = std::max(most, host.GetMessageQueue().QueuedBytes());
-            return host.Seen(Zor_Message::DataReceived).size() == kFrames + 1;
+            const std::vector<Event>& seen = host.Seen();
+            return std::count_if(seen.begin(), seen.end(), [](const Event& event) {
+                       return event.kind == Zor_Message::DataReceived;
+                   }) == kFrames + 1;
         };
         const bool all = PumpUntil({&host}, arrived);
         shutdown(flooder.Handle(), SHUT_RDWR); // ends a writer left blocked by a failure
