@@ -47,6 +47,7 @@ using Zorvel::ZorPlayer;
 
 std::atomic<int> g_honestTexts{0};
 std::atomic<uint64_t> g_floodBytes{0};
+std::atomic<uint64_t> g_squats{0};
 
 bool CountHonestTexts(Zorvel::NetMessage* event)
 {
@@ -102,6 +103,7 @@ int Squat(const char* local, const Zor_Address& host, const std::vector<uint8_t>
         return -1;
     }
     send(handle, half.data(), half.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ++g_squats;
     return handle;
 }
 
@@ -190,7 +192,10 @@ void JoinsAgainstSquatters(benchmark::State& state)
 {
     const auto kind = static_cast<Squatting>(state.range(0));
     int joined = 0;
+    double seconds = 0;
+    g_squats = 0;
     for (auto _ : state) {
+        const auto start = Clock::now();
         ZorNet host;
         StartHost(host, 31000 + static_cast<int>(state.range(0)), Quiet);
         std::atomic<bool> stop{false};
@@ -210,9 +215,11 @@ void JoinsAgainstSquatters(benchmark::State& state)
         }
         stop = true;
         squatters.join();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
         host.Shutdown();
     }
     state.counters["joins_of_10"] = joined;
+    state.counters["hostile_connects_per_s"] = static_cast<double>(g_squats.load()) / seconds;
 }
 BENCHMARK(JoinsAgainstSquatters)
     ->ArgName("kind")

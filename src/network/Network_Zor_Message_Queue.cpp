@@ -106,18 +106,19 @@ void Zor_Message_Queue::PopFront()
     count_.store(items_.size());
 }
 
-// With the queue mutex held and nothing waiting: after a burst of received
-// bytes, at most once a second, the memory they used goes back.
-void Zor_Message_Queue::ReturnMemoryWhenIdle()
+// With the queue mutex held and nothing waiting: true, once a second at
+// most, after a burst of received bytes has gone; the caller then hands
+// the memory back once it has let the mutex go.
+bool Zor_Message_Queue::IsTimeToReturnMemory()
 {
     if (releasedBytes_ < kReturnAfterBytes)
-        return;
+        return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReturn_ < kReturnInterval)
-        return;
+        return false;
     releasedBytes_ = 0;
     lastReturn_ = now;
-    ReturnFreedMemory();
+    return true;
 }
 
 void Zor_Message_Queue::Push(const Zor_Message& record)
@@ -162,8 +163,10 @@ void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& 
             threadManager_.UnlockMutex(queueMutex_);
             continue;
         }
-        ReturnMemoryWhenIdle();
+        const bool returnMemory = IsTimeToReturnMemory();
         threadManager_.UnlockMutex(queueMutex_);
+        if (returnMemory)
+            ReturnFreedMemory();
         if (pumpStopwatch_.GetElapsed() >= idleExitMs)
             return;
         if (local.GetElapsed() <= oversleep) {
@@ -222,9 +225,10 @@ void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*han
         if (stopped)
             break;
         const bool handed = waiting && (this->*handOn)();
-        if (!waiting)
-            ReturnMemoryWhenIdle();
+        const bool returnMemory = !waiting && IsTimeToReturnMemory();
         threadManager_.UnlockMutex(queueMutex_);
+        if (returnMemory)
+            ReturnFreedMemory();
         if (!handed)
             PAL::ThreadManager::Sleep(static_cast<int>(idle_), thread);
     }

@@ -94,7 +94,7 @@ private:
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
     void Append(const Zor_Message& record);
-    void ReturnMemoryWhenIdle();
+    bool IsTimeToReturnMemory();
 
     std::deque<Waiting> items_;
     Core::Stopwatch pumpStopwatch_;
