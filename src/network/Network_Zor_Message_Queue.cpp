@@ -35,8 +35,10 @@ void Zor_Message_Queue::SetByteLimits(uint32_t total, uint32_t perSource)
 size_t Zor_Message_Queue::QueuedBytesFrom(const Zor_Socket* source) const
 {
     std::lock_guard<std::mutex> guard(sourceMutex_);
-    const auto found = sourceBytes_.find(source);
-    return found != sourceBytes_.end() ? found->second : 0;
+    for (const SourceBytes& entry : sourceBytes_)
+        if (entry.source == source)
+            return entry.bytes;
+    return 0;
 }
 
 Zor_Message_Queue::~Zor_Message_Queue()
@@ -88,7 +90,13 @@ void Zor_Message_Queue::Append(const Zor_Message& record)
         return;
     bytes_ += bytes;
     std::lock_guard<std::mutex> guard(sourceMutex_);
-    sourceBytes_[record.socket] += bytes;
+    for (SourceBytes& entry : sourceBytes_) {
+        if (entry.source == record.socket) {
+            entry.bytes += bytes;
+            return;
+        }
+    }
+    sourceBytes_.push_back(SourceBytes{record.socket, bytes});
 }
 
 void Zor_Message_Queue::PopFront()
@@ -98,9 +106,16 @@ void Zor_Message_Queue::PopFront()
         bytes_ -= first.bytes;
         releasedBytes_ += first.bytes;
         std::lock_guard<std::mutex> guard(sourceMutex_);
-        const auto found = sourceBytes_.find(first.record.socket);
-        if (found != sourceBytes_.end() && (found->second -= first.bytes) == 0)
-            sourceBytes_.erase(found);
+        for (SourceBytes& entry : sourceBytes_) {
+            if (entry.source != first.record.socket)
+                continue;
+            entry.bytes -= first.bytes;
+            if (entry.bytes == 0) {
+                entry = sourceBytes_.back();
+                sourceBytes_.pop_back();
+            }
+            break;
+        }
     }
     items_.pop_front();
     count_.store(items_.size());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace Network {
 
@@ -115,10 +115,15 @@ private:
     std::atomic<uint32_t> byteLimit_;
     std::atomic<uint32_t> sourceByteLimit_;
     std::atomic<size_t> bytes_{0};
-    /// Bytes waiting per source. A leaf lock: nothing else is taken while
-    /// it is held, so producers may ask under their own locks.
+    /// Bytes waiting per source with any waiting: a short list, kept
+    /// without allocating once grown. A leaf lock: nothing else is taken
+    /// while it is held, so producers may ask under their own locks.
+    struct SourceBytes {
+        const Zor_Socket* source;
+        size_t bytes;
+    };
     mutable std::mutex sourceMutex_;
-    std::unordered_map<const Zor_Socket*, size_t> sourceBytes_;
+    std::vector<SourceBytes> sourceBytes_;
     /// Bytes of received messages gone since memory was last handed back,
     /// and when that was (queue mutex).
     size_t releasedBytes_ = 0;
