@@ -1,9 +1,14 @@
 #include "Network_Engine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace Network {
 
@@ -54,6 +59,16 @@ uint32_t MaxQueuedMessages()
     return count;
 }
 
+uint32_t MaxQueuedBytes()
+{
+    return NumberSetting("ZORVEL_NET_MAX_QUEUED_BYTES", 32u * 1024u * 1024u, 1);
+}
+
+uint32_t MaxQueuedBytesPerConnection()
+{
+    return NumberSetting("ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION", 4u * 1024u * 1024u, 1);
+}
+
 uint32_t MaxSendQueueBytes()
 {
     return NumberSetting("ZORVEL_NET_MAX_SEND_QUEUE", 4u * 1024u * 1024u, 1);
@@ -102,14 +117,28 @@ bool IsRetryableError(int error)
 
 bool WaitForSocket(int handle, short events, int timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     pollfd entry{handle, events, 0};
+    int wait = timeoutMs;
     for (;;) {
-        const int result = poll(&entry, 1, timeoutMs);
+        const int result = poll(&entry, 1, wait);
         if (result > 0)
             return true;
         if (result == 0 || errno != EINTR)
             return false;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait = static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
+        }
     }
+}
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace Network

@@ -68,6 +68,19 @@ int DiscoveryPort();
 /// setting ZORVEL_NET_MAX_QUEUED, else 65536.
 uint32_t MaxQueuedMessages();
 
+/// Bytes of received messages a session's queue holds, of all its peers
+/// together, before its I/O thread stops reading streams and drops incoming
+/// datagrams until the queue is pumped: the setting
+/// ZORVEL_NET_MAX_QUEUED_BYTES, else 32 MiB. Read when a session is made.
+uint32_t MaxQueuedBytes();
+
+/// Bytes of received messages of one stream a session's queue holds before
+/// its I/O thread stops reading that stream (its peer's sends then wait in
+/// the system's buffers) until the queue is pumped: the setting
+/// ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION, else 4 MiB. Read when a
+/// session is made.
+uint32_t MaxQueuedBytesPerConnection();
+
 /// Bytes of stream sends that may wait for one connection whose peer does
 /// not take them (beside what the system buffers), before the connection is
 /// dropped: the setting ZORVEL_NET_MAX_SEND_QUEUE, else 4 MiB. Read when a
@@ -109,6 +122,7 @@ namespace Network {
 /// Waits up to timeoutMs (negative: without limit) until handle is ready
 /// for events (POLLIN, POLLOUT); true when it is, or when it reports an
 /// error or a hang-up that the next call on it will tell.
+/// A wait that a signal interrupts goes on for the time left.
 bool WaitForSocket(int handle, short events, int timeoutMs);
 
 /// Bytes waiting to be read on a socket (for a datagram socket: the size of
@@ -118,6 +132,11 @@ int WaitingBytes(int handle);
 /// True for the errors after which a non-blocking call is simply tried
 /// again later (nothing to read or no room to send yet, or interrupted).
 bool IsRetryableError(int error);
+
+/// Hands the memory that freed blocks left unused back to the system,
+/// where the allocator would keep it (as it keeps what a burst of large
+/// messages used).
+void ReturnFreedMemory();
 
 /// Milliseconds a send or a synchronous receive waits for a slow peer to
 /// take or finish a message before it gives up and closes the stream.

@@ -4,6 +4,7 @@
 #include "Network_Engine.h"
 #include "Network_Zor_Session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -198,21 +199,41 @@ void Zor_IO_Thread::WatchPendingSends()
 }
 
 // While the queue is full, streams are left unread (their peers wait);
-// datagrams are still read, and dropped.
+// datagrams are still read, and dropped. A stream whose messages waiting
+// on the queue reach its share is left unread on its own, so that one peer
+// neither grows the queue without bound nor holds up the others.
 void Zor_IO_Thread::WatchReads()
 {
     const bool full = session_.messageQueue_.IsFull();
     for (Zor_Socket& entry : session_.sockets_) {
         const bool datagram = entry.GetType() == Zor_Socket::Datagram;
-        const bool readable = datagram || entry.listening_ || (entry.connected_ && !full);
+        const bool readable = datagram || entry.listening_ || (entry.connected_ && !full && !IsOverItsShare(entry));
         if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && readable)
             Watch(&entry, Reason::Read);
     }
     if (full)
         return;
     for (Zor_Socket& entry : session_.connections_)
-        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_)
+        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && !IsOverItsShare(entry))
             Watch(&entry, Reason::Read);
+}
+
+bool Zor_IO_Thread::IsOverItsShare(const Zor_Socket& entry) const
+{
+    const Zor_Message_Queue& queue = session_.messageQueue_;
+    return queue.QueuedBytesFrom(&entry) >= queue.SourceByteLimit();
+}
+
+// Bytes of messages a stream may still add in this pass: what is left of
+// its share and of the queue's room, counting what waits to be posted.
+size_t Zor_IO_Thread::StreamRoom(const Zor_Socket& entry) const
+{
+    const Zor_Message_Queue& queue = session_.messageQueue_;
+    const size_t own = queue.QueuedBytesFrom(&entry);
+    const size_t all = queue.QueuedBytes() + postingBytes_;
+    const size_t share = queue.SourceByteLimit();
+    const size_t limit = queue.ByteLimit();
+    return std::min(own < share ? share - own : 0, all < limit ? limit - all : 0);
 }
 
 void Zor_IO_Thread::Watch(Zor_Socket* entry, Reason reason)
@@ -274,41 +295,73 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
                      peer, nullptr, false));
 }
 
-// An address that holds its share of the connections not yet let in gives
-// up its oldest to its newest, so that no address can take every place
-// while others still find room; any other newcomer needs a free place.
+// Makes a place for a connection from peer among those not yet let in, by
+// closing another when needed; false when none may go. An address that
+// holds its share gives up its oldest; when every place is held, the
+// address that holds the most (more than peer's) gives up its oldest, so
+// that a few addresses cannot keep a new one out. A connection whose whole
+// message waits to be handled (a join request, say) is never given up for
+// a newcomer: only the time limit closes it.
 bool Zor_IO_Thread::MakeRoomForUnjoined(const Zor_Address& peer)
 {
-    if (const uint32_t share = session_.maxUnjoinedPerAddress_; share > 0) {
-        Zor_Socket* oldest = nullptr;
-        uint32_t held = 0;
-        for (Zor_Socket& entry : session_.connections_) {
-            if (!entry.admitted_ && !entry.closing_ && entry.GetRemoteAddress().GetIP() == peer.GetIP()) {
-                oldest = oldest != nullptr ? oldest : &entry;
-                ++held;
-            }
+    holders_.clear();
+    uint32_t total = 0;
+    const auto heldBy = [this](uint32_t ip) -> uint32_t& {
+        for (auto& [address, count] : holders_)
+            if (address == ip)
+                return count;
+        return holders_.emplace_back(ip, 0).second;
+    };
+    for (const Zor_Socket& entry : session_.connections_) {
+        if (IsUnjoined(entry)) {
+            ++heldBy(entry.GetRemoteAddress().GetIP());
+            ++total;
         }
-        if (held >= share)
-            return session_.QueueClose(oldest, nullptr);
     }
-    return UnjoinedCount() < session_.maxUnjoined_;
+    const uint32_t own = heldBy(peer.GetIP());
+    const uint32_t share = session_.maxUnjoinedPerAddress_;
+    const bool atShare = share > 0 && own >= share;
+    if (!atShare && total < session_.maxUnjoined_)
+        return true;
+    Zor_Socket* given = nullptr;
+    uint32_t givenHeld = atShare ? own - 1 : own;
+    for (Zor_Socket& entry : session_.connections_) {
+        if (!IsUnjoined(entry) || IsWaitingToBeHandled(entry))
+            continue;
+        const uint32_t ip = entry.GetRemoteAddress().GetIP();
+        if (atShare ? ip == peer.GetIP() && given == nullptr : heldBy(ip) > givenHeld) {
+            given = &entry;
+            givenHeld = heldBy(ip);
+        }
+    }
+    return given != nullptr && session_.QueueClose(given, nullptr);
 }
 
-uint32_t Zor_IO_Thread::UnjoinedCount() const
+bool Zor_IO_Thread::IsUnjoined(const Zor_Socket& entry) const
 {
-    uint32_t count = 0;
-    for (const Zor_Socket& entry : session_.connections_)
-        if (!entry.admitted_ && !entry.closing_)
-            ++count;
-    return count;
+    return !entry.admitted_ && !entry.closing_;
 }
 
+bool Zor_IO_Thread::IsWaitingToBeHandled(const Zor_Socket& entry) const
+{
+    return session_.messageQueue_.QueuedBytesFrom(&entry) > 0;
+}
+
+// Reads the stream while it has room on the queue (at least one read once
+// it is watched), and at most a pass's share of reads.
 void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
 {
+    const size_t room = StreamRoom(entry);
+    size_t taken = 0;
     bool closed = false;
     bool filled = true;
-    for (int reads = 0; reads < kMaxReadsPerPass && !closed && filled; ++reads)
+    for (int reads = 0; reads < kMaxReadsPerPass && !closed && filled && (reads == 0 || taken < room); ++reads) {
+        const size_t before = received_.size();
         closed = entry.stream_.ReadStream(entry.GetHandle(), received_, &filled);
+        for (size_t i = before; i < received_.size(); ++i)
+            taken += FrameTotalLength(received_[i]);
+    }
+    postingBytes_ += taken;
     for (uint8_t* message : received_)
         Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
                          entry.GetRemoteAddress(), message, false));
@@ -340,8 +393,11 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
         const uint8_t* datagram = entry.GetBuffer(0);
         if (received < kFrameHeaderSize || FrameTotalLength(datagram) != static_cast<uint32_t>(received))
             continue;
-        if (session_.messageQueue_.IsFull())
+        const Zor_Message_Queue& queue = session_.messageQueue_;
+        if (queue.IsFull() ||
+            queue.QueuedBytes() + postingBytes_ + static_cast<size_t>(received) > queue.ByteLimit())
             continue;
+        postingBytes_ += static_cast<size_t>(received);
         uint8_t* message = CORE_NEW uint8_t[received];
         std::memcpy(message, datagram, static_cast<size_t>(received));
         sender.UpdateHostString();
@@ -450,6 +506,7 @@ void Zor_IO_Thread::PostCollected()
             record.FreeData();
     }
     outgoing_.clear();
+    postingBytes_ = 0;
 }
 
 void Zor_IO_Thread::IdleSleep()

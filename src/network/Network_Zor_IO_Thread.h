@@ -5,6 +5,7 @@
 #include "PAL_Thread.h"
 
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace Network {
@@ -15,7 +16,9 @@ class Zor_Socket;
 /// The I/O thread of an open session: one poll loop that serves every
 /// socket with the served flag (reading, accepting), carries out queued
 /// connects, sends and closes, removes closed entries, and posts what
-/// happens as records on the session's message queue.
+/// happens as records on the session's message queue. It reads no stream
+/// whose messages waiting on the queue reach that stream's share of bytes,
+/// and none while the queue is full.
 class Zor_IO_Thread {
 public:
     /// The thread routine; the thread's data is the session.
@@ -36,7 +39,10 @@ private:
     void FlushBeforeClose(Zor_Socket& entry);
     void ExpireUnjoined();
     bool MakeRoomForUnjoined(const Zor_Address& peer);
-    uint32_t UnjoinedCount() const;
+    bool IsUnjoined(const Zor_Socket& entry) const;
+    bool IsWaitingToBeHandled(const Zor_Socket& entry) const;
+    bool IsOverItsShare(const Zor_Socket& entry) const;
+    size_t StreamRoom(const Zor_Socket& entry) const;
     void WatchPendingSends();
     void SendPending(Zor_Socket& entry);
     void StartConnects();
@@ -62,6 +68,10 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Zor_Message> outgoing_;
     std::vector<uint8_t*> received_;
+    /// Bytes of received messages in outgoing_, not on the queue yet.
+    size_t postingBytes_ = 0;
+    /// Places held per address (IPv4, count), made anew at each accept.
+    std::vector<std::pair<uint32_t, uint32_t>> holders_;
     Core::Stopwatch idleStopwatch_;
     double oversleep_ = 0.0;
 };

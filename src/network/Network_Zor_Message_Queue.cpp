@@ -5,8 +5,40 @@
 
 namespace Network {
 
-Zor_Message_Queue::Zor_Message_Queue() : limit_(MaxQueuedMessages())
+namespace {
+
+// Bytes of received messages that must have gone, and time since the last
+// return, before an idle queue hands freed memory back: the return walks
+// the allocator's free lists, so it waits for a burst rather than a message.
+constexpr size_t kReturnAfterBytes = 4u * 1024u * 1024u;
+constexpr std::chrono::seconds kReturnInterval(1);
+
+// The bytes of received message a record accounts for while it waits.
+uint32_t ReceivedBytes(const Zor_Message& record)
 {
+    return record.kind == Zor_Message::DataReceived && record.data ? record.totalLength : 0;
+}
+
+} // namespace
+
+Zor_Message_Queue::Zor_Message_Queue()
+    : limit_(MaxQueuedMessages()), byteLimit_(MaxQueuedBytes()), sourceByteLimit_(MaxQueuedBytesPerConnection())
+{
+}
+
+void Zor_Message_Queue::SetByteLimits(uint32_t total, uint32_t perSource)
+{
+    byteLimit_ = total;
+    sourceByteLimit_ = perSource;
+}
+
+size_t Zor_Message_Queue::QueuedBytesFrom(const Zor_Socket* source) const
+{
+    std::lock_guard<std::mutex> guard(sourceMutex_);
+    for (const SourceBytes& entry : sourceBytes_)
+        if (entry.source == source)
+            return entry.bytes;
+    return 0;
 }
 
 Zor_Message_Queue::~Zor_Message_Queue()
@@ -15,9 +47,9 @@ Zor_Message_Queue::~Zor_Message_Queue()
     // threadManager_ is destroyed after this body and before items_: it
     // ends the threads that could still touch the items.
     threadManager_.StopAllThreads(false);
-    for (Zor_Message& item : items_)
-        if (item.kind == Zor_Message::DataReceived)
-            item.FreeData();
+    for (Waiting& item : items_)
+        if (item.record.kind == Zor_Message::DataReceived)
+            item.record.FreeData();
 }
 
 bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum, int priority, uint32_t idleMs)
@@ -46,19 +78,62 @@ bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum,
 // handler (run under the queue mutex) takes as well.
 bool Zor_Message_Queue::IsFull() const
 {
-    return count_.load() >= limit_.load();
+    return count_.load() >= limit_.load() || bytes_.load() >= byteLimit_.load();
 }
 
 void Zor_Message_Queue::Append(const Zor_Message& record)
 {
-    items_.push_back(record);
+    const uint32_t bytes = ReceivedBytes(record);
+    items_.push_back(Waiting{record, bytes});
     count_.store(items_.size());
+    if (bytes == 0)
+        return;
+    bytes_ += bytes;
+    std::lock_guard<std::mutex> guard(sourceMutex_);
+    for (SourceBytes& entry : sourceBytes_) {
+        if (entry.source == record.socket) {
+            entry.bytes += bytes;
+            return;
+        }
+    }
+    sourceBytes_.push_back(SourceBytes{record.socket, bytes});
 }
 
 void Zor_Message_Queue::PopFront()
 {
+    const Waiting& first = items_.front();
+    if (first.bytes > 0) {
+        bytes_ -= first.bytes;
+        releasedBytes_ += first.bytes;
+        std::lock_guard<std::mutex> guard(sourceMutex_);
+        for (SourceBytes& entry : sourceBytes_) {
+            if (entry.source != first.record.socket)
+                continue;
+            entry.bytes -= first.bytes;
+            if (entry.bytes == 0) {
+                entry = sourceBytes_.back();
+                sourceBytes_.pop_back();
+            }
+            break;
+        }
+    }
     items_.pop_front();
     count_.store(items_.size());
+}
+
+// With the queue mutex held and nothing waiting: true, once a second at
+// most, after a burst of received bytes has gone; the caller then hands
+// the memory back once it has let the mutex go.
+bool Zor_Message_Queue::IsTimeToReturnMemory()
+{
+    if (releasedBytes_ < kReturnAfterBytes)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReturn_ < kReturnInterval)
+        return false;
+    releasedBytes_ = 0;
+    lastReturn_ = now;
+    return true;
 }
 
 void Zor_Message_Queue::Push(const Zor_Message& record)
@@ -96,14 +171,17 @@ void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& 
         if (!threadManager_.LockMutex(queueMutex_))
             continue;
         if (!items_.empty()) {
-            handler_(&items_.front());
+            handler_(&items_.front().record);
             ++handled;
             PopFront();
             remaining = static_cast<uint32_t>(items_.size());
             threadManager_.UnlockMutex(queueMutex_);
             continue;
         }
+        const bool returnMemory = IsTimeToReturnMemory();
         threadManager_.UnlockMutex(queueMutex_);
+        if (returnMemory)
+            ReturnFreedMemory();
         if (pumpStopwatch_.GetElapsed() >= idleExitMs)
             return;
         if (local.GetElapsed() <= oversleep) {
@@ -162,7 +240,10 @@ void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*han
         if (stopped)
             break;
         const bool handed = waiting && (this->*handOn)();
+        const bool returnMemory = !waiting && IsTimeToReturnMemory();
         threadManager_.UnlockMutex(queueMutex_);
+        if (returnMemory)
+            ReturnFreedMemory();
         if (!handed)
             PAL::ThreadManager::Sleep(static_cast<int>(idle_), thread);
     }
@@ -172,7 +253,7 @@ void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*han
 
 bool Zor_Message_Queue::HandFirst()
 {
-    handler_(&items_.front());
+    handler_(&items_.front().record);
     PopFront();
     return true;
 }
@@ -181,7 +262,7 @@ bool Zor_Message_Queue::StartRecordThread()
 {
     if (running_ >= maximum_)
         return false;
-    auto* item = CORE_NEW RecordItem{items_.front(), handler_, this};
+    auto* item = CORE_NEW RecordItem{items_.front().record, handler_, this};
     if (!threadManager_.CreateThread(RecordThread, nullptr, item, 0, true)) {
         delete item;
         return false;

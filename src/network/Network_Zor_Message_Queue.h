@@ -4,8 +4,11 @@
 #include "PAL_ThreadManager.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 namespace Network {
 
@@ -14,7 +17,10 @@ namespace Network {
 /// record (mode 2) or by nobody, the owner pumping it (mode 0). It embeds
 /// the thread manager through which its session makes every thread and
 /// synchronisation object. It tells its producers when it holds as many
-/// records as its limit, so that they stop reading and drop datagrams.
+/// records or bytes of received messages as its limits, so that they stop
+/// reading and drop datagrams, and how many bytes of one stream's messages
+/// wait, so that they stop reading that stream alone. Once bursts of
+/// received bytes have gone, it hands the memory they used back when idle.
 class Zor_Message_Queue {
 public:
     /// Called for every record taken.
@@ -46,17 +52,33 @@ public:
     /// Records waiting, the first of them and its removal, for draining the
     /// queue by hand once its producers have ended.
     size_t Size() const { return items_.size(); }
-    Zor_Message& Front() { return items_.front(); }
+    Zor_Message& Front() { return items_.front().record; }
     void PopFront();
 
     /// The number of records at which the queue counts as full.
     void SetLimit(uint32_t limit) { limit_ = limit; }
-    /// True while the queue holds at least its limit of records.
+    /// The bytes of received messages at which the queue counts as full,
+    /// and those of one source's (the socket a record names) at which that
+    /// source is not read any more.
+    void SetByteLimits(uint32_t total, uint32_t perSource);
+    /// True while the queue holds at least its limit of records or bytes.
     bool IsFull() const;
+    /// Bytes of received messages waiting, of all sources.
+    size_t QueuedBytes() const { return bytes_.load(); }
+    /// Bytes of received messages from source waiting.
+    size_t QueuedBytesFrom(const Zor_Socket* source) const;
+    uint32_t ByteLimit() const { return byteLimit_.load(); }
+    uint32_t SourceByteLimit() const { return sourceByteLimit_.load(); }
     /// The manager of the queue's and its session's threads and locks.
     PAL::ThreadManager& GetThreadManager() { return threadManager_; }
 
 private:
+    /// A waiting record with the bytes of received message it accounts for
+    /// (its handler may free the data before the record goes).
+    struct Waiting {
+        Zor_Message record;
+        uint32_t bytes;
+    };
     struct RecordItem {
         Zor_Message record;
         Handler handler;
@@ -72,8 +94,9 @@ private:
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
     void Append(const Zor_Message& record);
+    bool IsTimeToReturnMemory();
 
-    std::deque<Zor_Message> items_;
+    std::deque<Waiting> items_;
     Core::Stopwatch pumpStopwatch_;
     int32_t mode_ = 0;
     std::atomic<bool> stopping_{false};
@@ -89,6 +112,22 @@ private:
     uint32_t idle_ = 0;
     std::atomic<uint32_t> limit_;
     std::atomic<size_t> count_{0};
+    std::atomic<uint32_t> byteLimit_;
+    std::atomic<uint32_t> sourceByteLimit_;
+    std::atomic<size_t> bytes_{0};
+    /// Bytes waiting per source with any waiting: a short list, kept
+    /// without allocating once grown. A leaf lock: nothing else is taken
+    /// while it is held, so producers may ask under their own locks.
+    struct SourceBytes {
+        const Zor_Socket* source;
+        size_t bytes;
+    };
+    mutable std::mutex sourceMutex_;
+    std::vector<SourceBytes> sourceBytes_;
+    /// Bytes of received messages gone since memory was last handed back,
+    /// and when that was (queue mutex).
+    size_t releasedBytes_ = 0;
+    std::chrono::steady_clock::time_point lastReturn_{};
 };
 
 } // namespace Network

@@ -93,9 +93,12 @@ public:
     /// unadmitted longer than timeLimitMs. One IPv4 address holds at most
     /// perAddress of them: a new connection from an address that holds its
     /// share takes the place of that address's oldest (which is closed).
-    /// Otherwise a connection that finds the whole maximum held is closed as
-    /// soon as it is accepted, without an event. 0 means no limit, as when
-    /// a session opens.
+    /// When the whole maximum is held, a new connection takes the place of
+    /// the oldest of the address that holds the most, if that is more than
+    /// its own address holds; otherwise it is closed as soon as it is
+    /// accepted, without an event. A connection whose received message
+    /// still waits on the queue is never closed to make room. 0 means no
+    /// limit, as when a session opens.
     void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress = 0);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when

@@ -134,6 +134,38 @@ TEST_F(MessageQueue, CountsAsFullAtItsLimitUntilPumped)
     EXPECT_FALSE(queue_.IsFull());
 }
 
+// Received messages count by their bytes, in all and per source, from
+// when they are queued until they are taken, although the handler frees
+// their data first.
+TEST_F(MessageQueue, CountsTheBytesOfReceivedMessagesPerSourceUntilTaken)
+{
+    queue_.SetByteLimits(300, 200);
+    auto* first = reinterpret_cast<Network::Zor_Socket*>(&g_handledCount);
+    auto* second = reinterpret_cast<Network::Zor_Socket*>(&g_handlerSleepMs);
+    const auto received = [](Network::Zor_Socket* source, uint32_t size) {
+        const std::vector<uint8_t> payload(size, 0);
+        return Zor_Message(Zor_Message::DataReceived, nullptr, nullptr, 1, source, Network::Zor_Address(),
+                           Network::MakeFrame(1, payload.data(), size), false);
+    };
+    queue_.Push(received(first, 92));
+    queue_.Push(EventMessage(2));
+    queue_.Push(received(first, 92));
+    EXPECT_EQ(queue_.QueuedBytesFrom(first), 200u);
+    EXPECT_EQ(queue_.QueuedBytesFrom(second), 0u);
+    EXPECT_FALSE(queue_.IsFull());
+    queue_.Push(received(second, 92));
+    EXPECT_EQ(queue_.QueuedBytes(), 300u);
+    EXPECT_TRUE(queue_.IsFull()) << "at its limit of bytes";
+    uint32_t handled = 0;
+    uint32_t remaining = 0;
+    queue_.Pump(50, 0, handled, remaining);
+    EXPECT_EQ(handled, 4u);
+    EXPECT_EQ(queue_.QueuedBytes(), 0u);
+    EXPECT_EQ(queue_.QueuedBytesFrom(first), 0u);
+    EXPECT_EQ(queue_.QueuedBytesFrom(second), 0u);
+    EXPECT_FALSE(queue_.IsFull());
+}
+
 TEST_F(MessageQueue, StopWithoutThreadsKeepsPushAndDrain)
 {
     queue_.Stop();

@@ -316,6 +316,88 @@ TEST_F(Sessions, FloodOfStreamMessagesWaitsForThePumpAndLosesNothing)
         ASSERT_EQ(data[i].payload, std::to_string(i));
 }
 
+// A peer floods the host with large messages while the host's owner does
+// not pump. Its stream is left unread once what the queue holds reaches its
+// share (or the queue's byte limit), so the queue stays within that bound
+// and the flood waits in the system's buffers; with a share below the
+// limit another peer's message still comes in. Pumped, every message of
+// both arrives, in order.
+TEST_F(Sessions, AStreamFloodIsHeldToItsShareOfQueuedBytesAndLosesNothing)
+{
+    constexpr uint32_t kMiB = 1024 * 1024;
+    constexpr uint32_t kFrameBytes = 256 * 1024;
+    constexpr int kFrames = 32; // 8 MiB
+    struct Case {
+        const char* name;
+        uint32_t total;
+        uint32_t perConnection;
+        bool othersStillRead;
+    };
+    for (const Case& bounds : {Case{"a connection's share", 8 * kMiB, kMiB, true},
+                               Case{"the queue's limit", kMiB, 8 * kMiB, false}}) {
+        SCOPED_TRACE(bounds.name);
+        HostSession host;
+        ASSERT_TRUE(host.listening);
+        host.GetMessageQueue().SetByteLimits(bounds.total, bounds.perConnection);
+        RawPeer flooder(SOCK_STREAM);
+        RawPeer honest(SOCK_STREAM);
+        ASSERT_TRUE(flooder.Connect(host.listener));
+        ASSERT_TRUE(honest.Connect(host.listener));
+        std::atomic<size_t> written{0};
+        auto writer = std::async(std::launch::async, [&] {
+            for (int i = 0; i < kFrames; ++i) {
+                std::string payload(kFrameBytes - Network::kFrameHeaderSize, '.');
+                const std::string number = std::to_string(i);
+                payload.replace(0, number.size(), number);
+                if (!flooder.Write(Frame(1, payload)))
+                    return;
+                written += kFrameBytes;
+            }
+        });
+        // Until the flood is written or its writer has stopped moving.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (size_t seen = SIZE_MAX; writer.wait_for(std::chrono::milliseconds(300)) != std::future_status::ready &&
+                                     written.load() != seen && std::chrono::steady_clock::now() < until;)
+            seen = written.load();
+        const size_t bound = std::min(bounds.total, bounds.perConnection) + kFrameBytes;
+        EXPECT_LE(host.GetMessageQueue().QueuedBytes(), bound) << "written " << written.load();
+        if (bounds.othersStillRead) {
+            const size_t before = host.GetMessageQueue().Size();
+            ASSERT_TRUE(honest.Write(Frame(2, "honest")));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (host.GetMessageQueue().Size() == before && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(host.GetMessageQueue().Size(), before + 1) << "the other peer is still read";
+        } else {
+            ASSERT_TRUE(honest.Write(Frame(2, "honest")));
+        }
+
+        size_t most = 0;
+        const auto arrived = [&] {
+            most = std::max(most, host.GetMessageQueue().QueuedBytes());
+            const std::vector<Event>& seen = host.Seen();
+            return std::count_if(seen.begin(), seen.end(), [](const Event& event) {
+                       return event.kind == Zor_Message::DataReceived;
+                   }) == kFrames + 1;
+        };
+        const bool all = PumpUntil({&host}, arrived);
+        shutdown(flooder.Handle(), SHUT_RDWR); // ends a writer left blocked by a failure
+        writer.wait();
+        ASSERT_TRUE(all);
+        EXPECT_LE(most, bound) << "while pumped";
+        std::vector<std::string> flood;
+        for (const Event& event : host.Seen(Zor_Message::DataReceived)) {
+            if (event.messageKind == 2)
+                EXPECT_EQ(event.payload, "honest");
+            else
+                flood.push_back(event.payload.substr(0, event.payload.find('.')));
+        }
+        ASSERT_EQ(flood.size(), static_cast<size_t>(kFrames));
+        for (int i = 0; i < kFrames; ++i)
+            EXPECT_EQ(flood[static_cast<size_t>(i)], std::to_string(i));
+    }
+}
+
 TEST_F(Sessions, HundredConnectionsAreEachServedAndAnsweredByAddress)
 {
     constexpr int kPeers = 100;

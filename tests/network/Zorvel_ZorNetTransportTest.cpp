@@ -1,20 +1,24 @@
 // The network object over slow, stuck and half-done peers on loopback: a
 // host's answer that stops halfway, a join whose datagram port another
 // program takes, two games on one machine, connections that never join (and
-// one address that keeps opening them), and a joined client that stops
-// reading while others talk.
+// one address that keeps opening them, a few addresses that hold every place,
+// a join request amid newer silent connections), a join whose waits signals
+// interrupt, and a joined client that stops reading while others talk.
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <future>
 #include <memory>
 #include <poll.h>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
@@ -78,6 +82,40 @@ TEST_F(Peers, AJoinEndsAtItsTimeOutWhenTheHostsAnswerStopsHalfway)
     for (int frame = 0; frame < 30; ++frame)
         Frame();
     EXPECT_TRUE(client.IsActive()) << "the closing of the broken stream does not end the new session";
+}
+
+void IgnoreSignal(int) {}
+
+// A "host" whose system takes the connection and the request but that never
+// answers, while a signal interrupts the joining thread every 10 ms: each
+// wait goes on for the time left, so the join still ends at its time-out.
+TEST_F(Peers, AJoinEndsAtItsTimeOutWhileSignalsKeepInterruptingItsWaits)
+{
+    RawPeer silent(SOCK_STREAM);
+    ASSERT_EQ(listen(silent.Handle(), 4), 0);
+    struct sigaction quiet{};
+    quiet.sa_handler = IgnoreSignal;
+    sigemptyset(&quiet.sa_mask);
+    struct sigaction previous{};
+    ASSERT_EQ(sigaction(SIGUSR2, &quiet, &previous), 0);
+    client.SetJoinTimeOut(300);
+    std::atomic<bool> ended{false};
+    std::thread joining([&] {
+        EXPECT_FALSE(client.Join("kira", silent.Local(), "pw"));
+        ended = true;
+    });
+    // Signals go on until the join ends, or for 20 s.
+    bool endedUnderSignals = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!endedUnderSignals && std::chrono::steady_clock::now() < until) {
+        pthread_kill(joining.native_handle(), SIGUSR2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        endedUnderSignals = ended.load();
+    }
+    joining.join();
+    sigaction(SIGUSR2, &previous, nullptr);
+    EXPECT_TRUE(endedUnderSignals) << "an interrupted wait does not start its whole time-out again";
+    EXPECT_EQ(client.LocalPlayer(), nullptr);
 }
 
 // The local port of a connection on this machine whose first SYN to
@@ -437,6 +475,120 @@ TEST(ZorNetUnjoined, APeerHoldingItsShareOfUnjoinedConnectionsLocksNobodyOut)
         client.Shutdown();
         host.Shutdown();
     }
+}
+
+// Loopback addresses that play the other peers, one per address.
+constexpr const char* kOtherAddresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+
+// Waits, updating the host, until every handle picked is closed by it;
+// false after 20 s.
+template <class Pick>
+bool UntilClosed(ZorNet& host, const std::vector<int>& handles, Pick pick)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        bool all = true;
+        for (size_t i = 0; i < handles.size(); ++i)
+            all = all && (!pick(i) || ClosedByPeer(handles[i]));
+        if (all)
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        host.Update(1.0f / 60.0f);
+    }
+}
+
+// Four addresses hold every place of the sixteen (each its share, half a
+// join request on each): a player from a fifth address still joins, taking
+// the place of the oldest of an address that holds the most.
+TEST(ZorNetUnjoined, ANewAddressFindsAPlaceWhenOtherAddressesHoldThemAll)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    constexpr size_t kShare = 4;
+    const std::vector<uint8_t> request = JoinRequest("eve", "");
+    const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
+    const int port = NetworkTest::FreeDatagramPort();
+    ASSERT_NE(port, 0);
+    NetworkTest::acceptJoins = true;
+    ZorNet host;
+    ZorNet client;
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+    ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+    // One more than its share from each address: once the first of each is
+    // closed, the host has taken them all and every place is held.
+    std::vector<int> held;
+    for (const char* from : kOtherAddresses) {
+        for (size_t i = 0; i <= kShare; ++i) {
+            held.push_back(ConnectFrom(from, host.HostAddress()));
+            ASSERT_GE(held.back(), 0);
+            ASSERT_EQ(send(held.back(), half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+        }
+    }
+    ASSERT_TRUE(UntilClosed(host, held, [&](size_t i) { return i % (kShare + 1) == 0; }));
+
+    auto joined = std::async(std::launch::async, [&] { return client.Join("kira", host.HostAddress(), ""); });
+    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    EXPECT_TRUE(joined.get()) << "a new address is not locked out";
+    EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+    EXPECT_TRUE(ClosedByPeer(held[1])) << "the oldest still held gave its place up";
+    for (int handle : held)
+        close(handle);
+    client.Shutdown();
+    host.Shutdown();
+}
+
+// A peer sends a whole join request and, before the host's frame handles
+// it, its address opens twice its share of connections that send nothing:
+// those give up their places to each other, and the request is answered.
+TEST(ZorNetUnjoined, AWholeJoinRequestKeepsItsPlaceAgainstNewerSilentConnections)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    constexpr size_t kShare = 4;
+    constexpr size_t kSilent = 2 * kShare;
+    const int port = NetworkTest::FreeDatagramPort();
+    ASSERT_NE(port, 0);
+    NetworkTest::acceptJoins = true;
+    ZorNet host;
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+    std::vector<int> connections{ConnectFrom("127.0.0.1", host.HostAddress())};
+    ASSERT_GE(connections.front(), 0);
+    const std::vector<uint8_t> request = JoinRequest("eve", "");
+    ASSERT_EQ(send(connections.front(), request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    for (size_t i = 0; i < kSilent; ++i) {
+        connections.push_back(ConnectFrom("127.0.0.1", host.HostAddress()));
+        ASSERT_GE(connections.back(), 0);
+    }
+    // The host's I/O thread keeps the address to its share meanwhile: the
+    // oldest silent ones go.
+    const auto closedCount = [&] { return std::count_if(connections.begin(), connections.end(), ClosedByPeer); };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (closedCount() < static_cast<ptrdiff_t>(connections.size() - kShare) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(closedCount(), static_cast<ptrdiff_t>(connections.size() - kShare));
+    EXPECT_FALSE(ClosedByPeer(connections.front())) << "the whole join request kept its place";
+
+    auto answer = std::async(std::launch::async, [&] {
+        return NetworkTest::ReadExactly(connections.front(), Network::kFrameHeaderSize + 4, 20);
+    });
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    const std::vector<uint8_t> reply = answer.get();
+    ASSERT_EQ(reply.size(), Network::kFrameHeaderSize + 4);
+    EXPECT_EQ(Network::FrameMessageKind(reply.data()), static_cast<uint32_t>(ZorNet::JoinReply));
+    int32_t code = -1;
+    std::memcpy(&code, reply.data() + Network::kFrameHeaderSize, sizeof(code));
+    EXPECT_GT(code, 0) << "joined, with a player id";
+    EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+    for (int handle : connections)
+        close(handle);
+    host.Shutdown();
 }
 
 // The measure the stuck-client tests take of a call: a thread asleep is

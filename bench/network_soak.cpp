@@ -1,0 +1,353 @@
+// A hosted network game under hostile peers on loopback, measured as the
+// game sees it. Each run lasts seconds and counts outcomes rather than time:
+//  - JoinsAgainstSquatters: ten real joins from an address of their own (or,
+//    for the churn, from the squatters' own address) while hostile peers hold
+//    the host's places for connections that have not joined: four addresses
+//    reopening what the host closes, four adding a fifth every 3 s, fifteen
+//    addresses reopening, or one address opening 1,000 connections a second.
+//    Counter: joins that succeeded.
+//  - FloodOfLargeTexts: a joined peer sends 1 MiB texts to a group it owns
+//    for 20 s while an honest player sends a text a second. Counters: the
+//    process's resident memory before, at its peak and 5 s after the flood
+//    (MB), the frames a second of the loop that runs host and honest player,
+//    the honest texts lost and the flood's megabytes taken by the host.
+// Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
+#include "Network_Engine.h"
+#include "Zorvel_NetMessage.h"
+#include "Zorvel_NetPayloadWriter.h"
+#include "Zorvel_NetTextMessage.h"
+#include "Zorvel_ZorNet.h"
+#include "Zorvel_ZorPlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Network::Zor_Address;
+using Zorvel::ZorNet;
+using Zorvel::ZorPlayer;
+
+std::atomic<int> g_honestTexts{0};
+std::atomic<uint64_t> g_floodBytes{0};
+std::atomic<uint64_t> g_squats{0};
+
+bool CountHonestTexts(Zorvel::NetMessage* event)
+{
+    if (event->Kind() == Zorvel::NetMessage::TextReceived) {
+        auto* text = static_cast<Zorvel::NetTextMessage*>(event);
+        if (std::strncmp(text->Text().c_str(), "honest ", 7) == 0)
+            ++g_honestTexts;
+    }
+    return true;
+}
+
+bool Quiet(Zorvel::NetMessage*)
+{
+    return true;
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+std::vector<uint8_t> Frame(uint32_t kind, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> frame(Network::kFrameHeaderSize + payload.size());
+    Network::WriteFrameHeader(frame.data(), kind, static_cast<uint32_t>(frame.size()));
+    std::memcpy(frame.data() + Network::kFrameHeaderSize, payload.data(), payload.size());
+    return frame;
+}
+
+std::vector<uint8_t> JoinRequest(const char* name)
+{
+    std::vector<uint8_t> bytes;
+    Zorvel::NetPayloadWriter out(bytes);
+    out.WriteCString("");
+    ZorPlayer(name, true, false, Zor_Address()).WriteRecord(out);
+    return Frame(ZorNet::JoinRequestMessage, bytes);
+}
+
+// A non-blocking stream from local to the host, with half a join request on
+// it once it connects; -1 when it cannot be opened.
+int Squat(const char* local, const Zor_Address& host, const std::vector<uint8_t>& half)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Zor_Address from(local, 0);
+    if (bind(handle, reinterpret_cast<const sockaddr*>(from.GetSocketAddress()), sizeof(sockaddr_in)) != 0 ||
+        connect(handle, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()), sizeof(sockaddr_in)) != 0) {
+        close(handle);
+        return -1;
+    }
+    send(handle, half.data(), half.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ++g_squats;
+    return handle;
+}
+
+bool ClosedByPeer(int handle)
+{
+    uint8_t byte = 0;
+    const ssize_t got = recv(handle, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+enum class Squatting { Reopen4, Fifth4, Reopen15, Churn };
+
+// The hostile peers of one kind until stop is set.
+void RunSquatters(Squatting kind, const Zor_Address& host, const std::atomic<bool>& stop)
+{
+    const std::vector<uint8_t> request = JoinRequest("eve");
+    const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
+    std::vector<std::string> addresses;
+    const int count = kind == Squatting::Reopen15 ? 15 : kind == Squatting::Churn ? 1 : 4;
+    for (int i = 0; i < count; ++i)
+        addresses.push_back(kind == Squatting::Churn ? "127.0.0.1" : "127.0.0." + std::to_string(i + 2));
+    std::deque<std::pair<size_t, int>> open;
+    auto lastFifth = Clock::now();
+    const size_t perAddress = kind == Squatting::Reopen15 ? 2 : 5;
+    if (kind != Squatting::Churn)
+        for (size_t a = 0; a < addresses.size(); ++a)
+            for (size_t i = 0; i < (kind == Squatting::Fifth4 ? 4 : perAddress); ++i)
+                open.emplace_back(a, Squat(addresses[a].c_str(), host, half));
+    auto next = Clock::now();
+    while (!stop.load()) {
+        switch (kind) {
+        case Squatting::Reopen4:
+        case Squatting::Reopen15:
+            for (auto& [address, handle] : open) {
+                if (handle < 0 || ClosedByPeer(handle)) {
+                    if (handle >= 0)
+                        close(handle);
+                    handle = Squat(addresses[address].c_str(), host, half);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            break;
+        case Squatting::Fifth4:
+            if (Clock::now() - lastFifth >= std::chrono::seconds(3)) {
+                lastFifth = Clock::now();
+                for (size_t a = 0; a < addresses.size(); ++a)
+                    open.emplace_back(a, Squat(addresses[a].c_str(), host, half));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            break;
+        case Squatting::Churn:
+            // 1,000 a second, each kept while the newest 64 are.
+            next += std::chrono::microseconds(1000);
+            open.emplace_back(0, Squat(addresses[0].c_str(), host, {}));
+            while (open.size() > 64) {
+                if (open.front().second >= 0)
+                    close(open.front().second);
+                open.pop_front();
+            }
+            std::this_thread::sleep_until(next);
+            break;
+        }
+    }
+    for (auto& entry : open)
+        if (entry.second >= 0)
+            close(entry.second);
+}
+
+void StartHost(ZorNet& host, int port, ZorNet::EventCallback callback)
+{
+    setenv("ZORVEL_NET_LOCAL_ADDRESS", "127.0.0.1", 1);
+    setenv("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1", 1);
+    host.Start(true, callback, "den", "", 5, 3, 60, port, 0);
+    host.Host("hana", 8, 1, 0.25f);
+}
+
+// A host frame at 60 a second.
+void HostFrame(ZorNet& host)
+{
+    const auto end = Clock::now() + std::chrono::microseconds(16667);
+    host.Update(1.0f / 60.0f);
+    std::this_thread::sleep_until(end);
+}
+
+void JoinsAgainstSquatters(benchmark::State& state)
+{
+    const auto kind = static_cast<Squatting>(state.range(0));
+    int joined = 0;
+    double seconds = 0;
+    g_squats = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ZorNet host;
+        StartHost(host, 31000 + static_cast<int>(state.range(0)), Quiet);
+        std::atomic<bool> stop{false};
+        std::thread squatters(RunSquatters, kind, host.HostAddress(), std::cref(stop));
+        for (const auto warm = Clock::now() + std::chrono::seconds(2); Clock::now() < warm;)
+            HostFrame(host);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ZorNet client;
+            client.Start(false, Quiet, "", "", 5, 3, 60, 31100 + attempt, 0);
+            auto join = std::async(std::launch::async, [&] { return client.Join("kira", host.HostAddress(), ""); });
+            while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                HostFrame(host);
+            joined += join.get() ? 1 : 0;
+            client.Shutdown();
+            for (int frame = 0; frame < 30; ++frame)
+                HostFrame(host);
+        }
+        stop = true;
+        squatters.join();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        host.Shutdown();
+    }
+    state.counters["joins_of_10"] = joined;
+    state.counters["hostile_connects_per_s"] = static_cast<double>(g_squats.load()) / seconds;
+}
+BENCHMARK(JoinsAgainstSquatters)
+    ->ArgName("kind")
+    ->Arg(static_cast<int>(Squatting::Reopen4))
+    ->Arg(static_cast<int>(Squatting::Fifth4))
+    ->Arg(static_cast<int>(Squatting::Reopen15))
+    ->Arg(static_cast<int>(Squatting::Churn))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The hostile player: joins by hand, owns a group of itself and the host,
+// and sends it 1 MiB texts until stop is set; what the host sends it is read
+// and dropped.
+void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& stop, std::atomic<bool>& ready)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    connect(handle, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()), sizeof(sockaddr_in));
+    const std::vector<uint8_t> request = JoinRequest("mallory");
+    send(handle, request.data(), request.size(), MSG_NOSIGNAL);
+    uint8_t reply[Network::kFrameHeaderSize + 4];
+    size_t got = 0;
+    while (got < sizeof(reply)) {
+        const ssize_t part = recv(handle, reply + got, sizeof(reply) - got, 0);
+        if (part <= 0)
+            break;
+        got += static_cast<size_t>(part);
+    }
+    uint32_t id = 0;
+    std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
+    std::atomic<bool> reading{true};
+    std::thread reader([&] {
+        std::vector<uint8_t> sink(64 * 1024);
+        pollfd entry{handle, POLLIN, 0};
+        while (reading.load())
+            if (poll(&entry, 1, 50) > 0 && recv(handle, sink.data(), sink.size(), MSG_DONTWAIT) == 0)
+                break;
+    });
+    constexpr uint32_t kGroup = 77;
+    std::vector<uint8_t> payload;
+    payload.reserve(1024 * 1024);
+    Zorvel::NetPayloadWriter group(payload);
+    group.WriteUint32(id).WriteUint32(kGroup).WriteCString("ours").WriteUint32(id).WriteUint32(hostId);
+    const std::vector<uint8_t> create = Frame(ZorNet::CreateGroupMessage, payload);
+    send(handle, create.data(), create.size(), MSG_NOSIGNAL);
+    payload.clear();
+    Zorvel::NetPayloadWriter text(payload);
+    text.WriteUint32(id).WriteUint32(kGroup).WriteCString(std::string(1024 * 1024 - 64, 'x').c_str());
+    const std::vector<uint8_t> big = Frame(ZorNet::Text, payload);
+    ready = true;
+    timeval wait{0, 200000};
+    setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    size_t sent = 0;
+    while (!stop.load()) {
+        const ssize_t part = send(handle, big.data() + sent, big.size() - sent, MSG_NOSIGNAL);
+        if (part > 0) {
+            sent = (sent + static_cast<size_t>(part)) % big.size();
+            g_floodBytes += static_cast<uint64_t>(part);
+        }
+        else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break;
+    }
+    reading = false;
+    reader.join();
+    close(handle);
+}
+
+void FloodOfLargeTexts(benchmark::State& state)
+{
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+    double fps = 0;
+    int lost = 0;
+    for (auto _ : state) {
+        g_honestTexts = 0;
+        g_floodBytes = 0;
+        ZorNet host;
+        StartHost(host, 31200, CountHonestTexts);
+        ZorNet honest;
+        honest.Start(false, Quiet, "", "", 5, 3, 60, 31201, 0);
+        auto join = std::async(std::launch::async, [&] { return honest.Join("kira", host.HostAddress(), ""); });
+        while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            HostFrame(host);
+        join.get();
+        const auto both = [&] {
+            HostFrame(host);
+            honest.Update(1.0f / 60.0f);
+        };
+        for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
+            both();
+        before = ResidentMegabytes();
+        std::atomic<bool> stop{false};
+        std::atomic<bool> ready{false};
+        std::thread flooder(Flood, host.HostAddress(), host.LocalPlayer()->Id(), std::cref(stop), std::ref(ready));
+        while (!ready.load())
+            both();
+        int frames = 0;
+        int sentTexts = 0;
+        const auto start = Clock::now();
+        auto nextText = start;
+        while (Clock::now() - start < std::chrono::seconds(20)) {
+            if (Clock::now() >= nextText) {
+                nextText += std::chrono::seconds(1);
+                if (honest.SendTextMessage(true, ("honest " + std::to_string(sentTexts)).c_str(), false))
+                    ++sentTexts;
+            }
+            both();
+            ++frames;
+            peak = std::max(peak, ResidentMegabytes());
+        }
+        fps = frames / 20.0;
+        stop = true;
+        flooder.join();
+        for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
+            both();
+        after = ResidentMegabytes();
+        lost = sentTexts - g_honestTexts.load();
+        honest.Shutdown();
+        host.Shutdown();
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_5s_after_MB"] = after;
+    state.counters["host_fps"] = fps;
+    state.counters["honest_texts_lost"] = lost;
+    state.counters["flood_MB_sent"] = static_cast<double>(g_floodBytes.load()) / (1024.0 * 1024.0);
+}
+BENCHMARK(FloodOfLargeTexts)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
