@@ -267,6 +267,7 @@ Mutex* ThreadManager::CreateMutex(int type)
 {
     if (type != 0)
         return nullptr;
+    std::lock_guard<std::mutex> lists(listsLock_);
     return &mutexes_.emplace_back();
 }
 
@@ -288,7 +289,10 @@ bool ThreadManager::UnlockMutex(Mutex* mutex)
 
 bool ThreadManager::DestroyMutex(Mutex* mutex)
 {
-    if (!mutex || !HasNode(mutexes_, mutex))
+    if (!mutex)
+        return false;
+    std::lock_guard<std::mutex> lists(listsLock_);
+    if (!HasNode(mutexes_, mutex))
         return false;
     ReleaseMutex(*mutex);
     if (mutex == ownMutex_)
@@ -296,7 +300,11 @@ bool ThreadManager::DestroyMutex(Mutex* mutex)
     return EraseNode(mutexes_, mutex);
 }
 
-RWLock* ThreadManager::CreateRWLock() { return &readWriteLocks_.emplace_back(); }
+RWLock* ThreadManager::CreateRWLock()
+{
+    std::lock_guard<std::mutex> lists(listsLock_);
+    return &readWriteLocks_.emplace_back();
+}
 
 bool ThreadManager::ReadLock(RWLock* lock)
 {
@@ -338,13 +346,20 @@ bool ThreadManager::UnlockRWLock(RWLock* lock)
 
 bool ThreadManager::DestroyRWLock(RWLock* lock)
 {
-    if (!lock || !HasNode(readWriteLocks_, lock))
+    if (!lock)
+        return false;
+    std::lock_guard<std::mutex> lists(listsLock_);
+    if (!HasNode(readWriteLocks_, lock))
         return false;
     ReleaseRWLock(*lock);
     return EraseNode(readWriteLocks_, lock);
 }
 
-Condition* ThreadManager::CreateCondition() { return &conditions_.emplace_back(); }
+Condition* ThreadManager::CreateCondition()
+{
+    std::lock_guard<std::mutex> lists(listsLock_);
+    return &conditions_.emplace_back();
+}
 
 bool ThreadManager::SignalCondition(Condition* condition, bool broadcast)
 {
@@ -369,7 +384,10 @@ bool ThreadManager::WaitCondition(Condition* condition, Mutex* mutex)
 
 bool ThreadManager::DestroyCondition(Condition* condition)
 {
-    if (!condition || !HasNode(conditions_, condition))
+    if (!condition)
+        return false;
+    std::lock_guard<std::mutex> lists(listsLock_);
+    if (!HasNode(conditions_, condition))
         return false;
     condition->notify_all();
     return EraseNode(conditions_, condition);

@@ -99,6 +99,10 @@ private:
 
     std::thread::id mainThread_;
     std::list<Thread*> threads_;
+    // The lists of synchronisation objects change from any thread (a
+    // session's I/O thread destroys its sockets' mutexes while another
+    // thread makes its own): listsLock_ guards them.
+    std::mutex listsLock_;
     std::list<Mutex> mutexes_;
     std::list<RWLock> readWriteLocks_;
     std::list<Condition> conditions_;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -169,6 +170,30 @@ TEST(PALThreadManager, DestroyedMutexIsForgotten)
     PAL::ThreadManager other;
     PAL::Mutex* foreign = other.CreateMutex(0);
     EXPECT_FALSE(manager.DestroyMutex(foreign));
+}
+
+// Sessions make and destroy their mutexes on their own I/O threads, several
+// at once: every object made is found again when it is destroyed.
+TEST(PALThreadManager, ThreadsMakeAndDestroySynchronisationObjectsSideBySide)
+{
+    PAL::ThreadManager manager;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&manager, &failures] {
+            for (int i = 0; i < 5000; ++i) {
+                PAL::Mutex* mutex = manager.CreateMutex(0);
+                PAL::RWLock* lock = manager.CreateRWLock();
+                PAL::Condition* condition = manager.CreateCondition();
+                const bool destroyed = manager.DestroyCondition(condition) && manager.DestroyRWLock(lock) &&
+                                       manager.DestroyMutex(mutex);
+                failures += destroyed ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 struct Handshake {
