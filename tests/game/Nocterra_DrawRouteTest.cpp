@@ -183,6 +183,40 @@ TEST_F(DrawRoutes, EveryScreenIsDrawnPixelForPixelAlikeByBothRoutes)
     ExpectSameByBothRoutes("a victory screen");
 }
 
+// A turn ended by the match's End Turn button, the board mostly one side's:
+// the match's own update fades the neutral sky into that side's, a step a
+// frame, each sky see-through on the way. Compared: the first step, half
+// way, the last steps (the neutral sky nearly gone) and the frame after.
+TEST_F(DrawRoutes, AMatchFadingItsSkyIsDrawnAlikeByBothRoutesThroughoutTheFade)
+{
+    Core::Random::Seed(5);
+    Show("level0");
+    LevelPlay* match = Match();
+    ASSERT_NE(match, nullptr);
+    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
+        Frame();
+    Frames(3);
+    Click(0, 0);
+    while (match->hypnosHandCount < HandCapacity)
+        match->DrawCardHypnos();
+    LayTiles(*match);
+    Point(-200, -300);
+    Frames(3);
+    ASSERT_EQ(match->backgroundFadeMode, -1);
+    Click(312, -135);
+    Point(-200, -300);
+    ASSERT_GE(match->backgroundFadeMode, 0) << "the End Turn button starts no fade";
+    const Zorvel::Sprite& neutral = Sprite("NeutralBG");
+    for (int step = 0; step < 200 && match->backgroundFadeMode >= 0; ++step) {
+        Frame();
+        if (step == 0 || step == 49 || step >= 98)
+            ExpectSameByBothRoutes(("the neutral sky at opacity " + std::to_string(neutral.Opacity())).c_str());
+    }
+    ASSERT_EQ(match->backgroundFadeMode, -1) << "the fade does not end";
+    EXPECT_EQ(neutral.Opacity(), 0.0f);
+    ExpectSameByBothRoutes("the frame after the fade");
+}
+
 // The buffers each glClear of a frame reaches, counted on their way to the
 // driver.
 struct ClearCounts {
