@@ -428,6 +428,19 @@ bool ClosedByPeer(int handle)
     return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
+// Starts host as "hana"'s game "den" on loopback, on a datagram port no
+// socket holds (port), letting players join.
+::testing::AssertionResult StartJoinableHost(ZorNet& host, int& port)
+{
+    port = NetworkTest::FreeDatagramPort();
+    if (port == 0)
+        return ::testing::AssertionFailure() << "no free datagram port";
+    NetworkTest::acceptJoins = true;
+    if (!host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0) || !host.Host("hana", 8, 1, 0.25f))
+        return ::testing::AssertionFailure() << "the host did not start";
+    return ::testing::AssertionSuccess();
+}
+
 // One address opens twice the host's whole cap of connections that have not
 // joined, one after another, each holding half a join request: it keeps its
 // newest four (its share of the sixteen), and a real client joins, from
@@ -442,13 +455,10 @@ TEST(ZorNetUnjoined, APeerHoldingItsShareOfUnjoinedConnectionsLocksNobodyOut)
     const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
     for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
         SCOPED_TRACE(from);
-        const int port = NetworkTest::FreeDatagramPort();
-        ASSERT_NE(port, 0);
-        NetworkTest::acceptJoins = true;
+        int port = 0;
         ZorNet host;
         ZorNet client;
-        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-        ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+        ASSERT_TRUE(StartJoinableHost(host, port));
         ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
         std::vector<int> held;
         for (size_t i = 0; i < 2 * kCap; ++i) {
@@ -508,13 +518,10 @@ TEST(ZorNetUnjoined, ANewAddressFindsAPlaceWhenOtherAddressesHoldThemAll)
     constexpr size_t kShare = 4;
     const std::vector<uint8_t> request = JoinRequest("eve", "");
     const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
-    const int port = NetworkTest::FreeDatagramPort();
-    ASSERT_NE(port, 0);
-    NetworkTest::acceptJoins = true;
+    int port = 0;
     ZorNet host;
     ZorNet client;
-    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-    ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+    ASSERT_TRUE(StartJoinableHost(host, port));
     ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
     // One more than its share from each address: once the first of each is
     // closed, the host has taken them all and every place is held.
@@ -549,12 +556,9 @@ TEST(ZorNetUnjoined, AWholeJoinRequestKeepsItsPlaceAgainstNewerSilentConnections
     const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
     constexpr size_t kShare = 4;
     constexpr size_t kSilent = 2 * kShare;
-    const int port = NetworkTest::FreeDatagramPort();
-    ASSERT_NE(port, 0);
-    NetworkTest::acceptJoins = true;
+    int port = 0;
     ZorNet host;
-    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-    ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+    ASSERT_TRUE(StartJoinableHost(host, port));
     std::vector<int> connections{ConnectFrom("127.0.0.1", host.HostAddress())};
     ASSERT_GE(connections.front(), 0);
     const std::vector<uint8_t> request = JoinRequest("eve", "");
