@@ -452,8 +452,9 @@ private:
     // afresh from the level factory.
     void LoadOrRestore(Core::File& file, const Core::MemoryFile& backup);
     // Empties the game and starts the level of levelIndex as a level
-    // switch does, with a new physics engine.
-    void StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex);
+    // switch does, with a new physics engine of the solver accuracy the game
+    // had before the load.
+    void StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex, uint32_t accuracy);
     // Whether a load from file left a complete game behind.
     bool LoadSucceeded(const Core::File& file) const;
     // The path of name in the "Saves" folder.

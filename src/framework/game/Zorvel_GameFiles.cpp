@@ -166,6 +166,7 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
     const std::vector<Core::ObjectPtr> previousTextures = Renderer::HoldCachedTextures();
     const uint32_t levelIndex = currentLevelIndex_;
     const uint32_t startingLevelIndex = startingLevelIndex_;
+    const uint32_t accuracy = physicsEngine_->GetAccuracy();
     ResetForLoad();
     Load(&file);
     if (loadComplete_ && LoadSucceeded(file))
@@ -178,10 +179,10 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
     const bool restored = loadComplete_ && LoadSucceeded(again);
     loadComplete_ = false;
     if (!restored)
-        StartLevelAfresh(levelIndex, startingLevelIndex);
+        StartLevelAfresh(levelIndex, startingLevelIndex, accuracy);
 }
 
-void Game::StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex)
+void Game::StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex, uint32_t accuracy)
 {
     ResetForLoad();
     // The engine may be one a file brought, with its own contact settings.
@@ -190,6 +191,7 @@ void Game::StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex)
     physicsEngine_ = CORE_NEW Physics2D::PhysicsEngine();
     physicsEngine_->SetContactListUpdate(&BuildPhysicsContacts);
     physicsEngine_->SetContactListUpdateData(this);
+    physicsEngine_->SetAccuracy(accuracy);
     startingLevelIndex_ = startingLevelIndex;
     requestedLevelIndex_ = levelIndex;
     levelSwitchPending_ = true;

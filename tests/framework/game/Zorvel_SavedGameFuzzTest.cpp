@@ -280,6 +280,7 @@ TEST_F(SavedGameFuzz, ARefusedLoadThatCannotRestoreTheGameStartsItsLevelAfresh)
     };
     for (const auto& [what, bytes] : cases) {
         Level()->value = 4711;
+        Game().GetPhysicsEngine()->SetAccuracy(150);
         LoadExpectingAWholeGame(bytes, what);
         auto* level = dynamic_cast<UnreadableLevel*>(Level());
         ASSERT_NE(level, nullptr) << what;
@@ -287,6 +288,7 @@ TEST_F(SavedGameFuzz, ARefusedLoadThatCannotRestoreTheGameStartsItsLevelAfresh)
         EXPECT_EQ(level->index, 1u) << what;
         EXPECT_EQ(level->value, 0) << what << ": nothing of a half-read level";
         EXPECT_EQ(Game().CurrentLevelIndex(), 1u) << what;
+        EXPECT_EQ(Game().GetPhysicsEngine()->GetAccuracy(), 150u) << what << ": the game's solver accuracy kept";
         ExpectFramesRun();
         Game().RequestSave("after");
         RunFrame(10);
