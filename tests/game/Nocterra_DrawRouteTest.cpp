@@ -364,10 +364,7 @@ protected:
     {
         const Screenshot reference = FrameBy(Renderer::DrawRoute::Reference);
         const Screenshot fast = FrameBy(Renderer::DrawRoute::Fast);
-        int differing = 0;
-        for (size_t i = 0; i < fast.rgb.size(); ++i)
-            differing += fast.rgb[i] != reference.rgb[i];
-        return differing == 0 ? "" : std::to_string(differing) + " channels differ";
+        return ChannelsDiffering(fast, reference);
     }
 
     /// A frame by the fast route first, then one by the reference route:
@@ -377,6 +374,12 @@ protected:
     {
         const Screenshot fast = FrameBy(Renderer::DrawRoute::Fast);
         const Screenshot reference = FrameBy(Renderer::DrawRoute::Reference);
+        return ChannelsDiffering(fast, reference);
+    }
+
+    /// "" when the two frames are alike in every channel, else how many differ.
+    static std::string ChannelsDiffering(const Screenshot& fast, const Screenshot& reference)
+    {
         int differing = 0;
         for (size_t i = 0; i < fast.rgb.size(); ++i)
             differing += fast.rgb[i] != reference.rgb[i];

@@ -6,6 +6,7 @@
 // peers' calls are made again when it does.
 #include "../NetworkTestSockets.h"
 #include "../NetworkTestTokens.h"
+#include "../../support/RunUntil.h"
 #include "Network_Engine.h"
 #include "Network_Zor_Address.h"
 #include "Zorvel_NetPayloadWriter.h"
@@ -153,17 +154,6 @@ public:
     TokenHooks() { keepRecords = false; }
 };
 
-/// Runs step() until done() holds or 20 s pass; false on the time-out.
-template <class Step, class Done>
-bool RunUntil(Step step, Done done)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        step();
-    }
-    return true;
-}
+using TestSupport::RunUntil;
 
 } // namespace FuzzLoopback
