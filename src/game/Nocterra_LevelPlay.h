@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+class BullParticleSystem;
 class CardSprite;
+class ChameleonParticleSystem;
+class HorseParticleSystem;
+class RavenParticleSystem;
 class TransitionSprite;
 
 namespace Zorvel {
@@ -73,9 +77,11 @@ public:
     void Save(Core::File* file) override;
     /// Reads what Save wrote. A match whose links do not name objects of
     /// their class that the level's layers hold for good (not being
-    /// removed, no lifetime), or name one object in two places, does not
-    /// read back whole: the file is marked failed and the Game refuses the
-    /// saved game.
+    /// removed, no lifetime), name one object in two places, or disagree
+    /// with each other (a board cell naming a tile that does not lie on it,
+    /// a symbol attached to an archetype whose slots lack it, a played card
+    /// off its category's pile), does not read back whole: the file is
+    /// marked failed and the Game refuses the saved game.
     void Load(Core::File* file) override;
     const char* GetClassName() const override;
     int GetSize() const override;
@@ -312,8 +318,18 @@ private:
     void SaveTileRules(Core::File& out, BoardTile& tile);
     void LoadTileRules(Core::File& in, BoardTile& tile);
     // The running spirit effects' markers (and the Bull's direction).
+    struct SpiritMarkers {
+        BullParticleSystem* bull = nullptr;
+        int32_t bullDirection = 0;
+        RavenParticleSystem* raven = nullptr;
+        ChameleonParticleSystem* chameleon = nullptr;
+        HorseParticleSystem* horses[3] = {};
+    };
     void SaveSpiritEffects(Core::File& out);
-    void LoadSpiritEffects(Core::File& in);
+    // Reads the markers a saved match links to; ApplySpiritEffects makes
+    // them the running effects' once the whole match has read.
+    SpiritMarkers ReadSpiritEffects(Core::File& in);
+    void ApplySpiritEffects(const SpiritMarkers& markers);
     // Takes the markers of the spirits out of the layers: a match saved
     // without its spirit effects starts them over.
     void DropSpiritMarkers();

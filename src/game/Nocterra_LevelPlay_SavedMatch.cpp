@@ -3,9 +3,13 @@
 // and the markers of a spirit effect under way, so that a loaded game plays
 // on where it was saved. The display objects are references to the objects
 // the level's layers saved; a reference the match reads must name an object
-// of its class that one of the level's layers holds for good, and no object
-// may be named in two places (a card in two slots, a preview that is a hand
-// card, a tile linked to itself), or the whole saved game is refused.
+// of its class that one of the level's layers holds for good, no object may
+// be named in two places (a card in two slots, a preview that is a hand
+// card, a tile linked to itself, a symbol in two archetypes' slots), and the
+// board's links must agree with each other (a cell names the tile lying on
+// it, an attached symbol is in its archetype's slots), or the whole saved
+// game is refused. The links are checked together, whatever the layout
+// version, before the match takes any of them.
 #include "Nocterra_LevelPlay.h"
 
 #include "Core_File.h"
@@ -14,6 +18,7 @@
 #include "Nocterra_ChameleonParticleSystem.h"
 #include "Nocterra_ConnectorSprite.h"
 #include "Nocterra_HorseParticleSystem.h"
+#include "Nocterra_MonkeyParticleSystem.h"
 #include "Nocterra_RavenParticleSystem.h"
 #include "Nocterra_TransitionSprite.h"
 #include "Zorvel_Layer.h"
@@ -111,15 +116,54 @@ bool CardSpritesInOnePlaceEach(const CardSprite* const (&hands)[2 * HandCapacity
     return NameDifferentObjects(placed) && NameDifferentObjects(withPlayed);
 }
 
-// A tile links to other tiles only, and to each attached tile once.
+// A tile links to other tiles only.
 bool LinksToOtherTiles(const BoardTile& tile)
 {
-    std::vector<const Core::Object*> links = {&tile};
-    links.insert(links.end(), std::begin(tile.equipSlots), std::end(tile.equipSlots));
-    for (const BoardTile* other : {tile.protecting, tile.protectedBy, tile.attachedTo})
-        if (other == &tile)
+    const auto isSelf = [&tile](const BoardTile* other) { return other == &tile; };
+    return std::none_of(std::begin(tile.equipSlots), std::end(tile.equipSlots), isSelf) &&
+           !isSelf(tile.protecting) && !isSelf(tile.protectedBy) && !isSelf(tile.attachedTo);
+}
+
+// Whether tile lies on the cell of board entry index.
+bool HoldsCell(const BoardTile& tile, int32_t index)
+{
+    return (IsInsideBoard(tile.column, tile.row) && BoardIndex(tile.column, tile.row) == index) ||
+           (IsInsideBoard(tile.secondColumn, tile.secondRow) && BoardIndex(tile.secondColumn, tile.secondRow) == index);
+}
+
+// The links of the board as a whole: every tile with a rule state once,
+// each linking to other tiles only; each hinge, arrow and attached symbol in
+// one place, an attached symbol in the slots of its archetype; every cell
+// naming a tile that lies on it, the new tile lying on no other tile's cell;
+// the neighbours of the tile just laid all different.
+bool BoardLinksAgree(const BoardTile* const (&board)[BoardCellCount], const BoardTile* newTile,
+                     const BoardTile* const (&neighbours)[8], const std::vector<const BoardTile*>& ruled)
+{
+    std::vector<const Core::Object*> connectors;
+    std::vector<const Core::Object*> attached;
+    for (const BoardTile* tile : ruled) {
+        if (!LinksToOtherTiles(*tile))
             return false;
-    return NameDifferentObjects(links);
+        connectors.push_back(tile->protectionArrow);
+        connectors.push_back(tile->equipHinge);
+        attached.insert(attached.end(), std::begin(tile->equipSlots), std::end(tile->equipSlots));
+        const BoardTile* archetype = tile->attachedTo;
+        if (archetype != nullptr &&
+            std::find(std::begin(archetype->equipSlots), std::end(archetype->equipSlots), tile) ==
+                std::end(archetype->equipSlots))
+            return false;
+    }
+    if (!NameDifferentObjects(std::vector<const Core::Object*>(ruled.begin(), ruled.end())) ||
+        !NameDifferentObjects(connectors) || !NameDifferentObjects(attached) ||
+        !NameDifferentObjects(std::vector<const Core::Object*>(std::begin(neighbours), std::end(neighbours))))
+        return false;
+    for (int32_t i = 0; i < BoardCellCount; ++i) {
+        if (board[i] != nullptr && !HoldsCell(*board[i], i))
+            return false;
+        if (newTile != nullptr && board[i] != nullptr && board[i] != newTile && HoldsCell(*newTile, i))
+            return false;
+    }
+    return true;
 }
 
 int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
@@ -247,24 +291,16 @@ void LevelPlay::Load(Core::File* file)
     CardSprite* shown[3];
     for (CardSprite*& sprite : shown)
         sprite = ReadCardSprite(in, *this, stray);
-    const CardSprite* hands[2 * HandCapacity];
-    std::copy(std::begin(hypnosHandSprites), std::end(hypnosHandSprites), hands);
-    std::copy(std::begin(epialesHandSprites), std::end(epialesHandSprites), hands + HandCapacity);
-    if (!CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, {shown[0], shown[1], shown[2]}))
-        Refuse(in);
     TransitionSprite* banner = ReadAttached<TransitionSprite>(in, *this, stray);
     TransitionSprite* veil = ReadAttached<TransitionSprite>(in, *this, stray);
-    if (!NameDifferentObjects({banner, veil}))
-        Refuse(in);
-    markerEffect = ReadAttached<Zorvel::ParticleSystem>(in, *this, stray);
+    markerEffect = ReadAttached<MonkeyParticleSystem>(in, *this, stray);
     newTile = ReadAttached<BoardTile>(in, *this, stray);
     for (BoardTile*& tile : board)
         tile = ReadAttached<BoardTile>(in, *this, stray);
     for (BoardTile*& tile : neighbourTiles)
         tile = ReadAttached<BoardTile>(in, *this, stray);
     const int32_t tileCount = ReadInRange(in, 0, BoardCellCount + 1 + 8);
-    std::vector<const Core::Object*> ruledTiles;
-    std::vector<const Core::Object*> connectors;
+    std::vector<const BoardTile*> ruledTiles;
     for (int32_t i = 0; i < tileCount && !in.HasReadFailed(); ++i) {
         BoardTile* tile = ReadAttached<BoardTile>(in, *this, stray);
         if (tile == nullptr) {
@@ -273,18 +309,29 @@ void LevelPlay::Load(Core::File* file)
         }
         LoadTileRules(in, *tile);
         ruledTiles.push_back(tile);
-        connectors.push_back(tile->protectionArrow);
-        connectors.push_back(tile->equipHinge);
-        if (!LinksToOtherTiles(*tile))
-            Refuse(in);
     }
-    if (!NameDifferentObjects(ruledTiles) || !NameDifferentObjects(connectors))
-        Refuse(in);
+    SpiritMarkers markers;
+    if (version != VersionWithoutSpiritEffects)
+        markers = ReadSpiritEffects(in);
+    if (in.HasReadFailed())
+        return;
+    // Every link read, they are checked together.
+    const CardSprite* hands[2 * HandCapacity];
+    std::copy(std::begin(hypnosHandSprites), std::end(hypnosHandSprites), hands);
+    std::copy(std::begin(epialesHandSprites), std::end(epialesHandSprites), hands + HandCapacity);
+    const bool linksAgree =
+        CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, {shown[0], shown[1], shown[2]}) &&
+        NameDifferentObjects({banner, veil}) &&
+        NameDifferentObjects({markerEffect, markers.bull, markers.raven, markers.chameleon, markers.horses[0],
+                              markers.horses[1], markers.horses[2]}) &&
+        BoardLinksAgree(board, newTile, neighbourTiles, ruledTiles);
     for (int32_t i = 0; i < HandCapacity; ++i) {
         const bool used = i < hypnosHandCount;
         if (used != (hypnosHandSprites[i] != nullptr) || (i < epialesHandCount) != (epialesHandSprites[i] != nullptr))
             Refuse(in);
     }
+    if (!linksAgree)
+        Refuse(in);
     if (in.HasReadFailed())
         return;
     // The match-wide state changes only for a whole match.
@@ -292,9 +339,7 @@ void LevelPlay::Load(Core::File* file)
         ResetSpiritEffects();
         DropSpiritMarkers();
     } else {
-        LoadSpiritEffects(in);
-        if (in.HasReadFailed())
-            return;
+        ApplySpiritEffects(markers);
     }
     shownArchetypeDiscard = shown[0];
     shownSymbolDiscard = shown[1];
@@ -318,27 +363,27 @@ void LevelPlay::SaveSpiritEffects(Core::File& out)
         WriteAttached(out, effect);
 }
 
-void LevelPlay::LoadSpiritEffects(Core::File& in)
+LevelPlay::SpiritMarkers LevelPlay::ReadSpiritEffects(Core::File& in)
 {
     std::vector<Core::ObjectPtr>& stray = strayObjects_;
-    BullParticleSystem* bull = ReadAttached<BullParticleSystem>(in, *this, stray);
-    const int32_t direction = bull != nullptr ? ReadInRange(in, 0, 1) : 0;
-    RavenParticleSystem* raven = ReadAttached<RavenParticleSystem>(in, *this, stray);
-    ChameleonParticleSystem* chameleon = ReadAttached<ChameleonParticleSystem>(in, *this, stray);
-    HorseParticleSystem* horses[3];
-    for (HorseParticleSystem*& horse : horses)
+    SpiritMarkers markers;
+    markers.bull = ReadAttached<BullParticleSystem>(in, *this, stray);
+    markers.bullDirection = markers.bull != nullptr ? ReadInRange(in, 0, 1) : 0;
+    markers.raven = ReadAttached<RavenParticleSystem>(in, *this, stray);
+    markers.chameleon = ReadAttached<ChameleonParticleSystem>(in, *this, stray);
+    for (HorseParticleSystem*& horse : markers.horses)
         horse = ReadAttached<HorseParticleSystem>(in, *this, stray);
-    // The Monkey's marker is read as any particle system.
-    if (!NameDifferentObjects({markerEffect, bull, raven, chameleon, horses[0], horses[1], horses[2]}))
-        Refuse(in);
-    if (in.HasReadFailed())
-        return;
-    if (bull != nullptr)
-        bull->SetDirection(direction);
-    bullEffect = bull;
-    ravenEffect = raven;
-    chameleonEffect = chameleon;
-    std::copy(std::begin(horses), std::end(horses), std::begin(horseEffects));
+    return markers;
+}
+
+void LevelPlay::ApplySpiritEffects(const SpiritMarkers& markers)
+{
+    if (markers.bull != nullptr)
+        markers.bull->SetDirection(markers.bullDirection);
+    bullEffect = markers.bull;
+    ravenEffect = markers.raven;
+    chameleonEffect = markers.chameleon;
+    std::copy(std::begin(markers.horses), std::end(markers.horses), std::begin(horseEffects));
 }
 
 void LevelPlay::DropSpiritMarkers()
@@ -399,8 +444,15 @@ bool LevelPlay::LoadCards(Core::File& in)
         playedCard = NewMatchCard(NotListed - played);
     else
         playedCard = nullptr;
-    if (played >= 0 && playedCard == nullptr)
-        Refuse(in);
+    // A played card the lists hold lies on the pile of its category.
+    if (played >= 0) {
+        const int32_t category = playedCard != nullptr ? playedCard->GetCategory() : -1;
+        Card* const* pile = category == ArchetypeCategory ? archetypePile
+                            : category == SpiritCategory  ? spiritPile
+                                                          : symbolPile;
+        if (playedCard == nullptr || std::find(pile, pile + DeckSize, playedCard) == pile + DeckSize)
+            Refuse(in);
+    }
     return !in.HasReadFailed();
 }
 

@@ -479,6 +479,90 @@ TEST_F(MatchSaves, AMarkerLinkedInTwoPlacesRefusesTheSavedGame)
     EXPECT_EQ(level_->markerEffect, nullptr);
 }
 
+// Saved games whose links each hold on their own but not with the rest of
+// the match (the played card, the board's cells, slots and neighbours, the
+// Monkey's marker in the layout without spirit effects), written by the
+// game's own save from a match whose links were bent: each is refused and
+// leaves the game as it was, which then saves and loads whole.
+TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
+{
+    BoardTile* mother = Lay(KindMother, HypnosSide, 1, 1);
+    BoardTile* father = Lay(KindFather, EpialesSide, 4, 4);
+    BoardTile* ring = Lay(KindRing, HypnosSide, 3, 1);
+    ASSERT_NE(ring->category, ArchetypeCategory);
+    PlaySpirit(KindBull);
+    ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+    ASSERT_NE(level_->bullEffect, nullptr);
+    ASSERT_NE(level_->playedCard, nullptr);
+    const std::vector<char> base = SaveInAFrame("base");
+    std::vector<int> tiles; // the ids of the three tiles, to find them again in a loaded match
+    for (const BoardTile* tile : {mother, father, ring})
+        tiles.push_back(static_cast<int>(tile->Id()));
+    const auto tile = [&](LevelPlay& level, size_t index) {
+        for (BoardTile* onBoard : level.board)
+            if (onBoard != nullptr && static_cast<int>(onBoard->Id()) == tiles[index])
+                return onBoard;
+        ADD_FAILURE() << "tile " << index << " is not on the board";
+        return static_cast<BoardTile*>(nullptr);
+    };
+
+    const struct {
+        const char* what;
+        std::function<void(LevelPlay&)> bend;
+        bool withoutSpiritEffects;
+    } cases[] = {
+        {"the Monkey's marker is the Bull's, in the layout without spirit effects",
+         [](LevelPlay& l) { l.markerEffect = l.bullEffect; }, true},
+        {"the played card is a hand card", [](LevelPlay& l) { l.playedCard = l.hypnosHand[0]; }, false},
+        {"the played card is a deck card", [](LevelPlay& l) { l.playedCard = l.deck[l.deckPosition]; }, false},
+        {"the played card lies on another category's pile", [](LevelPlay& l) { l.playedCard->kind = KindMother; },
+         false},
+        {"one symbol in two archetypes' slots",
+         [&](LevelPlay& l) {
+             tile(l, 0)->equipSlots[0] = tile(l, 2);
+             tile(l, 1)->equipSlots[0] = tile(l, 2);
+             tile(l, 2)->attachedTo = tile(l, 0);
+         },
+         false},
+        {"a symbol attached to an archetype whose slots lack it",
+         [&](LevelPlay& l) { tile(l, 2)->attachedTo = tile(l, 0); }, false},
+        {"a cell naming a tile that does not lie on it",
+         [&](LevelPlay& l) { l.board[BoardIndex(0, 0)] = tile(l, 0); }, false},
+        {"a new tile lying on another tile's cell",
+         [&](LevelPlay& l) {
+             l.CreateSymbolTile(HypnosSide, KindFire);
+             l.newTile->column = 1;
+             l.newTile->row = 1;
+         },
+         false},
+        {"all eight neighbours one tile",
+         [&](LevelPlay& l) { std::fill(std::begin(l.neighbourTiles), std::end(l.neighbourTiles), tile(l, 1)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSave("base", base);
+        ASSERT_TRUE(LoadAndSaveAtOnce("base", "clean") == base) << "the honest match loads whole";
+        c.bend(*level_);
+        Game().RequestSave("bent");
+        Game().PerformFileOperation();
+        const std::vector<char> bent =
+            c.withoutSpiritEffects ? AsVersionWithoutSpiritEffects(Bytes("bent")) : Bytes("bent");
+        ASSERT_NE(bent, base);
+        WriteSave("crafted", bent);
+        ASSERT_TRUE(LoadAndSaveAtOnce("base", "before") == base);
+
+        const std::vector<char> after = LoadAndSaveAtOnce("crafted", "after");
+        EXPECT_TRUE(after == base) << "refused, the game is as it was: " << FirstDifference(base, after);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        const std::vector<char> later = SaveInAFrame("later");
+        ASSERT_GT(later.size(), 1000u);
+        const std::vector<char> again = LoadAndSaveAtOnce("later", "again");
+        EXPECT_TRUE(again == later) << FirstDifference(later, again);
+    }
+}
+
 // An object the match links to stays valid while the link lasts, even once
 // it has left the layers, and goes when the link does.
 TEST_F(MatchSaves, ObjectsTheMatchLinksToOutliveTheirLayerUntilTheLinkGoes)

@@ -453,7 +453,8 @@ private:
     void LoadOrRestore(Core::File& file, const Core::MemoryFile& backup);
     // Empties the game and starts the level of levelIndex as a level
     // switch does, with a new physics engine of the solver accuracy the game
-    // had before the load.
+    // had before the load. The resolution, window title and recording state
+    // stay the game's: no refused file changed them.
     void StartLevelAfresh(uint32_t levelIndex, uint32_t startingLevelIndex, uint32_t accuracy);
     // Whether a load from file left a complete game behind.
     bool LoadSucceeded(const Core::File& file) const;
@@ -469,6 +470,24 @@ private:
     void AddStaticContacts(Physics2D::PhysicsEngine& engine, GameObject& a, const Math::Point2D& position,
                            float penetration, const Math::Vector2D* points, const Math::Vector2D* normals,
                            uint32_t count);
+    // The game-wide fields of a saved game, held until the whole file has
+    // read.
+    struct SavedGameFields {
+        double previousFrameDuration = 0.0;
+        int32_t resolutionWidth = 0;
+        int32_t resolutionHeight = 0;
+        uint32_t currentLevelIndex = 0;
+        uint32_t startingLevelIndex = 0;
+        uint32_t requestedLevelIndex = 0;
+        bool levelSwitchPending = false;
+        uint8_t oneWayContact = 0;
+        bool recording = false;
+        Core::String title;
+        uint32_t idCounter = 0;
+        uint32_t randomState = 0;
+    };
+    // Makes the fields of a saved game that read whole the game's own.
+    void ApplySavedGameFields(const SavedGameFields& fields);
     // Replaces the physics engine with the one the file holds; false (and
     // a fresh engine) when it holds none.
     bool ReadPhysicsEngine(Core::File& file);

@@ -236,6 +236,9 @@ void Game::Save(Core::File* file)
 
 void Game::Load(Core::File* file)
 {
+    // The game-wide fields (resolution, title, level bookkeeping, recording,
+    // id counter, generator) are read into locals and applied only once the
+    // whole file has read: a refused file leaves them as the game had them.
     loadComplete_ = false;
     uint32_t assetCount = 0;
     Core::File::ReadInt32(*file, assetCount);
@@ -252,29 +255,26 @@ void Game::Load(Core::File* file)
     if (!collisionEngine_->Load(*file))
         return;
     currentLevel_ = file->ReadObjectAs<Level>();
-    if (currentLevel_.Get() == nullptr)
+    if (currentLevel_.Get() == nullptr || file->HasReadFailed())
         return;
     // The saved collision objects carry no owners: they are the objects
     // holding their ids.
     RelinkCollisionOwners();
-    Core::File::ReadDouble(*file, previousFrameDuration_);
-    Core::File::ReadInt32(*file, resolutionWidth_);
-    Core::File::ReadInt32(*file, resolutionHeight_);
-    Core::File::ReadInt32(*file, currentLevelIndex_);
-    Core::File::ReadInt32(*file, startingLevelIndex_);
-    Core::File::ReadInt32(*file, requestedLevelIndex_);
-    Core::File::ReadByte(*file, levelSwitchPending_);
-    Core::File::ReadByte(*file, oneWayContact_);
-    Core::File::ReadByte(*file, recording_);
+    SavedGameFields fields;
+    Core::File::ReadDouble(*file, fields.previousFrameDuration);
+    Core::File::ReadInt32(*file, fields.resolutionWidth);
+    Core::File::ReadInt32(*file, fields.resolutionHeight);
+    Core::File::ReadInt32(*file, fields.currentLevelIndex);
+    Core::File::ReadInt32(*file, fields.startingLevelIndex);
+    Core::File::ReadInt32(*file, fields.requestedLevelIndex);
+    Core::File::ReadByte(*file, fields.levelSwitchPending);
+    Core::File::ReadByte(*file, fields.oneWayContact);
+    Core::File::ReadByte(*file, fields.recording);
     if (hud_ != nullptr)
         hud_->Load(*file);
-    Core::String title;
-    Core::File::ReadString(*file, title);
-    GetWindow().SetTitle(title.c_str());
+    Core::File::ReadString(*file, fields.title);
     Camera::LoadActiveListener(*file);
-    uint32_t idCounter = 0;
-    Core::File::ReadInt32(*file, idCounter);
-    GameObject::SetIdCounter(idCounter);
+    Core::File::ReadInt32(*file, fields.idCounter);
     int32_t handlerInstalled = 0;
     int32_t handlerDataIsGame = 0;
     Core::File::ReadInt32(*file, handlerInstalled);
@@ -286,12 +286,27 @@ void Game::Load(Core::File* file)
     if (handlerDataIsGame == 1)
         physicsEngine_->SetContactListUpdateData(this);
     RelinkRigidBodies();
-    uint32_t randomState = 0;
-    Core::File::ReadInt32(*file, randomState);
-    if (file->HasReadFailed())
+    Core::File::ReadInt32(*file, fields.randomState);
+    if (!LoadSucceeded(*file))
         return;
-    Core::Random::SetState(randomState);
+    ApplySavedGameFields(fields);
     loadComplete_ = true;
+}
+
+void Game::ApplySavedGameFields(const SavedGameFields& fields)
+{
+    previousFrameDuration_ = fields.previousFrameDuration;
+    resolutionWidth_ = fields.resolutionWidth;
+    resolutionHeight_ = fields.resolutionHeight;
+    currentLevelIndex_ = fields.currentLevelIndex;
+    startingLevelIndex_ = fields.startingLevelIndex;
+    requestedLevelIndex_ = fields.requestedLevelIndex;
+    levelSwitchPending_ = fields.levelSwitchPending;
+    oneWayContact_ = fields.oneWayContact;
+    recording_ = fields.recording;
+    GetWindow().SetTitle(fields.title.c_str());
+    GameObject::SetIdCounter(fields.idCounter);
+    Core::Random::SetState(fields.randomState);
 }
 
 bool Game::ReadPhysicsEngine(Core::File& file)
