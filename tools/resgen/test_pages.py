@@ -4,11 +4,12 @@ that reads in the 1280 x 720 window, the pages' other text is large enough
 there and keeps apart from its neighbours, the walkthrough pages show the
 images of the kinds their text names (the game's own images, as committed
 below Resources/), no card face lets a card beneath show through its title
-band, every card is transparent outside its round frame, each half of a
-face carries the same index (symbol and name), the two halves of the card
-back each carry the emblem and the title, the panels that carry text (the
-credits heading, the turn banners) are opaque, and the committed images are
-the ones the generators make now.
+band, every card is transparent outside its round frame and its outermost
+pixels are the frame's dark ink, each half of a face carries the same index
+(symbol and name), the two halves of the card back each carry the emblem and
+the title, the panels that carry text (the credits heading, the turn
+banners) are opaque, and the committed images are the ones the generators
+make now.
 
 Run with Debian's Python (python3-pil, python3-numpy, fonts-dejavu-core,
 fonts-dejavu-extra): /usr/bin/python3 -B tools/resgen/test_pages.py
@@ -193,6 +194,19 @@ class CardFaces(unittest.TestCase):
                     self.assertEqual(int(alpha[y, x]), 0, (x, y))
                 self.assertEqual(int((alpha[~inside] > 0).sum()), 0)
                 self.assertEqual(int((alpha[inside] < 255).sum()), 0)
+
+    def test_the_edge_of_every_card_is_its_dark_frame(self):
+        # Shown on the sky, any light pixel between the frame and the
+        # transparent surround reads as a thin light line round the card.
+        for name, image in card_images():
+            with self.subTest(card=name):
+                pixels = np.asarray(image)
+                opaque = np.pad(pixels[:, :, 3] > 0, 1)
+                inner = opaque[:-2, 1:-1] & opaque[2:, 1:-1] & opaque[1:-1, :-2] & opaque[1:-1, 2:]
+                edge = opaque[1:-1, 1:-1] & ~inner
+                self.assertGreater(int(edge.sum()), images.CARD_W + images.CARD_H)
+                off_frame = np.any(pixels[edge][:, :3] != images.CARD_FRAME_INK, axis=1)
+                self.assertEqual(int(off_frame.sum()), 0, "edge pixels that are not the frame's ink")
 
     def test_each_half_of_a_face_carries_the_same_index(self):
         # A hand shows the left half of its cards (Hypnos) or the right half
