@@ -453,7 +453,7 @@ POEM = [
     "two old powers walk the halls of the mind:",
     "Hypnos, who spins the dream from light,",
     "Epiales, who weaves the nightmare from fear.",
-    "Mother and Father, Sage and Fool,",
+    "Mother and Father, Sage and Trickster,",
     "every figure of the heart can be won or lost.",
     "Take your cards. The night is long.",
 ]

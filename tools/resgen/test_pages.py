@@ -8,8 +8,8 @@ band, every card is transparent outside its round frame and its outermost
 pixels are the frame's dark ink, each half of a face carries the same index
 (symbol and name), the two halves of the card back each carry the emblem and
 the title, the panels that carry text (the credits heading, the turn
-banners) are opaque, and the committed images are the ones the generators
-make now.
+banners) are opaque, the opening poem names only figures that are cards of
+the game, and the committed images are the ones the generators make now.
 
 Run with Debian's Python (python3-pil, python3-numpy, fonts-dejavu-core,
 fonts-dejavu-extra): /usr/bin/python3 -B tools/resgen/test_pages.py
@@ -317,12 +317,25 @@ class CardBack(unittest.TestCase):
         self.assertGreaterEqual(fnt.size * 0.5, 11)  # a hand shows cards at half size
 
 
+class OpeningPoem(unittest.TestCase):
+    def test_the_figures_it_names_are_cards_of_the_game(self):
+        # A capitalised word inside a sentence is a name: a side's or a
+        # card's.
+        names = {entry[0] for entry in cards.KINDS} | {"Hypnos", "Epiales"}
+        named = []
+        for sentence in re.split(r"[.:]", " ".join(images.POEM)):
+            named += [w for w in re.findall(r"[A-Za-z]+", sentence)[1:] if w[0].isupper()]
+        self.assertGreaterEqual(len(named), 4, named)
+        self.assertEqual([w for w in named if w not in names], [])
+
+
 class CommittedImages(unittest.TestCase):
-    def test_committed_tutorial_pages_card_faces_and_back_are_the_generated_ones(self):
+    def test_committed_tutorial_pages_cards_and_poem_are_the_generated_ones(self):
         animations = made()["animations"]
         faces = [entry[0] + "Card.png" for entry in cards.KINDS]
         names = [n for n in animations if n.startswith("Tutorial") and n[-5].isdigit()] + ["CardBack.png"] + faces
-        self.assertEqual(len(names), 1 + 6 + 16 + 1 + 32)
+        names.append("OpeningPoem.png")
+        self.assertEqual(len(names), 1 + 6 + 16 + 1 + 32 + 1)
         for name in names:
             with self.subTest(image=name):
                 committed = Image.open(os.path.join(ANIMATIONS, name))
