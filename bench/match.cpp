@@ -27,7 +27,8 @@
 
 namespace {
 
-// The match and its named scenery, as the game's level script builds it.
+// The match and its named scenery at the places the game's level script
+// (Resources/Scripts/LevelFactory.Lua, BuildMatch) gives them.
 class MatchFactory : public Zorvel::LevelFactory {
 public:
     uint32_t GetLevelsCount() override { return 1; }
@@ -54,9 +55,9 @@ public:
             float x, y;
         } scenery[] = {
             {"DreamBG", 1, 0, 0},         {"NightmareBG", 1, 0, 0},         {"NeutralBG", 1, 0, 0},
-            {"Board", 1, -1, 0},          {"LogPanel", 1, -412, 150},       {"DiscardArchetype", 1, 262, 80},
-            {"DiscardSymbol", 1, 392, 80}, {"DiscardSpirit", 1, 522, 80},  {"EndTurnButton", 2, 312, -90},
-            {"DrawNewHandButton", 2, 482, -90}, {"QuitMatch", 2, 436, -326.5f},
+            {"Board", 1, -1, 0},          {"LogPanel", 1, -412, 150},       {"DiscardArchetype", 1, 262, 40},
+            {"DiscardSymbol", 1, 392, 40}, {"DiscardSpirit", 1, 522, 40},  {"EndTurnButton", 2, 312, -135},
+            {"DrawNewHandButton", 2, 482, -135}, {"QuitMatch", 2, 436, -326.5f},
         };
         for (const auto& item : scenery) {
             Zorvel::SpriteAnimation::DelayList delays(static_cast<size_t>(item.frames), 0.0f);

@@ -1,5 +1,6 @@
 // A match on a real window (Xvfb): a Game of 1280 x 720 whose level factory
-// builds the match level with known scenery in C++, fake mouse input set
+// builds the match level with known scenery in C++ (the piles and buttons
+// where the game's level-factory script puts them), fake mouse input set
 // frame by frame, the fed clock, and the sounds and messages of the match
 // recorded.
 #pragma once
@@ -7,14 +8,18 @@
 #include "Core_Random.h"
 #include "Core_Startup.h"
 #include "FakeInputDevices.h"
+#include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_CardSprite.h"
 #include "Nocterra_LevelPlay.h"
+#include "Nocterra_MyGame.h"
+#include "Nocterra_MyLevelFactory.h"
 #include "Nocterra_ScrollTextField.h"
 #include "PAL_Paths.h"
 #include "ProjectResources.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_GameScriptMethods.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_LevelFactory.h"
 #include "Zorvel_SpriteAnimation.h"
@@ -23,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +48,57 @@ inline void RecordSound(const Core::String& path)
 /// The levels the match asks for by name; index 0 is the match.
 inline const char* const LevelNames[] = {"level0", "Menu", "HypnosWin", "EpialesWin", "NoWin"};
 
-/// Builds the match with its scenery at the positions the game's script
-/// uses; withBackgrounds false leaves the three backgrounds out.
+/// The sprites of the match that the fixture places where the game's
+/// level-factory script places them, with their frame counts (images by
+/// name: "<name>.png").
+struct ScriptPlacedSprite {
+    const char* name;
+    int32_t frames;
+};
+inline const ScriptPlacedSprite ScriptPlacedSprites[] = {
+    {"DiscardArchetype", 1}, {"DiscardSymbol", 1},     {"DiscardSpirit", 1},
+    {"EndTurnButton", 2},    {"DrawNewHandButton", 2}, {"QuitMatch", 2},
+};
+
+/// Where the game's level-factory script puts each of ScriptPlacedSprites,
+/// read from the match level the script builds (then thrown away). The
+/// script asks the running game for its folder and window size.
+inline std::map<std::string, Math::Point2D> ReadScriptPlaces()
+{
+    std::map<std::string, Math::Point2D> places;
+    // Whatever building the level draws, the match's deal does not see it.
+    struct KeepRandomState {
+        uint32_t state = Core::Random::GetState();
+        ~KeepRandomState() { Core::Random::SetState(state); }
+    } keepRandomState;
+    Core::ObjectPtr factory = CORE_NEW MyLevelFactory();
+    auto* script = factory.GetAs<MyLevelFactory>();
+    uint32_t index = 0;
+    if (!script->GetLevelIndexFromName("level0", index))
+        return places;
+    Core::ObjectPtr level = script->CreateLevel(index);
+    if (level.Get() == nullptr)
+        return places;
+    for (const ScriptPlacedSprite& sprite : ScriptPlacedSprites) {
+        std::vector<Zorvel::GameObject*> found;
+        level.GetAs<Zorvel::Level>()->CollectGameObjectsByName(sprite.name, found);
+        if (!found.empty())
+            places[sprite.name] = found.front()->Position();
+    }
+    return places;
+}
+
+/// ReadScriptPlaces, read in the first match a test process builds: the
+/// script's file does not change while the tests run.
+inline const std::map<std::string, Math::Point2D>& ScriptPlaces()
+{
+    static const std::map<std::string, Math::Point2D> places = ReadScriptPlaces();
+    return places;
+}
+
+/// Builds the match with its own scenery, the piles and buttons where the
+/// game's script puts them; withBackgrounds false leaves the three
+/// backgrounds out.
 class MatchFactory : public Zorvel::LevelFactory {
 public:
     explicit MatchFactory(bool withBackgrounds) : withBackgrounds_(withBackgrounds) {}
@@ -58,6 +113,7 @@ public:
             level->AddLayer(CORE_NEW Zorvel::Layer(0.0f));
             return level;
         }
+        const std::map<std::string, Math::Point2D>& places = ScriptPlaces();
         LevelPlay* level = CORE_NEW LevelPlay();
         level->SetName("level0");
         Zorvel::Layer* layer = CORE_NEW Zorvel::Layer(0.0f);
@@ -65,12 +121,15 @@ public:
         ScrollTextField* log = CORE_NEW ScrollTextField();
         log->ChangeText(std::string(15, '\n').c_str());
         Add(layer, log, "ScrollText", 0, 0);
-        Add(layer, Sprite("DiscardArchetype.png", 1), "DiscardArchetype", 262, 80);
-        Add(layer, Sprite("DiscardSymbol.png", 1), "DiscardSymbol", 392, 80);
-        Add(layer, Sprite("DiscardSpirit.png", 1), "DiscardSpirit", 522, 80);
-        Add(layer, Sprite("EndTurnButton.png", 2), "EndTurnButton", 312, -90);
-        Add(layer, Sprite("DrawNewHandButton.png", 2), "DrawNewHandButton", 482, -90);
-        Add(layer, Sprite("QuitMatch.png", 2), "QuitMatch", 436, -326.5f);
+        for (const ScriptPlacedSprite& sprite : ScriptPlacedSprites) {
+            const auto place = places.find(sprite.name);
+            if (place == places.end()) {
+                ADD_FAILURE() << "the game's level script places no \"" << sprite.name << "\" in the match";
+                continue;
+            }
+            Add(layer, Sprite((std::string(sprite.name) + ".png").c_str(), sprite.frames), sprite.name,
+                place->second.x, place->second.y);
+        }
         if (withBackgrounds_) {
             const char* names[] = {"DreamBG", "NightmareBG", "NeutralBG"};
             for (const char* name : names) {
@@ -114,12 +173,25 @@ private:
     bool withBackgrounds_;
 };
 
+/// The game, known to scripts as the game's own is (the level-factory
+/// script asks it for its folder and window size).
 class MatchGame : public Zorvel::Game {
 public:
     explicit MatchGame(Zorvel::LevelFactory* factory)
         : Zorvel::Game(factory, Engine::ApplicationSettings(1280, 720), 0)
     {
     }
+    explicit MatchGame(lua_State*) {}
+
+    static const char* const ScriptClassName;
+    static const Script::MethodEntry<MatchGame> ScriptMethods[];
+    int PushToScript(lua_State* L) override { return Script::ClassBinding<MatchGame>::Push(L, this); }
+};
+
+inline const char* const MatchGame::ScriptClassName = "MatchGame";
+inline const Script::MethodEntry<MatchGame> MatchGame::ScriptMethods[] = {
+    ZORVEL_GAME_SCRIPT_METHODS(MatchGame)
+    {nullptr, nullptr},
 };
 
 /// Window pixels of a board cell's centre (y up from the bottom edge).
@@ -144,6 +216,8 @@ protected:
         std::filesystem::create_directory_symlink(std::filesystem::path(project) / "Resources", root_ / "Resources");
         PAL::SetResourceRoot(root_.c_str());
         Script::InitEngine();
+        GameScriptStartup();
+        Script::ClassBinding<MatchGame>::Register(Script::MainState());
         playedSounds.clear();
         previousObserver_ = SetOneShotSoundObserver(RecordSound);
         ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
@@ -200,6 +274,38 @@ protected:
     }
 
     void MoveMouse(int x, int y) { input_.MoveCursor(x, 719 - y); }
+
+    /// A window pixel, y up from the bottom edge.
+    struct Pixel {
+        int x;
+        int y;
+    };
+
+    /// The window pixel at the position (the centre) of the match's sprite
+    /// of that name; fails the test when there is none.
+    static Pixel PixelOf(const char* name)
+    {
+        const Zorvel::Sprite* sprite = FindSpriteByName(name);
+        if (sprite == nullptr) {
+            ADD_FAILURE() << "the match has no sprite \"" << name << "\"";
+            return {0, 0};
+        }
+        return {640 + static_cast<int>(sprite->PositionX()), 360 + static_cast<int>(sprite->PositionY())};
+    }
+
+    /// The mouse on the centre of the match's sprite of that name.
+    void MoveMouseOn(const char* name)
+    {
+        const Pixel pixel = PixelOf(name);
+        MoveMouse(pixel.x, pixel.y);
+    }
+
+    /// A left click on the centre of the match's sprite of that name.
+    void ClickOn(const char* name)
+    {
+        const Pixel pixel = PixelOf(name);
+        Click(pixel.x, pixel.y);
+    }
 
     /// A frame at (x, y) in which the left (1) or right (2) button goes
     /// down, then a frame in which it is released.

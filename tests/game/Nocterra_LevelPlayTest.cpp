@@ -166,8 +166,7 @@ TEST_F(MatchPlay, EndTurnHandsTheTurnOverAndTheNextHandIsRefilledToFive)
     EXPECT_TRUE(match.symbolPlayed);
     EXPECT_EQ(match.hypnosHandCount, 4);
 
-    // End Turn at its button (312, -90).
-    Click(640 + 312, 360 - 90);
+    ClickOn("EndTurnButton");
     EXPECT_TRUE(RunUntilState(TurnTransitionState, 200));
     EXPECT_EQ(match.currentPlayer, EpialesSide);
     EXPECT_EQ(match.hypnosHandCount, 5);
@@ -186,12 +185,12 @@ TEST_F(MatchPlay, DrawNewHandThrowsTheHandAwayAndDrawsFiveNew)
         SetHandCard(HypnosSide, i, kinds[i]);
     CardSprite* lastArchetype = match.hypnosHandSprites[4];
 
-    Click(640 + 482, 360 - 90);
+    ClickOn("DrawNewHandButton");
     EXPECT_EQ(match.archetypePileCount, 2);
     EXPECT_EQ(match.symbolPileCount, 2);
     EXPECT_EQ(match.spiritPileCount, 1);
     EXPECT_EQ(match.shownArchetypeDiscard, lastArchetype);
-    EXPECT_FLOAT_EQ(lastArchetype->PositionX(), 262.0f);
+    EXPECT_FLOAT_EQ(lastArchetype->PositionX(), FindSpriteByName("DiscardArchetype")->PositionX());
     ASSERT_TRUE(RunUntilState(TurnTransitionState, 200));
     EXPECT_EQ(match.currentPlayer, EpialesSide);
     EXPECT_EQ(match.hypnosHandCount, 5);
@@ -208,7 +207,7 @@ TEST_F(MatchPlay, DrawNewHandDoesNothingOnceACardWasPlayed)
     ASSERT_TRUE(RunUntilState(SelectingCardState, 200));
     Zorvel::Sprite* button = FindSpriteByName("DrawNewHandButton");
     EXPECT_FLOAT_EQ(button->ModulationR(), 0.5f);
-    Click(640 + 482, 360 - 90);
+    ClickOn("DrawNewHandButton");
     EXPECT_EQ(match.hypnosHandCount, 4);
     EXPECT_EQ(State(), SelectingCardState);
 }
@@ -464,10 +463,10 @@ protected:
     /// button held: the cursor rests on the End Turn button for two frames.
     void ClickEndTurnAfterLoad()
     {
-        MoveMouse(640 + 312, 360 - 90);
+        MoveMouseOn("EndTurnButton");
         Frame();
         Frame();
-        Click(640 + 312, 360 - 90);
+        ClickOn("EndTurnButton");
     }
 };
 
@@ -480,7 +479,7 @@ TEST_F(SavedMatch, ASavedMatchLoadsIntoTheSamePlayableMatch)
     ASSERT_TRUE(std::filesystem::exists(SavePath("match")));
 
     // Hypnos ends his turn; the load takes the match back to before.
-    Click(640 + 312, 360 - 90);
+    ClickOn("EndTurnButton");
     ASSERT_TRUE(RunUntilState(TurnTransitionState, 200));
     Game().RequestLoad("match");
     Frame();

@@ -67,7 +67,7 @@ public:
     /// End Turn, then the other side is shown its cards.
     void HandTheTurnOver()
     {
-        Click(640 + 312, 360 - 90);
+        ClickOn("EndTurnButton");
         ASSERT_TRUE(RunUntilState(MatchTest::TurnTransitionState, 200));
         Click(640, 600);
         ASSERT_EQ(State(), MatchTest::SelectingCardState);

@@ -94,6 +94,13 @@ private:
         return {CellPixelX(column), CellPixelY(row), button};
     }
 
+    // A left click on the centre of the match's sprite of that name.
+    static Input Clicking(const char* name)
+    {
+        const Pixel pixel = PixelOf(name);
+        return {pixel.x, pixel.y, 1};
+    }
+
     // Where a card of a hand answers (inside its exposed strip).
     static Input AtHandCard(int32_t side, int32_t index)
     {
@@ -131,9 +138,9 @@ private:
         // End Turn, or Draw New Hand while nothing was played this turn.
         const bool nothingPlayed = !match.archetypePlayed && !match.symbolPlayed && !match.spiritPlayed;
         if (nothingPlayed && Pick(playable.empty() ? 2 : 20) == 0)
-            return {640 + 482, 360 - 90, 1};
+            return Clicking("DrawNewHandButton");
         if (playable.empty() || Pick(10) == 0)
-            return {640 + 312, 360 - 90, 1};
+            return Clicking("EndTurnButton");
         return AtHandCard(match.currentPlayer, playable[static_cast<size_t>(Pick(static_cast<int>(playable.size())))]);
     }
 
@@ -206,10 +213,7 @@ private:
         }
         case KindHorse: {
             const char* const markers[] = {"DiscardArchetype", "DiscardSymbol", "DiscardSpirit"};
-            const Zorvel::Sprite* marker = FindSpriteByName(markers[Pick(3)]);
-            if (marker == nullptr)
-                return {};
-            return {640 + static_cast<int>(marker->PositionX()), 360 + static_cast<int>(marker->PositionY()), 1};
+            return Clicking(markers[Pick(3)]);
         }
         default: return {};
         }

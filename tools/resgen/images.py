@@ -120,9 +120,12 @@ def victory_background(title, line, palette, seed):
 
 # Cards ----------------------------------------------------------------------
 
-# The outer frame of a card; outside it a card is transparent, so the round
-# corners show what lies beneath.
+# The outer frame of a card, a dark line of CARD_FRAME_WIDTH inside the box
+# of card_frame_box; outside that box a card is transparent, so the round
+# corners show what lies beneath and no light pixel lies beyond the frame.
 CARD_FRAME_RADIUS = 14
+CARD_FRAME_WIDTH = 3
+CARD_FRAME_INK = (60, 40, 30)
 # The two halves of a face, left and right of the middle: a hand shows only
 # one half of each card but the last (Hypnos's the left, Epiales's the right),
 # so each half carries the same index, a box with the symbol at the top and
@@ -133,10 +136,21 @@ INDEX_NAME_BAND = (100, 222)
 INDEX_NAME_WIDTH = 28
 
 
+def card_frame_box(size):
+    """The box of a card's outer frame: one pixel in from the image's edge."""
+    return (1, 1, size[0] - 2, size[1] - 2)
+
+
+def draw_card_frame(draw, size):
+    draw.rounded_rectangle(card_frame_box(size), CARD_FRAME_RADIUS, outline=CARD_FRAME_INK, width=CARD_FRAME_WIDTH)
+
+
 def card_outline_mask(size):
-    """Opaque inside a card's outer frame, transparent outside it."""
+    """Opaque inside a card's outer frame (the frame itself included),
+    transparent outside it: the same round box as the frame's, so its edge
+    is the frame's outer edge."""
     mask = Image.new("L", size, 0)
-    ImageDraw.Draw(mask).rounded_rectangle((0, 0, size[0] - 1, size[1] - 1), CARD_FRAME_RADIUS + 1, fill=255)
+    ImageDraw.Draw(mask).rounded_rectangle(card_frame_box(size), CARD_FRAME_RADIUS, fill=255)
     return mask
 
 
@@ -189,7 +203,7 @@ def card_face(kind):
     tint, ink = CATEGORY_TINTS[category], CATEGORY_INKS[category]
     image = vertical_gradient((CARD_W, CARD_H), (252, 248, 236), tint).convert("RGBA")
     draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), CARD_FRAME_RADIUS, outline=(60, 40, 30), width=3)
+    draw_card_frame(draw, image.size)
     draw.rounded_rectangle((7, 7, CARD_W - 8, CARD_H - 8), 10, outline=ink, width=1)
     for half_x in (0, CARD_W // 2):
         card_index(image, half_x, symbol, name.upper(), ink)
@@ -249,7 +263,7 @@ def card_back():
     image.alpha_composite(half, (0, 0))
     image.alpha_composite(half.rotate(180), (half_w, 0))
     draw = ImageDraw.Draw(image)
-    draw.rounded_rectangle((1, 1, CARD_W - 2, CARD_H - 2), CARD_FRAME_RADIUS, outline=(60, 40, 30), width=3)
+    draw_card_frame(draw, image.size)
     draw.rounded_rectangle((8, 8, CARD_W - 9, CARD_H - 9), 10, outline=(214, 168, 58), width=2)
     return round_card_corners(image)
 
@@ -439,7 +453,7 @@ POEM = [
     "two old powers walk the halls of the mind:",
     "Hypnos, who spins the dream from light,",
     "Epiales, who weaves the nightmare from fear.",
-    "Mother and Father, Sage and Fool,",
+    "Mother and Father, Sage and Trickster,",
     "every figure of the heart can be won or lost.",
     "Take your cards. The night is long.",
 ]

@@ -4,11 +4,12 @@ that reads in the 1280 x 720 window, the pages' other text is large enough
 there and keeps apart from its neighbours, the walkthrough pages show the
 images of the kinds their text names (the game's own images, as committed
 below Resources/), no card face lets a card beneath show through its title
-band, every card is transparent outside its round frame, each half of a
-face carries the same index (symbol and name), the two halves of the card
-back each carry the emblem and the title, the panels that carry text (the
-credits heading, the turn banners) are opaque, and the committed images are
-the ones the generators make now.
+band, every card is transparent outside its round frame and its outermost
+pixels are the frame's dark ink, each half of a face carries the same index
+(symbol and name), the two halves of the card back each carry the emblem and
+the title, the panels that carry text (the credits heading, the turn
+banners) are opaque, the opening poem names only figures that are cards of
+the game, and the committed images are the ones the generators make now.
 
 Run with Debian's Python (python3-pil, python3-numpy, fonts-dejavu-core,
 fonts-dejavu-extra): /usr/bin/python3 -B tools/resgen/test_pages.py
@@ -194,6 +195,19 @@ class CardFaces(unittest.TestCase):
                 self.assertEqual(int((alpha[~inside] > 0).sum()), 0)
                 self.assertEqual(int((alpha[inside] < 255).sum()), 0)
 
+    def test_the_edge_of_every_card_is_its_dark_frame(self):
+        # Shown on the sky, any light pixel between the frame and the
+        # transparent surround reads as a thin light line round the card.
+        for name, image in card_images():
+            with self.subTest(card=name):
+                pixels = np.asarray(image)
+                opaque = np.pad(pixels[:, :, 3] > 0, 1)
+                inner = opaque[:-2, 1:-1] & opaque[2:, 1:-1] & opaque[1:-1, :-2] & opaque[1:-1, 2:]
+                edge = opaque[1:-1, 1:-1] & ~inner
+                self.assertGreater(int(edge.sum()), images.CARD_W + images.CARD_H)
+                off_frame = np.any(pixels[edge][:, :3] != images.CARD_FRAME_INK, axis=1)
+                self.assertEqual(int(off_frame.sum()), 0, "edge pixels that are not the frame's ink")
+
     def test_each_half_of_a_face_carries_the_same_index(self):
         # A hand shows the left half of its cards (Hypnos) or the right half
         # (Epiales): the box with the symbol and the name along the edge
@@ -303,12 +317,25 @@ class CardBack(unittest.TestCase):
         self.assertGreaterEqual(fnt.size * 0.5, 11)  # a hand shows cards at half size
 
 
+class OpeningPoem(unittest.TestCase):
+    def test_the_figures_it_names_are_cards_of_the_game(self):
+        # A capitalised word inside a sentence is a name: a side's or a
+        # card's.
+        names = {entry[0] for entry in cards.KINDS} | {"Hypnos", "Epiales"}
+        named = []
+        for sentence in re.split(r"[.:]", " ".join(images.POEM)):
+            named += [w for w in re.findall(r"[A-Za-z]+", sentence)[1:] if w[0].isupper()]
+        self.assertGreaterEqual(len(named), 4, named)
+        self.assertEqual([w for w in named if w not in names], [])
+
+
 class CommittedImages(unittest.TestCase):
-    def test_committed_tutorial_pages_card_faces_and_back_are_the_generated_ones(self):
+    def test_committed_tutorial_pages_cards_and_poem_are_the_generated_ones(self):
         animations = made()["animations"]
         faces = [entry[0] + "Card.png" for entry in cards.KINDS]
         names = [n for n in animations if n.startswith("Tutorial") and n[-5].isdigit()] + ["CardBack.png"] + faces
-        self.assertEqual(len(names), 1 + 6 + 16 + 1 + 32)
+        names.append("OpeningPoem.png")
+        self.assertEqual(len(names), 1 + 6 + 16 + 1 + 32 + 1)
         for name in names:
             with self.subTest(image=name):
                 committed = Image.open(os.path.join(ANIMATIONS, name))
