@@ -164,7 +164,7 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
     ZORVEL_COUNT(DeleteRenderbuffers) ZORVEL_COUNT(BindRenderbuffer) ZORVEL_COUNT(RenderbufferStorage)
     ZORVEL_COUNT(BlitFramebuffer) ZORVEL_COUNT(Ortho2D)
     ZORVEL_COUNT(Project) ZORVEL_COUNT(UnProject) ZORVEL_COUNT(ScaleImage) ZORVEL_COUNT(Build2DMipmaps)
-    ZORVEL_COUNT(GetStringGLU) ZORVEL_COUNT(SwapBuffers) ZORVEL_COUNT(SwapInterval)
+    ZORVEL_COUNT(GetStringGLU) ZORVEL_COUNT(SwapBuffers) ZORVEL_COUNT(GetDrawableSize) ZORVEL_COUNT(SwapInterval)
     ZORVEL_COUNT(GetPlatformExtensionsString)
     CountAndTime<&Renderer::GLFunctions::DrawArrays, &g_drawMilliseconds>(table);
     CountAndTime<&Renderer::GLFunctions::DrawElements, &g_drawMilliseconds>(table);
@@ -174,7 +174,7 @@ void InstallCountingTable(const Renderer::GLFunctions& inner)
 }
 
 // Every entry above is counted: a new entry must be added to the list.
-static_assert(sizeof(Renderer::GLFunctions) == 99 * sizeof(void (*)()));
+static_assert(sizeof(Renderer::GLFunctions) == 100 * sizeof(void (*)()));
 
 // --- The scene -----------------------------------------------------------------
 

@@ -674,6 +674,7 @@ bool OGLRenderer::SaveColors(const ViewportParameters& area)
 
 bool OGLRenderer::RestoreColors()
 {
+    FollowDrawableSize();
     return savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled);
 }
 
@@ -692,8 +693,26 @@ void OGLRenderer::WindowResized(int32_t width, int32_t height)
     savedColors_.Forget();
 }
 
+void OGLRenderer::FollowDrawableSize()
+{
+    SDL_Window* handle = settings_.window ? settings_.window->GetHandle() : nullptr;
+    if (handle == nullptr)
+        return;
+    int width = drawableWidth_, height = drawableHeight_;
+    GL().GetDrawableSize(handle, &width, &height);
+    if (width != drawableWidth_ || height != drawableHeight_)
+        WindowResized(width, height);
+}
+
+bool OGLRenderer::IsDepthBufferUniform(float& depth)
+{
+    FollowDrawableSize();
+    return bufferContents_.IsDepthUniform(depth);
+}
+
 void OGLRenderer::GetDrawableSize(int32_t& width, int32_t& height)
 {
+    FollowDrawableSize();
     width = drawableWidth_;
     height = drawableHeight_;
 }
@@ -1295,6 +1314,7 @@ void OGLRenderer::ClearStencilBuffer(int32_t value)
 
 void OGLRenderer::ClearBuffers(const Math::Color& color, float depth, int32_t stencil)
 {
+    FollowDrawableSize();
     const bool clearDepth = !DepthHolds(depth);
     const bool clearStencil = !StencilHolds(stencil);
     GL().ClearColor(color.r, color.g, color.b, color.a);

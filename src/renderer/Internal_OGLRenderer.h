@@ -116,13 +116,15 @@ public:
     void SetTextureGenerationPlane(float a, float b, float c, float d) override;
     void SetMipmapping(bool on) override { mipmapping_ = on; }
     bool IsMipmapping() override { return mipmapping_; }
-    bool IsDepthBufferUniform(float& depth) override { return bufferContents_.IsDepthUniform(depth); }
+    bool IsDepthBufferUniform(float& depth) override;
     /// Also points the OpenGL state filter at the route.
     void SetDrawRoute(DrawRoute route) override;
     DrawRoute GetDrawRoute() override { return route_; }
     /// Forgets the depth and stencil buffers' contents and the colours kept:
     /// the driver makes the window's buffers anew at the new size.
     void WindowResized(int32_t width, int32_t height) override;
+    /// The size the window system has now, whether or not its event has
+    /// been handled yet.
     void GetDrawableSize(int32_t& width, int32_t& height) override;
     /// Through a framebuffer object, when the driver has them.
     bool SaveColors(const ViewportParameters& area) override;
@@ -295,10 +297,16 @@ private:
     bool ownsTextureRegistry_ = false;
     // Read from the setting once, at construction.
     DrawRoute route_ = DrawRoute::Fast;
-    // The window's client size in pixels, as last told (the settings' size
-    // until then).
+    // The window's client size in pixels, as last told or found (the
+    // settings' size until then).
     int32_t drawableWidth_ = 0;
     int32_t drawableHeight_ = 0;
+    // Asks the window system for the drawable's size and, when it is not the
+    // one known, forgets what was known of the buffers as a resize does:
+    // the driver may make the new buffers a frame before the window's event
+    // arrives. Called before anything is answered or left out on what the
+    // buffers hold.
+    void FollowDrawableSize();
     // The depth and stencil buffers' contents, as far as known. By the fast
     // draw route a clear that would write what a buffer already holds
     // everywhere is left out.

@@ -131,6 +131,7 @@ GLFunctions MakeDefaultTable()
     gl.Build2DMipmaps = gluBuild2DMipmaps;
     gl.GetStringGLU = gluGetString;
     gl.SwapBuffers = SDL_GL_SwapWindow;
+    gl.GetDrawableSize = SDL_GL_GetDrawableSize;
     gl.SwapInterval = SDL_GL_SetSwapInterval;
     gl.GetPlatformExtensionsString = PlatformExtensionsString;
     return gl;
@@ -433,6 +434,7 @@ GLFunctions MakeNoOpGLFunctions()
         = [](GLenum, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) -> GLint { return 0; };
     gl.GetStringGLU = [](GLenum) -> const GLubyte* { return nullptr; };
     gl.SwapBuffers = [](SDL_Window*) {};
+    gl.GetDrawableSize = [](SDL_Window*, int*, int*) {};
     gl.SwapInterval = [](int) { return 0; };
     gl.GetPlatformExtensionsString = []() -> const char* { return nullptr; };
     return gl;

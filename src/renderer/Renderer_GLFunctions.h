@@ -149,6 +149,9 @@ struct GLFunctions {
     // The rendering context's platform calls (through SDL).
     /// Presents the back buffer of the window.
     void (*SwapBuffers)(SDL_Window* window);
+    /// The size in pixels of the window's drawable as the window system has
+    /// it now (left as given where there is no window system).
+    void (*GetDrawableSize)(SDL_Window* window, int* width, int* height);
     /// Sets the swap interval of the current context; 0 on success.
     int (*SwapInterval)(int interval);
     /// The window system's extension string of the current context, or

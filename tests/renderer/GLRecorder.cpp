@@ -385,6 +385,8 @@ void AddPlatformCalls(Renderer::GLFunctions& gl)
     };
     gl.GetStringGLU = [](GLenum) -> const GLubyte* { return nullptr; };
     gl.SwapBuffers = [](SDL_Window*) { Record("SwapBuffers"); };
+    // A question to the window system, not a call the logs compare.
+    gl.GetDrawableSize = [](SDL_Window*, int*, int*) {};
     gl.SwapInterval = [](int interval) {
         Record("SwapInterval", interval);
         return SwapIntervalResult();

@@ -3,9 +3,12 @@
 // pixel the same. Sprites of opaque and translucent, mipmapped and plain
 // textures at random scales (around their own size, far smaller, larger),
 // turns, places, depths and opacities (some nearly or wholly transparent),
-// covers of the viewport, particles that add, meshes that write depth,
-// lines, in random order, batched or not; each scene drawn for a few frames
-// so that what the fast route keeps from one frame to the next is used. The
+// covers of the viewport (some within a pixel of its edges, or just short of
+// one), particles that add, meshes that write depth, lines, in random order,
+// batched or not. Each scene is drawn for a few frames so that what the fast
+// route keeps from one frame to the next is used, and between frames exactly
+// one input changes: the camera, the viewport's rectangle, a layer's
+// visibility, or one item's texture, colour, place, depth or opacity. The
 // window is resized between scenes and a cover fades while it is smaller.
 // A failure names the seed that makes the scene again.
 #include "Engine_Mesh.h"
@@ -27,7 +30,9 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -106,7 +111,9 @@ std::vector<uint8_t> Checker(int size, uint32_t first, uint32_t second, bool tra
     return rgba;
 }
 
-// The scenes' textures, their files in a fresh folder.
+// The scenes' textures, their files in a fresh folder. Each comes with a
+// twin of other colours and the same size and kind, which an item's texture
+// may be swapped for.
 struct SceneTextures {
     std::filesystem::path folder
         = std::filesystem::temp_directory_path() / ("zorvel-random-scenes-" + std::to_string(getpid()));
@@ -124,10 +131,15 @@ struct SceneTextures {
             bool translucent, mipmaps;
         } images[] = {
             {"opaque64.bmp", 64, 0xF0E020, 0x2040C0, false, true},
+            {"opaque64twin.bmp", 64, 0x20C0A0, 0xE02040, false, true},
             {"opaque32.bmp", 32, 0xFFFFFF, 0x101010, false, true},
+            {"opaque32twin.bmp", 32, 0x8080FF, 0x406000, false, true},
             {"plain16.bmp", 16, 0x40FF40, 0xA00060, false, false},
+            {"plain16twin.bmp", 16, 0xFF4040, 0x0060A0, false, false},
             {"clear64.bmp", 64, 0xFF8040, 0x4080FF, true, true},
+            {"clear64twin.bmp", 64, 0x40FF80, 0xFF40C0, true, true},
             {"clear16.bmp", 16, 0xFFFFFF, 0x808080, true, false},
+            {"clear16twin.bmp", 16, 0xFFE000, 0x00A0FF, true, false},
         };
         for (const auto& image : images) {
             const std::filesystem::path path = folder / image.name;
@@ -142,6 +154,16 @@ struct SceneTextures {
     }
 
     ~SceneTextures() { std::filesystem::remove_all(folder); }
+
+    // The texture's twin (the texture itself when it is none of these).
+    Core::ObjectPtr Twin(const Core::ObjectPtr& texture) const
+    {
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].Get() == texture.Get())
+                return all[i ^ 1];
+        }
+        return texture;
+    }
 };
 
 // A unit quad mesh whose one group is drawn with the given blending, the
@@ -194,15 +216,38 @@ const Math::Vector3 EdgePoints[8] = {Math::Vector3(-638.0f, 0.0f, 0.0f), Math::V
 const Math::Vector3 LineVertices[4] = {Math::Vector3(-0.5f, -0.5f, 0.0f), Math::Vector3(0.5f, 0.5f, 0.0f),
                                       Math::Vector3(-0.5f, 0.5f, 0.0f), Math::Vector3(0.5f, -0.5f, 0.0f)};
 
+// How far the camera stands from the plane of depth 0, where it shows 1280 x
+// 720 units.
+constexpr float CameraDistance = 869.117f;
+
+// The layer of an item: its depth, a whole number from -2 to 2, plus 2.
+int LayerOf(const Engine::RenderItem& item)
+{
+    return static_cast<int>(std::lround(item.worldTransform.m[14])) + 2;
+}
+
 // One scene: its items in the order they are submitted.
 struct Scene {
     std::vector<Engine::RenderItem> items;
     bool batching = true;
     // The whole window, or a part of it.
     Renderer::ViewportParameters viewport{0, 0, 1280, 720, 0.0f, 1.0f};
+    // Where the camera looks from, across the plane of the items.
+    float cameraX = 0.0f;
+    float cameraY = 0.0f;
+    // The layers whose items are not submitted, one bit each.
+    uint32_t hiddenLayers = 0;
     // The first cover's opacity may be changed from frame to frame.
     int fading = -1;
+    // The items made as covers.
+    std::vector<size_t> covers;
+
+    bool Shows(const Engine::RenderItem& item) const { return (hiddenLayers >> LayerOf(item) & 1u) == 0; }
 };
+
+// The inputs of a frame that change one at a time.
+enum class Change { Camera, Texture, Colour, Place, Depth, Opacity, Viewport, Layer };
+constexpr int ChangeKinds = 8;
 
 class SceneMaker {
 public:
@@ -211,7 +256,11 @@ public:
     {
     }
 
-    Scene Make()
+    // A scene of random items. Over a backdrop the first item is a cover at
+    // the back and the items a copy of the viewport does not hold
+    // (particles, lines, points, meshes that write depth) lie in front, so
+    // that the fast route copies what is drawn from the backdrop on.
+    Scene Make(bool backdrop = false)
     {
         Scene scene;
         scene.batching = Chance(0.5);
@@ -220,6 +269,16 @@ public:
             scene.viewport = Renderer::ViewportParameters{x, y, Between(800, 1280 - x), Between(400, 720 - y), 0.0f,
                                                           1.0f};
         }
+        if (backdrop) {
+            scene.fading = 0;
+            scene.covers.push_back(0);
+            scene.items.push_back(Backdrop());
+        }
+        const auto front = [backdrop](Engine::RenderItem item) {
+            if (backdrop)
+                item.worldTransform.m[14] = 2.0f;
+            return item;
+        };
         const int count = Between(4, 40);
         for (int i = 0; i < count; ++i) {
             const double kind = Uniform(0.0, 1.0);
@@ -228,19 +287,77 @@ public:
             else if (kind < 0.63) {
                 if (scene.fading < 0)
                     scene.fading = static_cast<int>(scene.items.size());
-                scene.items.push_back(Cover());
+                scene.covers.push_back(scene.items.size());
+                scene.items.push_back(Chance(0.6) ? Cover() : EdgeCover(scene.viewport, 0.0f));
             } else if (kind < 0.68)
-                scene.items.push_back(Particle());
+                scene.items.push_back(front(Particle()));
             else if (kind < 0.73)
-                scene.items.push_back(MeshQuad());
+                scene.items.push_back(MeshQuad(!backdrop));
             else if (kind < 0.88)
                 scene.items.push_back(TexturedMeshQuad());
             else if (kind < 0.94)
-                scene.items.push_back(Lines());
+                scene.items.push_back(front(Lines()));
             else
-                scene.items.push_back(Points());
+                scene.items.push_back(front(Points()));
         }
         return scene;
+    }
+
+    // A scene over the whole window: a backdrop, and sprites.
+    Scene Covered()
+    {
+        Scene scene;
+        scene.covers.push_back(0);
+        scene.items.push_back(Backdrop());
+        for (int i = 0; i < 8; ++i)
+            scene.items.push_back(Sprite());
+        return scene;
+    }
+
+    // Changes that input of the scene alone; says what changed.
+    std::string Apply(Change change, Scene& scene)
+    {
+        const int target = Target(scene);
+        if (target < 0 && change != Change::Camera && change != Change::Viewport && change != Change::Layer)
+            change = Change::Camera;
+        Engine::RenderItem* item = target < 0 ? nullptr : &scene.items[static_cast<size_t>(target)];
+        const std::string which = "item " + std::to_string(target);
+        switch (change) {
+        case Change::Camera: {
+            // An odd step: a checker drawn at its size shifted by two is the same.
+            const float step = static_cast<float>((2 * Between(0, 3) + 1) * (Chance(0.5) ? 1 : -1));
+            (Chance(0.5) ? scene.cameraX : scene.cameraY) += step;
+            return "the camera moved";
+        }
+        case Change::Texture: item->texture = textures_.Twin(item->texture); return which + "'s texture swapped";
+        case Change::Colour: {
+            const float alpha = item->color.a;
+            item->color = Colour(alpha);
+            return which + "'s colour changed";
+        }
+        case Change::Place:
+            item->worldTransform.m[12] += static_cast<float>(Uniform(-40.0, 40.0));
+            item->worldTransform.m[13] += static_cast<float>(Uniform(-40.0, 40.0));
+            return which + " moved";
+        case Change::Depth: {
+            const int layer = LayerOf(*item);
+            item->worldTransform.m[14] = static_cast<float>((layer + Between(1, 4)) % 5 - 2);
+            return which + "'s depth changed";
+        }
+        case Change::Opacity: {
+            const float alpha = item->color.a;
+            while (item->color.a == alpha)
+                item->color.a = Opacity();
+            return which + "'s opacity changed";
+        }
+        case Change::Viewport: return MoveViewport(scene.viewport);
+        case Change::Layer: {
+            const int layer = LayerOf(Pick(scene.items));
+            scene.hiddenLayers ^= 1u << layer;
+            return "layer " + std::to_string(layer) + " shown or hidden";
+        }
+        }
+        return "";
     }
 
 private:
@@ -353,6 +470,86 @@ private:
         return item;
     }
 
+    // An opaque sprite at the back, past the edges of what the camera shows
+    // by more than its moves.
+    Engine::RenderItem Backdrop()
+    {
+        Engine::RenderItem item = Cover();
+        Math::Matrix4x4 at, scale;
+        at.SetTranslation(static_cast<float>(Uniform(-3.0, 3.0)), static_cast<float>(Uniform(-3.0, 3.0)), -2.0f);
+        scale.SetScale(1330.0f, 770.0f, 1.0f);
+        at.Multiply(scale, item.worldTransform);
+        item.color.a = 1.0f;
+        return item;
+    }
+
+    // An opaque sprite at that depth over the viewport with each edge
+    // within a pixel of the viewport's: past it or on it, or one edge short
+    // of it, so that it is no cover.
+    Engine::RenderItem EdgeCover(const Renderer::ViewportParameters& viewport, float depth)
+    {
+        Engine::RenderItem item = Cover();
+        // Pixels past each edge (left, right, bottom, top): an edge on the
+        // viewport's is short of the margin a cover is found by.
+        double past[4];
+        for (double& edge : past)
+            edge = Chance(0.3) ? 0.0 : Uniform(0.02, 0.95);
+        if (Chance(0.5))
+            past[Between(0, 3)] = -Uniform(0.55, 0.95);
+        // At depth 0 the camera shows 1280 x 720 units over the viewport,
+        // farther away proportionally more.
+        const double distance = (CameraDistance - depth) / CameraDistance;
+        const double unitsX = 1280.0 / viewport.width * distance, unitsY = 720.0 / viewport.height * distance;
+        Math::Matrix4x4 at, scale;
+        at.SetTranslation(static_cast<float>((past[1] - past[0]) / 2.0 * unitsX),
+                          static_cast<float>((past[3] - past[2]) / 2.0 * unitsY), depth);
+        scale.SetScale(static_cast<float>((viewport.width + past[0] + past[1]) * unitsX),
+                       static_cast<float>((viewport.height + past[2] + past[3]) * unitsY), 1.0f);
+        at.Multiply(scale, item.worldTransform);
+        item.color.a = 1.0f;
+        return item;
+    }
+
+    // An item a change is likely to show on: a sprite seen (not far smaller
+    // than its texture, not nearly clear) drawn over the nearest cover,
+    // where the fast route's copy begins, else any sprite seen; -1 without
+    // one.
+    int Target(const Scene& scene)
+    {
+        float nearestCover = -10.0f;
+        for (size_t cover : scene.covers) {
+            if (scene.Shows(scene.items[cover]))
+                nearestCover = std::max(nearestCover, scene.items[cover].worldTransform.m[14]);
+        }
+        std::vector<int> over, seenAnywhere;
+        for (size_t i = 0; i < scene.items.size(); ++i) {
+            const Engine::RenderItem& item = scene.items[i];
+            const float* m = item.worldTransform.m;
+            const bool seen = std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
+            if (!item.spriteQuad || !scene.Shows(item) || !seen)
+                continue;
+            seenAnywhere.push_back(static_cast<int>(i));
+            if (item.worldTransform.m[14] >= nearestCover)
+                over.push_back(static_cast<int>(i));
+        }
+        if (!over.empty())
+            return Pick(over);
+        return seenAnywhere.empty() ? -1 : Pick(seenAnywhere);
+    }
+
+    // The viewport moved at its size, partly out of the window when it
+    // fills the window.
+    std::string MoveViewport(Renderer::ViewportParameters& viewport)
+    {
+        const int x = viewport.x, y = viewport.y;
+        const int roomX = 1280 - viewport.width, roomY = 720 - viewport.height;
+        while (viewport.x == x && viewport.y == y) {
+            viewport.x = roomX > 0 ? Between(0, roomX) : Between(-40, 40);
+            viewport.y = roomY > 0 ? Between(0, roomY) : Between(-40, 40);
+        }
+        return "the viewport moved to " + std::to_string(viewport.x) + ", " + std::to_string(viewport.y);
+    }
+
     // A particle quad that adds its colour, or blends as sprites do.
     Engine::RenderItem Particle()
     {
@@ -366,12 +563,12 @@ private:
 
     // A quad of a mesh of its own, drawn by the colour effect, some writing
     // depth.
-    Engine::RenderItem MeshQuad()
+    Engine::RenderItem MeshQuad(bool mayWriteDepth)
     {
         Engine::RenderItem item;
         item.mesh = QuadMesh(Chance(0.5));
         item.meshGroupIndex = 0;
-        item.effect = Chance(0.5) ? DepthWritingColorEffect() : Renderer::CreateColorEffect();
+        item.effect = Chance(0.5) && mayWriteDepth ? DepthWritingColorEffect() : Renderer::CreateColorEffect();
         item.worldTransform
             = Placed(static_cast<float>(Uniform(20.0, 600.0)), static_cast<float>(Uniform(20.0, 400.0)), Degrees());
         item.color = Colour(Chance(0.5) ? 1.0f : Opacity());
@@ -454,7 +651,7 @@ protected:
         Math::Matrix4x4 projection;
         projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
         Math::Matrix4x4 view;
-        view.SetTranslation(0.0f, 0.0f, -869.117f);
+        view.SetTranslation(-scene.cameraX, -scene.cameraY, -CameraDistance);
         r.SetProjectionMatrix(projection);
         r.SetViewMatrix(view);
         r.SetViewport(Renderer::ViewportParameters{0, 0, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height,
@@ -463,12 +660,15 @@ protected:
         r.SetViewport(scene.viewport);
         Engine::RenderQueue& queue = graph->GetRenderQueue();
         queue.SetBatching(scene.batching);
-        for (const Engine::RenderItem& item : scene.items)
-            queue.Submit(item);
+        for (const Engine::RenderItem& item : scene.items) {
+            if (scene.Shows(item))
+                queue.Submit(item);
+        }
         queue.DrawAll();
         queue.Clear();
+        // The size the window has, whether or not the engine has heard of it.
         Picture picture;
-        r.GetDrawableSize(picture.width, picture.height);
+        SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &picture.width, &picture.height);
         picture.width = std::min(picture.width, SceneTest::GLWindow::Width);
         picture.height = std::min(picture.height, SceneTest::GLWindow::Height);
         picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
@@ -505,34 +705,40 @@ protected:
         return differing == 0 ? "" : std::to_string(differing) + " pixels differ" + first;
     }
 
-    // Frames of the scene by the fast route (the later ones may reuse what
-    // the first kept), then one by the reference route; "" when each fast
-    // frame equals the reference frame.
-    std::string CompareRoutes(Scene& scene, int fastFrames, bool fade)
+    // Each state's frames by the fast route (the later ones may reuse what
+    // the earlier kept), then each state's frame by the reference route; ""
+    // when every fast frame equals its state's reference frame.
+    std::string CompareRoutes(const std::vector<Scene>& states, int framesPerState)
     {
         std::vector<Picture> fast;
-        for (int frame = 0; frame < fastFrames; ++frame) {
-            if (fade && scene.fading >= 0)
-                scene.items[static_cast<size_t>(scene.fading)].color.a = 0.5f + 0.1f * static_cast<float>(frame);
-            fast.push_back(Draw(scene, Route::Fast));
+        for (const Scene& state : states) {
+            for (int frame = 0; frame < framesPerState; ++frame)
+                fast.push_back(Draw(state, Route::Fast));
         }
-        std::string result;
-        Picture reference;
-        for (int frame = 0; frame < fastFrames; ++frame) {
-            const bool fades = fade && scene.fading >= 0;
-            if (fades)
-                scene.items[static_cast<size_t>(scene.fading)].color.a = 0.5f + 0.1f * static_cast<float>(frame);
-            if (frame == 0 || fades)
-                reference = Draw(scene, Route::Reference);
-            const std::string difference = Difference(fast[static_cast<size_t>(frame)], reference);
-            if (!difference.empty() && result.empty())
-                result = "fast frame " + std::to_string(frame + 1) + ": " + difference;
+        for (size_t state = 0; state < states.size(); ++state) {
+            const Picture reference = Draw(states[state], Route::Reference);
+            for (int frame = 0; frame < framesPerState; ++frame) {
+                const size_t at = state * static_cast<size_t>(framesPerState) + static_cast<size_t>(frame);
+                const std::string difference = Difference(fast[at], reference);
+                if (!difference.empty())
+                    return "fast frame " + std::to_string(at + 1) + ": " + difference;
+            }
         }
-        return result;
+        return "";
+    }
+
+    // The scene as its first cover fades in over three frames.
+    static std::vector<Scene> Fading(const Scene& scene)
+    {
+        std::vector<Scene> states(3, scene);
+        for (size_t frame = 0; frame < states.size(); ++frame)
+            states[frame].items[static_cast<size_t>(scene.fading)].color.a = 0.5f + 0.1f * static_cast<float>(frame);
+        return states;
     }
 
     // Asks for the window's client size and lets the size-change message
-    // reach the engine through the message pump; false when it never came.
+    // reach the engine through the message pump; false when the engine
+    // never had the size.
     bool Resize(int width, int height)
     {
         SDL_Window* handle = SDL_GL_GetCurrentWindow();
@@ -553,16 +759,28 @@ protected:
 };
 
 constexpr uint32_t FirstSeed = 20261217;
-constexpr int SceneCount = 24;
+constexpr int SceneCount = 16;
 
-TEST_F(RandomScenes, EachSceneIsDrawnByTheFastRouteAsByTheReferenceRoute)
+TEST_F(RandomScenes, EachSceneIsDrawnByTheFastRouteAsByTheReferenceRouteAsItsInputsChangeOneByOne)
 {
     const SceneTextures textures;
+    int changeCount = 0;
     for (int i = 0; i < SceneCount; ++i) {
         const uint32_t seed = FirstSeed + static_cast<uint32_t>(i);
-        Scene scene = SceneMaker(seed, textures, graph->GetRenderQueue()).Make();
-        const std::string difference = CompareRoutes(scene, 3, false);
-        EXPECT_EQ(difference, "") << "scene of seed " << seed;
+        SceneMaker maker(seed, textures, graph->GetRenderQueue());
+        // Every other scene lies over a backdrop, where the fast route's copy
+        // begins; its inputs change one by one, each kind in turn.
+        const bool backdrop = i % 2 == 1;
+        std::vector<Scene> states{maker.Make(backdrop)};
+        std::string changes;
+        for (int c = 0; backdrop && c < 3; ++c) {
+            states.push_back(states.back());
+            changes += ", then " + maker.Apply(static_cast<Change>(changeCount++ % ChangeKinds), states.back());
+        }
+        // The frames after the first may put back the copy the one before
+        // made.
+        const std::string difference = CompareRoutes(states, backdrop ? 2 : 3);
+        EXPECT_EQ(difference, "") << "scene of seed " << seed << changes;
         if (!difference.empty())
             break;
     }
@@ -589,13 +807,29 @@ TEST_F(RandomScenes, ScenesDrawnAfterTheWindowIsResizedAreTheSameByBothRoutes)
             ASSERT_TRUE(Resize(step.width, step.height)) << "the window's size change never reached the engine";
             if (step.newScene)
                 scene = maker.Make();
-            const std::string difference = CompareRoutes(scene, 3, step.fade);
+            const std::string difference
+                = step.fade && scene.fading >= 0 ? CompareRoutes(Fading(scene), 1) : CompareRoutes({scene}, 3);
             EXPECT_EQ(difference, "") << "scenes of seed " << seed << ", window " << step.width << " x "
                                       << step.height;
             if (!difference.empty())
                 return;
         }
     }
+}
+
+TEST_F(RandomScenes, AFastFrameDrawnBeforeTheEngineHearsOfAResizeIsTheReferenceFrame)
+{
+    const SceneTextures textures;
+    ASSERT_TRUE(Resize(960, 540)) << "the window's size change never reached the engine";
+    // The viewport is the larger window's: the copy made in the smaller one
+    // holds only what that one showed.
+    const Scene scene = SceneMaker(FirstSeed + 2000, textures, graph->GetRenderQueue()).Covered();
+    Draw(scene, Route::Fast);
+    Draw(scene, Route::Fast);
+    // The window grows; its event waits in the queue while a frame is drawn.
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1280, 720);
+    EXPECT_EQ(CompareRoutes({scene}, 1), "");
+    PAL::PumpMessages();
 }
 
 } // namespace
