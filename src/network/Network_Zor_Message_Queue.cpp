@@ -31,8 +31,8 @@ uint32_t Zor_Message_Queue::CostOf(const Zor_Message& record)
 
 uint32_t Zor_Message_Queue::MessageCost(uint32_t totalLength)
 {
-    const uint32_t block = (totalLength + kBlockHeader + kBlockStep - 1) / kBlockStep * kBlockStep;
-    return block + static_cast<uint32_t>(sizeof(Waiting));
+    const uint64_t block = (uint64_t{totalLength} + kBlockHeader + kBlockStep - 1) / kBlockStep * kBlockStep;
+    return static_cast<uint32_t>(std::min<uint64_t>(block + sizeof(Waiting), UINT32_MAX));
 }
 
 Zor_Message_Queue::Zor_Message_Queue()

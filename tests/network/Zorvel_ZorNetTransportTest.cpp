@@ -4,6 +4,7 @@
 // one address that keeps opening them, a few addresses that hold every place,
 // a join request amid newer silent connections), a join whose waits signals
 // interrupt, and a joined client that stops reading while others talk.
+#include "TinyFrameFlood.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
@@ -665,17 +666,6 @@ TEST(ZorNetUnjoined, OnlyAFirstJoinRequestWaitingForItsAnswerKeepsAPlace)
     }
 }
 
-// The process's resident memory, in MiB.
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
-}
-
 // Sixteen connections from four addresses that never join send header-only
 // messages of an unknown kind as fast as the host takes them, for 2 s,
 // while a joined player sends a text a frame: the flood costs the host no
@@ -695,37 +685,17 @@ TEST(ZorNetUnjoined, AFloodOfTinyMessagesFromConnectionsThatDoNotJoinCostsTheHos
         host.Update(1.0f / 60.0f);
     ASSERT_TRUE(joined.get());
 
-    std::vector<pollfd> flooders;
+    std::vector<int> flooders;
     for (const char* from : kOtherAddresses) {
         for (int i = 0; i < 4; ++i) {
-            flooders.push_back(pollfd{ConnectFrom(from, host.HostAddress()), POLLOUT, 0});
-            ASSERT_GE(flooders.back().fd, 0);
+            flooders.push_back(ConnectFrom(from, host.HostAddress()));
+            ASSERT_GE(flooders.back(), 0);
         }
-    }
-    std::vector<uint8_t> chunk;
-    for (int i = 0; i < 8192; ++i) {
-        const std::vector<uint8_t> frame = NetworkTest::Frame(200, "");
-        chunk.insert(chunk.end(), frame.begin(), frame.end());
     }
     std::atomic<bool> stop{false};
-    std::thread flood([&] {
-        // Whole frames only: each stream's next send starts where its last
-        // one stopped.
-        std::vector<size_t> offsets(flooders.size(), 0);
-        while (!stop.load()) {
-            if (poll(flooders.data(), flooders.size(), 10) <= 0)
-                continue;
-            for (size_t i = 0; i < flooders.size(); ++i) {
-                if (!(flooders[i].revents & POLLOUT))
-                    continue;
-                const ssize_t sent = send(flooders[i].fd, chunk.data() + offsets[i], chunk.size() - offsets[i],
-                                          MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (sent > 0)
-                    offsets[i] = (offsets[i] + static_cast<size_t>(sent)) % chunk.size();
-            }
-        }
-    });
-    const double before = ResidentMegabytes();
+    std::atomic<uint64_t> sent{0};
+    std::thread flood(TestSupport::FloodTinyFrames, std::cref(flooders), 200u, std::cref(stop), std::ref(sent));
+    const double before = TestSupport::ResidentMegabytes();
     double peak = before;
     int texts = 0;
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -733,7 +703,7 @@ TEST(ZorNetUnjoined, AFloodOfTinyMessagesFromConnectionsThatDoNotJoinCostsTheHos
         ASSERT_TRUE(client.SendTextMessage(true, ("honest " + std::to_string(texts)).c_str(), false));
         host.Update(1.0f / 60.0f);
         client.Update(1.0f / 60.0f);
-        peak = std::max(peak, ResidentMegabytes());
+        peak = std::max(peak, TestSupport::ResidentMegabytes());
     }
     stop = true;
     flood.join();
@@ -747,8 +717,8 @@ TEST(ZorNetUnjoined, AFloodOfTinyMessagesFromConnectionsThatDoNotJoinCostsTheHos
     EXPECT_EQ(std::count_if(hostEvents.begin(), hostEvents.end(),
                             [](const std::string& line) { return line.rfind("text kira honest ", 0) == 0; }),
               texts);
-    for (const pollfd& flooder : flooders)
-        close(flooder.fd);
+    for (int flooder : flooders)
+        close(flooder);
     client.Shutdown();
     host.Shutdown();
 }
