@@ -4,7 +4,10 @@
 //    for the churn, from the squatters' own address) while hostile peers hold
 //    the host's places for connections that have not joined: four addresses
 //    reopening what the host closes, four adding a fifth every 3 s, fifteen
-//    addresses reopening, or one address opening 1,000 connections a second.
+//    addresses reopening, one address opening 1,000 connections a second, or
+//    fifteen addresses keeping a whole message each always waiting (of an
+//    unknown kind beside a flood of header-only messages, or a join
+//    request that does not read).
 //    Counter: joins that succeeded.
 //  - FloodOfLargeTexts: a joined peer sends 1 MiB texts to a group it owns
 //    for 20 s while an honest player sends a text a second. Counters: the
@@ -130,11 +133,57 @@ bool ClosedByPeer(int handle)
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
-enum class Squatting { Reopen4, Fifth4, Reopen15, Churn };
+enum class Squatting { Reopen4, Fifth4, Reopen15, Churn, Queued15, Rejoin15 };
+
+// Sixteen connections from fifteen addresses, each sending a whole message
+// again every millisecond so that one always waits for the host's frame: a
+// 12-byte message of an unknown kind, beside one more connection that sends
+// header-only messages without pause (Queued15), or a join request that
+// does not read whole (Rejoin15). What the host closes is reopened.
+void RunMessageSquatters(Squatting kind, const Zor_Address& host, const std::atomic<bool>& stop)
+{
+    const bool rejoin = kind == Squatting::Rejoin15;
+    const std::vector<uint8_t> held = Frame(rejoin ? ZorNet::JoinRequestMessage : 200u, {'a', 'b', 'c', 'd'});
+    std::vector<std::pair<std::string, int>> open;
+    for (int i = 0; i < 16; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 15);
+        open.emplace_back(from, Squat(from.c_str(), host, held));
+    }
+    std::vector<int> flooders;
+    std::atomic<uint64_t> flooded{0};
+    std::thread flood;
+    if (!rejoin) {
+        flooders.push_back(Squat("127.0.0.2", host, {}));
+        flood = std::thread(TestSupport::FloodTinyFrames, std::cref(flooders), 200u, std::cref(stop), std::ref(flooded));
+    }
+    while (!stop.load()) {
+        for (auto& [from, handle] : open) {
+            if (handle >= 0 && !ClosedByPeer(handle)) {
+                send(handle, held.data(), held.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                continue;
+            }
+            if (handle >= 0)
+                close(handle);
+            handle = Squat(from.c_str(), host, held);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (flood.joinable())
+        flood.join();
+    for (int handle : flooders)
+        close(handle);
+    for (auto& entry : open)
+        if (entry.second >= 0)
+            close(entry.second);
+}
 
 // The hostile peers of one kind until stop is set.
 void RunSquatters(Squatting kind, const Zor_Address& host, const std::atomic<bool>& stop)
 {
+    if (kind == Squatting::Queued15 || kind == Squatting::Rejoin15) {
+        RunMessageSquatters(kind, host, stop);
+        return;
+    }
     const std::vector<uint8_t> request = JoinRequest("eve");
     const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
     std::vector<std::string> addresses;
@@ -181,6 +230,9 @@ void RunSquatters(Squatting kind, const Zor_Address& host, const std::atomic<boo
             }
             std::this_thread::sleep_until(next);
             break;
+        case Squatting::Queued15:
+        case Squatting::Rejoin15:
+            return; // RunMessageSquatters
         }
     }
     for (auto& entry : open)
@@ -243,6 +295,8 @@ BENCHMARK(JoinsAgainstSquatters)
     ->Arg(static_cast<int>(Squatting::Fifth4))
     ->Arg(static_cast<int>(Squatting::Reopen15))
     ->Arg(static_cast<int>(Squatting::Churn))
+    ->Arg(static_cast<int>(Squatting::Queued15))
+    ->Arg(static_cast<int>(Squatting::Rejoin15))
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
