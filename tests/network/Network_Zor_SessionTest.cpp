@@ -429,7 +429,7 @@ TEST_F(Sessions, AFloodOfTinyMessagesIsHeldToTheQueuesLimitsInRecordsAndCost)
             const std::vector<uint8_t> frame = Frame(200, "");
             chunk.insert(chunk.end(), frame.begin(), frame.end());
         }
-        constexpr size_t kChunks = 64; // 4 MiB, 524,288 messages
+        constexpr size_t kChunks = 128; // 8 MiB, 1,048,576 messages
         std::atomic<size_t> written{0};
         auto writer = std::async(std::launch::async, [&] {
             for (size_t i = 0; i < kChunks && flooder.Write(chunk); ++i)
