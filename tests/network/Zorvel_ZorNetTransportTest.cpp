@@ -2,7 +2,8 @@
 // host's answer that stops halfway, a join whose datagram port another
 // program takes, two games on one machine, connections that never join (and
 // one address that keeps opening them, a few addresses that hold every place,
-// a join request amid newer silent connections), a join whose waits signals
+// a join request amid newer silent connections, messages waiting that are no
+// first join request, a flood of tiny messages), a join whose waits signals
 // interrupt, and a joined client that stops reading while others talk.
 #include "TinyFrameFlood.h"
 #include "Zorvel_NetPayloadWriter.h"
@@ -700,7 +701,7 @@ TEST(ZorNetUnjoined, AFloodOfTinyMessagesFromConnectionsThatDoNotJoinCostsTheHos
     int texts = 0;
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
          std::chrono::steady_clock::now() < end; ++texts) {
-        ASSERT_TRUE(client.SendTextMessage(true, ("honest " + std::to_string(texts)).c_str(), false));
+        EXPECT_TRUE(client.SendTextMessage(true, ("honest " + std::to_string(texts)).c_str(), false));
         host.Update(1.0f / 60.0f);
         client.Update(1.0f / 60.0f);
         peak = std::max(peak, TestSupport::ResidentMegabytes());
