@@ -4,15 +4,27 @@
 //    for the churn, from the squatters' own address) while hostile peers hold
 //    the host's places for connections that have not joined: four addresses
 //    reopening what the host closes, four adding a fifth every 3 s, fifteen
-//    addresses reopening, or one address opening 1,000 connections a second.
+//    addresses reopening, one address opening 1,000 connections a second, or
+//    fifteen addresses keeping a whole message each always waiting (of an
+//    unknown kind beside a flood of header-only messages, or a join
+//    request that does not read).
 //    Counter: joins that succeeded.
 //  - FloodOfLargeTexts: a joined peer sends 1 MiB texts to a group it owns
 //    for 20 s while an honest player sends a text a second. Counters: the
 //    process's resident memory before, at its peak and 5 s after the flood
 //    (MB), the frames a second of the loop that runs host and honest player,
 //    the honest texts lost and the flood's megabytes taken by the host.
+//  - FloodOfTinyFrames: for 15 s, header-only messages of a kind the game
+//    does not know, as fast as the host takes them, from sixteen
+//    connections that never join (four addresses, four each; from:0) or
+//    from one joined player (from:1), while an honest player sends ten
+//    texts a second. Counters: resident memory before, at its peak and 5 s
+//    after (MB), the honest texts' wait from send to the host's handler
+//    (median and worst, ms), the longest host frame (ms) and the flood's
+//    megabytes taken by the host.
 // Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
 #include "Network_Engine.h"
+#include "TinyFrameFlood.h"
 #include "Zorvel_NetMessage.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "Zorvel_NetTextMessage.h"
@@ -22,13 +34,13 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <future>
 #include <netinet/in.h>
 #include <poll.h>
@@ -48,6 +60,10 @@ using Zorvel::ZorPlayer;
 std::atomic<int> g_honestTexts{0};
 std::atomic<uint64_t> g_floodBytes{0};
 std::atomic<uint64_t> g_squats{0};
+// When each honest text of the tiny-frame flood was sent, and how long the
+// host took to hand it to the game (ms); main thread only.
+std::vector<Clock::time_point> g_textSentAt;
+std::vector<double> g_textWaits;
 
 bool CountHonestTexts(Zorvel::NetMessage* event)
 {
@@ -59,19 +75,22 @@ bool CountHonestTexts(Zorvel::NetMessage* event)
     return true;
 }
 
-bool Quiet(Zorvel::NetMessage*)
+bool TimeHonestTexts(Zorvel::NetMessage* event)
 {
+    if (event->Kind() != Zorvel::NetMessage::TextReceived)
+        return true;
+    const char* text = static_cast<Zorvel::NetTextMessage*>(event)->Text().c_str();
+    if (std::strncmp(text, "honest ", 7) != 0)
+        return true;
+    const size_t number = std::strtoul(text + 7, nullptr, 10);
+    if (number < g_textSentAt.size())
+        g_textWaits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - g_textSentAt[number]).count());
     return true;
 }
 
-double ResidentMegabytes()
+bool Quiet(Zorvel::NetMessage*)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
+    return true;
 }
 
 std::vector<uint8_t> Frame(uint32_t kind, const std::vector<uint8_t>& payload)
@@ -114,11 +133,57 @@ bool ClosedByPeer(int handle)
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
-enum class Squatting { Reopen4, Fifth4, Reopen15, Churn };
+enum class Squatting { Reopen4, Fifth4, Reopen15, Churn, Queued15, Rejoin15 };
+
+// Sixteen connections from fifteen addresses, each sending a whole message
+// again every millisecond so that one always waits for the host's frame: a
+// 12-byte message of an unknown kind, beside one more connection that sends
+// header-only messages without pause (Queued15), or a join request that
+// does not read whole (Rejoin15). What the host closes is reopened.
+void RunMessageSquatters(Squatting kind, const Zor_Address& host, const std::atomic<bool>& stop)
+{
+    const bool rejoin = kind == Squatting::Rejoin15;
+    const std::vector<uint8_t> held = Frame(rejoin ? ZorNet::JoinRequestMessage : 200u, {'a', 'b', 'c', 'd'});
+    std::vector<std::pair<std::string, int>> open;
+    for (int i = 0; i < 16; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i % 15);
+        open.emplace_back(from, Squat(from.c_str(), host, held));
+    }
+    std::vector<int> flooders;
+    std::atomic<uint64_t> flooded{0};
+    std::thread flood;
+    if (!rejoin) {
+        flooders.push_back(Squat("127.0.0.2", host, {}));
+        flood = std::thread(TestSupport::FloodTinyFrames, std::cref(flooders), 200u, std::cref(stop), std::ref(flooded));
+    }
+    while (!stop.load()) {
+        for (auto& [from, handle] : open) {
+            if (handle >= 0 && !ClosedByPeer(handle)) {
+                send(handle, held.data(), held.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                continue;
+            }
+            if (handle >= 0)
+                close(handle);
+            handle = Squat(from.c_str(), host, held);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (flood.joinable())
+        flood.join();
+    for (int handle : flooders)
+        close(handle);
+    for (auto& entry : open)
+        if (entry.second >= 0)
+            close(entry.second);
+}
 
 // The hostile peers of one kind until stop is set.
 void RunSquatters(Squatting kind, const Zor_Address& host, const std::atomic<bool>& stop)
 {
+    if (kind == Squatting::Queued15 || kind == Squatting::Rejoin15) {
+        RunMessageSquatters(kind, host, stop);
+        return;
+    }
     const std::vector<uint8_t> request = JoinRequest("eve");
     const std::vector<uint8_t> half(request.begin(), request.begin() + 6);
     std::vector<std::string> addresses;
@@ -165,6 +230,9 @@ void RunSquatters(Squatting kind, const Zor_Address& host, const std::atomic<boo
             }
             std::this_thread::sleep_until(next);
             break;
+        case Squatting::Queued15:
+        case Squatting::Rejoin15:
+            return; // RunMessageSquatters
         }
     }
     for (auto& entry : open)
@@ -227,14 +295,15 @@ BENCHMARK(JoinsAgainstSquatters)
     ->Arg(static_cast<int>(Squatting::Fifth4))
     ->Arg(static_cast<int>(Squatting::Reopen15))
     ->Arg(static_cast<int>(Squatting::Churn))
+    ->Arg(static_cast<int>(Squatting::Queued15))
+    ->Arg(static_cast<int>(Squatting::Rejoin15))
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The hostile player: joins by hand, owns a group of itself and the host,
-// and sends it 1 MiB texts until stop is set; what the host sends it is read
-// and dropped.
-void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& stop, std::atomic<bool>& ready)
+// A stream that joins host by hand as "mallory" (the host's frames must
+// run meanwhile); id receives the player id the host answers.
+int JoinByHand(const Zor_Address& host, uint32_t& id)
 {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     connect(handle, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()), sizeof(sockaddr_in));
@@ -248,8 +317,18 @@ void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& st
             break;
         got += static_cast<size_t>(part);
     }
-    uint32_t id = 0;
+    id = 0;
     std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
+    return handle;
+}
+
+// The hostile player: joins by hand, owns a group of itself and the host,
+// and sends it 1 MiB texts until stop is set; what the host sends it is read
+// and dropped.
+void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& stop, std::atomic<bool>& ready)
+{
+    uint32_t id = 0;
+    const int handle = JoinByHand(host, id);
     std::atomic<bool> reading{true};
     std::thread reader([&] {
         std::vector<uint8_t> sink(64 * 1024);
@@ -311,7 +390,7 @@ void FloodOfLargeTexts(benchmark::State& state)
         };
         for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
             both();
-        before = ResidentMegabytes();
+        before = TestSupport::ResidentMegabytes();
         std::atomic<bool> stop{false};
         std::atomic<bool> ready{false};
         std::thread flooder(Flood, host.HostAddress(), host.LocalPlayer()->Id(), std::cref(stop), std::ref(ready));
@@ -329,14 +408,14 @@ void FloodOfLargeTexts(benchmark::State& state)
             }
             both();
             ++frames;
-            peak = std::max(peak, ResidentMegabytes());
+            peak = std::max(peak, TestSupport::ResidentMegabytes());
         }
         fps = frames / 20.0;
         stop = true;
         flooder.join();
         for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
             both();
-        after = ResidentMegabytes();
+        after = TestSupport::ResidentMegabytes();
         lost = sentTexts - g_honestTexts.load();
         honest.Shutdown();
         host.Shutdown();
@@ -349,5 +428,94 @@ void FloodOfLargeTexts(benchmark::State& state)
     state.counters["flood_MB_sent"] = static_cast<double>(g_floodBytes.load()) / (1024.0 * 1024.0);
 }
 BENCHMARK(FloodOfLargeTexts)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+void FloodOfTinyFrames(benchmark::State& state)
+{
+    const bool joined = state.range(0) != 0;
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+    double longestFrame = 0;
+    int lost = 0;
+    for (auto _ : state) {
+        g_floodBytes = 0;
+        g_textSentAt.clear();
+        g_textWaits.clear();
+        ZorNet host;
+        StartHost(host, 31300, TimeHonestTexts);
+        ZorNet honest;
+        honest.Start(false, Quiet, "", "", 5, 3, 60, 31301, 0);
+        auto join = std::async(std::launch::async, [&] { return honest.Join("kira", host.HostAddress(), ""); });
+        while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            HostFrame(host);
+        join.get();
+        std::vector<int> hostile;
+        if (joined) {
+            uint32_t id = 0;
+            auto hand = std::async(std::launch::async, [&] { return JoinByHand(host.HostAddress(), id); });
+            while (hand.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                HostFrame(host);
+            hostile.push_back(hand.get());
+        } else {
+            for (int a = 0; a < 4; ++a)
+                for (int i = 0; i < 4; ++i)
+                    hostile.push_back(Squat(("127.0.0." + std::to_string(a + 2)).c_str(), host.HostAddress(), {}));
+        }
+        // The host's frame, timed, then the honest player's.
+        const auto both = [&] {
+            const auto start = Clock::now();
+            HostFrame(host);
+            const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longestFrame = std::max(longestFrame, spent);
+            honest.Update(1.0f / 60.0f);
+        };
+        for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
+            both();
+        before = TestSupport::ResidentMegabytes();
+        longestFrame = 0;
+        std::atomic<bool> stop{false};
+        std::thread flooder(TestSupport::FloodTinyFrames, std::cref(hostile), 200u, std::cref(stop),
+                             std::ref(g_floodBytes));
+        const auto start = Clock::now();
+        auto nextText = start;
+        while (Clock::now() - start < std::chrono::seconds(15)) {
+            if (Clock::now() >= nextText) {
+                nextText += std::chrono::milliseconds(100);
+                g_textSentAt.push_back(Clock::now());
+                honest.SendTextMessage(true, ("honest " + std::to_string(g_textSentAt.size() - 1)).c_str(), false);
+            }
+            both();
+            peak = std::max(peak, TestSupport::ResidentMegabytes());
+        }
+        stop = true;
+        flooder.join();
+        for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
+            both();
+        after = TestSupport::ResidentMegabytes();
+        lost = static_cast<int>(g_textSentAt.size() - g_textWaits.size());
+        for (int handle : hostile)
+            if (handle >= 0)
+                close(handle);
+        honest.Shutdown();
+        host.Shutdown();
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_5s_after_MB"] = after;
+    state.counters["honest_wait_median_ms"] = Percentile(g_textWaits, 0.5);
+    state.counters["honest_wait_worst_ms"] = Percentile(g_textWaits, 1.0);
+    state.counters["honest_texts_lost"] = lost;
+    state.counters["longest_host_frame_ms"] = longestFrame;
+    state.counters["flood_MB_sent"] = static_cast<double>(g_floodBytes.load()) / (1024.0 * 1024.0);
+}
+BENCHMARK(FloodOfTinyFrames)->ArgName("from")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

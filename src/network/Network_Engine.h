@@ -69,16 +69,17 @@ int DiscoveryPort();
 uint32_t MaxQueuedMessages();
 
 /// Bytes of received messages a session's queue holds, of all its peers
-/// together, before its I/O thread stops reading streams and drops incoming
-/// datagrams until the queue is pumped: the setting
-/// ZORVEL_NET_MAX_QUEUED_BYTES, else 32 MiB. Read when a session is made.
+/// together and each counted with what its record takes, before its I/O
+/// thread stops reading streams and drops incoming datagrams until the
+/// queue is pumped: the setting ZORVEL_NET_MAX_QUEUED_BYTES, else 32 MiB.
+/// Read when a session is made.
 uint32_t MaxQueuedBytes();
 
-/// Bytes of received messages of one stream a session's queue holds before
-/// its I/O thread stops reading that stream (its peer's sends then wait in
-/// the system's buffers) until the queue is pumped: the setting
-/// ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION, else 4 MiB. Read when a
-/// session is made.
+/// Bytes of received messages of one stream (counted the same way) a
+/// session's queue holds before its I/O thread stops reading that stream
+/// (its peer's sends then wait in the system's buffers) until the queue is
+/// pumped: the setting ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION, else
+/// 4 MiB. Read when a session is made.
 uint32_t MaxQueuedBytesPerConnection();
 
 /// Bytes of stream sends that may wait for one connection whose peer does

@@ -15,8 +15,12 @@ namespace Network {
 namespace {
 
 // Reads of one socket in one pass, so that a flooding peer cannot starve
-// the others.
+// the others; a connection not yet admitted gets one.
 constexpr int kMaxReadsPerPass = 64;
+
+// Records whose room the collected list keeps between passes; a larger
+// batch gives its memory back once posted.
+constexpr size_t kKeptOutgoing = 4096;
 
 template <class Match>
 std::list<Zor_Message>::iterator FindRequest(std::list<Zor_Message>& requests, Match match)
@@ -214,7 +218,8 @@ void Zor_IO_Thread::WatchReads()
     if (full)
         return;
     for (Zor_Socket& entry : session_.connections_)
-        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && !IsOverItsShare(entry))
+        if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && !IsOverItsShare(entry) &&
+            !(IsReadForJoinOnly(entry) && HasMessagesWaiting(entry)))
             Watch(&entry, Reason::Read);
 }
 
@@ -224,8 +229,18 @@ bool Zor_IO_Thread::IsOverItsShare(const Zor_Socket& entry) const
     return queue.QueuedBytesFrom(&entry) >= queue.SourceByteLimit();
 }
 
-// Bytes of messages a stream may still add in this pass: what is left of
-// its share and of the queue's room, counting what waits to be posted.
+// Records that may still be collected in this pass: what is left of the
+// queue's limit, counting what waits to be posted.
+size_t Zor_IO_Thread::RecordRoom() const
+{
+    const size_t all = session_.messageQueue_.QueuedCount() + outgoing_.size();
+    const size_t limit = session_.messageQueue_.Limit();
+    return all < limit ? limit - all : 0;
+}
+
+// Bytes of messages (at their cost) a stream may still add in this pass:
+// what is left of its share and of the queue's room, counting what waits
+// to be posted.
 size_t Zor_IO_Thread::StreamRoom(const Zor_Socket& entry) const
 {
     const Zor_Message_Queue& queue = session_.messageQueue_;
@@ -299,9 +314,9 @@ void Zor_IO_Thread::Accept(Zor_Socket& listener)
 // closing another when needed; false when none may go. An address that
 // holds its share gives up its oldest; when every place is held, the
 // address that holds the most (more than peer's) gives up its oldest, so
-// that a few addresses cannot keep a new one out. A connection whose whole
-// message waits to be handled (a join request, say) is never given up for
-// a newcomer: only the time limit closes it.
+// that a few addresses cannot keep a new one out. A connection whose first
+// join request waits for the game's answer is not given up for a newcomer
+// meanwhile; once answered, it may be.
 bool Zor_IO_Thread::MakeRoomForUnjoined(const Zor_Address& peer)
 {
     holders_.clear();
@@ -342,26 +357,48 @@ bool Zor_IO_Thread::IsUnjoined(const Zor_Socket& entry) const
     return !entry.admitted_ && !entry.closing_;
 }
 
+// Of a connection read for its join request alone, only the first such
+// request protects it, and only until the game has taken it off the queue.
 bool Zor_IO_Thread::IsWaitingToBeHandled(const Zor_Socket& entry) const
+{
+    return IsReadForJoinOnly(entry) && entry.joinRequestsRead_ == 1 && HasMessagesWaiting(entry);
+}
+
+bool Zor_IO_Thread::IsReadForJoinOnly(const Zor_Socket& entry) const
+{
+    return session_.unjoinedFiltered_ && entry.accepted_ && !entry.admitted_;
+}
+
+bool Zor_IO_Thread::HasMessagesWaiting(const Zor_Socket& entry) const
 {
     return session_.messageQueue_.QueuedBytesFrom(&entry) > 0;
 }
 
-// Reads the stream while it has room on the queue (at least one read once
-// it is watched), and at most a pass's share of reads.
+// Reads the stream while it has room on the queue, in records and in
+// bytes, and at most a pass's share of reads. A read completes at most
+// what 64 KiB hold beyond that room.
 void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
 {
+    const bool joinOnly = IsReadForJoinOnly(entry);
+    if (joinOnly)
+        entry.stream_.KeepOnly(session_.joinRequestKind_, 1);
+    else
+        entry.stream_.KeepAll();
+    const int most = joinOnly ? 1 : kMaxReadsPerPass;
     const size_t room = StreamRoom(entry);
+    const size_t records = RecordRoom();
     size_t taken = 0;
     bool closed = false;
     bool filled = true;
-    for (int reads = 0; reads < kMaxReadsPerPass && !closed && filled && (reads == 0 || taken < room); ++reads) {
+    for (int reads = 0; reads < most && !closed && filled && taken < room && received_.size() < records; ++reads) {
         const size_t before = received_.size();
         closed = entry.stream_.ReadStream(entry.GetHandle(), received_, &filled);
         for (size_t i = before; i < received_.size(); ++i)
-            taken += FrameTotalLength(received_[i]);
+            taken += Zor_Message_Queue::MessageCost(FrameTotalLength(received_[i]));
     }
     postingBytes_ += taken;
+    if (joinOnly)
+        entry.joinRequestsRead_ += static_cast<uint32_t>(received_.size());
     for (uint8_t* message : received_)
         Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
                          entry.GetRemoteAddress(), message, false));
@@ -394,10 +431,10 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
         if (received < kFrameHeaderSize || FrameTotalLength(datagram) != static_cast<uint32_t>(received))
             continue;
         const Zor_Message_Queue& queue = session_.messageQueue_;
-        if (queue.IsFull() ||
-            queue.QueuedBytes() + postingBytes_ + static_cast<size_t>(received) > queue.ByteLimit())
+        const size_t cost = Zor_Message_Queue::MessageCost(static_cast<uint32_t>(received));
+        if (RecordRoom() == 0 || queue.QueuedBytes() + postingBytes_ + cost > queue.ByteLimit())
             continue;
-        postingBytes_ += static_cast<size_t>(received);
+        postingBytes_ += cost;
         uint8_t* message = CORE_NEW uint8_t[received];
         std::memcpy(message, datagram, static_cast<size_t>(received));
         sender.UpdateHostString();
@@ -501,11 +538,13 @@ void Zor_IO_Thread::Post(const Zor_Message& record)
 // handler may take the table lock.
 void Zor_IO_Thread::PostCollected()
 {
-    for (Zor_Message& record : outgoing_) {
-        if (!session_.PostMessage(record, thread_) && record.kind == Zor_Message::DataReceived)
-            record.FreeData();
-    }
+    const size_t posted = session_.GetMessageQueue().PostMessages(outgoing_, thread_);
+    for (size_t i = posted; i < outgoing_.size(); ++i)
+        if (outgoing_[i].kind == Zor_Message::DataReceived)
+            outgoing_[i].FreeData();
     outgoing_.clear();
+    if (outgoing_.capacity() > kKeptOutgoing)
+        outgoing_.shrink_to_fit();
     postingBytes_ = 0;
 }
 

@@ -18,7 +18,8 @@ class Zor_Socket;
 /// connects, sends and closes, removes closed entries, and posts what
 /// happens as records on the session's message queue. It reads no stream
 /// whose messages waiting on the queue reach that stream's share of bytes,
-/// and none while the queue is full.
+/// and none while the queue is full; within a pass it stops reading once
+/// what it collected fills the queue's room, in records or in bytes.
 class Zor_IO_Thread {
 public:
     /// The thread routine; the thread's data is the session.
@@ -41,7 +42,10 @@ private:
     bool MakeRoomForUnjoined(const Zor_Address& peer);
     bool IsUnjoined(const Zor_Socket& entry) const;
     bool IsWaitingToBeHandled(const Zor_Socket& entry) const;
+    bool IsReadForJoinOnly(const Zor_Socket& entry) const;
+    bool HasMessagesWaiting(const Zor_Socket& entry) const;
     bool IsOverItsShare(const Zor_Socket& entry) const;
+    size_t RecordRoom() const;
     size_t StreamRoom(const Zor_Socket& entry) const;
     void WatchPendingSends();
     void SendPending(Zor_Socket& entry);
@@ -68,7 +72,8 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Zor_Message> outgoing_;
     std::vector<uint8_t*> received_;
-    /// Bytes of received messages in outgoing_, not on the queue yet.
+    /// Bytes (at their cost) of received messages in outgoing_, not on the
+    /// queue yet.
     size_t postingBytes_ = 0;
     /// Places held per address (IPv4, count), made anew at each accept.
     std::vector<std::pair<uint32_t, uint32_t>> holders_;

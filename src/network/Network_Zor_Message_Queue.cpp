@@ -3,6 +3,8 @@
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
 
+#include <algorithm>
+
 namespace Network {
 
 namespace {
@@ -13,13 +15,25 @@ namespace {
 constexpr size_t kReturnAfterBytes = 4u * 1024u * 1024u;
 constexpr std::chrono::seconds kReturnInterval(1);
 
-// The bytes of received message a record accounts for while it waits.
-uint32_t ReceivedBytes(const Zor_Message& record)
-{
-    return record.kind == Zor_Message::DataReceived && record.data ? record.totalLength : 0;
-}
+// Records appended per hold of the queue mutex by PostMessages.
+constexpr size_t kPostRun = 256;
+
+// The allocator's header on each block and the step it rounds sizes up to.
+constexpr uint32_t kBlockHeader = 16;
+constexpr uint32_t kBlockStep = 16;
 
 } // namespace
+
+uint32_t Zor_Message_Queue::CostOf(const Zor_Message& record)
+{
+    return record.kind == Zor_Message::DataReceived && record.data ? MessageCost(record.totalLength) : 0;
+}
+
+uint32_t Zor_Message_Queue::MessageCost(uint32_t totalLength)
+{
+    const uint64_t block = (uint64_t{totalLength} + kBlockHeader + kBlockStep - 1) / kBlockStep * kBlockStep;
+    return static_cast<uint32_t>(std::min<uint64_t>(block + sizeof(Waiting), UINT32_MAX));
+}
 
 Zor_Message_Queue::Zor_Message_Queue()
     : limit_(MaxQueuedMessages()), byteLimit_(MaxQueuedBytes()), sourceByteLimit_(MaxQueuedBytesPerConnection())
@@ -83,7 +97,7 @@ bool Zor_Message_Queue::IsFull() const
 
 void Zor_Message_Queue::Append(const Zor_Message& record)
 {
-    const uint32_t bytes = ReceivedBytes(record);
+    const uint32_t bytes = CostOf(record);
     items_.push_back(Waiting{record, bytes});
     count_.store(items_.size());
     if (bytes == 0)
@@ -157,6 +171,24 @@ bool Zor_Message_Queue::PostMessage(const Zor_Message& record, PAL::Thread* thre
         Append(record);
     threadManager_.UnlockMutex(queueMutex_);
     return accepted;
+}
+
+size_t Zor_Message_Queue::PostMessages(const std::vector<Zor_Message>& records, PAL::Thread* thread)
+{
+    size_t posted = 0;
+    while (posted < records.size()) {
+        if (stopping_ || !queueMutex_ || !thread || thread->IsStopRequested())
+            break;
+        if (!threadManager_.LockMutex(queueMutex_))
+            break;
+        const size_t end = std::min(records.size(), posted + kPostRun);
+        for (; posted < end && !stopping_ && !thread->IsStopRequested(); ++posted)
+            Append(records[posted]);
+        threadManager_.UnlockMutex(queueMutex_);
+        if (posted < end)
+            break;
+    }
+    return posted;
 }
 
 void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining)

@@ -19,8 +19,10 @@ namespace Network {
 /// synchronisation object. It tells its producers when it holds as many
 /// records or bytes of received messages as its limits, so that they stop
 /// reading and drop datagrams, and how many bytes of one stream's messages
-/// wait, so that they stop reading that stream alone. Once bursts of
-/// received bytes have gone, it hands the memory they used back when idle.
+/// wait, so that they stop reading that stream alone. A received message
+/// counts at what its record costs while it waits (CostOf), so that many
+/// tiny messages weigh what they take. Once bursts of received bytes have
+/// gone, it hands the memory they used back when idle.
 class Zor_Message_Queue {
 public:
     /// Called for every record taken.
@@ -43,6 +45,11 @@ public:
     /// queue is stopping or the thread has been told to stop (the producer
     /// then frees the record's data).
     bool PostMessage(const Zor_Message& record, PAL::Thread* thread);
+    /// Appends copies of records, in order, for a producing thread, taking
+    /// the queue mutex for a short run of them at a time so that a pump
+    /// never waits for a whole batch. Stops at the first one refused (as
+    /// PostMessage refuses); returns how many were appended.
+    size_t PostMessages(const std::vector<Zor_Message>& records, PAL::Thread* thread);
     /// Hands records to the handler for at most maximumMs; returns once the
     /// queue is empty and idleExitMs have passed since the call began.
     void Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& handled, uint32_t& remaining);
@@ -57,15 +64,24 @@ public:
 
     /// The number of records at which the queue counts as full.
     void SetLimit(uint32_t limit) { limit_ = limit; }
-    /// The bytes of received messages at which the queue counts as full,
-    /// and those of one source's (the socket a record names) at which that
-    /// source is not read any more.
+    uint32_t Limit() const { return limit_.load(); }
+    /// Records waiting (readable by producers without the queue mutex).
+    size_t QueuedCount() const { return count_.load(); }
+    /// The bytes a received message's record accounts for while it waits:
+    /// the message's block as the allocator hands it out, and the waiting
+    /// record itself; 0 for other records.
+    static uint32_t CostOf(const Zor_Message& record);
+    /// The same for a received message of totalLength bytes.
+    static uint32_t MessageCost(uint32_t totalLength);
+    /// The bytes of received messages (at their cost) at which the queue
+    /// counts as full, and those of one source's (the socket a record
+    /// names) at which that source is not read any more.
     void SetByteLimits(uint32_t total, uint32_t perSource);
     /// True while the queue holds at least its limit of records or bytes.
     bool IsFull() const;
-    /// Bytes of received messages waiting, of all sources.
+    /// Bytes of received messages waiting, at their cost, of all sources.
     size_t QueuedBytes() const { return bytes_.load(); }
-    /// Bytes of received messages from source waiting.
+    /// Bytes of received messages from source waiting, at their cost.
     size_t QueuedBytesFrom(const Zor_Socket* source) const;
     uint32_t ByteLimit() const { return byteLimit_.load(); }
     uint32_t SourceByteLimit() const { return sourceByteLimit_.load(); }

@@ -663,6 +663,12 @@ void Zor_Session::LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitM
     maxUnjoinedPerAddress_ = perAddress;
 }
 
+void Zor_Session::ReadFromUnjoinedOnly(uint32_t messageKind)
+{
+    joinRequestKind_ = messageKind;
+    unjoinedFiltered_ = true;
+}
+
 bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)
 {
     return ReadConnection(id, peer, [](Zor_Socket& entry) { entry.admitted_ = true; return true; });

@@ -96,10 +96,16 @@ public:
     /// When the whole maximum is held, a new connection takes the place of
     /// the oldest of the address that holds the most, if that is more than
     /// its own address holds; otherwise it is closed as soon as it is
-    /// accepted, without an event. A connection whose received message
-    /// still waits on the queue is never closed to make room. 0 means no
-    /// limit, as when a session opens.
+    /// accepted, without an event. A connection whose first join request
+    /// (see ReadFromUnjoinedOnly) waits on the queue is never closed to
+    /// make room. 0 means no limit, as when a session opens.
     void LimitUnjoinedConnections(uint32_t maximum, uint32_t timeLimitMs, uint32_t perAddress = 0);
+    /// From now on a connection accepted by the I/O thread and not yet
+    /// admitted is read for one message of messageKind (its join request)
+    /// at a time: what else it sends is dropped without becoming a record,
+    /// and it is not read while its request waits on the queue. Until then
+    /// every message is taken, and no connection keeps its place.
+    void ReadFromUnjoinedOnly(uint32_t messageKind);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.
@@ -238,6 +244,10 @@ private:
     std::atomic<uint32_t> maxUnjoined_{0};
     std::atomic<uint32_t> unjoinedTimeLimitMs_{0};
     std::atomic<uint32_t> maxUnjoinedPerAddress_{0};
+    /// Set by ReadFromUnjoinedOnly: the one message kind taken from
+    /// connections not yet admitted.
+    std::atomic<bool> unjoinedFiltered_{false};
+    std::atomic<uint32_t> joinRequestKind_{0};
     Callback callback_ = nullptr;
 };
 

@@ -135,6 +135,8 @@ public:
     std::atomic<bool> admitted_{false};
     /// When the connection was accepted.
     std::chrono::steady_clock::time_point acceptedAt_{};
+    /// Join requests read from it while not admitted (I/O thread only).
+    uint32_t joinRequestsRead_ = 0;
 
 private:
     bool ApplyOption(uint32_t bit, bool on);

@@ -28,6 +28,7 @@ void Zor_Stream_Buffer::MakeRoom(size_t count)
 bool Zor_Stream_Buffer::Append(const uint8_t* bytes, size_t count, std::vector<uint8_t*>& messages)
 {
     bool valid = true;
+    size_t kept = 0;
     while (count > 0 && valid) {
         const size_t part = std::min(count, kMaxReadChunk);
         MakeRoom(part);
@@ -35,12 +36,30 @@ bool Zor_Stream_Buffer::Append(const uint8_t* bytes, size_t count, std::vector<u
         writeEnd_ += part;
         bytes += part;
         count -= part;
-        valid = TakeMessages(messages);
+        valid = TakeMessages(messages, kept);
     }
     return valid;
 }
 
-bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages)
+void Zor_Stream_Buffer::KeepOnly(uint32_t messageKind, size_t most)
+{
+    filtered_ = true;
+    keptKind_ = messageKind;
+    keptMost_ = most;
+}
+
+void Zor_Stream_Buffer::KeepAll()
+{
+    filtered_ = false;
+}
+
+bool Zor_Stream_Buffer::Keeps(const uint8_t* frame, size_t kept) const
+{
+    return !filtered_ || (FrameMessageKind(frame) == keptKind_ && kept < keptMost_);
+}
+
+// kept: the messages this call handed on so far.
+bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages, size_t& kept)
 {
     size_t read = 0;
     bool valid = true;
@@ -52,9 +71,12 @@ bool Zor_Stream_Buffer::TakeMessages(std::vector<uint8_t*>& messages)
         }
         if (writeEnd_ - read < length)
             break;
-        uint8_t* message = new uint8_t[length];
-        std::memcpy(message, bytes_.data() + read, length);
-        messages.push_back(message);
+        if (Keeps(bytes_.data() + read, kept)) {
+            uint8_t* message = new uint8_t[length];
+            std::memcpy(message, bytes_.data() + read, length);
+            messages.push_back(message);
+            ++kept;
+        }
         read += length;
     }
     if (!valid) {
@@ -85,7 +107,8 @@ bool Zor_Stream_Buffer::ReadStream(int handle, std::vector<uint8_t*>& messages, 
     writeEnd_ += static_cast<size_t>(received);
     if (filled)
         *filled = static_cast<size_t>(received) == kMaxReadChunk;
-    return !TakeMessages(messages);
+    size_t kept = 0;
+    return !TakeMessages(messages, kept);
 }
 
 // Once the large message that made the buffer grow is done, the buffer

@@ -30,6 +30,12 @@ public:
     /// all it could, so that more may be waiting.
     bool ReadStream(int handle, std::vector<uint8_t*>& messages, bool* filled = nullptr);
 
+    /// From now on hands on only the first most messages of messageKind
+    /// that each call completes; every other completed message is dropped
+    /// without being copied. KeepAll ends that.
+    void KeepOnly(uint32_t messageKind, size_t most);
+    void KeepAll();
+
     /// Drops every buffered byte and gives the memory back.
     void Clear();
 
@@ -40,13 +46,17 @@ public:
     size_t Capacity() const { return bytes_.capacity(); }
 
 private:
-    bool TakeMessages(std::vector<uint8_t*>& messages);
+    bool TakeMessages(std::vector<uint8_t*>& messages, size_t& kept);
+    bool Keeps(const uint8_t* frame, size_t kept) const;
     void MakeRoom(size_t count);
     void Shrink();
 
     std::vector<uint8_t> bytes_;
     size_t writeEnd_ = 0;
     uint32_t maxMessageLength_;
+    bool filtered_ = false;
+    uint32_t keptKind_ = 0;
+    size_t keptMost_ = 0;
 };
 
 /// Frees the blocks of a message list and empties it.

@@ -118,6 +118,8 @@ bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broad
     // address holds more than its share of them.
     session_->LimitUnjoinedConnections(Network::MaxUnjoinedConnections(), Network::UnjoinedTimeLimitMs(),
                                        Network::MaxUnjoinedPerAddress());
+    // Before joining, a connection has nothing to say but its join request.
+    session_->ReadFromUnjoinedOnly(JoinRequestMessage);
     if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
                                      static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
         return false;

@@ -123,12 +123,15 @@ void ZorNet::HandleJoinRequest(const Zor_Message& message)
     const int32_t code = AnswerJoinRequest(in, message.address, joined);
     if (in.Failed())
         return;
+    // A joined player's connection is let in before it hears so: no longer
+    // held to the limits of connections that have not joined, and read for
+    // whatever it sends once it has the answer.
+    const bool admitted = code >= 0 && joined;
+    if (admitted)
+        session_->AdmitConnection(message.socketId, message.address);
     SendRaw(message.socketId, JoinReply, &code, sizeof(code), message.address);
-    if (code < 0 || !joined)
+    if (!admitted)
         return;
-    // A joined player's connection is let in: no longer held to the limits
-    // of connections that have not joined.
-    session_->AdmitConnection(message.socketId, message.address);
     SendPlayerList(joined.GetAs<ZorPlayer>());
     AddPlayer(joined.GetAs<ZorPlayer>());
 }

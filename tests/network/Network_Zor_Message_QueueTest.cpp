@@ -134,12 +134,14 @@ TEST_F(MessageQueue, CountsAsFullAtItsLimitUntilPumped)
     EXPECT_FALSE(queue_.IsFull());
 }
 
-// Received messages count by their bytes, in all and per source, from
-// when they are queued until they are taken, although the handler frees
-// their data first.
+// Received messages count by what their records cost, in all and per
+// source, from when they are queued until they are taken, although the
+// handler frees their data first.
 TEST_F(MessageQueue, CountsTheBytesOfReceivedMessagesPerSourceUntilTaken)
 {
-    queue_.SetByteLimits(300, 200);
+    const uint32_t cost = Zor_Message_Queue::MessageCost(100);
+    EXPECT_GT(cost, 100u + sizeof(Zor_Message)) << "the block, its header and the record";
+    queue_.SetByteLimits(3 * cost, 2 * cost);
     auto* first = reinterpret_cast<Network::Zor_Socket*>(&g_handledCount);
     auto* second = reinterpret_cast<Network::Zor_Socket*>(&g_handlerSleepMs);
     const auto received = [](Network::Zor_Socket* source, uint32_t size) {
@@ -150,11 +152,11 @@ TEST_F(MessageQueue, CountsTheBytesOfReceivedMessagesPerSourceUntilTaken)
     queue_.Push(received(first, 92));
     queue_.Push(EventMessage(2));
     queue_.Push(received(first, 92));
-    EXPECT_EQ(queue_.QueuedBytesFrom(first), 200u);
+    EXPECT_EQ(queue_.QueuedBytesFrom(first), 2 * cost);
     EXPECT_EQ(queue_.QueuedBytesFrom(second), 0u);
     EXPECT_FALSE(queue_.IsFull());
     queue_.Push(received(second, 92));
-    EXPECT_EQ(queue_.QueuedBytes(), 300u);
+    EXPECT_EQ(queue_.QueuedBytes(), 3 * cost);
     EXPECT_TRUE(queue_.IsFull()) << "at its limit of bytes";
     uint32_t handled = 0;
     uint32_t remaining = 0;

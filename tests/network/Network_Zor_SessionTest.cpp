@@ -398,6 +398,62 @@ TEST_F(Sessions, AStreamFloodIsHeldToItsShareOfQueuedBytesAndLosesNothing)
     }
 }
 
+// A peer floods the host with header-only messages while the host's owner
+// pumps as the game does. Each record costs far more than its 8 bytes, and
+// one pass of reads could collect a million of them: the queue stays
+// within its limit of records, and within its byte limit at what the
+// records cost, give or take one read (64 KiB of messages). Every message
+// arrives.
+TEST_F(Sessions, AFloodOfTinyMessagesIsHeldToTheQueuesLimitsInRecordsAndCost)
+{
+    constexpr uint32_t kMiB = 1024 * 1024;
+    constexpr size_t kOneRead = 64 * 1024 / Network::kFrameHeaderSize;
+    // What a record of a header-only message takes at the least: the
+    // record and the smallest block the allocator hands out.
+    constexpr size_t kLeastCost = sizeof(Zor_Message) + 32;
+    struct Case {
+        const char* name;
+        uint32_t records;
+        uint32_t bytes;
+    };
+    for (const Case& limits : {Case{"records", 4096, 64 * kMiB}, Case{"bytes", kMiB, kMiB}}) {
+        SCOPED_TRACE(limits.name);
+        HostSession host;
+        ASSERT_TRUE(host.listening);
+        host.GetMessageQueue().SetLimit(limits.records);
+        host.GetMessageQueue().SetByteLimits(limits.bytes, limits.bytes);
+        RawPeer flooder(SOCK_STREAM);
+        ASSERT_TRUE(flooder.Connect(host.listener));
+        std::vector<uint8_t> chunk;
+        for (size_t i = 0; i < kOneRead; ++i) {
+            const std::vector<uint8_t> frame = Frame(200, "");
+            chunk.insert(chunk.end(), frame.begin(), frame.end());
+        }
+        constexpr size_t kChunks = 128; // 8 MiB, 1,048,576 messages
+        std::atomic<size_t> written{0};
+        auto writer = std::async(std::launch::async, [&] {
+            for (size_t i = 0; i < kChunks && flooder.Write(chunk); ++i)
+                written += kOneRead;
+        });
+        size_t most = 0;
+        size_t looked = 0;
+        size_t arrived = 0;
+        const bool all = PumpUntil({&host}, [&] {
+            most = std::max(most, host.GetMessageQueue().Size());
+            for (const std::vector<Event>& seen = host.Seen(); looked < seen.size(); ++looked)
+                arrived += seen[looked].kind == Zor_Message::DataReceived;
+            host.Seen().clear();
+            looked = 0;
+            return written.load() == kChunks * kOneRead && arrived == written.load();
+        });
+        shutdown(flooder.Handle(), SHUT_RDWR);
+        writer.wait();
+        EXPECT_TRUE(all) << "written " << written.load() << ", arrived " << arrived;
+        EXPECT_LE(most, limits.records + kOneRead);
+        EXPECT_LE(most, limits.bytes / kLeastCost + kOneRead);
+    }
+}
+
 TEST_F(Sessions, HundredConnectionsAreEachServedAndAnsweredByAddress)
 {
     constexpr int kPeers = 100;

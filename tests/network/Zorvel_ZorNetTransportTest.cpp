@@ -2,8 +2,10 @@
 // host's answer that stops halfway, a join whose datagram port another
 // program takes, two games on one machine, connections that never join (and
 // one address that keeps opening them, a few addresses that hold every place,
-// a join request amid newer silent connections), a join whose waits signals
+// a join request amid newer silent connections, messages waiting that are no
+// first join request, a flood of tiny messages), a join whose waits signals
 // interrupt, and a joined client that stops reading while others talk.
+#include "TinyFrameFlood.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
@@ -17,6 +19,7 @@
 #include <iterator>
 #include <future>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <sstream>
@@ -592,6 +595,132 @@ TEST(ZorNetUnjoined, AWholeJoinRequestKeepsItsPlaceAgainstNewerSilentConnections
     EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
     for (int handle : connections)
         close(handle);
+    host.Shutdown();
+}
+
+// The join reply a raw peer reads (its code), or nothing within 20 s while
+// the host runs frames.
+std::optional<int32_t> JoinReplyCode(ZorNet& host, int handle)
+{
+    auto answer = std::async(std::launch::async, [handle] {
+        return NetworkTest::ReadExactly(handle, Network::kFrameHeaderSize + 4, 20);
+    });
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    const std::vector<uint8_t> reply = answer.get();
+    if (reply.size() != Network::kFrameHeaderSize + 4 ||
+        Network::FrameMessageKind(reply.data()) != static_cast<uint32_t>(ZorNet::JoinReply))
+        return std::nullopt;
+    int32_t code = 0;
+    std::memcpy(&code, reply.data() + Network::kFrameHeaderSize, sizeof(code));
+    return code;
+}
+
+// Sixteen connections from fifteen addresses hold every place, each with a
+// whole message waiting for the host's frame: a message of another kind,
+// or a second join request after the first was answered. Neither keeps a
+// place from a newcomer, who joins.
+TEST(ZorNetUnjoined, OnlyAFirstJoinRequestWaitingForItsAnswerKeepsAPlace)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    const std::vector<uint8_t> wrong = JoinRequest("eve", "wrong");
+    for (const bool secondRequest : {false, true}) {
+        SCOPED_TRACE(secondRequest ? "a second join request" : "a message of another kind");
+        NetworkTest::acceptJoins = true;
+        const int port = NetworkTest::FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        ZorNet host;
+        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 8, 1, 0.25f));
+        std::vector<int> squatters;
+        for (int i = 0; i < 16; ++i) {
+            const std::string from = "127.0.0." + std::to_string(2 + i % 15);
+            squatters.push_back(ConnectFrom(from.c_str(), host.HostAddress()));
+            ASSERT_GE(squatters.back(), 0);
+        }
+        if (secondRequest) {
+            for (int handle : squatters)
+                ASSERT_EQ(send(handle, wrong.data(), wrong.size(), MSG_NOSIGNAL), static_cast<ssize_t>(wrong.size()));
+            for (int handle : squatters)
+                ASSERT_LT(JoinReplyCode(host, handle).value_or(0), 0) << "refused";
+        }
+        const std::vector<uint8_t> held = secondRequest ? wrong : NetworkTest::Frame(200, "1234");
+        for (int handle : squatters)
+            ASSERT_EQ(send(handle, held.data(), held.size(), MSG_NOSIGNAL), static_cast<ssize_t>(held.size()));
+        // The host's I/O thread reads them while its frame does not run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        const int newcomer = ConnectFrom("127.0.0.1", host.HostAddress());
+        ASSERT_GE(newcomer, 0);
+        const std::vector<uint8_t> request = JoinRequest("kira", "pw");
+        ASSERT_EQ(send(newcomer, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(ClosedByPeer(newcomer)) << "the newcomer found a place";
+        EXPECT_GT(JoinReplyCode(host, newcomer).value_or(0), 0) << "joined, with a player id";
+        EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+        EXPECT_EQ(std::count_if(squatters.begin(), squatters.end(), ClosedByPeer), 1) << "one squatter gave way";
+        close(newcomer);
+        for (int handle : squatters)
+            close(handle);
+        host.Shutdown();
+    }
+}
+
+// Sixteen connections from four addresses that never join send header-only
+// messages of an unknown kind as fast as the host takes them, for 2 s,
+// while a joined player sends a text a frame: the flood costs the host no
+// memory to speak of, and every text arrives.
+TEST(ZorNetUnjoined, AFloodOfTinyMessagesFromConnectionsThatDoNotJoinCostsTheHostNoMemory)
+{
+    NetworkTest::UseLoopback();
+    const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
+    NetworkTest::hostEvents.clear();
+    int port = 0;
+    ZorNet host;
+    ZorNet client;
+    ASSERT_TRUE(StartJoinableHost(host, port));
+    ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+    auto joined = std::async(std::launch::async, [&] { return client.Join("kira", host.HostAddress(), ""); });
+    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host.Update(1.0f / 60.0f);
+    ASSERT_TRUE(joined.get());
+
+    std::vector<int> flooders;
+    for (const char* from : kOtherAddresses) {
+        for (int i = 0; i < 4; ++i) {
+            flooders.push_back(ConnectFrom(from, host.HostAddress()));
+            ASSERT_GE(flooders.back(), 0);
+        }
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> sent{0};
+    std::thread flood(TestSupport::FloodTinyFrames, std::cref(flooders), 200u, std::cref(stop), std::ref(sent));
+    const double before = TestSupport::ResidentMegabytes();
+    double peak = before;
+    int texts = 0;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         std::chrono::steady_clock::now() < end; ++texts) {
+        EXPECT_TRUE(client.SendTextMessage(true, ("honest " + std::to_string(texts)).c_str(), false));
+        host.Update(1.0f / 60.0f);
+        client.Update(1.0f / 60.0f);
+        peak = std::max(peak, TestSupport::ResidentMegabytes());
+    }
+    stop = true;
+    flood.join();
+    EXPECT_LT(peak - before, 32.0) << "MiB the host took while flooded";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Logged(hostEvents, "text kira honest " + std::to_string(texts - 1)) &&
+           std::chrono::steady_clock::now() < until) {
+        host.Update(1.0f / 60.0f);
+        client.Update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(std::count_if(hostEvents.begin(), hostEvents.end(),
+                            [](const std::string& line) { return line.rfind("text kira honest ", 0) == 0; }),
+              texts);
+    for (int flooder : flooders)
+        close(flooder);
+    client.Shutdown();
     host.Shutdown();
 }
 
