@@ -250,7 +250,7 @@ bool ZorNet::Shutdown()
         return false;
     baseNetObjects_.clear();
     objectComponents_.clear();
-    netObjects_.clear();
+    netObjects_.Clear();
     // Closing hands the socket-closed events to the handler, which ends the
     // session for the players.
     manager_.DestroySession(session_);
