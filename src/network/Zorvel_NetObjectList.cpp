@@ -25,6 +25,7 @@ void NetObjectList::Remove(const Core::Object* object)
         return;
     auto* listed = const_cast<Core::Object*>(object);
     bytes_ -= record->second.bytes;
+    bytesLetGo_ += record->second.bytes;
     Unfile(listed, record->second);
     records_.erase(record);
     // The last reference may go here: nothing of the object is used after.
@@ -35,6 +36,7 @@ void NetObjectList::Clear()
 {
     buckets_.clear();
     records_.clear();
+    bytesLetGo_ += bytes_;
     bytes_ = 0;
     order_.clear();
 }

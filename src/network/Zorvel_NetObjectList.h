@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Zorvel {
@@ -26,6 +27,9 @@ public:
     bool Contains(const Core::Object* object) const { return records_.count(object) != 0; }
     /// The bytes the listed objects cost, all told.
     uint64_t Bytes() const { return bytes_; }
+    /// The bytes of the objects unlisted since the last call, which then
+    /// starts counting again.
+    uint64_t TakeBytesLetGo() { return std::exchange(bytesLetGo_, 0); }
 
     /// Lists object (held by a reference) under identity (none: found by
     /// none), costing bytes; an object listed already is left as it is.
@@ -69,6 +73,7 @@ private:
     std::unordered_map<uint64_t, std::vector<Core::Object*>> buckets_;
     std::unordered_map<const Core::Object*, Record> records_;
     uint64_t bytes_ = 0;
+    uint64_t bytesLetGo_ = 0;
     uint64_t nextSequence_ = 0;
 };
 

@@ -294,6 +294,18 @@ void ZorNet::UpdatePlayerInput(float)
     }
 }
 
+void ZorNet::ReturnMemoryOfNetObjects()
+{
+    // The networked objects let go of by the last update have left their
+    // layers since: what they held (a host's names may be long) goes back
+    // to the system once it adds up.
+    letGoBytes_ += netObjects_.TakeBytesLetGo();
+    if (letGoBytes_ < kReturnAfterBytesLetGo)
+        return;
+    letGoBytes_ = 0;
+    Network::ReturnFreedMemory();
+}
+
 bool ZorNet::IsUpdateTick(float dt)
 {
     if (updateAccumulator_ < updateInterval_)
@@ -306,6 +318,7 @@ bool ZorNet::IsUpdateTick(float dt)
 
 void ZorNet::Update(float dt)
 {
+    ReturnMemoryOfNetObjects();
     if (session_ == nullptr)
         return;
     updateAccumulator_ += dt;

@@ -352,6 +352,9 @@ private:
     /// False, said once per session, when the client's networked objects
     /// would cost more than its session may make them hold with bytes more.
     bool HasRoomForNetObjectBytes(uint64_t bytes);
+    /// Hands freed memory back to the system once the networked objects let
+    /// go of add up to kReturnAfterBytesLetGo.
+    void ReturnMemoryOfNetObjects();
     bool ReadCreatedObject(Core::MemoryFile& in);
     void ReadSnapshot(Core::MemoryFile& in);
     void ReadObjectState(Core::MemoryFile& in);
@@ -394,6 +397,10 @@ private:
     uint64_t maxNetObjectBytes_ = 0;
     bool netObjectCapSaid_ = false;
     bool netObjectBytesSaid_ = false;
+    /// Bytes of the networked objects let go of since memory was last
+    /// handed back.
+    static constexpr uint64_t kReturnAfterBytesLetGo = 4u * 1024u * 1024u;
+    uint64_t letGoBytes_ = 0;
     /// Level switches seen, counted from 1: the level of the players'
     /// snapshots.
     uint32_t level_ = 1;
