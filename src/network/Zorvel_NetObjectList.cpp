@@ -38,7 +38,9 @@ void NetObjectList::Clear()
     records_.clear();
     bytesLetGo_ += bytes_;
     bytes_ = 0;
-    order_.clear();
+    // The last references may go here: the list is empty already.
+    std::vector<Core::ObjectPtr> objects;
+    objects.swap(order_);
 }
 
 const std::vector<Core::Object*>& NetObjectList::Listed(uint32_t owner, uint32_t number) const

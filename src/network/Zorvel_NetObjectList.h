@@ -21,6 +21,12 @@ class NetObjectID;
 
 class NetObjectList {
 public:
+    NetObjectList() = default;
+    /// Lets go of the objects last, with the list in order meanwhile.
+    ~NetObjectList() { Clear(); }
+    NetObjectList(const NetObjectList&) = delete;
+    NetObjectList& operator=(const NetObjectList&) = delete;
+
     /// The objects in the order they were listed.
     const std::vector<Core::ObjectPtr>& Objects() const { return order_; }
     size_t Size() const { return order_.size(); }

@@ -309,12 +309,12 @@ void ZorNet::ReadObjectState(Core::MemoryFile& in)
     hooks_->SyncReceive(object.Get(), in);
     // A record may make the object hold more (a longer name): it stays
     // only while the session's objects keep within the byte cap.
-    netObjects_.SetBytes(object.Get(), 0);
     const uint64_t bytes = hooks_->HeldBytes(object.Get());
-    if (HasRoomForNetObjectBytes(bytes)) {
-        netObjects_.SetBytes(object.Get(), bytes);
+    netObjects_.SetBytes(object.Get(), 0);
+    const bool room = HasRoomForNetObjectBytes(bytes);
+    netObjects_.SetBytes(object.Get(), bytes);
+    if (room)
         return;
-    }
     hooks_->QueueRemoval(object.Get());
     netObjects_.Remove(object.Get());
 }
