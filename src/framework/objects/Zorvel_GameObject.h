@@ -184,8 +184,8 @@ public:
     /// set the target that Tick eases towards.
     virtual void NetworkSyncReceive(Core::File* file);
     /// The bytes this object costs as a replica: its own size and the names
-    /// its network records gave it. A kind that keeps more of what a peer
-    /// sends adds that.
+    /// its network records gave it (its name counted with the layer's copy
+    /// of it). A kind that keeps more of what a peer sends adds that.
     virtual uint64_t NetworkHeldBytes() const;
 
     /// The network file in use while the network layer runs one of the four

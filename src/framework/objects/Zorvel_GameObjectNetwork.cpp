@@ -246,7 +246,8 @@ void GameObject::NetworkSyncReceive(Core::File* file)
 
 uint64_t GameObject::NetworkHeldBytes() const
 {
-    return static_cast<uint64_t>(GetSize()) + sizeof(NetObjectID) + name_.size() + scriptFile_.size() +
+    // The name twice: the object's own and its layer's name index key.
+    return static_cast<uint64_t>(GetSize()) + sizeof(NetObjectID) + 2 * name_.size() + scriptFile_.size() +
            networkBaseName_.size();
 }
 

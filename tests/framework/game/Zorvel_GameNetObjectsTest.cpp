@@ -352,7 +352,7 @@ TEST_F(GameNetObjects, NamesAHostGaveLeaveTheNameIndexWithTheirObjects)
 TEST_F(GameNetObjects, ASessionFillsAClientOnlyUpToItsByteCap)
 {
     const size_t kLong = 100 * 1024;
-    const NetworkTest::Setting cap("ZORVEL_NET_MAX_OBJECT_BYTES", "350000");
+    const NetworkTest::Setting cap("ZORVEL_NET_MAX_OBJECT_BYTES", "700000");
     ScriptedGame& game = StartGame();
     RawHost host;
     ASSERT_TRUE(host.Join(game, {}));
