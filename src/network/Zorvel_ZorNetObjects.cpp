@@ -29,6 +29,14 @@ uint32_t LengthOf(const Core::MemoryFile& file)
     return static_cast<uint32_t>(file.GetLength());
 }
 
+// True when entry is live and bears the identity (owner, number).
+bool IsLiveUnder(NetObjectHooks& hooks, Core::Object* entry, uint32_t owner, uint32_t number)
+{
+    const NetObjectID* identity = hooks.Identity(entry);
+    return !hooks.IsReleased(entry) && identity != nullptr && identity->Owner() == owner &&
+           identity->Number() == number;
+}
+
 } // namespace
 
 bool ZorNet::RegisterBaseNetObject(GameObject* object, const Core::String& baseName)
@@ -99,12 +107,9 @@ Core::Object* ZorNet::FindNetObject(uint32_t owner, uint32_t number) const
     if (hooks_ == nullptr)
         return nullptr;
     // As a rule one object is listed under an identity, and it is live.
-    for (Core::Object* entry : netObjects_.Listed(owner, number)) {
-        const NetObjectID* identity = hooks_->Identity(entry);
-        if (!hooks_->IsReleased(entry) && identity != nullptr && identity->Owner() == owner &&
-            identity->Number() == number)
+    for (Core::Object* entry : netObjects_.Listed(owner, number))
+        if (IsLiveUnder(*hooks_, entry, owner, number))
             return entry;
-    }
     return nullptr;
 }
 
@@ -112,12 +117,9 @@ Core::Object* ZorNet::FindNetObjectByScan(uint32_t owner, uint32_t number) const
 {
     if (hooks_ == nullptr)
         return nullptr;
-    for (const Core::ObjectPtr& entry : netObjects_.Objects()) {
-        const NetObjectID* identity = hooks_->Identity(entry.Get());
-        if (!hooks_->IsReleased(entry.Get()) && identity != nullptr && identity->Owner() == owner &&
-            identity->Number() == number)
+    for (const Core::ObjectPtr& entry : netObjects_.Objects())
+        if (IsLiveUnder(*hooks_, entry.Get(), owner, number))
             return entry.Get();
-    }
     return nullptr;
 }
 
