@@ -104,6 +104,11 @@ uint32_t MaxNetObjects()
     return NumberSetting("ZORVEL_NET_MAX_OBJECTS", 10000, 0);
 }
 
+uint64_t MaxNetObjectBytes()
+{
+    return NumberSetting("ZORVEL_NET_MAX_OBJECT_BYTES", 64u * 1024u * 1024u, 0);
+}
+
 int WaitingBytes(int handle)
 {
     int waiting = 0;

@@ -116,6 +116,13 @@ uint32_t MaxGroupNameLength();
 /// ZORVEL_NET_MAX_OBJECTS, else 10000. Read when a client joins.
 uint32_t MaxNetObjects();
 
+/// Bytes the networked objects a session may have made in a client may
+/// cost there at once (each counted with its names and whatever else the
+/// host's records make it hold); a creation beyond it is not made, and an
+/// object that a state record makes grow beyond it leaves: the setting
+/// ZORVEL_NET_MAX_OBJECT_BYTES, else 64 MiB. Read when a client joins.
+uint64_t MaxNetObjectBytes();
+
 } // namespace Network
 
 namespace Network {

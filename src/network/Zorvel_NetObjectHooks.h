@@ -38,6 +38,9 @@ public:
     virtual bool IsReleased(Core::Object* object) = 0;
     /// The index of the layer the object belongs to; -1 without one.
     virtual int32_t LayerIndex(Core::Object* object) = 0;
+    /// The bytes the object costs on this peer: its own and those of what
+    /// its network records made it hold (names, texts).
+    virtual uint64_t HeldBytes(Core::Object* object) = 0;
 
     /// The object's network save, load, sync send and sync receive on file.
     virtual void Save(Core::Object* object, Core::File& file) = 0;

@@ -252,7 +252,7 @@ bool ZorNet::Shutdown()
         return false;
     baseNetObjects_.clear();
     objectComponents_.clear();
-    netObjects_.clear();
+    netObjects_.Clear();
     // Closing hands the socket-closed events to the handler, which ends the
     // session for the players.
     manager_.DestroySession(session_);
@@ -296,6 +296,18 @@ void ZorNet::UpdatePlayerInput(float)
     }
 }
 
+void ZorNet::ReturnMemoryOfNetObjects()
+{
+    // The networked objects let go of by the last update have left their
+    // layers since: what they held (a host's names may be long) goes back
+    // to the system once it adds up.
+    letGoBytes_ += netObjects_.TakeBytesLetGo();
+    if (letGoBytes_ < kReturnAfterBytesLetGo)
+        return;
+    letGoBytes_ = 0;
+    Network::ReturnFreedMemory();
+}
+
 bool ZorNet::IsUpdateTick(float dt)
 {
     if (updateAccumulator_ < updateInterval_)
@@ -308,6 +320,7 @@ bool ZorNet::IsUpdateTick(float dt)
 
 void ZorNet::Update(float dt)
 {
+    ReturnMemoryOfNetObjects();
     if (session_ == nullptr)
         return;
     updateAccumulator_ += dt;

@@ -7,6 +7,7 @@
 #include "Network_Zor_Network_Manager.h"
 #include "Script_MethodEntry.h"
 #include "Zorvel_NetObjectHooks.h"
+#include "Zorvel_NetObjectList.h"
 #include "Zorvel_ZorBroadcast.h"
 
 #include <chrono>
@@ -203,10 +204,19 @@ public:
     /// Sends the removal of a networked object; the host drops it and
     /// answers true.
     bool RemoveNetObject(GameObject* object);
-    /// The networked object of (owner, number) that is not released, or null.
+    /// The first networked object of (owner, number) that is not released,
+    /// or null; in constant time.
     Core::Object* FindNetObject(uint32_t owner, uint32_t number) const;
+    /// The same by a scan of every networked object: the plain route,
+    /// kept as the tests' reference.
+    Core::Object* FindNetObjectByScan(uint32_t owner, uint32_t number) const;
+    /// A game object's identity changed: a networked one is found under its
+    /// new identity from now on.
+    void NetObjectIdentityChanged(GameObject* object);
     /// The networked objects, in creation order.
-    const std::vector<Core::ObjectPtr>& NetObjects() const { return netObjects_; }
+    const std::vector<Core::ObjectPtr>& NetObjects() const { return netObjects_.Objects(); }
+    /// The bytes the networked objects cost on this peer, all told.
+    uint64_t NetObjectBytes() const { return netObjects_.Bytes(); }
     /// Erases every networked object of player through its layer.
     void RemoveNetObjectsControlledBy(ZorPlayer* player);
     /// Queues every networked object's removal and empties the list.
@@ -339,6 +349,12 @@ private:
     /// False, said once per session, when the client holds as many as its
     /// session may create.
     bool HasRoomForNetObject();
+    /// False, said once per session, when the client's networked objects
+    /// would cost more than its session may make them hold with bytes more.
+    bool HasRoomForNetObjectBytes(uint64_t bytes);
+    /// Hands freed memory back to the system once the networked objects let
+    /// go of add up to kReturnAfterBytesLetGo.
+    void ReturnMemoryOfNetObjects();
     bool ReadCreatedObject(Core::MemoryFile& in);
     void ReadSnapshot(Core::MemoryFile& in);
     void ReadObjectState(Core::MemoryFile& in);
@@ -375,10 +391,16 @@ private:
     uint32_t ownStreamCloses_ = 0;
     /// A client asked for a snapshot in its current session.
     bool snapshotRequested_ = false;
-    /// The networked objects a client's session may hold at once, and
-    /// whether reaching that was said.
+    /// The networked objects a client's session may hold at once, the bytes
+    /// they may cost there, and whether reaching either was said.
     uint32_t maxNetObjects_ = 0;
+    uint64_t maxNetObjectBytes_ = 0;
     bool netObjectCapSaid_ = false;
+    bool netObjectBytesSaid_ = false;
+    /// Bytes of the networked objects let go of since memory was last
+    /// handed back.
+    static constexpr uint64_t kReturnAfterBytesLetGo = 4u * 1024u * 1024u;
+    uint64_t letGoBytes_ = 0;
     /// Level switches seen, counted from 1: the level of the players'
     /// snapshots.
     uint32_t level_ = 1;
@@ -389,7 +411,7 @@ private:
     std::vector<Core::ObjectPtr> groups_;
     Core::ObjectPtr localPlayer_;
     Network::Zor_Address hostAddress_;
-    std::vector<Core::ObjectPtr> netObjects_;
+    NetObjectList netObjects_;
     std::vector<Core::ObjectPtr> baseNetObjects_;
     std::vector<Core::ObjectPtr> objectComponents_;
     Core::String networkId_;

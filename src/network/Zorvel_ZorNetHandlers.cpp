@@ -405,7 +405,9 @@ void ZorNet::HandleJoinReply(NetPayloadReader& in)
     connected_ = true;
     snapshotRequested_ = false;
     maxNetObjects_ = Network::MaxNetObjects();
+    maxNetObjectBytes_ = Network::MaxNetObjectBytes();
     netObjectCapSaid_ = false;
+    netObjectBytesSaid_ = false;
     session_->StopDiscoveryListener(false);
     // Listed again under its new id.
     Core::ObjectPtr hold(local);

@@ -29,6 +29,14 @@ uint32_t LengthOf(const Core::MemoryFile& file)
     return static_cast<uint32_t>(file.GetLength());
 }
 
+// True when entry is live and bears the identity (owner, number).
+bool IsLiveUnder(NetObjectHooks& hooks, Core::Object* entry, uint32_t owner, uint32_t number)
+{
+    const NetObjectID* identity = hooks.Identity(entry);
+    return !hooks.IsReleased(entry) && identity != nullptr && identity->Owner() == owner &&
+           identity->Number() == number;
+}
+
 } // namespace
 
 bool ZorNet::RegisterBaseNetObject(GameObject* object, const Core::String& baseName)
@@ -62,17 +70,18 @@ bool ZorNet::CreateNetObject(GameObject* gameObject, int32_t layerIndex, Core::O
     if (!IsActive() || hooks_ == nullptr || gameObject == nullptr)
         return false;
     Core::Object* object = hooks_->AsObject(gameObject);
-    if (std::find(netObjects_.begin(), netObjects_.end(), object) != netObjects_.end() || !hostMode_)
+    if (netObjects_.Contains(object) || !hostMode_)
         return false;
     const auto* controller = dynamic_cast<const ZorPlayer*>(data);
     const uint32_t owner = controller != nullptr ? controller->Id() : LocalPlayer()->Id();
-    hooks_->SetIdentity(object, NetObjectID::CreateNew(owner));
+    NetObjectID* identity = NetObjectID::CreateNew(owner);
+    hooks_->SetIdentity(object, identity);
     std::unique_ptr<Core::MemoryFile> file = hooks_->OpenFile(nullptr, 0);
     Core::File::WriteInt32(*file, layerIndex);
     Core::File::WriteString(*file, hooks_->BaseName(object));
     hooks_->Save(object, *file);
     SendSystemMessage(CreateObject, DataOf(*file), LengthOf(*file), nullptr, true);
-    netObjects_.emplace_back(object);
+    netObjects_.Add(object, identity, hooks_->HeldBytes(object));
     return true;
 }
 
@@ -89,7 +98,7 @@ bool ZorNet::RemoveNetObject(GameObject* gameObject)
     SendSystemMessage(RemoveObject, out.Data(), out.Size(), nullptr, true);
     if (!hostMode_)
         return false;
-    std::erase(netObjects_, Core::ObjectPtr(object));
+    netObjects_.Remove(object);
     return true;
 }
 
@@ -97,13 +106,30 @@ Core::Object* ZorNet::FindNetObject(uint32_t owner, uint32_t number) const
 {
     if (hooks_ == nullptr)
         return nullptr;
-    for (const Core::ObjectPtr& entry : netObjects_) {
-        const NetObjectID* identity = hooks_->Identity(entry.Get());
-        if (!hooks_->IsReleased(entry.Get()) && identity != nullptr && identity->Owner() == owner &&
-            identity->Number() == number)
-            return entry.Get();
-    }
+    // As a rule one object is listed under an identity, and it is live.
+    for (Core::Object* entry : netObjects_.Listed(owner, number))
+        if (IsLiveUnder(*hooks_, entry, owner, number))
+            return entry;
     return nullptr;
+}
+
+Core::Object* ZorNet::FindNetObjectByScan(uint32_t owner, uint32_t number) const
+{
+    if (hooks_ == nullptr)
+        return nullptr;
+    for (const Core::ObjectPtr& entry : netObjects_.Objects())
+        if (IsLiveUnder(*hooks_, entry.Get(), owner, number))
+            return entry.Get();
+    return nullptr;
+}
+
+void ZorNet::NetObjectIdentityChanged(GameObject* gameObject)
+{
+    if (hooks_ == nullptr || gameObject == nullptr)
+        return;
+    Core::Object* object = hooks_->AsObject(gameObject);
+    if (netObjects_.Contains(object))
+        netObjects_.Rekey(object, hooks_->Identity(object));
 }
 
 void ZorNet::RemoveNetObjectEntry(uint32_t owner, uint32_t number)
@@ -112,7 +138,7 @@ void ZorNet::RemoveNetObjectEntry(uint32_t owner, uint32_t number)
     if (!object)
         return;
     hooks_->QueueRemoval(object.Get());
-    std::erase(netObjects_, object);
+    netObjects_.Remove(object.Get());
 }
 
 void ZorNet::RemoveNetObjectsControlledBy(ZorPlayer* player)
@@ -120,7 +146,7 @@ void ZorNet::RemoveNetObjectsControlledBy(ZorPlayer* player)
     if (hooks_ == nullptr || player == nullptr)
         return;
     std::vector<Core::ObjectPtr> owned;
-    for (const Core::ObjectPtr& entry : netObjects_) {
+    for (const Core::ObjectPtr& entry : netObjects_.Objects()) {
         const NetObjectID* identity = hooks_->Identity(entry.Get());
         if (identity != nullptr && identity->Owner() == player->Id())
             owned.push_back(entry);
@@ -132,16 +158,16 @@ void ZorNet::RemoveNetObjectsControlledBy(ZorPlayer* player)
 void ZorNet::RemoveAllNetObjects()
 {
     if (hooks_ != nullptr)
-        for (const Core::ObjectPtr& entry : netObjects_)
+        for (const Core::ObjectPtr& entry : netObjects_.Objects())
             if (!hooks_->IsReleased(entry.Get()))
                 hooks_->QueueRemoval(entry.Get());
-    netObjects_.clear();
+    netObjects_.Clear();
 }
 
 void ZorNet::ForgetReleasedNetObjects()
 {
     if (hooks_ != nullptr)
-        std::erase_if(netObjects_, [&](const Core::ObjectPtr& entry) { return hooks_->IsReleased(entry.Get()); });
+        netObjects_.RemoveIf([&](Core::Object* entry) { return hooks_->IsReleased(entry); });
 }
 
 void ZorNet::SendObjectStates()
@@ -150,7 +176,7 @@ void ZorNet::SendObjectStates()
         return;
     // Objects of a level that ended have no layer left to show them in.
     ForgetReleasedNetObjects();
-    const std::vector<Core::ObjectPtr> objects = netObjects_;
+    const std::vector<Core::ObjectPtr> objects = netObjects_.Objects();
     for (const Core::ObjectPtr& entry : objects) {
         const NetObjectID* identity = hooks_->Identity(entry.Get());
         if (identity == nullptr)
@@ -169,7 +195,7 @@ bool ZorNet::SendSnapshot(ZorPlayer* player)
     if (hooks_ == nullptr || player == nullptr || !hosting_)
         return false;
     std::vector<Core::ObjectPtr> listed;
-    for (const Core::ObjectPtr& entry : netObjects_)
+    for (const Core::ObjectPtr& entry : netObjects_.Objects())
         if (!hooks_->IsReleased(entry.Get()) && hooks_->LayerIndex(entry.Get()) >= 0)
             listed.push_back(entry);
     std::unique_ptr<Core::MemoryFile> file = hooks_->OpenFile(nullptr, 0);
@@ -201,7 +227,7 @@ bool ZorNet::AddObjectComponent(ZorObjectComponent* entry)
 
 bool ZorNet::HasRoomForNetObject()
 {
-    if (netObjects_.size() < maxNetObjects_)
+    if (netObjects_.Size() < maxNetObjects_)
         return true;
     if (!netObjectCapSaid_)
         std::fprintf(stderr,
@@ -209,6 +235,19 @@ bool ZorNet::HasRoomForNetObject()
                      "allows; the host's further objects are not created\n",
                      maxNetObjects_);
     netObjectCapSaid_ = true;
+    return false;
+}
+
+bool ZorNet::HasRoomForNetObjectBytes(uint64_t bytes)
+{
+    if (bytes <= maxNetObjectBytes_ && netObjects_.Bytes() <= maxNetObjectBytes_ - bytes)
+        return true;
+    if (!netObjectBytesSaid_)
+        std::fprintf(stderr,
+                     "Network: the session's networked objects would hold more than %llu bytes here, as many as "
+                     "ZORVEL_NET_MAX_OBJECT_BYTES allows; the host's objects beyond it are not kept\n",
+                     static_cast<unsigned long long>(maxNetObjectBytes_));
+    netObjectBytesSaid_ = true;
     return false;
 }
 
@@ -230,10 +269,14 @@ bool ZorNet::ReadCreatedObject(Core::MemoryFile& in)
     if (in.HasReadFailed())
         return false;
     hooks_->SetBaseName(clone.Get(), baseName);
-    // A layer this level does not have gets nothing: the body is read, so
-    // the entries after it stay readable.
-    if (hooks_->QueueAddition(clone.Get(), layerIndex))
-        netObjects_.push_back(clone);
+    const NetObjectID* identity = hooks_->Identity(clone.Get());
+    const uint64_t bytes = hooks_->HeldBytes(clone.Get());
+    // An object beyond the byte cap, or for a layer this level does not
+    // have, gets nothing: the body is read, so the entries after it stay
+    // readable.
+    if (!HasRoomForNetObjectBytes(bytes) || !hooks_->QueueAddition(clone.Get(), layerIndex))
+        return true;
+    netObjects_.Add(clone.Get(), identity, bytes);
     return true;
 }
 
@@ -262,8 +305,20 @@ void ZorNet::ReadObjectState(Core::MemoryFile& in)
     Core::File::ReadInt32(in, number);
     if (in.HasReadFailed())
         return;
-    if (Core::Object* object = FindNetObject(owner, number))
-        hooks_->SyncReceive(object, in);
+    Core::ObjectPtr object = FindNetObject(owner, number);
+    if (!object)
+        return;
+    hooks_->SyncReceive(object.Get(), in);
+    // A record may make the object hold more (a longer name): it stays
+    // only while the session's objects keep within the byte cap.
+    const uint64_t bytes = hooks_->HeldBytes(object.Get());
+    netObjects_.SetBytes(object.Get(), 0);
+    const bool room = HasRoomForNetObjectBytes(bytes);
+    netObjects_.SetBytes(object.Get(), bytes);
+    if (room)
+        return;
+    hooks_->QueueRemoval(object.Get());
+    netObjects_.Remove(object.Get());
 }
 
 } // namespace Zorvel

@@ -65,6 +65,7 @@ public:
     void SetBaseName(Core::Object* object, const Core::String& name) override { AsToken(object)->baseName = name; }
     bool IsReleased(Core::Object* object) override { return AsToken(object)->released; }
     int32_t LayerIndex(Core::Object* object) override { return AsToken(object)->layer; }
+    uint64_t HeldBytes(Core::Object* object) override { return sizeof(Token) + AsToken(object)->baseName.size(); }
     void Save(Core::Object* object, Core::File& file) override
     {
         const Zorvel::NetObjectID* identity = Identity(object);

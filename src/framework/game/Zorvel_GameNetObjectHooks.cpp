@@ -85,6 +85,12 @@ int32_t GameNetObjectHooks::LayerIndex(Core::Object* object)
     return layer != nullptr ? layer->Index() : -1;
 }
 
+uint64_t GameNetObjectHooks::HeldBytes(Core::Object* object)
+{
+    auto* gameObject = dynamic_cast<GameObject*>(object);
+    return gameObject != nullptr ? gameObject->NetworkHeldBytes() : 0;
+}
+
 void GameNetObjectHooks::Save(Core::Object* object, Core::File& file)
 {
     WithNetworkFile(object, file, [&](GameObject& target) { target.NetworkSave(&file); });

@@ -21,6 +21,7 @@ public:
     void SetBaseName(Core::Object* object, const Core::String& name) override;
     bool IsReleased(Core::Object* object) override;
     int32_t LayerIndex(Core::Object* object) override;
+    uint64_t HeldBytes(Core::Object* object) override;
     void Save(Core::Object* object, Core::File& file) override;
     void Load(Core::Object* object, Core::File& file) override;
     void SyncSend(Core::Object* object, Core::File& file) override;

@@ -225,12 +225,16 @@ void Layer::QueueRemoval(GameObject* object)
 bool Layer::Unindex(GameObject* object, const Core::String& name)
 {
     auto entry = nameIndex_.find(name);
-    return entry != nameIndex_.end() && entry->second.Remove(object);
+    if (entry == nameIndex_.end() || !entry->second.Remove(object))
+        return false;
+    // A name nobody bears any more leaves the index, key and all.
+    if (entry->second.Size() == 0)
+        nameIndex_.erase(entry);
+    return true;
 }
 
 void Layer::RenameIndex(GameObject* object, const Core::String& oldName, const Core::String& newName)
 {
-    nameIndex_[oldName]; // the old name stays in the index, perhaps empty
     // An object queued for removal is out of the index and stays out, so
     // that no released object is ever found by name.
     if (Unindex(object, oldName))
@@ -477,6 +481,8 @@ void Layer::Load(Core::File* file)
             Core::File::ReadString(in, name);
             ObjectList listed;
             ReadReferences(in, listed);
+            if (listed.empty())
+                continue;
             NameList& list = nameIndex_[name];
             for (const Core::ObjectPtr& object : listed)
                 list.Append(AsGameObject(object));

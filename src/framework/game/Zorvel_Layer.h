@@ -32,7 +32,8 @@ class GameObject;
 /// level's per-frame passes. Additions and removals are queued and take
 /// effect at the start of the next pass 1, so the objects map never changes
 /// while it is walked. Attached objects are kept by id (the order of every
-/// pass) and by name (for lookups).
+/// pass) and by name (for lookups; a name leaves the index with the last
+/// object that bears it).
 class Layer : public Core::Object {
 public:
     /// A layer at z order 0 without a collision layer of its own (index 0
@@ -85,8 +86,7 @@ public:
     void QueueAddition(GameObject* object);
     /// Queues the object's removal and takes it out of the name index.
     void QueueRemoval(GameObject* object);
-    /// Moves object from oldName's list (an entry for oldName stays, empty
-    /// if need be) to the end of newName's list.
+    /// Moves object from oldName's list to the end of newName's list.
     void RenameIndex(GameObject* object, const Core::String& oldName, const Core::String& newName);
 
     // ---- Lookups --------------------------------------------------------------
@@ -103,6 +103,9 @@ public:
     /// (with a class name: only the objects of exactly that class).
     void CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list,
                                   const char* className = nullptr) const;
+    /// Number of names in the name index: each is borne by at least one
+    /// object that is queued or attached.
+    uint32_t IndexedNameCount() const { return static_cast<uint32_t>(nameIndex_.size()); }
     /// Number of attached objects (queued additions not counted).
     uint32_t GameObjectCount() const { return static_cast<uint32_t>(objects_.size()); }
 

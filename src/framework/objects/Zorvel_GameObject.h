@@ -183,6 +183,10 @@ public:
     /// Reads a sync record: the first places the replica at once, later ones
     /// set the target that Tick eases towards.
     virtual void NetworkSyncReceive(Core::File* file);
+    /// The bytes this object costs as a replica: its own size and the names
+    /// its network records gave it (its name counted with the layer's copy
+    /// of it). A kind that keeps more of what a peer sends adds that.
+    virtual uint64_t NetworkHeldBytes() const;
 
     /// The network file in use while the network layer runs one of the four
     /// calls above for this object; null otherwise.
@@ -194,7 +198,8 @@ public:
 
     /// The network identity, or null.
     NetObjectID* NetworkIdentity() const;
-    /// Replaces the network identity (null removes it).
+    /// Replaces the network identity (null removes it); the network finds a
+    /// networked object under its new identity.
     void ChangeNetworkIdentity(NetObjectID* identity);
     bool HasNetworkId() const { return NetworkIdentity() != nullptr; }
     /// True for an object with a network identity on a peer that is not the

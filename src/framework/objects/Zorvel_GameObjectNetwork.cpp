@@ -141,7 +141,7 @@ void GameObject::NetworkLoad(Core::File* file)
     ReadNetworkSave(*file, fields);
     if (file->HasReadFailed())
         return;
-    name_ = fields.name;
+    ChangeName(fields.name);
     PoseWritten();
     position_ = fields.position;
     center_ = fields.center;
@@ -217,7 +217,9 @@ void GameObject::NetworkSyncReceive(Core::File* file)
         Core::File::ReadString(in, scriptFile);
     if (in.HasReadFailed())
         return;
-    name_ = name;
+    // Renamed through the layer's name index, which must keep finding the
+    // object under the name it bears.
+    ChangeName(name);
     syncedPosition_ = synced;
     PoseWritten();
     center_ = center;
@@ -240,6 +242,13 @@ void GameObject::NetworkSyncReceive(Core::File* file)
     }
     if (ScriptIsIdle())
         CallScriptEvent(NetworkSyncReceiveEvent);
+}
+
+uint64_t GameObject::NetworkHeldBytes() const
+{
+    // The name twice: the object's own and its layer's name index key.
+    return static_cast<uint64_t>(GetSize()) + sizeof(NetObjectID) + 2 * name_.size() + scriptFile_.size() +
+           networkBaseName_.size();
 }
 
 bool GameObject::AttachNetworkScript(bool skipConstructor)
@@ -287,6 +296,8 @@ NetObjectID* GameObject::NetworkIdentity() const
 void GameObject::ChangeNetworkIdentity(NetObjectID* identity)
 {
     networkIdentity_ = identity;
+    if (ZorNet* network = Network())
+        network->NetObjectIdentityChanged(this);
 }
 
 bool GameObject::IsNetworkReplica() const

@@ -1,7 +1,8 @@
 // Networked objects in a running Game, against a peer of the test's own on
 // 127.0.0.1 that sends what a hostile host or player would: the mirrors a
 // client builds live and die with its levels and its session, a session
-// fills a client only up to its cap, and a host answers a player's
+// fills a client only up to its caps in count and bytes, the names it gives
+// leave the name index with their objects, and a host answers a player's
 // level-loaded once per level.
 #include "GameTestSupport.h"
 #include "Network_Engine.h"
@@ -68,17 +69,23 @@ std::string Uint32s(std::initializer_list<uint32_t> values)
     });
 }
 
+std::string Contents(const Zorvel::NetworkFile& file)
+{
+    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+}
+
 /// One object entry as a host writes it: layer 0, base name "orb", then the
-/// network save of an orb the host numbered number.
-std::string OrbEntry(uint32_t number)
+/// network save of an orb the host numbered number, named name.
+std::string OrbEntry(uint32_t number, const std::string& name = "")
 {
     Zorvel::NetworkFile file;
     Core::File::WriteInt32(file, static_cast<uint32_t>(0));
     Core::File::WriteString(file, "orb");
     Zorvel::GameObject orb;
+    orb.ChangeName(Core::String(name));
     orb.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
     orb.NetworkSave(&file);
-    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+    return Contents(file);
 }
 
 Bytes Snapshot(std::initializer_list<uint32_t> numbers)
@@ -89,9 +96,29 @@ Bytes Snapshot(std::initializer_list<uint32_t> numbers)
     return Frame(ZorNet::Snapshot, payload);
 }
 
-Bytes Create(uint32_t number)
+Bytes Create(uint32_t number, const std::string& name = "")
 {
-    return Frame(ZorNet::CreateObject, OrbEntry(number));
+    return Frame(ZorNet::CreateObject, OrbEntry(number, name));
+}
+
+/// The state record of the host's orb number, now named name.
+Bytes State(uint32_t number, const std::string& name)
+{
+    Zorvel::NetworkFile file;
+    for (uint32_t value : {1u, kHostId, number})
+        Core::File::WriteInt32(file, value);
+    Zorvel::GameObject orb;
+    orb.ChangeName(Core::String(name));
+    orb.NetworkSyncSend(&file);
+    return Frame(ZorNet::ObjectState, Contents(file));
+}
+
+/// A name of size bytes, told apart by tag.
+std::string LongName(size_t size, int tag)
+{
+    std::string name = "orb-" + std::to_string(tag) + "-";
+    name.resize(size, 'x');
+    return name;
 }
 
 Bytes Remove(uint32_t number)
@@ -283,6 +310,101 @@ TEST_F(GameNetObjects, ASessionFillsAClientOnlyUpToItsCap)
     ASSERT_TRUE(RunUntil([&] { return Logged("text hana after"); }));
     RunFrame(16.0);
     EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{42, 43, 44, 47}));
+}
+
+// A host churns objects with ever new long names and renames a live one by
+// its state record before removing it: the layer's name index forgets each
+// name with its object, and no released object is found by either name.
+TEST_F(GameNetObjects, NamesAHostGaveLeaveTheNameIndexWithTheirObjects)
+{
+    ScriptedGame& game = StartGame();
+    RawHost host;
+    ASSERT_TRUE(host.Join(game, {}));
+    Zorvel::Layer& layer = *game.CurrentLevel()->LayerAt(0);
+    const uint32_t namesBefore = layer.IndexedNameCount();
+    const auto sendAndRun = [&](const Bytes& bytes, const char* marker) {
+        ASSERT_TRUE(host.Write(Joined({bytes, Text(kHostId, marker)})));
+        ASSERT_TRUE(RunUntil([&] { return Logged(std::string("text hana ") + marker); })) << marker;
+        RunFrame(16.0);
+    };
+
+    Bytes churn = Snapshot({});
+    for (int i = 0; i < 16; ++i)
+        churn = Joined({churn, Create(100 + i, LongName(64 * 1024, i)), Remove(100 + i)});
+    sendAndRun(Joined({churn, Create(41, "sparrow")}), "created");
+    ASSERT_EQ(NumbersInLevel(), (std::vector<uint32_t>{41}));
+    EXPECT_EQ(layer.IndexedNameCount(), namesBefore + 1) << "only the live object's name";
+
+    sendAndRun(State(41, "hawk"), "renamed");
+    EXPECT_EQ(layer.FindGameObject("sparrow"), nullptr);
+    ASSERT_NE(layer.FindGameObject("hawk"), nullptr);
+    sendAndRun(Remove(41), "removed");
+    EXPECT_TRUE(NumbersInLevel().empty());
+    EXPECT_EQ(layer.FindGameObject("sparrow"), nullptr);
+    EXPECT_EQ(layer.FindGameObject("hawk"), nullptr);
+    EXPECT_EQ(layer.IndexedNameCount(), namesBefore);
+    EXPECT_EQ(Network().NetObjectBytes(), 0u);
+}
+
+// What a session's objects hold in a client is bounded in bytes too: a
+// creation beyond the setting is not made (said once), an object a state
+// record makes grow beyond it leaves, and what leaves makes room again.
+TEST_F(GameNetObjects, ASessionFillsAClientOnlyUpToItsByteCap)
+{
+    const size_t kLong = 100 * 1024;
+    const NetworkTest::Setting cap("ZORVEL_NET_MAX_OBJECT_BYTES", "700000");
+    ScriptedGame& game = StartGame();
+    RawHost host;
+    ASSERT_TRUE(host.Join(game, {}));
+    testing::internal::CaptureStderr();
+    Bytes fill = Snapshot({});
+    for (uint32_t number : {41u, 42u, 43u, 44u})
+        fill = Joined({fill, Create(number, LongName(kLong, static_cast<int>(number)))});
+    fill = Joined({fill, Create(45, "wren"), Create(46, LongName(kLong, 46)), Text(kHostId, "sent")});
+    const bool sent = host.Write(fill) && RunUntil([&] { return Logged("text hana sent"); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(sent);
+    RunFrame(16.0);
+    EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{41, 42, 43, 45}));
+    EXPECT_NE(said.find("ZORVEL_NET_MAX_OBJECT_BYTES"), std::string::npos) << said;
+    EXPECT_EQ(said.find("ZORVEL_NET_MAX_OBJECT_BYTES"), said.rfind("ZORVEL_NET_MAX_OBJECT_BYTES")) << said;
+
+    ASSERT_TRUE(host.Write(Joined({State(45, LongName(kLong, 45)), Remove(41), Create(47, LongName(kLong, 47)),
+                                   Text(kHostId, "after")})));
+    ASSERT_TRUE(RunUntil([&] { return Logged("text hana after"); }));
+    RunFrame(16.0);
+    EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{42, 43, 47}));
+    EXPECT_EQ(Game().CurrentLevel()->LayerAt(0)->FindGameObject(Core::String(LongName(kLong, 45))), nullptr);
+}
+
+// Lookups by identity find what a scan of every networked object finds:
+// with an identity the host listed twice, after a removal, and after a
+// change of owner.
+TEST_F(GameNetObjects, AnObjectIsFoundByIdentityAsAScanFindsIt)
+{
+    ScriptedGame& game = StartGame();
+    RawHost host;
+    ASSERT_TRUE(host.Join(game, Joined({Snapshot({41, 41, 42}), Create(43), Remove(41), Text(kHostId, "sent")})));
+    ASSERT_TRUE(RunUntil([&] { return Logged("text hana sent"); }));
+    ASSERT_EQ(Network().NetObjects().size(), 3u);
+    auto* moved = dynamic_cast<Zorvel::GameObject*>(Network().FindNetObject(kHostId, 43));
+    ASSERT_NE(moved, nullptr);
+    ASSERT_TRUE(moved->ChangeNetworkOwner(Network().LocalPlayer()));
+    const uint32_t local = Network().LocalPlayer()->Id();
+
+    const struct {
+        uint32_t owner;
+        uint32_t number;
+        bool found;
+    } cases[] = {{kHostId, 41, true}, {kHostId, 42, true}, {kHostId, 43, false},
+                 {local, 43, true},   {local, 42, false},  {kHostId, 99, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.owner) + ":" + std::to_string(c.number));
+        Core::Object* found = Network().FindNetObject(c.owner, c.number);
+        EXPECT_EQ(found, Network().FindNetObjectByScan(c.owner, c.number));
+        EXPECT_EQ(found != nullptr, c.found);
+    }
+    EXPECT_EQ(Network().FindNetObject(local, 43), moved);
 }
 
 /// A player of the test's own, joined to the game's hosted session over a

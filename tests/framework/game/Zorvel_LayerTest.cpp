@@ -371,7 +371,7 @@ TEST_F(LayerTest, ObjectsLeavingAManyNamedLayerLeaveTheRestInOrder)
     }
 }
 
-TEST_F(LayerTest, RenamingMovesToTheEndAndLeavesTheOldNameSavedWithCountZero)
+TEST_F(LayerTest, RenamingMovesToTheEndAndANameLeavesTheIndexWithItsLastObject)
 {
     Core::ObjectPtr layerRef = new Layer(0.0f);
     Layer& layer = *layerRef.GetAs<Layer>();
@@ -390,8 +390,11 @@ TEST_F(LayerTest, RenamingMovesToTheEndAndLeavesTheOldNameSavedWithCountZero)
     layer.CollectGameObjectsByName("Beta", list);
     EXPECT_EQ(list, (std::vector<GameObject*>{first}));
     second->ChangeName("Gamma");
+    EXPECT_EQ(layer.FindGameObject("Alpha"), nullptr);
+    EXPECT_EQ(layer.IndexedNameCount(), 2u);
 
-    // Name index: "Alpha" (now empty) comes first in ascending order.
+    // Name index: "Beta" and "Gamma" in ascending order; "Alpha", borne by
+    // nobody, is not saved.
     Core::MemoryFile file;
     layer.Save(&file);
     std::vector<uint8_t> expected = {0, 0, 0, 0}; // empty layer name
@@ -401,8 +404,8 @@ TEST_F(LayerTest, RenamingMovesToTheEndAndLeavesTheOldNameSavedWithCountZero)
     const uint8_t rest[] = {0, 0, 0, 0,                 // index
                             0,                          // released
                             layer.CollisionLayerIndex(), // collision layer
-                            3, 0, 0, 0,                 // three names
-                            5, 0, 0, 0, 'A', 'l', 'p', 'h', 'a', 0, 0, 0, 0};
+                            2, 0, 0, 0,                 // two names
+                            4, 0, 0, 0, 'B', 'e', 't', 'a', 1, 0, 0, 0};
     expected.insert(expected.end(), rest, rest + sizeof(rest));
     ASSERT_GE(file.GetLength(), static_cast<int>(expected.size()));
     EXPECT_EQ(std::vector<uint8_t>(file.GetData(), file.GetData() + expected.size()), expected);

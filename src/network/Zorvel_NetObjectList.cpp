@@ -1,0 +1,97 @@
+#include "Zorvel_NetObjectList.h"
+
+#include "Zorvel_NetObjectID.h"
+
+#include <algorithm>
+
+namespace Zorvel {
+
+void NetObjectList::Add(Core::Object* object, const NetObjectID* identity, uint64_t bytes)
+{
+    if (object == nullptr || Contains(object))
+        return;
+    const Record record{identity != nullptr, identity != nullptr ? KeyOf(identity->Owner(), identity->Number()) : 0,
+                        bytes, nextSequence_++};
+    order_.emplace_back(object);
+    records_.emplace(object, record);
+    File(object, record);
+    bytes_ += bytes;
+}
+
+void NetObjectList::Remove(const Core::Object* object)
+{
+    auto record = records_.find(object);
+    if (record == records_.end())
+        return;
+    auto* listed = const_cast<Core::Object*>(object);
+    bytes_ -= record->second.bytes;
+    bytesLetGo_ += record->second.bytes;
+    Unfile(listed, record->second);
+    records_.erase(record);
+    // The last reference may go here: nothing of the object is used after.
+    std::erase(order_, Core::ObjectPtr(listed));
+}
+
+void NetObjectList::Clear()
+{
+    buckets_.clear();
+    records_.clear();
+    bytesLetGo_ += bytes_;
+    bytes_ = 0;
+    // The last references may go here: the list is empty already.
+    std::vector<Core::ObjectPtr> objects;
+    objects.swap(order_);
+}
+
+const std::vector<Core::Object*>& NetObjectList::Listed(uint32_t owner, uint32_t number) const
+{
+    static const std::vector<Core::Object*> none;
+    auto bucket = buckets_.find(KeyOf(owner, number));
+    return bucket != buckets_.end() ? bucket->second : none;
+}
+
+void NetObjectList::Rekey(const Core::Object* object, const NetObjectID* identity)
+{
+    auto record = records_.find(object);
+    if (record == records_.end())
+        return;
+    auto* listed = const_cast<Core::Object*>(object);
+    Unfile(listed, record->second);
+    record->second.filed = identity != nullptr;
+    record->second.key = identity != nullptr ? KeyOf(identity->Owner(), identity->Number()) : 0;
+    File(listed, record->second);
+}
+
+void NetObjectList::SetBytes(const Core::Object* object, uint64_t bytes)
+{
+    auto record = records_.find(object);
+    if (record == records_.end())
+        return;
+    bytes_ = bytes_ - record->second.bytes + bytes;
+    record->second.bytes = bytes;
+}
+
+void NetObjectList::File(Core::Object* object, const Record& record)
+{
+    if (!record.filed)
+        return;
+    // The bucket stays in listing order, so that the first object listed
+    // under an identity is found first.
+    std::vector<Core::Object*>& bucket = buckets_[record.key];
+    const auto later = std::find_if(bucket.begin(), bucket.end(), [&](const Core::Object* other) {
+        return records_.at(other).sequence > record.sequence;
+    });
+    bucket.insert(later, object);
+}
+
+void NetObjectList::Unfile(Core::Object* object, const Record& record)
+{
+    auto bucket = record.filed ? buckets_.find(record.key) : buckets_.end();
+    if (bucket == buckets_.end())
+        return;
+    std::erase(bucket->second, object);
+    if (bucket->second.empty())
+        buckets_.erase(bucket);
+}
+
+} // namespace Zorvel

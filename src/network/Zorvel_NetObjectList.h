@@ -1,0 +1,86 @@
+#pragma once
+#include "Core_Object.h"
+#include "Core_ObjectPtr.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Zorvel {
+
+/// The networked objects of a session: held in the order they were listed,
+/// found by identity (owner, number) in constant time, each with the bytes
+/// it costs on this peer.
+///
+/// Invariant: a listed object is in the order list once, has one record,
+/// and is in the bucket of the identity it was listed or last re-keyed
+/// under once (none without an identity); Bytes() is the sum of the
+/// records' bytes.
+class NetObjectID;
+
+class NetObjectList {
+public:
+    NetObjectList() = default;
+    /// Lets go of the objects last, with the list in order meanwhile.
+    ~NetObjectList() { Clear(); }
+    NetObjectList(const NetObjectList&) = delete;
+    NetObjectList& operator=(const NetObjectList&) = delete;
+
+    /// The objects in the order they were listed.
+    const std::vector<Core::ObjectPtr>& Objects() const { return order_; }
+    size_t Size() const { return order_.size(); }
+    bool Contains(const Core::Object* object) const { return records_.count(object) != 0; }
+    /// The bytes the listed objects cost, all told.
+    uint64_t Bytes() const { return bytes_; }
+    /// The bytes of the objects unlisted since the last call, which then
+    /// starts counting again.
+    uint64_t TakeBytesLetGo() { return std::exchange(bytesLetGo_, 0); }
+
+    /// Lists object (held by a reference) under identity (none: found by
+    /// none), costing bytes; an object listed already is left as it is.
+    void Add(Core::Object* object, const NetObjectID* identity, uint64_t bytes);
+    /// Unlists object; nothing when it is not listed.
+    void Remove(const Core::Object* object);
+    /// Unlists every object for which drop holds.
+    template <class Drop>
+    void RemoveIf(Drop drop)
+    {
+        std::vector<Core::Object*> dropped;
+        for (const Core::ObjectPtr& entry : order_)
+            if (drop(entry.Get()))
+                dropped.push_back(entry.Get());
+        for (Core::Object* object : dropped)
+            Remove(object);
+    }
+    void Clear();
+
+    /// The objects listed under (owner, number), in the order they were
+    /// listed; empty for an identity nobody was listed under.
+    const std::vector<Core::Object*>& Listed(uint32_t owner, uint32_t number) const;
+    /// Files a listed object under its new identity (none: found by none).
+    void Rekey(const Core::Object* object, const NetObjectID* identity);
+    /// A listed object's cost changed to bytes.
+    void SetBytes(const Core::Object* object, uint64_t bytes);
+
+private:
+    struct Record {
+        bool filed;
+        uint64_t key;
+        uint64_t bytes;
+        // Place in the listing order, for the order within a bucket.
+        uint64_t sequence;
+    };
+    static uint64_t KeyOf(uint32_t owner, uint32_t number) { return (uint64_t{owner} << 32) | number; }
+    void File(Core::Object* object, const Record& record);
+    void Unfile(Core::Object* object, const Record& record);
+
+    std::vector<Core::ObjectPtr> order_;
+    std::unordered_map<uint64_t, std::vector<Core::Object*>> buckets_;
+    std::unordered_map<const Core::Object*, Record> records_;
+    uint64_t bytes_ = 0;
+    uint64_t bytesLetGo_ = 0;
+    uint64_t nextSequence_ = 0;
+};
+
+} // namespace Zorvel
