@@ -620,6 +620,7 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     NetworkTest::UseLoopback();
     const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "1000");
     NetworkTest::hostEvents.clear();
     NetworkTest::clientEvents.clear();
     NetworkTest::acceptJoins = true;
@@ -703,6 +704,126 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     for (auto& client : clients)
         client->Shutdown();
     host.Shutdown();
+}
+
+// Counts the lines of log that begin with prefix, then empties it.
+int64_t TakeCount(std::vector<std::string>& log, const std::string& prefix)
+{
+    const int64_t count =
+        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    log.clear();
+    return count;
+}
+
+// Bursts of 1,000,000-byte texts, far more in a frame than a peer's
+// backlog holds: a send that does not fit fails alone and says so, the
+// session stays, and every send that said it went arrives.
+TEST_F(Peers, BurstsLargerThanTheBacklogKeepTheSessionAndEverySendArrivesOrFails)
+{
+    ASSERT_TRUE(JoinAndSettle());
+    const std::string big(1000000, 'b');
+    struct Burst {
+        const char* name;
+        int clientPerFrame;
+        int hostPerFrame;
+        int frames;
+    };
+    const Burst bursts[] = {{"16 from the client in a frame", 16, 0, 1},
+                            {"32 from the host in a frame", 0, 32, 1},
+                            {"2 a frame from both", 2, 2, 30}};
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        int64_t fromClient = 0;
+        int64_t fromHost = 0;
+        int64_t refused = 0;
+        int64_t atHost = TakeCount(hostEvents, "text kira ");
+        int64_t atClient = TakeCount(clientEvents, "text hana ");
+        for (int frame = 0; frame < burst.frames; ++frame) {
+            for (int i = 0; i < burst.clientPerFrame; ++i)
+                (client.SendTextMessage(true, big.c_str(), false) ? fromClient : refused) += 1;
+            for (int i = 0; i < burst.hostPerFrame; ++i)
+                (host.SendTextMessage(true, big.c_str(), false) ? fromHost : refused) += 1;
+            Frame();
+            atHost += TakeCount(hostEvents, "text kira ");
+            atClient += TakeCount(clientEvents, "text hana ");
+        }
+        EXPECT_TRUE(RunUntil([&] {
+            atHost += TakeCount(hostEvents, "text kira ");
+            atClient += TakeCount(clientEvents, "text hana ");
+            return atHost >= fromClient && atClient >= fromHost;
+        }));
+        EXPECT_GT(fromClient + fromHost, 0);
+        EXPECT_EQ(atHost, fromClient);
+        EXPECT_EQ(atClient, fromHost);
+        RecordProperty(std::string("refused, ") + burst.name, static_cast<int>(refused));
+        ASSERT_EQ(host.GetSessionPlayersNumber(), 2u);
+        ASSERT_EQ(client.GetSessionPlayersNumber(), 2u);
+        ASSERT_TRUE(client.IsActive());
+    }
+}
+
+// A player floods everyone with large texts while another reads slowly
+// (a few MB a second, far less than the flood): the host slows the flooder
+// down to the reader instead of dropping the reader, which gets every text
+// whose send said it went.
+TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
+{
+    const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    client.Shutdown();
+    host.Shutdown();
+    hostEvents.clear();
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+    ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(JoinAndSettle());
+    RawPeer slow(SOCK_STREAM);
+    const int buffer = 64 * 1024;
+    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+    ASSERT_TRUE(slow.Connect(host.HostAddress()));
+    ASSERT_TRUE(slow.Write(JoinRequest("zed", "pw")));
+    ASSERT_TRUE(RunUntil([&] { return host.GetSessionPlayersNumber() == 3 && client.GetSessionPlayersNumber() == 3; }));
+
+    // The slow player reads 32 KiB every 5 ms and counts the texts in it.
+    std::atomic<int64_t> textsRead{0};
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        std::vector<uint8_t> pending;
+        std::vector<uint8_t> chunk(32 * 1024);
+        while (!stop.load()) {
+            const ssize_t got = recv(slow.Handle(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (got == 0)
+                return;
+            if (got > 0)
+                pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+            size_t at = 0;
+            while (pending.size() - at >= Network::kFrameHeaderSize &&
+                   pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
+                textsRead += Network::FrameMessageKind(pending.data() + at) == ZorNet::Text;
+                at += Network::FrameTotalLength(pending.data() + at);
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const std::string text(128 * 1024, 'f');
+    int64_t sent = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 8; ++i)
+            sent += client.SendTextMessage(true, text.c_str(), false) ? 1 : 0;
+        Frame();
+    }
+    ASSERT_GT(sent, 0);
+    int64_t atHost = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        atHost += TakeCount(hostEvents, "text kira ");
+        return (atHost >= sent && textsRead.load() >= sent) || host.GetSessionPlayersNumber() < 3;
+    }));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(host.GetSessionPlayersNumber(), 3u) << "the slow reader is kept";
+    EXPECT_EQ(atHost, sent);
+    EXPECT_EQ(textsRead.load(), sent);
 }
 
 } // namespace
