@@ -16,9 +16,10 @@
 //    nothing). Counters: resident memory before, at its peak and 5 s after
 //    the flood (MB); whether the reader was kept and, if not, when it was
 //    dropped (s); the texts the flooder wrote whole, those the reader got,
-//    those lost (written whole, never read, the reader kept), and the
-//    reader's mean and longest latency from a text's last byte written to
-//    its last byte read (ms).
+//    those lost (written whole, never read), and the reader's mean and
+//    longest latency from a text's last byte written to its last byte read
+//    (ms); the same for small texts the host sends the reader ten times a
+//    second, with those the host's send refused.
 // Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
 #include "Network_Engine.h"
 #include "Zorvel_NetMessage.h"
@@ -389,11 +390,26 @@ int64_t Now()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// What the reader of FloodToAll saw.
-struct ReaderTally {
+// Latencies of one kind of text.
+struct Latencies {
     std::atomic<int64_t> texts{0};
-    std::atomic<int64_t> latencyTotalNs{0};
-    std::atomic<int64_t> latencyLongestNs{0};
+    std::atomic<int64_t> totalNs{0};
+    std::atomic<int64_t> longestNs{0};
+    void Add(int64_t latency)
+    {
+        ++texts;
+        totalNs += latency;
+        longestNs = std::max(longestNs.load(), latency);
+    }
+    double MeanMs() const { return texts.load() > 0 ? static_cast<double>(totalNs.load()) / texts.load() / 1e6 : 0; }
+    double LongestMs() const { return static_cast<double>(longestNs.load()) / 1e6; }
+};
+
+// What the reader of FloodToAll saw: the flood's texts and the host's own
+// ("honest " and the steady clock's nanoseconds when it was sent).
+struct ReaderTally {
+    Latencies flood;
+    Latencies honest;
     std::atomic<int64_t> droppedAtNs{0};
 };
 
@@ -436,13 +452,13 @@ void ReadSlowly(int handle, double bytesPerSecond, const std::deque<std::atomic<
             const uint32_t length = Network::FrameTotalLength(frame);
             if (Network::FrameMessageKind(frame) == ZorNet::Text && length > Network::kFrameHeaderSize + 8 + 20) {
                 const char* text = reinterpret_cast<const char*>(frame + Network::kFrameHeaderSize + 8);
-                const size_t sequence = std::strtoull(std::string(text, 20).c_str(), nullptr, 10);
-                if (sequence < written.size() && written[sequence].load() > 0) {
-                    const int64_t latency = Now() - written[sequence].load();
-                    tally.latencyTotalNs += latency;
-                    tally.latencyLongestNs = std::max(tally.latencyLongestNs.load(), latency);
+                if (std::strncmp(text, "honest ", 7) == 0) {
+                    tally.honest.Add(Now() - std::strtoll(text + 7, nullptr, 10));
+                } else {
+                    const size_t sequence = std::strtoull(std::string(text, 20).c_str(), nullptr, 10);
+                    if (sequence < written.size() && written[sequence].load() > 0)
+                        tally.flood.Add(Now() - written[sequence].load());
                 }
-                ++tally.texts;
             }
             at += length;
         }
@@ -503,6 +519,8 @@ void FloodToAll(benchmark::State& state)
     ReaderTally tally;
     std::atomic<int64_t> whole{0};
     double droppedAfter = 0;
+    int64_t honestSent = 0;
+    int64_t honestRefused = 0;
     for (auto _ : state) {
         ZorNet host;
         StartHost(host, 31300 + static_cast<int>(state.range(0)), Quiet);
@@ -521,8 +539,15 @@ void FloodToAll(benchmark::State& state)
         std::thread reader(ReadSlowly, readerHandle, rate, std::cref(written), std::ref(tally), std::cref(stopReader));
         std::thread flooder(FloodAll, floodHandle, floodId, std::ref(written), std::ref(whole), std::cref(stopFlood));
         const int64_t start = Now();
-        // The host's own view tells when it dropped the reader.
+        // The host's own view tells when it dropped the reader; the host
+        // sends it a text of its own ten times a second.
+        auto nextHonest = Clock::now();
         const auto frame = [&] {
+            if (ZorPlayer* kira = host.FindPlayer(readerId); kira != nullptr && Clock::now() >= nextHonest) {
+                nextHonest += std::chrono::milliseconds(100);
+                const std::string text = "honest " + std::to_string(Now()) + std::string(20, ' ');
+                (host.SendTextMessageToPlayer(true, text.c_str(), kira, false) ? honestSent : honestRefused) += 1;
+            }
             HostFrame(host);
             peak = std::max(peak, ResidentMegabytes());
             if (tally.droppedAtNs.load() == 0 && host.FindPlayer(readerId) == nullptr)
@@ -544,17 +569,21 @@ void FloodToAll(benchmark::State& state)
         close(floodHandle);
         host.Shutdown();
     }
-    const int64_t texts = tally.texts.load();
     state.counters["rss_before_MB"] = before;
     state.counters["rss_peak_MB"] = peak;
     state.counters["rss_5s_after_MB"] = after;
     state.counters["reader_kept"] = tally.droppedAtNs.load() == 0 ? 1 : 0;
     state.counters["reader_dropped_after_s"] = droppedAfter;
     state.counters["texts_written"] = static_cast<double>(whole.load());
-    state.counters["texts_read"] = static_cast<double>(texts);
-    state.counters["texts_lost"] = tally.droppedAtNs.load() == 0 ? static_cast<double>(whole.load() - texts) : 0;
-    state.counters["latency_mean_ms"] = texts > 0 ? static_cast<double>(tally.latencyTotalNs.load()) / texts / 1e6 : 0;
-    state.counters["latency_max_ms"] = static_cast<double>(tally.latencyLongestNs.load()) / 1e6;
+    state.counters["texts_read"] = static_cast<double>(tally.flood.texts.load());
+    state.counters["texts_lost"] = static_cast<double>(whole.load() - tally.flood.texts.load());
+    state.counters["latency_mean_ms"] = tally.flood.MeanMs();
+    state.counters["latency_max_ms"] = tally.flood.LongestMs();
+    state.counters["host_texts_sent"] = static_cast<double>(honestSent);
+    state.counters["host_texts_refused"] = static_cast<double>(honestRefused);
+    state.counters["host_texts_lost"] = static_cast<double>(honestSent - tally.honest.texts.load());
+    state.counters["host_text_latency_mean_ms"] = tally.honest.MeanMs();
+    state.counters["host_text_latency_max_ms"] = tally.honest.LongestMs();
 }
 BENCHMARK(FloodToAll)->ArgName("reader_MBps")->Arg(10)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

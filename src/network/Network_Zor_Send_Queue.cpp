@@ -13,8 +13,10 @@ Zor_Send_Queue::~Zor_Send_Queue()
 void Zor_Send_Queue::Append(const uint8_t* bytes, size_t count, const Charge& charge)
 {
     if (charge || !spans_.empty()) {
-        if (charge)
+        if (charge) {
             charge->fetch_add(count);
+            charged_ += count;
+        }
         if (!spans_.empty() && spans_.back().charge == charge)
             spans_.back().bytes += count;
         else
@@ -70,8 +72,10 @@ void Zor_Send_Queue::Release(size_t count)
     while (count > 0 && !spans_.empty()) {
         Span& span = spans_.front();
         const size_t part = std::min(count, span.bytes);
-        if (span.charge)
+        if (span.charge) {
             span.charge->fetch_sub(part);
+            charged_ -= part;
+        }
         span.bytes -= part;
         spanned_ -= part;
         count -= part;

@@ -21,7 +21,7 @@ namespace Network {
 /// begun; the waiting bytes run from head_ in the first block to tail_ in
 /// the last; an empty queue holds no block. The spans cover the last
 /// spanned_ waiting bytes, in order; the bytes before them are charged to
-/// nobody.
+/// nobody; charged_ is the sum of the spans that have a charge.
 class Zor_Send_Queue {
 public:
     /// Bytes of one block.
@@ -50,6 +50,8 @@ public:
 
     /// Bytes waiting.
     size_t Size() const { return size_; }
+    /// Bytes waiting that are charged to someone.
+    size_t ChargedBytes() const { return charged_; }
     bool Empty() const { return size_ == 0; }
 
 private:
@@ -62,6 +64,7 @@ private:
     std::deque<std::unique_ptr<uint8_t[]>> blocks_;
     std::deque<Span> spans_;
     size_t spanned_ = 0;
+    size_t charged_ = 0;
     /// Offset of the first waiting byte in the first block.
     size_t head_ = 0;
     /// Bytes used in the last block.

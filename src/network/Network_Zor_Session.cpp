@@ -401,9 +401,9 @@ bool Zor_Session::QueueSend(int32_t id, uint32_t messageKind, const void* data, 
 // Sends a whole frame through the entry's send buffer. The caller never
 // waits for a stream's peer: what the system does not take at once waits,
 // behind any bytes already waiting, for the I/O thread to send. A frame that
-// would take the waiting bytes past the session's limit is refused whole
-// (nothing of it goes), unless it is carried on for another peer (a charge
-// is given): that peer is held back instead. A stream that fails with part
+// would take the session's own bytes waiting past the limit is refused
+// whole (nothing of it goes). A frame carried on for another peer (a charge
+// is given) is never refused: that peer is held back instead. A stream that fails with part
 // of a frame sent is closed: its peer could not find the next header.
 bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
                              const Zor_Address& destination, uint32_t* bytesSent,
@@ -439,7 +439,7 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
 // (outOfStep then tells that it must be closed: part of a frame went, or
 // bytes were waiting) or when the frame does not fit behind the bytes
 // waiting (nothing of it went; the stream stays as it was). One frame is
-// always taken when nothing waits.
+// always taken when none of the session's own bytes waits.
 bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
                                   const Zor_Send_Queue::Charge& charge, bool& outOfStep)
 {
@@ -448,8 +448,10 @@ bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint3
         outOfStep = true;
         return false;
     }
-    const size_t waiting = entry.PendingSendBytes();
-    if (!charge && waiting > 0 && waiting + length > maxSendQueue_)
+    // Bytes carried on for others are bounded by holding their senders
+    // back; the limit is on this session's own.
+    const size_t own = entry.PendingSendBytes() - entry.PendingSend().ChargedBytes();
+    if (!charge && own > 0 && own + length > maxSendQueue_)
         return false;
     uint32_t sent = 0;
     while (sent < length && entry.PendingSendBytes() == 0) {

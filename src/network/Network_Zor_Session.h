@@ -65,16 +65,18 @@ public:
     /// destination: queued when the socket's sends are queued, else at once
     /// and whole. bytesSent, when given, receives the bytes sent at once.
     /// A stream's peer that has not taken what was sent before may have
-    /// that many bytes waiting (the setting read at open); a send beyond
-    /// that fails alone (false, nothing of it sent) and the stream stays.
+    /// that many bytes of the session's own waiting (the setting read at
+    /// open); a send beyond that fails alone (false, nothing of it sent)
+    /// and the stream stays.
     bool Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
               uint32_t* bytesSent);
     /// Sends, as Send does, a message that the connection on listener id
     /// from origin sent, carried on to destination. It is never refused for
-    /// the bytes waiting for destination: while the bytes that origin's
-    /// messages keep waiting for others pass that limit, origin is left
-    /// unread instead (its peer's sends wait in the system's buffers). An
-    /// origin that is gone counts as none: the message is sent as by Send.
+    /// the bytes waiting for destination, nor counts against the limit of
+    /// the session's own: while the bytes that origin's messages keep
+    /// waiting for others pass that limit, origin is left unread instead
+    /// (its peer's sends wait in the system's buffers). An origin that is
+    /// gone counts as none: the message is sent as by Send.
     bool Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
                const Zor_Address& origin);
     /// Reads, on the caller's thread, the framed messages waiting on socket

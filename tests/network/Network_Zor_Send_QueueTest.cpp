@@ -117,6 +117,7 @@ TEST(ZorSendQueue, ChargesCountTheirBytesThatStillWait)
         queue->Consume(step.consume);
         EXPECT_EQ(a->load(), step.a) << "after consuming " << step.consume;
         EXPECT_EQ(b->load(), step.b) << "after consuming " << step.consume;
+        EXPECT_EQ(queue->ChargedBytes(), step.a + step.b);
     }
     EXPECT_TRUE(queue->Empty());
     queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 70, b);

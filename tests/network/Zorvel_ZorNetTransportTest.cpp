@@ -4,6 +4,7 @@
 // one address that keeps opening them, a few addresses that hold every place,
 // a join request amid newer silent connections), a join whose waits signals
 // interrupt, and a joined client that stops reading while others talk.
+#include "Input_WireBytes.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
@@ -765,7 +766,7 @@ TEST_F(Peers, BurstsLargerThanTheBacklogKeepTheSessionAndEverySendArrivesOrFails
 // A player floods everyone with large texts while another reads slowly
 // (a few MB a second, far less than the flood): the host slows the flooder
 // down to the reader instead of dropping the reader, which gets every text
-// whose send said it went.
+// whose send said it went; the host's own texts to the reader all go.
 TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
 {
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
@@ -782,9 +783,12 @@ TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
     ASSERT_TRUE(slow.Connect(host.HostAddress()));
     ASSERT_TRUE(slow.Write(JoinRequest("zed", "pw")));
     ASSERT_TRUE(RunUntil([&] { return host.GetSessionPlayersNumber() == 3 && client.GetSessionPlayersNumber() == 3; }));
+    const uint32_t hostId = host.LocalPlayer()->Id();
+    ZorPlayer* zed = host.FindPlayer("zed");
 
-    // The slow player reads 32 KiB every 5 ms and counts the texts in it.
-    std::atomic<int64_t> textsRead{0};
+    // The slow player reads 32 KiB every 5 ms and counts the texts in it:
+    // [0] those of the host, [1] the others'.
+    std::atomic<int64_t> textsRead[2] = {0, 0};
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         std::vector<uint8_t> pending;
@@ -796,10 +800,12 @@ TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
             if (got > 0)
                 pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
             size_t at = 0;
-            while (pending.size() - at >= Network::kFrameHeaderSize &&
+            while (pending.size() - at >= Network::kFrameHeaderSize + 4 &&
                    pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
-                textsRead += Network::FrameMessageKind(pending.data() + at) == ZorNet::Text;
-                at += Network::FrameTotalLength(pending.data() + at);
+                const uint8_t* frame = pending.data() + at;
+                if (Network::FrameMessageKind(frame) == ZorNet::Text)
+                    ++textsRead[Input::ReadInt32(frame + Network::kFrameHeaderSize) == static_cast<int32_t>(hostId) ? 0 : 1];
+                at += Network::FrameTotalLength(frame);
             }
             pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -807,23 +813,29 @@ TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
     });
     const std::string text(128 * 1024, 'f');
     int64_t sent = 0;
+    int64_t hostSent = 0;
+    int64_t hostRefused = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < 8; ++i)
             sent += client.SendTextMessage(true, text.c_str(), false) ? 1 : 0;
+        (host.SendTextMessageToPlayer(true, "hana", zed, false) ? hostSent : hostRefused) += 1;
         Frame();
     }
     ASSERT_GT(sent, 0);
     int64_t atHost = 0;
     EXPECT_TRUE(RunUntil([&] {
         atHost += TakeCount(hostEvents, "text kira ");
-        return (atHost >= sent && textsRead.load() >= sent) || host.GetSessionPlayersNumber() < 3;
+        return (atHost >= sent && textsRead[1].load() >= sent && textsRead[0].load() >= hostSent) ||
+               host.GetSessionPlayersNumber() < 3;
     }));
     stop = true;
     reader.join();
     EXPECT_EQ(host.GetSessionPlayersNumber(), 3u) << "the slow reader is kept";
     EXPECT_EQ(atHost, sent);
-    EXPECT_EQ(textsRead.load(), sent);
+    EXPECT_EQ(textsRead[1].load(), sent);
+    EXPECT_EQ(hostRefused, 0) << "the flood leaves the host's own sends room";
+    EXPECT_EQ(textsRead[0].load(), hostSent);
 }
 
 } // namespace
