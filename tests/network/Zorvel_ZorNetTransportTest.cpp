@@ -36,6 +36,7 @@ using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
+using NetworkTest::TakeCount;
 using NetworkTest::Blocked;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
@@ -705,62 +706,6 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     for (auto& client : clients)
         client->Shutdown();
     host.Shutdown();
-}
-
-// Counts the lines of log that begin with prefix, then empties it.
-int64_t TakeCount(std::vector<std::string>& log, const std::string& prefix)
-{
-    const int64_t count =
-        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-    log.clear();
-    return count;
-}
-
-// Bursts of 1,000,000-byte texts, far more in a frame than a peer's
-// backlog holds: a send that does not fit fails alone and says so, the
-// session stays, and every send that said it went arrives.
-TEST_F(Peers, BurstsLargerThanTheBacklogKeepTheSessionAndEverySendArrivesOrFails)
-{
-    ASSERT_TRUE(JoinAndSettle());
-    const std::string big(1000000, 'b');
-    struct Burst {
-        const char* name;
-        int clientPerFrame;
-        int hostPerFrame;
-        int frames;
-    };
-    const Burst bursts[] = {{"16 from the client in a frame", 16, 0, 1},
-                            {"32 from the host in a frame", 0, 32, 1},
-                            {"2 a frame from both", 2, 2, 30}};
-    for (const Burst& burst : bursts) {
-        SCOPED_TRACE(burst.name);
-        int64_t fromClient = 0;
-        int64_t fromHost = 0;
-        int64_t refused = 0;
-        int64_t atHost = TakeCount(hostEvents, "text kira ");
-        int64_t atClient = TakeCount(clientEvents, "text hana ");
-        for (int frame = 0; frame < burst.frames; ++frame) {
-            for (int i = 0; i < burst.clientPerFrame; ++i)
-                (client.SendTextMessage(true, big.c_str(), false) ? fromClient : refused) += 1;
-            for (int i = 0; i < burst.hostPerFrame; ++i)
-                (host.SendTextMessage(true, big.c_str(), false) ? fromHost : refused) += 1;
-            Frame();
-            atHost += TakeCount(hostEvents, "text kira ");
-            atClient += TakeCount(clientEvents, "text hana ");
-        }
-        EXPECT_TRUE(RunUntil([&] {
-            atHost += TakeCount(hostEvents, "text kira ");
-            atClient += TakeCount(clientEvents, "text hana ");
-            return atHost >= fromClient && atClient >= fromHost;
-        }));
-        EXPECT_GT(fromClient + fromHost, 0);
-        EXPECT_EQ(atHost, fromClient);
-        EXPECT_EQ(atClient, fromHost);
-        RecordProperty(std::string("refused, ") + burst.name, static_cast<int>(refused));
-        ASSERT_EQ(host.GetSessionPlayersNumber(), 2u);
-        ASSERT_EQ(client.GetSessionPlayersNumber(), 2u);
-        ASSERT_TRUE(client.IsActive());
-    }
 }
 
 // A player floods everyone with large texts while another reads slowly
