@@ -240,6 +240,19 @@ BENCHMARK(JoinsAgainstSquatters)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// A thread that reads and drops what the host sends on handle while reading
+// is set and the stream is open.
+std::thread Drain(int handle, const std::atomic<bool>& reading)
+{
+    return std::thread([handle, &reading] {
+        std::vector<uint8_t> sink(64 * 1024);
+        pollfd entry{handle, POLLIN, 0};
+        while (reading.load())
+            if (poll(&entry, 1, 50) > 0 && recv(handle, sink.data(), sink.size(), MSG_DONTWAIT) == 0)
+                break;
+    });
+}
+
 // The hostile player: joins by hand, owns a group of itself and the host,
 // and sends it 1 MiB texts until stop is set; what the host sends it is read
 // and dropped.
@@ -260,13 +273,7 @@ void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& st
     uint32_t id = 0;
     std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
     std::atomic<bool> reading{true};
-    std::thread reader([&] {
-        std::vector<uint8_t> sink(64 * 1024);
-        pollfd entry{handle, POLLIN, 0};
-        while (reading.load())
-            if (poll(&entry, 1, 50) > 0 && recv(handle, sink.data(), sink.size(), MSG_DONTWAIT) == 0)
-                break;
-    });
+    std::thread reader = Drain(handle, reading);
     constexpr uint32_t kGroup = 77;
     std::vector<uint8_t> payload;
     payload.reserve(1024 * 1024);
@@ -473,13 +480,7 @@ void FloodAll(int handle, uint32_t id, std::deque<std::atomic<int64_t>>& written
               const std::atomic<bool>& stop)
 {
     std::atomic<bool> reading{true};
-    std::thread sink([&] {
-        std::vector<uint8_t> bytes(64 * 1024);
-        pollfd entry{handle, POLLIN, 0};
-        while (reading.load())
-            if (poll(&entry, 1, 50) > 0 && recv(handle, bytes.data(), bytes.size(), MSG_DONTWAIT) == 0)
-                break;
-    });
+    std::thread sink = Drain(handle, reading);
     timeval wait{0, 100000};
     setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
     const std::string filler(1024 * 1024 - 64, 'x');

@@ -403,8 +403,9 @@ bool Zor_Session::QueueSend(int32_t id, uint32_t messageKind, const void* data, 
 // behind any bytes already waiting, for the I/O thread to send. A frame that
 // would take the session's own bytes waiting past the limit is refused
 // whole (nothing of it goes). A frame carried on for another peer (a charge
-// is given) is never refused: that peer is held back instead. A stream that fails with part
-// of a frame sent is closed: its peer could not find the next header.
+// is given) is never refused: that peer is held back instead. A stream that
+// fails with part of a frame sent is closed: its peer could not find the
+// next header.
 bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
                              const Zor_Address& destination, uint32_t* bytesSent,
                              const Zor_Send_Queue::Charge& charge)
