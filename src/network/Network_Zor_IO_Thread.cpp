@@ -142,11 +142,11 @@ void Zor_IO_Thread::ExpireUnjoined()
 // time limit go: what waits for them is bounded in time as well as in size.
 void Zor_IO_Thread::CloseStalledSends()
 {
-    const auto now = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(session_.stalledSendLimitMs_);
     for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_})
         for (Zor_Socket& entry : *table)
-            if (entry.HasPendingSend() && !entry.closing_ && now - entry.PendingSendSince() > limit)
+            if (entry.HasPendingSend() && !entry.closing_ &&
+                std::chrono::steady_clock::now() - entry.PendingSendSince() > limit)
                 session_.QueueClose(&entry, nullptr);
 }
 
