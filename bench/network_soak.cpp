@@ -22,6 +22,15 @@
 //    after (MB), the honest texts' wait from send to the host's handler
 //    (median and worst, ms), the longest host frame (ms) and the flood's
 //    megabytes taken by the host.
+//  - FloodToAll: a joined peer sends 1 MiB texts to every player at 20 MB/s
+//    for 20 s while another joined peer reads at rate MB/s (0: reads
+//    nothing). Counters: resident memory before, at its peak and 5 s after
+//    the flood (MB); whether the reader was kept and, if not, when it was
+//    dropped (s); the texts the flooder wrote whole, those the reader got,
+//    those lost (written whole, never read), and the reader's mean and
+//    longest latency from a text's last byte written to its last byte read
+//    (ms); the same for small texts the host sends the reader ten times a
+//    second, with those the host's send refused.
 // Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
 #include "Network_Engine.h"
 #include "TinyFrameFlood.h"
@@ -301,9 +310,23 @@ BENCHMARK(JoinsAgainstSquatters)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// A stream that joins host by hand as "mallory" (the host's frames must
-// run meanwhile); id receives the player id the host answers.
-int JoinByHand(const Zor_Address& host, uint32_t& id)
+// A thread that reads and drops what the host sends on handle while reading
+// is set and the stream is open.
+std::thread Drain(int handle, const std::atomic<bool>& reading)
+{
+    return std::thread([handle, &reading] {
+        std::vector<uint8_t> sink(64 * 1024);
+        pollfd entry{handle, POLLIN, 0};
+        while (reading.load())
+            if (poll(&entry, 1, 50) > 0 && recv(handle, sink.data(), sink.size(), MSG_DONTWAIT) == 0)
+                break;
+    });
+}
+
+// The hostile player: joins by hand, owns a group of itself and the host,
+// and sends it 1 MiB texts until stop is set; what the host sends it is read
+// and dropped.
+void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& stop, std::atomic<bool>& ready)
 {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     connect(handle, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()), sizeof(sockaddr_in));
@@ -317,26 +340,10 @@ int JoinByHand(const Zor_Address& host, uint32_t& id)
             break;
         got += static_cast<size_t>(part);
     }
-    id = 0;
-    std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
-    return handle;
-}
-
-// The hostile player: joins by hand, owns a group of itself and the host,
-// and sends it 1 MiB texts until stop is set; what the host sends it is read
-// and dropped.
-void Flood(const Zor_Address& host, uint32_t hostId, const std::atomic<bool>& stop, std::atomic<bool>& ready)
-{
     uint32_t id = 0;
-    const int handle = JoinByHand(host, id);
+    std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
     std::atomic<bool> reading{true};
-    std::thread reader([&] {
-        std::vector<uint8_t> sink(64 * 1024);
-        pollfd entry{handle, POLLIN, 0};
-        while (reading.load())
-            if (poll(&entry, 1, 50) > 0 && recv(handle, sink.data(), sink.size(), MSG_DONTWAIT) == 0)
-                break;
-    });
+    std::thread reader = Drain(handle, reading);
     constexpr uint32_t kGroup = 77;
     std::vector<uint8_t> payload;
     payload.reserve(1024 * 1024);
@@ -429,6 +436,31 @@ void FloodOfLargeTexts(benchmark::State& state)
 }
 BENCHMARK(FloodOfLargeTexts)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A peer joined by hand as name: its connected stream and its player id
+// (0 when the host refused it).
+std::pair<int, uint32_t> JoinByHand(ZorNet& host, const char* name, int receiveBuffer)
+{
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
+    connect(handle, reinterpret_cast<const sockaddr*>(host.HostAddress().GetSocketAddress()), sizeof(sockaddr_in));
+    const std::vector<uint8_t> request = JoinRequest(name);
+    send(handle, request.data(), request.size(), MSG_NOSIGNAL);
+    uint8_t reply[Network::kFrameHeaderSize + 4];
+    size_t got = 0;
+    while (got < sizeof(reply)) {
+        HostFrame(host);
+        const ssize_t part = recv(handle, reply + got, sizeof(reply) - got, MSG_DONTWAIT);
+        if (part == 0 || (part < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            break;
+        got += part > 0 ? static_cast<size_t>(part) : 0;
+    }
+    int32_t id = 0;
+    if (got == sizeof(reply))
+        std::memcpy(&id, reply + Network::kFrameHeaderSize, sizeof(id));
+    return {handle, id > 0 ? static_cast<uint32_t>(id) : 0};
+}
+
 double Percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
@@ -459,11 +491,7 @@ void FloodOfTinyFrames(benchmark::State& state)
         join.get();
         std::vector<int> hostile;
         if (joined) {
-            uint32_t id = 0;
-            auto hand = std::async(std::launch::async, [&] { return JoinByHand(host.HostAddress(), id); });
-            while (hand.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-                HostFrame(host);
-            hostile.push_back(hand.get());
+            hostile.push_back(JoinByHand(host, "mallory", 0).first);
         } else {
             for (int a = 0; a < 4; ++a)
                 for (int i = 0; i < 4; ++i)
@@ -517,5 +545,204 @@ void FloodOfTinyFrames(benchmark::State& state)
     state.counters["flood_MB_sent"] = static_cast<double>(g_floodBytes.load()) / (1024.0 * 1024.0);
 }
 BENCHMARK(FloodOfTinyFrames)->ArgName("from")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+// Nanoseconds of the steady clock.
+int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Latencies of one kind of text.
+struct Latencies {
+    std::atomic<int64_t> texts{0};
+    std::atomic<int64_t> totalNs{0};
+    std::atomic<int64_t> longestNs{0};
+    void Add(int64_t latency)
+    {
+        ++texts;
+        totalNs += latency;
+        longestNs = std::max(longestNs.load(), latency);
+    }
+    double MeanMs() const { return texts.load() > 0 ? static_cast<double>(totalNs.load()) / texts.load() / 1e6 : 0; }
+    double LongestMs() const { return static_cast<double>(longestNs.load()) / 1e6; }
+};
+
+// What the reader of FloodToAll saw: the flood's texts and the host's own
+// ("honest " and the steady clock's nanoseconds when it was sent).
+struct ReaderTally {
+    Latencies flood;
+    Latencies honest;
+    std::atomic<int64_t> droppedAtNs{0};
+};
+
+// Reads at bytesPerSecond (0: reads nothing) until stop is set or the host
+// closes the stream; each text's latency is
+// taken from the time the flooder recorded under the text's sequence
+// number when its last byte was written.
+void ReadSlowly(int handle, double bytesPerSecond, const std::deque<std::atomic<int64_t>>& written,
+                ReaderTally& tally, const std::atomic<bool>& stop)
+{
+    std::vector<uint8_t> pending;
+    std::vector<uint8_t> chunk(64 * 1024);
+    const auto start = Clock::now();
+    double allowed = 0.0;
+    uint64_t taken = 0;
+    while (!stop.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (bytesPerSecond <= 0.0)
+            continue;
+        allowed = bytesPerSecond * std::chrono::duration<double>(Clock::now() - start).count();
+        while (static_cast<double>(taken) < allowed) {
+            const size_t want = std::min(chunk.size(), static_cast<size_t>(allowed - static_cast<double>(taken)) + 1);
+            const ssize_t got = recv(handle, chunk.data(), want, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                tally.droppedAtNs = Now();
+                return;
+            }
+            if (got < 0)
+                break;
+            taken += static_cast<uint64_t>(got);
+            pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+        }
+        // A reader that falls behind never reads more than it may later.
+        if (static_cast<double>(taken) < allowed - bytesPerSecond * 0.01)
+            taken = static_cast<uint64_t>(allowed - bytesPerSecond * 0.01);
+        size_t at = 0;
+        while (pending.size() - at >= Network::kFrameHeaderSize &&
+               pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
+            const uint8_t* frame = pending.data() + at;
+            const uint32_t length = Network::FrameTotalLength(frame);
+            if (Network::FrameMessageKind(frame) == ZorNet::Text && length > Network::kFrameHeaderSize + 8 + 20) {
+                const char* text = reinterpret_cast<const char*>(frame + Network::kFrameHeaderSize + 8);
+                if (std::strncmp(text, "honest ", 7) == 0) {
+                    tally.honest.Add(Now() - std::strtoll(text + 7, nullptr, 10));
+                } else {
+                    const size_t sequence = std::strtoull(std::string(text, 20).c_str(), nullptr, 10);
+                    if (sequence < written.size() && written[sequence].load() > 0)
+                        tally.flood.Add(Now() - written[sequence].load());
+                }
+            }
+            at += length;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+}
+
+// Writes 1 MiB texts to every player at 20 MB/s until stop is set, each
+// numbered and its time recorded once its last byte went; what the host
+// sends back is read and dropped.
+void FloodAll(int handle, uint32_t id, std::deque<std::atomic<int64_t>>& written, std::atomic<int64_t>& whole,
+              const std::atomic<bool>& stop)
+{
+    std::atomic<bool> reading{true};
+    std::thread sink = Drain(handle, reading);
+    timeval wait{0, 100000};
+    setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    const std::string filler(1024 * 1024 - 64, 'x');
+    auto next = Clock::now();
+    for (size_t sequence = 0; !stop.load() && sequence < written.size(); ++sequence) {
+        std::vector<uint8_t> payload;
+        Zorvel::NetPayloadWriter text(payload);
+        char number[24];
+        std::snprintf(number, sizeof(number), "%020zu", sequence);
+        text.WriteUint32(id).WriteUint32(ZorNet::AllPlayersId).WriteCString((number + filler).c_str());
+        const std::vector<uint8_t> big = Frame(ZorNet::Text, payload);
+        size_t sent = 0;
+        while (sent < big.size() && !stop.load()) {
+            const ssize_t part = send(handle, big.data() + sent, big.size() - sent, MSG_NOSIGNAL);
+            if (part > 0)
+                sent += static_cast<size_t>(part);
+            else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                break;
+        }
+        if (sent < big.size())
+            break;
+        written[sequence] = Now();
+        ++whole;
+        next = std::max(next + std::chrono::milliseconds(50), Clock::now() - std::chrono::milliseconds(50));
+        std::this_thread::sleep_until(next);
+    }
+    reading = false;
+    sink.join();
+}
+
+void FloodToAll(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0)) * 1e6;
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+    ReaderTally tally;
+    std::atomic<int64_t> whole{0};
+    double droppedAfter = 0;
+    int64_t honestSent = 0;
+    int64_t honestRefused = 0;
+    for (auto _ : state) {
+        ZorNet host;
+        StartHost(host, 31300 + static_cast<int>(state.range(0)), Quiet);
+        const auto [readerHandle, readerId] = JoinByHand(host, "kira", 256 * 1024);
+        const auto [floodHandle, floodId] = JoinByHand(host, "mallory", 0);
+        for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
+            HostFrame(host);
+        if (readerId == 0 || floodId == 0) {
+            state.SkipWithError("a peer could not join");
+            break;
+        }
+        before = ResidentMegabytes();
+        std::deque<std::atomic<int64_t>> written(1000);
+        std::atomic<bool> stopFlood{false};
+        std::atomic<bool> stopReader{false};
+        std::thread reader(ReadSlowly, readerHandle, rate, std::cref(written), std::ref(tally), std::cref(stopReader));
+        std::thread flooder(FloodAll, floodHandle, floodId, std::ref(written), std::ref(whole), std::cref(stopFlood));
+        const int64_t start = Now();
+        // The host's own view tells when it dropped the reader; the host
+        // sends it a text of its own ten times a second.
+        auto nextHonest = Clock::now();
+        const auto frame = [&] {
+            if (ZorPlayer* kira = host.FindPlayer(readerId); kira != nullptr && Clock::now() >= nextHonest) {
+                nextHonest += std::chrono::milliseconds(100);
+                const std::string text = "honest " + std::to_string(Now()) + std::string(20, ' ');
+                (host.SendTextMessageToPlayer(true, text.c_str(), kira, false) ? honestSent : honestRefused) += 1;
+            }
+            HostFrame(host);
+            peak = std::max(peak, ResidentMegabytes());
+            if (tally.droppedAtNs.load() == 0 && host.FindPlayer(readerId) == nullptr)
+                tally.droppedAtNs = Now();
+        };
+        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;)
+            frame();
+        stopFlood = true;
+        flooder.join();
+        // What was written whole may still be on its way: 5 s more.
+        for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
+            frame();
+        stopReader = true;
+        reader.join();
+        after = ResidentMegabytes();
+        if (tally.droppedAtNs.load() > 0)
+            droppedAfter = static_cast<double>(tally.droppedAtNs.load() - start) / 1e9;
+        close(readerHandle);
+        close(floodHandle);
+        host.Shutdown();
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_5s_after_MB"] = after;
+    state.counters["reader_kept"] = tally.droppedAtNs.load() == 0 ? 1 : 0;
+    state.counters["reader_dropped_after_s"] = droppedAfter;
+    state.counters["texts_written"] = static_cast<double>(whole.load());
+    state.counters["texts_read"] = static_cast<double>(tally.flood.texts.load());
+    state.counters["texts_lost"] = static_cast<double>(whole.load() - tally.flood.texts.load());
+    state.counters["latency_mean_ms"] = tally.flood.MeanMs();
+    state.counters["latency_max_ms"] = tally.flood.LongestMs();
+    state.counters["host_texts_sent"] = static_cast<double>(honestSent);
+    state.counters["host_texts_refused"] = static_cast<double>(honestRefused);
+    state.counters["host_texts_lost"] = static_cast<double>(honestSent - tally.honest.texts.load());
+    state.counters["host_text_latency_mean_ms"] = tally.honest.MeanMs();
+    state.counters["host_text_latency_max_ms"] = tally.honest.LongestMs();
+}
+BENCHMARK(FloodToAll)->ArgName("reader_MBps")->Arg(10)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

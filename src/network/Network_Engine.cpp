@@ -74,6 +74,11 @@ uint32_t MaxSendQueueBytes()
     return NumberSetting("ZORVEL_NET_MAX_SEND_QUEUE", 4u * 1024u * 1024u, 1);
 }
 
+uint32_t StalledSendLimitMs()
+{
+    return NumberSetting("ZORVEL_NET_STALLED_SEND_LIMIT", 10000, 1);
+}
+
 uint32_t MaxUnjoinedConnections()
 {
     return NumberSetting("ZORVEL_NET_MAX_UNJOINED", 16, 1);

@@ -83,10 +83,16 @@ uint32_t MaxQueuedBytes();
 uint32_t MaxQueuedBytesPerConnection();
 
 /// Bytes of stream sends that may wait for one connection whose peer does
-/// not take them (beside what the system buffers), before the connection is
-/// dropped: the setting ZORVEL_NET_MAX_SEND_QUEUE, else 4 MiB. Read when a
-/// session opens.
+/// not take them (beside what the system buffers): a further send to it
+/// fails alone, and a host that carries a player's messages on to it stops
+/// reading that player while that many of the player's bytes wait: the
+/// setting ZORVEL_NET_MAX_SEND_QUEUE, else 4 MiB. Read when a session opens.
 uint32_t MaxSendQueueBytes();
+
+/// Milliseconds a stream's peer may take none of the bytes waiting for it
+/// before the stream is closed: the setting ZORVEL_NET_STALLED_SEND_LIMIT,
+/// else 10000. Read when a session opens.
+uint32_t StalledSendLimitMs();
 
 /// Connections of a hosted game that have not joined, kept at once;
 /// further ones are closed as soon as they are accepted: the setting

@@ -81,6 +81,7 @@ bool Zor_IO_Thread::CollectWork()
     candidates_.clear();
     CarryOutCloses();
     ExpireUnjoined();
+    CloseStalledSends();
     StartConnects();
     WatchSends();
     WatchPendingSends();
@@ -139,6 +140,18 @@ void Zor_IO_Thread::ExpireUnjoined()
     for (Zor_Socket& entry : session_.connections_)
         if (!entry.admitted_ && !entry.closing_ && now - entry.acceptedAt_ > limit)
             session_.QueueClose(&entry, nullptr);
+}
+
+// Streams whose peers took none of the bytes waiting for them within the
+// time limit go: what waits for them is bounded in time as well as in size.
+void Zor_IO_Thread::CloseStalledSends()
+{
+    const auto limit = std::chrono::milliseconds(session_.stalledSendLimitMs_);
+    for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_})
+        for (Zor_Socket& entry : *table)
+            if (entry.HasPendingSend() && !entry.closing_ &&
+                std::chrono::steady_clock::now() - entry.PendingSendSince() > limit)
+                session_.QueueClose(&entry, nullptr);
 }
 
 void Zor_IO_Thread::StartConnects()
@@ -219,8 +232,17 @@ void Zor_IO_Thread::WatchReads()
         return;
     for (Zor_Socket& entry : session_.connections_)
         if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && !IsOverItsShare(entry) &&
-            !(IsReadForJoinOnly(entry) && HasMessagesWaiting(entry)))
+            !(IsReadForJoinOnly(entry) && HasMessagesWaiting(entry)) && !IsHeldBack(entry))
             Watch(&entry, Reason::Read);
+}
+
+// A peer whose messages, carried on to others, keep too many bytes waiting
+// for them is not read until they take those bytes (or are dropped): the
+// sender slows down to its slowest recipient rather than the recipient
+// being dropped.
+bool Zor_IO_Thread::IsHeldBack(const Zor_Socket& entry) const
+{
+    return entry.CarriedOnBytes()->load() >= session_.maxSendQueue_;
 }
 
 bool Zor_IO_Thread::IsOverItsShare(const Zor_Socket& entry) const

@@ -18,8 +18,11 @@ class Zor_Socket;
 /// connects, sends and closes, removes closed entries, and posts what
 /// happens as records on the session's message queue. It reads no stream
 /// whose messages waiting on the queue reach that stream's share of bytes,
-/// and none while the queue is full; within a pass it stops reading once
-/// what it collected fills the queue's room, in records or in bytes.
+/// none whose messages carried on to others keep too many bytes waiting for
+/// them, and none while the queue is full; within a pass it stops reading
+/// once what it collected fills the queue's room, in records or in bytes.
+/// It closes a stream whose peer takes nothing of what waits for it for too
+/// long.
 class Zor_IO_Thread {
 public:
     /// The thread routine; the thread's data is the session.
@@ -39,12 +42,14 @@ private:
     void CarryOutCloses();
     void FlushBeforeClose(Zor_Socket& entry);
     void ExpireUnjoined();
+    void CloseStalledSends();
     bool MakeRoomForUnjoined(const Zor_Address& peer);
     bool IsUnjoined(const Zor_Socket& entry) const;
     bool IsWaitingToBeHandled(const Zor_Socket& entry) const;
     bool IsReadForJoinOnly(const Zor_Socket& entry) const;
     bool HasMessagesWaiting(const Zor_Socket& entry) const;
     bool IsOverItsShare(const Zor_Socket& entry) const;
+    bool IsHeldBack(const Zor_Socket& entry) const;
     size_t RecordRoom() const;
     size_t StreamRoom(const Zor_Socket& entry) const;
     void WatchPendingSends();

@@ -5,8 +5,24 @@
 
 namespace Network {
 
-void Zor_Send_Queue::Append(const uint8_t* bytes, size_t count)
+Zor_Send_Queue::~Zor_Send_Queue()
 {
+    Clear();
+}
+
+void Zor_Send_Queue::Append(const uint8_t* bytes, size_t count, const Charge& charge)
+{
+    if (charge || !spans_.empty()) {
+        if (charge) {
+            charge->fetch_add(count);
+            charged_ += count;
+        }
+        if (!spans_.empty() && spans_.back().charge == charge)
+            spans_.back().bytes += count;
+        else
+            spans_.push_back(Span{charge, count});
+        spanned_ += count;
+    }
     while (count > 0) {
         if (blocks_.empty() || tail_ == kBlockSize) {
             blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize));
@@ -36,6 +52,7 @@ size_t Zor_Send_Queue::Gather(iovec* parts, size_t maximum) const
 void Zor_Send_Queue::Consume(size_t count)
 {
     count = std::min(count, size_);
+    Release(count);
     size_ -= count;
     head_ += count;
     // Whole blocks that went are freed; the last one only with the rest.
@@ -47,8 +64,29 @@ void Zor_Send_Queue::Consume(size_t count)
         Clear();
 }
 
+// Takes the first count waiting bytes off their charges.
+void Zor_Send_Queue::Release(size_t count)
+{
+    const size_t uncharged = size_ - spanned_;
+    count -= std::min(count, uncharged);
+    while (count > 0 && !spans_.empty()) {
+        Span& span = spans_.front();
+        const size_t part = std::min(count, span.bytes);
+        if (span.charge) {
+            span.charge->fetch_sub(part);
+            charged_ -= part;
+        }
+        span.bytes -= part;
+        spanned_ -= part;
+        count -= part;
+        if (span.bytes == 0)
+            spans_.pop_front();
+    }
+}
+
 void Zor_Send_Queue::Clear()
 {
+    Release(size_);
     blocks_.clear();
     head_ = 0;
     tail_ = 0;

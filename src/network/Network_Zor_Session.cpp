@@ -106,6 +106,7 @@ bool Zor_Session::Open(const Core::String& name, const Core::String& password, b
     stopCondition_ = stopMutex_ ? threadManager_->CreateCondition() : nullptr;
     selectTimeout_ = selectTimeoutMs;
     maxSendQueue_ = MaxSendQueueBytes();
+    stalledSendLimitMs_ = StalledSendLimitMs();
     ioThreadEnded_ = false;
     if (stopCondition_)
         ioThread_ = threadManager_->CreateThread(Zor_IO_Thread::Run, nullptr, this, threadPriority, false);
@@ -399,12 +400,15 @@ bool Zor_Session::QueueSend(int32_t id, uint32_t messageKind, const void* data, 
 
 // Sends a whole frame through the entry's send buffer. The caller never
 // waits for a stream's peer: what the system does not take at once waits,
-// behind any bytes already waiting, for the I/O thread to send. A stream
-// whose waiting bytes would pass the session's limit, or that fails with
-// part of a frame sent, is closed: its peer does not keep up, or could not
-// find the next header.
+// behind any bytes already waiting, for the I/O thread to send. A frame that
+// would take the session's own bytes waiting past the limit is refused
+// whole (nothing of it goes). A frame carried on for another peer (a charge
+// is given) is never refused: that peer is held back instead. A stream that
+// fails with part of a frame sent is closed: its peer could not find the
+// next header.
 bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
-                             const Zor_Address& destination, uint32_t* bytesSent)
+                             const Zor_Address& destination, uint32_t* bytesSent,
+                             const Zor_Send_Queue::Charge& charge)
 {
     const uint32_t length = size + kFrameHeaderSize;
     if (!threadManager_->LockMutex(entry.sendMutex_))
@@ -419,7 +423,7 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
         std::memcpy(frame + kFrameHeaderSize, data, size);
     const bool stream = entry.GetType() == Zor_Socket::Stream;
     bool outOfStep = false;
-    const bool failed = stream ? !SendStreamFrame(entry, frame, length, outOfStep)
+    const bool failed = stream ? !SendStreamFrame(entry, frame, length, charge, outOfStep)
                                : !SendDatagram(entry, frame, length, destination);
     threadManager_->UnlockMutex(entry.sendMutex_);
     if (outOfStep)
@@ -432,16 +436,24 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
 }
 
 // With the send mutex held: sends what the system takes without waiting
-// and leaves the rest to the I/O thread. False when the stream failed or
-// its peer has fallen too far behind; outOfStep then tells that the stream
-// must be closed (part of a frame went, or bytes were waiting).
-bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool& outOfStep)
+// and leaves the rest to the I/O thread. False when the stream failed
+// (outOfStep then tells that it must be closed: part of a frame went, or
+// bytes were waiting) or when the frame does not fit behind the bytes
+// waiting (nothing of it went; the stream stays as it was). One frame is
+// always taken when none of the session's own bytes waits.
+bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
+                                  const Zor_Send_Queue::Charge& charge, bool& outOfStep)
 {
     const bool hadPending = entry.PendingSendBytes() > 0;
     if (!entry.SendPending()) {
         outOfStep = true;
         return false;
     }
+    // Bytes carried on for others are bounded by holding their senders
+    // back; the limit is on this session's own.
+    const size_t own = entry.PendingSendBytes() - entry.PendingSend().ChargedBytes();
+    if (!charge && own > 0 && own + length > maxSendQueue_)
+        return false;
     uint32_t sent = 0;
     while (sent < length && entry.PendingSendBytes() == 0) {
         const ssize_t result = entry.Send(frame + sent, static_cast<int>(length - sent), MSG_DONTWAIT);
@@ -456,13 +468,7 @@ bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint3
             return false;
         }
     }
-    if (sent == length)
-        return true;
-    if (entry.PendingSendBytes() + (length - sent) > maxSendQueue_) {
-        outOfStep = true;
-        return false;
-    }
-    entry.AppendPendingSend(frame + sent, length - sent);
+    entry.AppendPendingSend(frame + sent, length - sent, charge);
     return true;
 }
 
@@ -482,6 +488,24 @@ bool Zor_Session::SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t
 bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
                        const Zor_Address& destination, uint32_t* bytesSent)
 {
+    return SendCharged(id, messageKind, data, size, destination, bytesSent, nullptr);
+}
+
+bool Zor_Session::Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
+                        const Zor_Address& destination, const Zor_Address& origin)
+{
+    Zor_Send_Queue::Charge charge;
+    if (Zor_Socket* from = TakeConnection(id, origin)) {
+        charge = from->CarriedOnBytes();
+        from->RemoveUser(threadManager_);
+    }
+    return SendCharged(id, messageKind, data, size, destination, nullptr, charge);
+}
+
+bool Zor_Session::SendCharged(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
+                              const Zor_Address& destination, uint32_t* bytesSent,
+                              const Zor_Send_Queue::Charge& charge)
+{
     if ((size > 0 && !data) || size > UINT32_MAX - kFrameHeaderSize)
         return false;
     Zor_Socket* entry = TakeSocket(id);
@@ -492,11 +516,11 @@ bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint3
         result = QueueSend(id, messageKind, data, size, destination);
     } else if (entry->GetType() == Zor_Socket::Stream && !entry->connected_) {
         if (Zor_Socket* connection = TakeConnection(id, destination)) {
-            result = SendAtOnce(*connection, messageKind, data, size, destination, bytesSent);
+            result = SendAtOnce(*connection, messageKind, data, size, destination, bytesSent, charge);
             connection->RemoveUser(threadManager_);
         }
     } else if (entry->GetType() == Zor_Socket::Datagram || destination == entry->GetRemoteAddress()) {
-        result = SendAtOnce(*entry, messageKind, data, size, destination, bytesSent);
+        result = SendAtOnce(*entry, messageKind, data, size, destination, bytesSent, nullptr);
     }
     entry->RemoveUser(threadManager_);
     return result;

@@ -64,8 +64,21 @@ public:
     /// Frames data (messageKind, size bytes) and sends it on socket id to
     /// destination: queued when the socket's sends are queued, else at once
     /// and whole. bytesSent, when given, receives the bytes sent at once.
+    /// A stream's peer that has not taken what was sent before may have
+    /// that many bytes of the session's own waiting (the setting read at
+    /// open); a send beyond that fails alone (false, nothing of it sent)
+    /// and the stream stays.
     bool Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
               uint32_t* bytesSent);
+    /// Sends, as Send does, a message that the connection on listener id
+    /// from origin sent, carried on to destination. It is never refused for
+    /// the bytes waiting for destination, nor counts against the limit of
+    /// the session's own: while the bytes that origin's messages keep
+    /// waiting for others pass that limit, origin is left unread instead
+    /// (its peer's sends wait in the system's buffers). An origin that is
+    /// gone counts as none: the message is sent as by Send.
+    bool Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
+               const Zor_Address& origin);
     /// Reads, on the caller's thread, the framed messages waiting on socket
     /// id, which the I/O thread must not serve; each becomes a DataReceived
     /// record owning its data, appended to messages. On a blocking stream
@@ -196,9 +209,12 @@ private:
     bool RequestClose(int32_t id, const Zor_Address* peer, bool wait);
     void WaitForClose(std::atomic<bool>& completion);
     void CloseEntry(Zor_Socket& entry);
+    bool SendCharged(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
+                     const Zor_Address& destination, uint32_t* bytesSent, const Zor_Send_Queue::Charge& charge);
     bool SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
-                    const Zor_Address& destination, uint32_t* bytesSent);
-    bool SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool& outOfStep);
+                    const Zor_Address& destination, uint32_t* bytesSent, const Zor_Send_Queue::Charge& charge);
+    bool SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
+                         const Zor_Send_Queue::Charge& charge, bool& outOfStep);
     bool SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t length, const Zor_Address& destination);
     bool QueueSend(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination);
     bool ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages, const Deadline& deadline);
@@ -239,6 +255,9 @@ private:
     /// The most bytes of stream sends that may wait for one peer (a
     /// setting read at open).
     uint32_t maxSendQueue_ = 0;
+    /// Milliseconds a stream's peer may take none of the bytes waiting for
+    /// it before the stream is closed (a setting read at open).
+    uint32_t stalledSendLimitMs_ = 0;
     /// The unjoined connections' number, time and per-address limits; 0:
     /// none.
     std::atomic<uint32_t> maxUnjoined_{0};

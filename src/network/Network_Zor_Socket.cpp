@@ -307,12 +307,19 @@ void Zor_Socket::DestroyMutexes(PAL::ThreadManager* manager)
     receiveMutex_ = sendMutex_ = busyMutex_ = nullptr;
 }
 
-void Zor_Socket::AppendPendingSend(const uint8_t* bytes, size_t count)
+void Zor_Socket::AppendPendingSend(const uint8_t* bytes, size_t count, const Zor_Send_Queue::Charge& charge)
 {
     if (count == 0)
         return;
-    pendingSend_.Append(bytes, count);
+    if (pendingSend_.Empty())
+        MarkPendingSendProgress();
+    pendingSend_.Append(bytes, count, charge);
     hasPendingSend_.store(true);
+}
+
+void Zor_Socket::MarkPendingSendProgress()
+{
+    pendingSince_.store(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 // Hands the system as many waiting blocks at once as one call takes.
@@ -329,6 +336,7 @@ bool Zor_Socket::SendPending()
         const ssize_t sent = sendmsg(handle_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             pendingSend_.Consume(static_cast<size_t>(sent));
+            MarkPendingSendProgress();
             continue;
         }
         if (sent < 0 && errno == EINTR)

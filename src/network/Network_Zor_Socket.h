@@ -104,8 +104,9 @@ public:
 
     /// Stream sends the system did not take at once wait here, in order, for
     /// the I/O thread. The calls below need the send mutex held.
-    /// Appends count bytes to the waiting ones.
-    void AppendPendingSend(const uint8_t* bytes, size_t count);
+    /// Appends count bytes to the waiting ones, charged to charge when one
+    /// is given (see Zor_Send_Queue).
+    void AppendPendingSend(const uint8_t* bytes, size_t count, const Zor_Send_Queue::Charge& charge = nullptr);
     /// Sends what waits without blocking; false when the stream failed.
     bool SendPending();
     /// Bytes waiting to be sent.
@@ -114,6 +115,16 @@ public:
     const Zor_Send_Queue& PendingSend() const { return pendingSend_; }
     /// True while bytes wait (readable without the send mutex).
     bool HasPendingSend() const { return hasPendingSend_.load(); }
+    /// Since when the peer has taken none of the waiting bytes: the last
+    /// time bytes began to wait or some of them went (readable without the
+    /// send mutex).
+    std::chrono::steady_clock::time_point PendingSendSince() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(pendingSince_.load()));
+    }
+    /// Bytes of this connection's messages that wait in other entries'
+    /// queues, carried on for it (shared with the queues they wait in).
+    const Zor_Send_Queue::Charge& CarriedOnBytes() const { return carriedOn_; }
 
     int32_t id_ = -1;
     std::atomic<uint32_t> flags_{0};
@@ -149,8 +160,12 @@ private:
     uint32_t sendCapacity_ = 0;
     std::atomic<uint32_t> options_{0};
     std::atomic<int32_t> busyCount_{0};
+    void MarkPendingSendProgress();
+
     Zor_Send_Queue pendingSend_;
     std::atomic<bool> hasPendingSend_{false};
+    std::atomic<std::chrono::steady_clock::rep> pendingSince_{0};
+    Zor_Send_Queue::Charge carriedOn_ = std::make_shared<std::atomic<size_t>>(0);
 };
 
 } // namespace Network

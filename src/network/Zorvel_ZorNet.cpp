@@ -600,12 +600,17 @@ bool ZorNet::DestroyGroup(ZorGroup* group)
 // ---- Messages -------------------------------------------------------------------
 
 bool ZorNet::SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
-                     const Zor_Address& destination)
+                     const Zor_Address& destination, const Zor_Address* relayedFrom)
 {
-    return session_ != nullptr && session_->Send(socketId, kind, data, length, destination, nullptr);
+    if (session_ == nullptr)
+        return false;
+    if (relayedFrom != nullptr && socketId == Zor_Session::HostListener)
+        return session_->Relay(socketId, kind, data, length, destination, *relayedFrom);
+    return session_->Send(socketId, kind, data, length, destination, nullptr);
 }
 
-bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable)
+bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable,
+                               const Zor_Address* relayedFrom)
 {
     if (session_ == nullptr)
         return false;
@@ -622,13 +627,14 @@ bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length,
         if (AsPlayer(entry)->IsLocalPlayer())
             continue;
         sent = SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
-                       AsPlayer(entry)->Address()) &&
+                       AsPlayer(entry)->Address(), relayedFrom) &&
                sent;
     }
     return sent;
 }
 
-bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable)
+bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable,
+                                 const Zor_Address* relayedFrom)
 {
     if (session_ == nullptr)
         return false;
@@ -638,7 +644,7 @@ bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t lengt
     }
     return hosting_ && player != nullptr &&
            SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
-                   player->Address());
+                   player->Address(), relayedFrom);
 }
 
 bool ZorNet::SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,

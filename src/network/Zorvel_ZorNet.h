@@ -166,9 +166,14 @@ public:
     // ---- Messages --------------------------------------------------------
     /// Sends a system message: a client to the host, the host to every
     /// non-local player of group (none: "All_Players"), reliable or not.
-    bool SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable);
+    /// A host that carries on a message of the player at relayedFrom slows
+    /// that player down, rather than failing, while its recipients fall
+    /// behind (see Network::Zor_Session::Relay).
+    bool SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable,
+                           const Network::Zor_Address* relayedFrom = nullptr);
     /// The same to one player (a client always sends to the host).
-    bool SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable);
+    bool SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable,
+                             const Network::Zor_Address* relayedFrom = nullptr);
     /// Text to "All_Players", to a group or to a player; with echo the local
     /// player gets event 6 at once. A client's text to one player carries
     /// the target's id in the group field and once more after the text, so
@@ -311,7 +316,7 @@ private:
     /// The host hands a text to one player: relayed alone, or an event
     /// when the target is its own player.
     void DeliverTextToPlayer(const uint8_t* text, uint32_t length, const Core::String& content, ZorPlayer* sender,
-                             ZorPlayer* target);
+                             ZorPlayer* target, const Network::Zor_Address& from);
     void HandleHostData(const Network::Zor_Message& message);
     void HandleInputState(const Network::Zor_Message& message, bool keyboard);
     void HandlePingReply(NetPayloadReader& in, const Network::Zor_Address& from);
@@ -362,7 +367,7 @@ private:
     void SendObjectStates();
 
     bool SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
-                 const Network::Zor_Address& destination);
+                 const Network::Zor_Address& destination, const Network::Zor_Address* relayedFrom = nullptr);
     bool IsUpdateTick(float dt);
     bool SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,
                   bool echo);

@@ -201,7 +201,7 @@ void ZorNet::HandleHostRemoveObject(const Zor_Message& message)
     if (FindNetObject(owner, number) == nullptr)
         return;
     RemoveNetObjectEntry(owner, number);
-    SendSystemMessage(RemoveObject, message.payload, 8, nullptr, true);
+    SendSystemMessage(RemoveObject, message.payload, 8, nullptr, true, &message.address);
 }
 
 void ZorNet::HandleHostText(const Zor_Message& message)
@@ -217,28 +217,28 @@ void ZorNet::HandleHostText(const Zor_Message& message)
         return;
     Core::ObjectPtr holdSender(sender);
     if (in.Remaining() == 4 && in.ReadUint32() == targetId) {
-        DeliverTextToPlayer(message.payload, declared, text, sender, FindPlayer(targetId));
+        DeliverTextToPlayer(message.payload, declared, text, sender, FindPlayer(targetId), message.address);
         return;
     }
     ZorGroup* group = FindGroup(targetId, sender);
     if (group == nullptr)
         return;
     Core::ObjectPtr holdGroup(group);
-    SendSystemMessage(Text, message.payload, declared, group, true);
+    SendSystemMessage(Text, message.payload, declared, group, true, &message.address);
     ZorPlayer* local = LocalPlayer();
     if (local != nullptr && group->Contains(local->Id()))
         RaiseEvent(*new NetTextMessage(text, sender));
 }
 
 void ZorNet::DeliverTextToPlayer(const uint8_t* text, uint32_t length, const Core::String& content,
-                                 ZorPlayer* sender, ZorPlayer* target)
+                                 ZorPlayer* sender, ZorPlayer* target, const Zor_Address& from)
 {
     if (target == nullptr)
         return;
     if (target->IsLocalPlayer())
         RaiseEvent(*new NetTextMessage(content, sender));
     else
-        SendSystemMessageTo(Text, text, length, target, true);
+        SendSystemMessageTo(Text, text, length, target, true, &from);
 }
 
 void ZorNet::HandleHostData(const Zor_Message& message)
@@ -255,7 +255,7 @@ void ZorNet::HandleHostData(const Zor_Message& message)
     Core::ObjectPtr holdSender(sender);
     Core::ObjectPtr holdGroup(group);
     // Exactly the declared data goes on, nothing after it.
-    SendSystemMessage(Data, message.payload, in.Consumed(), group, true);
+    SendSystemMessage(Data, message.payload, in.Consumed(), group, true, &message.address);
     ZorPlayer* local = LocalPlayer();
     if (local != nullptr && group->Contains(local->Id()))
         RaiseEvent(*new NetDataMessage(NetMessage::DataReceived, static_cast<int>(dataType), static_cast<int>(size),

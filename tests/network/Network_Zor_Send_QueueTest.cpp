@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,44 @@ TEST(ZorSendQueue, PartsAreBlocksThatNeverMoveAndAnEmptyQueueHoldsNone)
     queue.Consume(queue.Size() + 5);
     EXPECT_TRUE(queue.Empty());
     EXPECT_EQ(queue.Gather(after, 3), 0u);
+}
+
+// Each charge holds, after every step, exactly its bytes that still wait:
+// uncharged bytes before, between and after charged ones, sends that end
+// inside a span, and a queue dropped with bytes waiting.
+TEST(ZorSendQueue, ChargesCountTheirBytesThatStillWait)
+{
+    const Zor_Send_Queue::Charge a = std::make_shared<std::atomic<size_t>>(0);
+    const Zor_Send_Queue::Charge b = std::make_shared<std::atomic<size_t>>(0);
+    const std::string bytes = Pattern(3 * kBlock, 1);
+    auto queue = std::make_unique<Zor_Send_Queue>();
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 100);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 200, a);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 50);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), kBlock, b);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 300, a);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 10);
+    struct Step {
+        size_t consume;
+        size_t a;
+        size_t b;
+    };
+    const Step steps[] = {{0, 500, kBlock},   {99, 500, kBlock}, {101, 400, kBlock}, {200, 300, kBlock - 50},
+                          {kBlock - 50 + 299, 1, 0}, {1, 0, 0},         {10, 0, 0}};
+    for (const Step& step : steps) {
+        queue->Consume(step.consume);
+        EXPECT_EQ(a->load(), step.a) << "after consuming " << step.consume;
+        EXPECT_EQ(b->load(), step.b) << "after consuming " << step.consume;
+        EXPECT_EQ(queue->ChargedBytes(), step.a + step.b);
+    }
+    EXPECT_TRUE(queue->Empty());
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 70, b);
+    queue->Append(reinterpret_cast<const uint8_t*>(bytes.data()), 30, a);
+    queue->Consume(20);
+    EXPECT_EQ(b->load(), 50u);
+    queue.reset();
+    EXPECT_EQ(a->load(), 0u) << "a queue that goes leaves no charge behind";
+    EXPECT_EQ(b->load(), 0u);
 }
 
 } // namespace

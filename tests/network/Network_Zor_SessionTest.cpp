@@ -730,9 +730,13 @@ TEST_F(Sessions, SynchronousReceiveOfAStreamThatNeverRunsDryTakesABoundedShare)
     client_.FreeMessageData(messages);
 }
 
-TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
+// A send that would leave more than the limit waiting for a peer fails
+// alone: nothing of it goes, the stream stays and later sends that fit go
+// whole. A peer that takes nothing at all is dropped after the time limit.
+TEST(Session, ASendPastAStuckPeersBacklogFailsAloneAndThePeerIsDroppedLater)
 {
     const Setting queueLimit("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting stallLimit("ZORVEL_NET_STALLED_SEND_LIMIT", "1500");
     HostSession host;
     ASSERT_TRUE(host.listening);
     RawPeer stuck(SOCK_STREAM);
@@ -746,19 +750,21 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
         return host.HasConnection(Zor_Session::HostListener, stuckAddress) &&
                host.HasConnection(Zor_Session::HostListener, readerAddress);
     }));
-    // Far more than the system's buffers and the queue's limit hold; the
-    // peer that reads gets every message of its own on the way. A send that
-    // waited for the stuck peer would sleep for the stream completion time
-    // (as before that was mended): what counts is the time a send spends
-    // asleep or blocked, not the time a loaded machine keeps it from a CPU.
+    // Far more than the system's buffers and the limit hold. A send that
+    // waited for the stuck peer would sleep for the stream completion time:
+    // what counts is the time a send spends asleep or blocked, not the time
+    // a loaded machine keeps it from a CPU.
     const std::string block(16 * 1024, 's');
     double longest = 0.0;
-    int sends = 0;
-    for (; sends < 2000 && host.HasConnection(Zor_Session::HostListener, stuckAddress); ++sends) {
+    int accepted = 0;
+    int refused = 0;
+    for (int sends = 0; sends < 200; ++sends) {
+        bool sent = false;
         longest = std::max(longest, Blocked([&] {
-                               host.Send(Zor_Session::HostListener, 1, block.data(),
-                                         static_cast<uint32_t>(block.size()), stuckAddress, nullptr);
+                               sent = host.Send(Zor_Session::HostListener, 1, block.data(),
+                                                static_cast<uint32_t>(block.size()), stuckAddress, nullptr);
                            }));
+        (sent ? accepted : refused) += 1;
         const std::string number = std::to_string(sends);
         ASSERT_TRUE(host.Send(Zor_Session::HostListener, 2, number.data(), static_cast<uint32_t>(number.size()),
                               readerAddress, nullptr));
@@ -766,7 +772,28 @@ TEST(Session, APeerThatStopsReadingNeverHoldsUpTheSenderAndIsDropped)
         ASSERT_EQ(std::string(got.begin() + std::min<size_t>(8, got.size()), got.end()), number);
     }
     EXPECT_LT(longest, 0.75 * Network::kStreamCompletionTimeoutMs) << "a send never waits for a peer that does not read (ms)";
-    EXPECT_FALSE(host.HasConnection(Zor_Session::HostListener, stuckAddress)) << "dropped after " << sends << " sends";
+    EXPECT_GT(refused, 0) << "sends past the limit fail";
+    EXPECT_LE(accepted * block.size(), 262144u + 8u * 1024u * 1024u) << "what waits is bounded";
+    ASSERT_TRUE(host.HasConnection(Zor_Session::HostListener, stuckAddress)) << "a refused send keeps the stream";
+
+    // What was accepted arrives whole and in order once the peer reads.
+    size_t frames = 0;
+    for (; frames < static_cast<size_t>(accepted); ++frames) {
+        const std::vector<uint8_t> got = stuck.ReadExactly(8 + block.size());
+        if (got.size() != 8 + block.size() || Network::FrameMessageKind(got.data()) != 1 ||
+            std::string(got.begin() + 8, got.end()) != block)
+            break;
+    }
+    EXPECT_EQ(frames, static_cast<size_t>(accepted));
+    ASSERT_TRUE(host.Send(Zor_Session::HostListener, 3, "ok", 2, stuckAddress, nullptr)) << "room again";
+    const std::vector<uint8_t> last = stuck.ReadExactly(10);
+    ASSERT_EQ(last.size(), 10u);
+    EXPECT_EQ(Network::FrameMessageKind(last.data()), 3u);
+
+    // Now it stops reading for good: it goes after the time limit.
+    for (int sends = 0; sends < 200; ++sends)
+        host.Send(Zor_Session::HostListener, 1, block.data(), static_cast<uint32_t>(block.size()), stuckAddress,
+                  nullptr);
     ASSERT_TRUE(PumpUntil({&host}, [&] {
         const std::vector<Event> closed = host.Seen(Zor_Message::ConnectionClosed);
         return std::any_of(closed.begin(), closed.end(), [&](const Event& e) { return e.address == stuckAddress; });

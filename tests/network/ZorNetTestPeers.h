@@ -92,6 +92,16 @@ inline bool Logged(const std::vector<std::string>& log, const std::string& line)
     return std::find(log.begin(), log.end(), line) != log.end();
 }
 
+/// Counts the lines of log that begin with prefix, then empties it (a log
+/// of large texts stays small).
+inline int64_t TakeCount(std::vector<std::string>& log, const std::string& prefix)
+{
+    const int64_t count =
+        std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    log.clear();
+    return count;
+}
+
 /// A hosted session "den" (password "pw", 3 players at most) and a started
 /// client, both on loopback with a discovery port of their own.
 class Peers : public ::testing::Test {

@@ -26,6 +26,7 @@ using NetworkTest::Logged;
 using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
+using NetworkTest::TakeCount;
 using NetworkTest::Token;
 using Zorvel::ZorGroup;
 using Zorvel::ZorNet;
@@ -383,6 +384,64 @@ TEST_F(ScriptedPeers, ScriptsSeePlayersAndGroupsAndSendText)
     EXPECT_TRUE(Holds("net:SendTextMessageToPlayer(true, 'direct', net:QueryPlayer('kira'))"));
     ASSERT_TRUE(RunUntil([&] { return Logged(clientEvents, "text hana direct"); }));
     EXPECT_TRUE(Holds("select('#', net:SendDataMessage(true, 1, 3, 'abc')) == 0")) << "scripts send no data";
+}
+
+// Bursts of 1,000,000-byte texts, far more in a frame than a peer's
+// backlog holds, from the host's script and from the client: a send that
+// does not fit fails alone and says so, the session stays, and every send
+// that said it went arrives.
+TEST_F(ScriptedPeers, BurstsLargerThanTheBacklogKeepTheSessionAndEverySendArrivesOrFails)
+{
+    ASSERT_TRUE(JoinAndSettle());
+    ASSERT_EQ(luaL_dostring(L, "big = string.rep('b', 1000000) "
+                               "function burst(count) local went = 0 "
+                               "for i = 1, count do if net:SendTextMessage(true, big) then went = went + 1 end end "
+                               "return went end"),
+              0);
+    const std::string big(1000000, 'b');
+    struct Burst {
+        const char* name;
+        int clientPerFrame;
+        int hostPerFrame;
+        int frames;
+    };
+    const Burst bursts[] = {{"16 from the client in a frame", 16, 0, 1},
+                            {"32 from the host in a frame", 0, 32, 1},
+                            {"2 a frame from both", 2, 2, 30}};
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.name);
+        int64_t fromClient = 0;
+        int64_t fromHost = 0;
+        int64_t refused = 0;
+        int64_t atHost = TakeCount(hostEvents, "text kira ");
+        int64_t atClient = TakeCount(clientEvents, "text hana ");
+        for (int frame = 0; frame < burst.frames; ++frame) {
+            for (int i = 0; i < burst.clientPerFrame; ++i)
+                (client.SendTextMessage(true, big.c_str(), false) ? fromClient : refused) += 1;
+            lua_getglobal(L, "burst");
+            lua_pushinteger(L, burst.hostPerFrame);
+            ASSERT_EQ(lua_pcall(L, 1, 1, 0), 0);
+            const int64_t went = lua_tointeger(L, -1);
+            lua_pop(L, 1);
+            fromHost += went;
+            refused += burst.hostPerFrame - went;
+            Frame();
+            atHost += TakeCount(hostEvents, "text kira ");
+            atClient += TakeCount(clientEvents, "text hana ");
+        }
+        EXPECT_TRUE(RunUntil([&] {
+            atHost += TakeCount(hostEvents, "text kira ");
+            atClient += TakeCount(clientEvents, "text hana ");
+            return atHost >= fromClient && atClient >= fromHost;
+        }));
+        EXPECT_GT(fromClient + fromHost, 0);
+        EXPECT_EQ(atHost, fromClient);
+        EXPECT_EQ(atClient, fromHost);
+        RecordProperty(std::string("refused, ") + burst.name, static_cast<int>(refused));
+        ASSERT_EQ(host.GetSessionPlayersNumber(), 2u);
+        ASSERT_EQ(client.GetSessionPlayersNumber(), 2u);
+        ASSERT_TRUE(client.IsActive());
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // a join request amid newer silent connections, messages waiting that are no
 // first join request, a flood of tiny messages), a join whose waits signals
 // interrupt, and a joined client that stops reading while others talk.
+#include "Input_WireBytes.h"
 #include "TinyFrameFlood.h"
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
@@ -38,6 +39,7 @@ using NetworkTest::Payload;
 using NetworkTest::Peers;
 using NetworkTest::RawPeer;
 using NetworkTest::Setting;
+using NetworkTest::TakeCount;
 using NetworkTest::Blocked;
 using Zorvel::ZorNet;
 using Zorvel::ZorPlayer;
@@ -749,6 +751,7 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     NetworkTest::UseLoopback();
     const Setting target("ZORVEL_NET_BROADCAST_TARGET", "127.0.0.1");
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "1000");
     NetworkTest::hostEvents.clear();
     NetworkTest::clientEvents.clear();
     NetworkTest::acceptJoins = true;
@@ -832,6 +835,81 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
     for (auto& client : clients)
         client->Shutdown();
     host.Shutdown();
+}
+
+// A player floods everyone with large texts while another reads slowly
+// (a few MB a second, far less than the flood): the host slows the flooder
+// down to the reader instead of dropping the reader, which gets every text
+// whose send said it went; the host's own texts to the reader all go.
+TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
+{
+    const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    client.Shutdown();
+    host.Shutdown();
+    hostEvents.clear();
+    ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+    ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+    ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+    ASSERT_TRUE(JoinAndSettle());
+    RawPeer slow(SOCK_STREAM);
+    const int buffer = 64 * 1024;
+    setsockopt(slow.Handle(), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+    ASSERT_TRUE(slow.Connect(host.HostAddress()));
+    ASSERT_TRUE(slow.Write(JoinRequest("zed", "pw")));
+    ASSERT_TRUE(RunUntil([&] { return host.GetSessionPlayersNumber() == 3 && client.GetSessionPlayersNumber() == 3; }));
+    const uint32_t hostId = host.LocalPlayer()->Id();
+    ZorPlayer* zed = host.FindPlayer("zed");
+
+    // The slow player reads 32 KiB every 5 ms and counts the texts in it:
+    // [0] those of the host, [1] the others'.
+    std::atomic<int64_t> textsRead[2] = {0, 0};
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        std::vector<uint8_t> pending;
+        std::vector<uint8_t> chunk(32 * 1024);
+        while (!stop.load()) {
+            const ssize_t got = recv(slow.Handle(), chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (got == 0)
+                return;
+            if (got > 0)
+                pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+            size_t at = 0;
+            while (pending.size() - at >= Network::kFrameHeaderSize + 4 &&
+                   pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
+                const uint8_t* frame = pending.data() + at;
+                if (Network::FrameMessageKind(frame) == ZorNet::Text)
+                    ++textsRead[Input::ReadInt32(frame + Network::kFrameHeaderSize) == static_cast<int32_t>(hostId) ? 0 : 1];
+                at += Network::FrameTotalLength(frame);
+            }
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const std::string text(128 * 1024, 'f');
+    int64_t sent = 0;
+    int64_t hostSent = 0;
+    int64_t hostRefused = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 8; ++i)
+            sent += client.SendTextMessage(true, text.c_str(), false) ? 1 : 0;
+        (host.SendTextMessageToPlayer(true, "hana", zed, false) ? hostSent : hostRefused) += 1;
+        Frame();
+    }
+    ASSERT_GT(sent, 0);
+    int64_t atHost = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        atHost += TakeCount(hostEvents, "text kira ");
+        return (atHost >= sent && textsRead[1].load() >= sent && textsRead[0].load() >= hostSent) ||
+               host.GetSessionPlayersNumber() < 3;
+    }));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(host.GetSessionPlayersNumber(), 3u) << "the slow reader is kept";
+    EXPECT_EQ(atHost, sent);
+    EXPECT_EQ(textsRead[1].load(), sent);
+    EXPECT_EQ(hostRefused, 0) << "the flood leaves the host's own sends room";
+    EXPECT_EQ(textsRead[0].load(), hostSent);
 }
 
 } // namespace
