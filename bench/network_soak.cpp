@@ -546,8 +546,6 @@ void FloodOfTinyFrames(benchmark::State& state)
 }
 BENCHMARK(FloodOfTinyFrames)->ArgName("from")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-} // namespace
-
 // Nanoseconds of the steady clock.
 int64_t Now()
 {
@@ -690,7 +688,7 @@ void FloodToAll(benchmark::State& state)
             state.SkipWithError("a peer could not join");
             break;
         }
-        before = ResidentMegabytes();
+        before = TestSupport::ResidentMegabytes();
         std::deque<std::atomic<int64_t>> written(1000);
         std::atomic<bool> stopFlood{false};
         std::atomic<bool> stopReader{false};
@@ -707,7 +705,7 @@ void FloodToAll(benchmark::State& state)
                 (host.SendTextMessageToPlayer(true, text.c_str(), kira, false) ? honestSent : honestRefused) += 1;
             }
             HostFrame(host);
-            peak = std::max(peak, ResidentMegabytes());
+            peak = std::max(peak, TestSupport::ResidentMegabytes());
             if (tally.droppedAtNs.load() == 0 && host.FindPlayer(readerId) == nullptr)
                 tally.droppedAtNs = Now();
         };
@@ -720,7 +718,7 @@ void FloodToAll(benchmark::State& state)
             frame();
         stopReader = true;
         reader.join();
-        after = ResidentMegabytes();
+        after = TestSupport::ResidentMegabytes();
         if (tally.droppedAtNs.load() > 0)
             droppedAfter = static_cast<double>(tally.droppedAtNs.load() - start) / 1e9;
         close(readerHandle);
