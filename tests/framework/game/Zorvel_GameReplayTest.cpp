@@ -7,6 +7,7 @@
 #include "Zorvel_ReplayFrame.h"
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -103,6 +104,45 @@ TEST_F(Replays, AMissingOrTruncatedReplayFileCancelsTheReplayCleanly)
         EXPECT_TRUE(game.ReplayFrames().empty()) << name;
         EXPECT_EQ(game.loads, 0) << name << ": no state saved or loaded";
         EXPECT_FALSE(std::filesystem::exists(SavesFolder() / "gameSaved_OnReplayStart")) << name;
+    }
+}
+
+TEST_F(Replays, AReplayWithAStepThatIsNoFrameTimeIsRefusedBeforeAnyStepRuns)
+{
+    TestGame& game = Start();
+    Record("run", 4);
+    const std::vector<char> data = ReadBytes("run_replayData");
+    std::vector<float> steps;
+    game.preUpdate = [&steps](float dt) { steps.push_back(dt); };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -0.001f, 2.0f * Zorvel::ReplayFrame::MaxTimeStep};
+    for (const float step : bad) {
+        // The third recorded frame carries the step; the others stay as recorded.
+        Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
+        Core::MemoryFile out;
+        uint32_t count = 0;
+        Core::File::ReadInt32(in, count);
+        Core::File::WriteInt32(out, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            Zorvel::ReplayFrame frame;
+            ASSERT_TRUE(frame.Read(in));
+            if (i == 2)
+                frame.timeStep = step;
+            frame.Write(out);
+        }
+        WriteBytes("bad_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+        std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "bad_gameSaved",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+        steps.clear();
+        game.ReplayStart("bad");
+        for (int i = 0; i < 8; ++i)
+            RunFrame(10);
+        EXPECT_FALSE(game.IsReplaying()) << step;
+        EXPECT_EQ(game.loads, 0) << step << ": the replay's start was never loaded";
+        ASSERT_FALSE(steps.empty());
+        for (const float dt : steps)
+            EXPECT_TRUE(dt > 0.0f && dt < 0.1f) << "replaying " << step << ": only measured steps run, not " << dt;
     }
 }
 
