@@ -75,12 +75,17 @@ void TextBreaker::SetText(const Core::String& text)
     for (size_t k = 0; k < tokens.size(); ++k) {
         if (tokens[k] == "\n") {
             if (k + 1 == tokens.size() || tokens[k + 1] == "\n")
-                AddLine(Core::String());
+                lines_.emplace_back();
             continue;
         }
         Core::String line = tokens[k];
         Core::TrimRight(line, carriageReturn);
-        AddLine(line);
+        lines_.push_back(line);
+    }
+    // Measured once each; the next draw fills the lines it shows.
+    for (const Core::String& line : lines_) {
+        contexts_.push_back(NewContext());
+        lineWidths_.push_back(Measure(line));
     }
     RecomputeExtent();
     dirty_ = true;
