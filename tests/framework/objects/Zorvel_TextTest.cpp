@@ -125,31 +125,31 @@ TEST_F(TextObjects, ARecordOfALongerTextThanATextHoldsFailsTheRead)
     sender.NetworkSave(&save);
     Core::MemoryFile sync;
     sender.NetworkSyncSend(&sync);
-    const auto withText = [](const Core::MemoryFile& record, const std::string& from, size_t length) {
+    // The record with the sender's text replaced by length bytes.
+    const auto withText = [](const Core::MemoryFile& record, size_t length) {
         std::string bytes(record.GetData(), record.GetData() + record.GetLength());
         std::string to(4 + length, 'x');
         const uint32_t size = static_cast<uint32_t>(length);
         std::memcpy(to.data(), &size, 4);
-        const std::string written = std::string("\x05\0\0\0", 4) + from;
+        const std::string written = std::string("\x05\0\0\0", 4) + "ready";
         const size_t at = bytes.find(written);
         EXPECT_NE(at, std::string::npos);
         return bytes.replace(at, written.size(), to);
     };
+    const struct {
+        const Core::MemoryFile& record;
+        void (Text::*read)(Core::File*);
+    } reads[] = {{save, &Text::NetworkLoad}, {sync, &Text::NetworkSyncReceive}};
     for (const size_t length : {Core::MaxTextBytes, Core::MaxTextBytes + 1}) {
         const bool fits = length <= Core::MaxTextBytes;
-        const std::string created = withText(save, "ready", length);
-        Text replica("before", "");
-        Core::MemoryFile in(created.data(), static_cast<int>(created.size()));
-        replica.NetworkLoad(&in);
-        EXPECT_EQ(in.HasReadFailed(), !fits) << length;
-        EXPECT_EQ(replica.TextString().size(), fits ? length : 6u) << length;
-
-        const std::string synced = withText(sync, "ready", length);
-        Text mirror("before", "");
-        Core::MemoryFile state(synced.data(), static_cast<int>(synced.size()));
-        mirror.NetworkSyncReceive(&state);
-        EXPECT_EQ(state.HasReadFailed(), !fits) << length;
-        EXPECT_EQ(mirror.TextString().size(), fits ? length : 6u) << length;
+        for (const auto& read : reads) {
+            const std::string record = withText(read.record, length);
+            Text replica("before", "");
+            Core::MemoryFile in(record.data(), static_cast<int>(record.size()));
+            (replica.*read.read)(&in);
+            EXPECT_EQ(in.HasReadFailed(), !fits) << length;
+            EXPECT_EQ(replica.TextString().size(), fits ? length : 6u) << length;
+        }
     }
 }
 
