@@ -3,11 +3,13 @@
 // the same bytes and goes on with the markers it saved; damaged links to
 // the match's objects refuse the saved game and leave the match running as
 // it was.
+#include "Core_MemoryFile.h"
 #include "Core_ScriptHandle.h"
 #include "MatchRulesTestSupport.h"
 #include "Nocterra_CardSprite.h"
 #include "Zorvel_Jukebox.h"
 #include "Zorvel_ParticleSystem.h"
+#include "Zorvel_ReplayFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -498,6 +500,51 @@ TEST_F(MatchSaves, ObjectsTheMatchLinksToOutliveTheirLayerUntilTheLinkGoes)
 
 // A match saved during the Bull by the layout that left spirit effects out
 // loads, drops the marker it saved and starts the effect over.
+// A replay recorded with the match's music playing, its time steps then
+// made ones no frame has (not a number, infinite, negative): the replay is
+// refused, so no such step reaches the music or the turn machine, and a save
+// taken right after loads back whole.
+TEST_F(MatchSaves, AReplayWithAStepThatIsNoFrameTimeLeavesTheSavesLoadable)
+{
+    PlayMusic();
+    Game().ReplayRecordingStart("run");
+    for (int frame = 0; frame < 8; ++frame)
+        Frame();
+    Game().ReplayRecordingStop();
+    Frame(); // writes the replay data
+    const std::vector<char> data = Bytes("run_replayData");
+    const std::vector<char> start = Bytes("run_gameSaved");
+    ASSERT_FALSE(data.empty());
+    for (const float step : {NAN, INFINITY, -0.5f}) {
+        SCOPED_TRACE(step);
+        Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
+        Core::MemoryFile out;
+        uint32_t count = 0;
+        Core::File::ReadInt32(in, count);
+        Core::File::WriteInt32(out, count);
+        for (uint32_t i = 0; i < count; ++i) {
+            Zorvel::ReplayFrame frame;
+            ASSERT_TRUE(frame.Read(in));
+            frame.timeStep = step;
+            frame.Write(out);
+        }
+        WriteSave("bad_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+        WriteSave("bad_gameSaved", start);
+        Game().ReplayStart("bad");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        level_ = &Match();
+        Game().RequestSave("during");
+        Game().PerformFileOperation();
+        const std::vector<char> during = Bytes("during");
+        const std::vector<char> again = LoadAndSaveAtOnce("during", "again");
+        EXPECT_TRUE(again == during) << FirstDifference(during, again);
+        Game().ReplayStop();
+        Frame();
+        level_ = &Match();
+    }
+}
+
 TEST_F(MatchSaves, AMatchSavedWithoutItsSpiritEffectStartsTheEffectOver)
 {
     PlaySpirit(KindBull);
