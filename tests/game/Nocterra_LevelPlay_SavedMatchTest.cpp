@@ -3,13 +3,12 @@
 // the same bytes and goes on with the markers it saved; damaged links to
 // the match's objects refuse the saved game and leave the match running as
 // it was.
-#include "Core_MemoryFile.h"
 #include "Core_ScriptHandle.h"
 #include "MatchRulesTestSupport.h"
 #include "Nocterra_CardSprite.h"
 #include "Zorvel_Jukebox.h"
+#include "ReplayDataRewrite.h"
 #include "Zorvel_ParticleSystem.h"
-#include "Zorvel_ReplayFrame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -517,18 +516,10 @@ TEST_F(MatchSaves, AReplayWithAStepThatIsNoFrameTimeLeavesTheSavesLoadable)
     ASSERT_FALSE(data.empty());
     for (const float step : {NAN, INFINITY, -0.5f}) {
         SCOPED_TRACE(step);
-        Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
-        Core::MemoryFile out;
-        uint32_t count = 0;
-        Core::File::ReadInt32(in, count);
-        Core::File::WriteInt32(out, count);
-        for (uint32_t i = 0; i < count; ++i) {
-            Zorvel::ReplayFrame frame;
-            ASSERT_TRUE(frame.Read(in));
-            frame.timeStep = step;
-            frame.Write(out);
-        }
-        WriteSave("bad_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+        const std::vector<char> bad =
+            ReplayTest::WithFrames(data, [step](uint32_t, Zorvel::ReplayFrame& frame) { frame.timeStep = step; });
+        ASSERT_FALSE(bad.empty());
+        WriteSave("bad_replayData", bad);
         WriteSave("bad_gameSaved", start);
         Game().ReplayStart("bad");
         for (int frame = 0; frame < 3; ++frame)

@@ -4,6 +4,7 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_MemoryFile.h"
+#include "ReplayDataRewrite.h"
 #include "Zorvel_ReplayFrame.h"
 
 #include <climits>
@@ -118,19 +119,12 @@ TEST_F(Replays, AReplayWithAStepThatIsNoFrameTimeIsRefusedBeforeAnyStepRuns)
                          -std::numeric_limits<float>::infinity(), -0.001f, 2.0f * Zorvel::ReplayFrame::MaxTimeStep};
     for (const float step : bad) {
         // The third recorded frame carries the step; the others stay as recorded.
-        Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
-        Core::MemoryFile out;
-        uint32_t count = 0;
-        Core::File::ReadInt32(in, count);
-        Core::File::WriteInt32(out, count);
-        for (uint32_t i = 0; i < count; ++i) {
-            Zorvel::ReplayFrame frame;
-            ASSERT_TRUE(frame.Read(in));
+        const std::vector<char> bad = ReplayTest::WithFrames(data, [step](uint32_t i, Zorvel::ReplayFrame& frame) {
             if (i == 2)
                 frame.timeStep = step;
-            frame.Write(out);
-        }
-        WriteBytes("bad_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+        });
+        ASSERT_FALSE(bad.empty());
+        WriteBytes("bad_replayData", bad);
         std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "bad_gameSaved",
                                    std::filesystem::copy_options::overwrite_existing);
 
@@ -197,25 +191,18 @@ TEST_F(Replays, ARecordedMousePositionAnywhereInTheIntRangeReadsInsideTheWindow)
     input_.SetClientArea(100, 50, 160, 120);
     TestGame& game = Start();
     Record("run", 4);
-    const std::vector<char> data = ReadBytes("run_replayData");
-    Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
-    uint32_t count = 0;
-    Core::File::ReadInt32(in, count);
-    ASSERT_EQ(count, 4u);
+    ASSERT_EQ(game.ReplayFrames().size(), 4u);
     // Screen positions (x, y) and what the level reads: x from the window's
     // left edge and y from its bottom row, both inside the window.
     const int ends[4][2] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}};
     const char* const seen[4] = {"mouse 0,119", "mouse 159,0", "mouse 0,0", "mouse 159,119"};
-    Core::MemoryFile out;
-    Core::File::WriteInt32(out, count);
-    for (const auto& end : ends) {
-        Zorvel::ReplayFrame frame;
-        ASSERT_TRUE(frame.Read(in));
-        frame.mouse.x = end[0];
-        frame.mouse.y = end[1];
-        frame.Write(out);
-    }
-    WriteBytes("far_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+    const std::vector<char> far =
+        ReplayTest::WithFrames(ReadBytes("run_replayData"), [&ends](uint32_t i, Zorvel::ReplayFrame& frame) {
+            frame.mouse.x = ends[i][0];
+            frame.mouse.y = ends[i][1];
+        });
+    ASSERT_FALSE(far.empty());
+    WriteBytes("far_replayData", far);
     std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "far_gameSaved");
 
     game.ReplayStart("far");
