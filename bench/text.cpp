@@ -8,6 +8,9 @@
 //   software renderer): milliseconds per frame.
 //   BM_TextNoOpGL: the same frame into a GL table that does nothing: the
 //   engine's own CPU cost per frame.
+//   BM_LongTextNoOpGL/<bytes>: one text node given a string of that many
+//   bytes, drawn the same way: a text keeps at most Core::MaxTextBytes, so
+//   every length past that costs a frame what 64 KiB does.
 #include "Core_ObjectPtr.h"
 #include "Engine_ApplicationSettings.h"
 #include "Engine_BitmapFont.h"
@@ -75,14 +78,24 @@ struct TextScene {
         root.SetViewportCount(1);
         root.SetViewportIndex(0);
         AddGroupAt(root, 0.0f, 0.0f, CameraDistance).GetAs<Engine::Group>()->AddChild(camera);
-        const Core::ObjectPtr font = Engine::GetBitmapFont(Core::String());
-        for (int i = 0; i < TextCount; ++i) {
-            const float x = -640.0f + 320.0f * static_cast<float>(i % 4);
-            const float y = 340.0f - 14.0f * static_cast<float>(i / 4);
-            auto* text = CORE_NEW Engine::Text(MakeString(i));
-            text->SetFont(font);
-            AddGroupAt(root, x, y, 0.0f).GetAs<Engine::Group>()->AddChild(Core::ObjectPtr(text));
-        }
+    }
+
+    // A text of the default font at x, y.
+    void AddText(const Core::String& string, float x, float y)
+    {
+        auto* text = CORE_NEW Engine::Text(string);
+        text->SetFont(Engine::GetBitmapFont(Core::String()));
+        AddGroupAt(*graph.GetAs<Engine::SceneGraph>(), x, y, 0.0f)
+            .GetAs<Engine::Group>()
+            ->AddChild(Core::ObjectPtr(text));
+    }
+
+    // 200 texts in four columns over the window.
+    void AddColumns()
+    {
+        for (int i = 0; i < TextCount; ++i)
+            AddText(MakeString(i), -640.0f + 320.0f * static_cast<float>(i % 4),
+                    340.0f - 14.0f * static_cast<float>(i / 4));
     }
 
     void DrawFrame(Renderer::IRenderer& renderer)
@@ -104,6 +117,7 @@ void BM_TextOpenGL(benchmark::State& state)
     Renderer::IRenderer& renderer = *application.GetAs<Engine::RenderingApplication>()->GetRenderer();
     {
         TextScene scene(renderer);
+        scene.AddColumns();
         for (auto _ : state)
             scene.DrawFrame(renderer);
     }
@@ -112,7 +126,9 @@ void BM_TextOpenGL(benchmark::State& state)
 }
 BENCHMARK(BM_TextOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TextNoOpGL(benchmark::State& state)
+// Draws frames of the scene fill makes into a GL table that does nothing.
+template <class Fill>
+void DrawNoOpFrames(benchmark::State& state, Fill fill)
 {
     Bench::FindResources("Fonts");
     Renderer::InstallGLFunctions(Renderer::MakeNoOpGLFunctions());
@@ -125,15 +141,28 @@ void BM_TextNoOpGL(benchmark::State& state)
         Renderer::SetCurrentRenderer(&renderer);
         {
             TextScene scene(renderer);
+            fill(scene);
             for (auto _ : state)
                 scene.DrawFrame(renderer);
         }
         Renderer::SetCurrentRenderer(nullptr);
     }
     Renderer::RestoreDefaultGLFunctions();
+}
+
+void BM_TextNoOpGL(benchmark::State& state)
+{
+    DrawNoOpFrames(state, [](TextScene& scene) { scene.AddColumns(); });
     state.counters["texts"] = TextCount;
     state.counters["characters"] = TextCount * TextLength;
 }
 BENCHMARK(BM_TextNoOpGL)->Unit(benchmark::kMillisecond);
+
+void BM_LongTextNoOpGL(benchmark::State& state)
+{
+    const Core::String string(static_cast<size_t>(state.range(0)), 'x');
+    DrawNoOpFrames(state, [&](TextScene& scene) { scene.AddText(string, -640.0f, 340.0f); });
+}
+BENCHMARK(BM_LongTextNoOpGL)->Arg(65536)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Core_ObjectPtr.h"
 #include "Core_ScriptHandle.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -223,11 +224,16 @@ File& File::WriteString(File& file, const String& text)
 
 File& File::ReadString(File& file, String& text)
 {
+    return ReadString(file, text, static_cast<size_t>(INT_MAX));
+}
+
+File& File::ReadString(File& file, String& text, size_t maxBytes)
+{
     text.clear();
     const uint32_t length = static_cast<uint32_t>(ReadUnsigned(file, 4));
     if (length == 0)
         return file;
-    if (length > static_cast<uint32_t>(INT_MAX) || !file.CheckCount(length, 1)) {
+    if (length > std::min<size_t>(maxBytes, INT_MAX) || !file.CheckCount(length, 1)) {
         file.MarkReadFailed();
         return file;
     }

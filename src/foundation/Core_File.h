@@ -105,6 +105,10 @@ public:
     /// nothing allocated); a zero byte in the data ends the text there.
     static File& WriteString(File& file, const String& text);
     static File& ReadString(File& file, String& text);
+    /// Reads as ReadString does, and refuses (fails the read, nothing
+    /// allocated) a text whose stored length passes maxBytes: the bound of
+    /// an object that keeps its texts within it.
+    static File& ReadString(File& file, String& text, size_t maxBytes);
 
     /// An object reference through a plain pointer (see WriteObject).
     static File& InsertObject(File& file, Object* object);

@@ -11,6 +11,16 @@ namespace {
 CharSet* g_whitespaceSet = nullptr;
 }
 
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t length = maxBytes;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return text.substr(0, length);
+}
+
 String operator+(const String& a, const String& b)
 {
     String result;

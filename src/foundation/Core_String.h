@@ -40,6 +40,17 @@ public:
     void Resize(size_t count, char fill) { resize(count, fill); }
 };
 
+/// The most bytes of a text that an object lays out and draws (a Text's
+/// string, a control's or a list item's text): no text of a game comes near,
+/// and laying out and drawing this many characters takes a few milliseconds,
+/// well inside a frame. Every such object keeps its text within it.
+constexpr size_t MaxTextBytes = 65536;
+
+/// The longest start of text of at most maxBytes bytes that does not end
+/// inside a UTF-8 sequence: a cut falls before the lead byte of a sequence
+/// that would not fit whole (text itself when it is short enough).
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes);
+
 /// A new string: a followed by b.
 String operator+(const String& a, const String& b);
 String operator+(const String& a, const char* b);

@@ -1,5 +1,6 @@
 #include "PAL_Window.h"
 
+#include "Core_String.h"
 #include "PAL_DisplayWatch.h"
 #include "PAL_FailureReporter.h"
 #include "PAL_IconFile.h"
@@ -101,12 +102,7 @@ void Window::SetTitle(const std::string& title)
     title_ = title;
     if (!handle_)
         return;
-    size_t shown = title_.size();
-    if (shown > MaxShownTitleBytes) {
-        shown = MaxShownTitleBytes;
-        while (shown > 0 && (static_cast<unsigned char>(title_[shown]) & 0xC0) == 0x80)
-            --shown;
-    }
+    const size_t shown = Core::Utf8Prefix(title_, MaxShownTitleBytes).size();
     SDL_SetWindowTitle(handle_, shown == title_.size() ? title_.c_str() : title_.substr(0, shown).c_str());
 }
 

@@ -123,7 +123,7 @@ void Control::SetPosition(const Math::Vector2D& position)
     UpdateRectangles();
 }
 
-void Control::SetText(const Core::String& text) { Text = text; }
+void Control::SetText(const Core::String& text) { Text = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes)); }
 const Core::String& Control::GetText() const { return Text; }
 
 void Control::SetVisible(bool visible)
@@ -555,8 +555,9 @@ void Control::Load(Core::File* file)
     for (bool* flag : {&Visible, &Enabled, &TabStop, &Focused, &FirstUpdate})
         Core::File::ReadByte(f, *flag);
     Core::File::ReadInt32(f, TabIndex);
-    for (Core::String* text : {&Text, &FontName, &Skin})
-        Core::File::ReadString(f, *text);
+    Core::File::ReadString(f, Text, Core::MaxTextBytes);
+    for (Core::String* name : {&FontName, &Skin})
+        Core::File::ReadString(f, *name);
     Core::File::ReadInt32(f, Depth);
     Core::File::ReadInt32(f, ClipMode);
     Core::File::ReadInt32(f, TabCursor);

@@ -68,6 +68,8 @@ public:
     /// geometry and opacity setters take finite numbers only: a NaN or an
     /// infinity changes nothing.
     virtual void SetPosition(const Math::Vector2D& position);
+    /// Keeps the text's first Core::MaxTextBytes (see Core::Utf8Prefix):
+    /// no control holds a longer text, and Load refuses a longer saved one.
     virtual void SetText(const Core::String& text);
     virtual const Core::String& GetText() const;
     /// Stores the flag; a focused control that becomes unusable passes the

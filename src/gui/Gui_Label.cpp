@@ -57,7 +57,7 @@ void Label::SizeToText()
 
 void Label::SetText(const Core::String& text)
 {
-    Text = text;
+    Control::SetText(text);
     SizeToText();
 }
 

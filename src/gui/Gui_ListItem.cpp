@@ -17,7 +17,7 @@ const Core::ClassRegistration registration("GUI::ListItem", &NewListItem);
 } // namespace
 
 ListItem::ListItem(const Core::String& name, Core::Object* data)
-    : name_(name), textContext_(CORE_NEW Engine::StringRenderContext())
+    : name_(Core::Utf8Prefix(name, Core::MaxTextBytes)), textContext_(CORE_NEW Engine::StringRenderContext())
 {
     SetData(data);
 }
@@ -35,6 +35,8 @@ ListItem::~ListItem() = default;
 
 const char* ListItem::GetClassName() const { return "GUI::ListItem"; }
 int ListItem::GetSize() const { return static_cast<int>(sizeof(ListItem)); }
+
+void ListItem::SetName(const Core::String& name) { name_ = Core::String(Core::Utf8Prefix(name, Core::MaxTextBytes)); }
 
 Core::Object* ListItem::GetData() const
 {
@@ -62,7 +64,7 @@ void ListItem::Save(Core::File* file)
 
 void ListItem::Load(Core::File* file)
 {
-    Core::File::ReadString(*file, name_);
+    Core::File::ReadString(*file, name_, Core::MaxTextBytes);
     SetData(file->ReadObject());
 }
 

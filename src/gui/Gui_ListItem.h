@@ -13,7 +13,8 @@ class StringRenderContext;
 namespace GUI {
 
 /// One row of a list box: a name and an engine object a script attached
-/// (not kept alive by the item), with the render context of its text.
+/// (not kept alive by the item), with the render context of its text. The
+/// name, which the list box draws, keeps within Core::MaxTextBytes.
 class ListItem : public Core::Object {
 public:
     /// An item of that name and data (the registry builds "" and none).
@@ -29,7 +30,9 @@ public:
     int GetSize() const override;
 
     const Core::String& GetName() const { return name_; }
-    void SetName(const Core::String& name) { name_ = name; }
+    /// Keeps the name's first Core::MaxTextBytes (see Core::Utf8Prefix);
+    /// Load refuses a longer saved name.
+    void SetName(const Core::String& name);
     /// The attached object, or null when none is attached or it has been
     /// destroyed since.
     Core::Object* GetData() const;

@@ -56,23 +56,36 @@ void TextBreaker::Clear()
 
 // --- Lines ---------------------------------------------------------------------------------
 
+size_t TextBreaker::JoinedBytes() const
+{
+    size_t bytes = lines_.empty() ? 0 : lines_.size() - 1;
+    for (const Core::String& line : lines_)
+        bytes += line.size();
+    return bytes;
+}
+
 void TextBreaker::SetText(const Core::String& text)
 {
-    text_ = text;
+    text_ = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes));
     Clear();
     const Core::CharSet lineFeed{'\n'};
     const Core::CharSet carriageReturn{'\r'};
     Core::StringVector tokens;
-    Core::SplitString(text, lineFeed, tokens, true);
+    Core::SplitString(text_, lineFeed, tokens, true);
     for (size_t k = 0; k < tokens.size(); ++k) {
         if (tokens[k] == "\n") {
             if (k + 1 == tokens.size() || tokens[k + 1] == "\n")
-                AddLine(Core::String());
+                lines_.emplace_back();
             continue;
         }
         Core::String line = tokens[k];
         Core::TrimRight(line, carriageReturn);
-        AddLine(line);
+        lines_.push_back(line);
+    }
+    // Measured once each; the next draw fills the lines it shows.
+    for (const Core::String& line : lines_) {
+        contexts_.push_back(NewContext());
+        lineWidths_.push_back(Measure(line));
     }
     RecomputeExtent();
     dirty_ = true;
@@ -82,7 +95,7 @@ void TextBreaker::AddLine(const Core::String& line) { InsertLine(GetLineCount(),
 
 void TextBreaker::InsertLine(uint32_t index, const Core::String& line)
 {
-    if (index > GetLineCount())
+    if (index > GetLineCount() || JoinedBytes() + (lines_.empty() ? 0 : 1) + line.size() > Core::MaxTextBytes)
         return;
     lines_.insert(lines_.begin() + index, line);
     contexts_.insert(contexts_.begin() + index, NewContext());
@@ -96,7 +109,7 @@ void TextBreaker::InsertLine(uint32_t index, const Core::String& line)
 
 void TextBreaker::SetLine(uint32_t index, const Core::String& line)
 {
-    if (index >= GetLineCount())
+    if (index >= GetLineCount() || JoinedBytes() - lines_[index].size() + line.size() > Core::MaxTextBytes)
         return;
     lines_[index] = line;
     lineWidths_[index] = Measure(line);
@@ -365,7 +378,7 @@ void TextBreaker::Load(Core::File& file)
     Core::File::ReadInt32(file, selectionLength_);
     Core::File::ReadInt32(file, currentLine_);
     Core::File::ReadColor(file, color_);
-    Core::File::ReadString(file, text_);
+    Core::File::ReadString(file, text_, Core::MaxTextBytes);
     Core::File::ReadString(file, emptyText_);
     emptyText_.clear();
     ReadRectangle(file, area_);
@@ -378,9 +391,13 @@ void TextBreaker::Load(Core::File& file)
     // the file cannot hold stops at the first failed read.
     uint32_t count = 0;
     Core::File::ReadInt32(file, count);
+    size_t bytes = 0;
     for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
         Core::String line;
-        Core::File::ReadString(file, line);
+        Core::File::ReadString(file, line, Core::MaxTextBytes);
+        bytes += (i > 0 ? 1 : 0) + line.size();
+        if (bytes > Core::MaxTextBytes)
+            file.RefuseValue();
         if (!file.HasReadFailed())
             lines_.push_back(line);
     }

@@ -21,6 +21,10 @@ namespace GUI {
 /// top-left corner of an area, one line height apart. Draws the lines near
 /// its clip rectangle and computes the highlight rectangles of a selection.
 /// A plain member of its control, saved and loaded with the control's data.
+///
+/// The lines joined with line feeds never pass Core::MaxTextBytes: SetText
+/// cuts a longer text, a line change that would pass it is ignored, and Load
+/// refuses saved lines that pass it.
 class TextBreaker {
 public:
     /// Empty, black, opaque, with the font "DefaultFont".
@@ -29,16 +33,19 @@ public:
     TextBreaker(const TextBreaker&) = delete;
     TextBreaker& operator=(const TextBreaker&) = delete;
 
-    /// Stores the text and breaks it into lines at its line feeds (a
+    /// Stores the text (its first Core::MaxTextBytes, see Core::Utf8Prefix)
+    /// and breaks it into lines at its line feeds (a
     /// leading line feed gives no empty first line; trailing carriage
     /// returns are dropped from each line).
     void SetText(const Core::String& text);
     /// Appends a line, measures it and fills its text context.
     void AddLine(const Core::String& line);
     /// Inserts a line before index (at the end when index is the line
-    /// count), measures it and fills its context; ignored past the end.
+    /// count), measures it and fills its context; ignored past the end or
+    /// when the joined lines would pass Core::MaxTextBytes.
     void InsertLine(uint32_t index, const Core::String& line);
-    /// Replaces a line and refills its context; ignored past the last line.
+    /// Replaces a line and refills its context; ignored past the last line
+    /// or when the joined lines would pass Core::MaxTextBytes.
     void SetLine(uint32_t index, const Core::String& line);
     /// Removes a line; ignored past the last line.
     void RemoveLine(uint32_t index);
@@ -93,13 +100,16 @@ public:
     /// the context count and the widths (the font is not saved).
     void Save(Core::File& file) const;
     /// Reads what Save wrote; counts above what the file can hold, or lists
-    /// that do not match one another, leave the breaker empty.
+    /// that do not match one another, leave the breaker empty. A text or
+    /// lines longer than Core::MaxTextBytes fail the read.
     void Load(Core::File& file);
 
 private:
     const Engine::BitmapFont* Font() const;
     float LineHeight() const;
     float Measure(const Core::String& text) const;
+    // Bytes of the lines joined with line feeds.
+    size_t JoinedBytes() const;
     void RecomputeExtent();
     void PrepareGraphics() const;
     void FillLine(uint32_t index) const;

@@ -17,8 +17,9 @@ class ScrollBar;
 /// the view follows the caret. A text file can be loaded into it.
 class TextEdit : public Control {
 public:
-    /// The largest number of bytes SetTextFromFile reads.
-    static constexpr uint64_t MaxFileSize = 1024 * 1024;
+    /// The largest number of bytes SetTextFromFile reads: the most text a
+    /// control holds.
+    static constexpr uint64_t MaxFileSize = Core::MaxTextBytes;
 
     /// Skin "DefaultTextEditSkin", the default font, the text cursor, both
     /// scroll bars and no line (the first focused update adds one). While

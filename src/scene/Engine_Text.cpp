@@ -185,7 +185,7 @@ bool IsCulled(const Math::BoundingBox& local, const Math::Matrix4x4& world)
 } // namespace
 
 Text::Text(const Core::String& text)
-    : text_(text)
+    : text_(Core::Utf8Prefix(text, Core::MaxTextBytes))
     , glyphMesh_(CORE_NEW Mesh())
     , effect_(Renderer::CreateTextEffect())
 {
@@ -208,6 +208,8 @@ Text::Text(const Text& other)
 
 Text::~Text() = default;
 
+void Text::SetText(const Core::String& text) { text_ = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes)); }
+
 Text* Text::Create() const { return CORE_NEW Text(*this); }
 
 void Text::Save(Core::File* file)
@@ -228,7 +230,7 @@ void Text::Load(Core::File* file)
 {
     Node::Load(file);
     Core::String fontName;
-    Core::File::ReadString(*file, text_);
+    Core::File::ReadString(*file, text_, Core::MaxTextBytes);
     Core::File::ReadString(*file, fontName);
     Core::File::ReadColor(*file, color_);
     Core::File::ReadInt32(*file, opacity_);

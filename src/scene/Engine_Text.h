@@ -15,9 +15,13 @@ class BitmapFont;
 /// the right and each line feed moves one line height down. At every draw
 /// it rebuilds a mesh of one textured quad per character (six vertices per
 /// character, whitespace and line breaks included) and submits it.
+///
+/// Its text never holds more than Core::MaxTextBytes: the constructor and
+/// SetText cut a longer one on a UTF-8 boundary, and Load refuses a saved
+/// one, so that no frame lays out more than that bound.
 class Text : public Node {
 public:
-    /// The text, a new empty glyph mesh, no font, colour white, opacity 1
+    /// The text (cut as SetText cuts it), a new empty glyph mesh, no font, colour white, opacity 1
     /// and a new text effect.
     explicit Text(const Core::String& text = Core::String());
     /// Copies node part, text, colour, opacity and the reserved values;
@@ -29,7 +33,8 @@ public:
     Text* Create() const override;
     /// Node part, text, font name, colour, opacity, reserved values.
     void Save(Core::File* file) override;
-    /// Reads what Save wrote; the font is loaded anew from the saved name
+    /// Reads what Save wrote (a text longer than Core::MaxTextBytes fails
+    /// the read); the font is loaded anew from the saved name
     /// (not through the font cache) when the name lies below the resource
     /// folder's "Resources" folder, otherwise the text has no font; the
     /// text gets a fresh effect.
@@ -44,7 +49,8 @@ public:
     void Render() override;
     void RenderRecursive() override;
 
-    void SetText(const Core::String& text) { text_ = text; }
+    /// Keeps the text's first Core::MaxTextBytes (see Core::Utf8Prefix).
+    void SetText(const Core::String& text);
     const Core::String& GetText() const { return text_; }
     /// The font (an Engine::BitmapFont reference, shared).
     void SetFont(const Core::ObjectPtr& font);

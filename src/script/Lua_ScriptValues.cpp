@@ -289,7 +289,8 @@ Core::String CheckString(lua_State* L, int index, size_t maxBytes)
 {
     size_t length = 0;
     const char* text = luaL_checklstring(L, index, &length);
-    return Core::String(std::string_view(text, ::strnlen(text, std::min(length, maxBytes))));
+    const std::string_view kept = Core::Utf8Prefix(std::string_view(text, length), maxBytes);
+    return Core::String(kept.substr(0, ::strnlen(kept.data(), kept.size())));
 }
 
 int PushBoolean(lua_State* L, bool value)

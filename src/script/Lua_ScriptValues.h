@@ -14,13 +14,11 @@
 namespace Script {
 
 /// The most bytes of a text that a script sets on an object that lays it out
-/// and draws it: no text of a game comes near, and laying out and drawing
-/// this many characters takes a few milliseconds, well inside a frame (a
-/// longer text is cut here).
-constexpr size_t MaxTextBytes = 65536;
+/// and draws it (the objects themselves keep their texts within it).
+constexpr size_t MaxTextBytes = Core::MaxTextBytes;
 
 /// The string argument at index up to its first zero byte, cut after
-/// maxBytes; a script argument error when it is neither a string nor a
+/// maxBytes on a UTF-8 boundary (see Core::Utf8Prefix); a script argument error when it is neither a string nor a
 /// number. Names and texts from scripts go through it, so that no call
 /// copies, searches or lays out more than a bound of them.
 Core::String CheckString(lua_State* L, int index, size_t maxBytes);

@@ -7,6 +7,7 @@
 #include "MatchRulesTestSupport.h"
 #include "Nocterra_CardSprite.h"
 #include "Zorvel_Jukebox.h"
+#include "ReplayDataRewrite.h"
 #include "Zorvel_ParticleSystem.h"
 
 #include <algorithm>
@@ -582,6 +583,43 @@ TEST_F(MatchSaves, ObjectsTheMatchLinksToOutliveTheirLayerUntilTheLinkGoes)
 
 // A match saved during the Bull by the layout that left spirit effects out
 // loads, drops the marker it saved and starts the effect over.
+// A replay recorded with the match's music playing, its time steps then
+// made ones no frame has (not a number, infinite, negative): the replay is
+// refused, so no such step reaches the music or the turn machine, and a save
+// taken right after loads back whole.
+TEST_F(MatchSaves, AReplayWithAStepThatIsNoFrameTimeLeavesTheSavesLoadable)
+{
+    PlayMusic();
+    Game().ReplayRecordingStart("run");
+    for (int frame = 0; frame < 8; ++frame)
+        Frame();
+    Game().ReplayRecordingStop();
+    Frame(); // writes the replay data
+    const std::vector<char> data = Bytes("run_replayData");
+    const std::vector<char> start = Bytes("run_gameSaved");
+    ASSERT_FALSE(data.empty());
+    for (const float step : {NAN, INFINITY, -0.5f}) {
+        SCOPED_TRACE(step);
+        const std::vector<char> bad =
+            ReplayTest::WithFrames(data, [step](uint32_t, Zorvel::ReplayFrame& frame) { frame.timeStep = step; });
+        ASSERT_FALSE(bad.empty());
+        WriteSave("bad_replayData", bad);
+        WriteSave("bad_gameSaved", start);
+        Game().ReplayStart("bad");
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        level_ = &Match();
+        Game().RequestSave("during");
+        Game().PerformFileOperation();
+        const std::vector<char> during = Bytes("during");
+        const std::vector<char> again = LoadAndSaveAtOnce("during", "again");
+        EXPECT_TRUE(again == during) << FirstDifference(during, again);
+        Game().ReplayStop();
+        Frame();
+        level_ = &Match();
+    }
+}
+
 TEST_F(MatchSaves, AMatchSavedWithoutItsSpiritEffectStartsTheEffectOver)
 {
     PlaySpirit(KindBull);

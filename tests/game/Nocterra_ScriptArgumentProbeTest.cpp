@@ -486,36 +486,56 @@ TEST_F(ScriptArguments, AWindowTitleOfSixteenMegabytesLeavesTheGameRunning)
 TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
 {
     // Skin and font names stop at the longest path the system opens (a
-    // longer one names no file either way), texts at 64 KiB; up to there
-    // they are kept whole. Each row: the object, the setter, the getter, the
-    // length set and the length the getter reads.
+    // longer one names no file either way), texts at 64 KiB, before a UTF-8
+    // character that would not fit whole; up to there they are kept whole.
+    // Each row: the object (TEXT stands for the text when a constructor
+    // takes it), the setter (none when the constructor took the text), the
+    // getter, the text and the length the getter reads.
     struct Case {
         const char* object;
         const char* setter;
         const char* getter;
-        size_t set, kept;
+        std::string text;
+        size_t kept;
     };
-    const size_t huge = size_t{16} << 20;
+    const auto rep = [](size_t count) { return "string.rep('x', " + std::to_string(count) + ")"; };
+    const std::string huge = rep(size_t{16} << 20);
+    // 65,535 bytes, then a two-byte character: the cut falls before it.
+    const std::string split = rep(65535) + " .. '\\195\\169' .. " + rep(100);
     const Case cases[] = {
         {"Button()", "SetSkin", "GetSkin", huge, PATH_MAX},
-        {"Button()", "SetSkin", "GetSkin", PATH_MAX, PATH_MAX},
+        {"Button()", "SetSkin", "GetSkin", rep(PATH_MAX), PATH_MAX},
         {"Button()", "SetFont", "GetFont", huge, PATH_MAX},
         {"Label()", "SetSkin", "GetSkin", huge, PATH_MAX},
         {"TextBox()", "SetFont", "GetFont", huge, PATH_MAX},
         {"Label()", "SetText", "GetText", huge, 65536},
-        {"Label()", "SetText", "GetText", 65536, 65536},
+        {"Label()", "SetText", "GetText", rep(65536), 65536},
+        {"Label()", "SetText", "GetText", split, 65535},
         {"TextBox()", "SetText", "GetText", huge, 65536},
         {"TextEdit()", "SetText", "GetText", huge, 65536},
+        {"TextEdit()", "SetText", "GetText", split, 65535},
         {"Button()", "SetText", "GetText", huge, 65536},
         {"Text()", "SetText", "GetText", huge, 65536},
+        {"Text()", "SetText", "GetText", split, 65535},
+        {"Text(TEXT, '')", nullptr, "GetText", huge, 65536},
+        {"Text(TEXT, '')", nullptr, "GetText", rep(65536), 65536},
+        {"Text(TEXT, '')", nullptr, "GetText", split, 65535},
+        {"ListItem(TEXT)", nullptr, "GetName", huge, 65536},
+        {"ListItem()", "SetName", "GetName", split, 65535},
     };
     for (const Case& row : cases) {
+        std::string object = row.object;
+        std::string set;
+        if (row.setter != nullptr)
+            set = std::string("object:") + row.setter + "(text)\n";
+        else
+            object.replace(object.find("TEXT"), 4, "text");
         const std::vector<std::string> notes =
-            RunCode(std::string("local object = ") + row.object + "\n"
-                    "object:" + row.setter + "(string.rep('x', " + std::to_string(row.set) + "))\n"
+            RunCode("local text = " + row.text + "\n"
+                    "local object = " + object + "\n" + set +
                     "Note('result', #object:" + row.getter + "())\n");
         EXPECT_EQ(notes, std::vector<std::string>{"result: " + std::to_string(row.kept)})
-            << row.object << ":" << row.setter << " of " << row.set << " bytes";
+            << row.object << ":" << (row.setter != nullptr ? row.setter : "new") << " of " << row.text;
     }
 }
 

@@ -90,6 +90,27 @@ TEST_F(TextBreakerTest, LineIndicesPastTheEndAreIgnoredOrClamped)
     EXPECT_EQ(breaker.GetCurrentLine(), 0u);
 }
 
+// The lines joined with line feeds hold at most the bytes a text control
+// keeps: typing or a new line past that is ignored, and a longer text is
+// cut there.
+TEST_F(TextBreakerTest, AFullTextTakesNoMoreTypingAndNoNewLine)
+{
+    breaker.SetText(Core::String(Core::MaxTextBytes - 1, 'a'));
+    breaker.TypeAtCurrentLine('b');
+    ASSERT_EQ(breaker.GetText().size(), Core::MaxTextBytes);
+    breaker.TypeAtCurrentLine('c');
+    breaker.InsertLine(1, "");
+    breaker.SetLine(0, Core::String(Core::MaxTextBytes + 1, 'd'));
+    EXPECT_EQ(breaker.GetLineCount(), 1u);
+    EXPECT_EQ(breaker.GetText(), Core::String(Core::MaxTextBytes - 1, 'a') + "b");
+    breaker.BackspaceAtCurrentLine();
+    breaker.InsertLine(1, "");
+    EXPECT_EQ(breaker.GetLineCount(), 2u) << "room for the line feed again";
+
+    breaker.SetText(Core::String(Core::MaxTextBytes, '\n') + "tail");
+    EXPECT_EQ(breaker.GetText().size(), Core::MaxTextBytes - 1) << "the leading line feed gives no line";
+}
+
 TEST_F(TextBreakerTest, PositionsGiveLinesAndColumns)
 {
     breaker.SetText("ab\ncde");

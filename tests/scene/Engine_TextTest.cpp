@@ -377,6 +377,40 @@ TEST_F(TextFiles, AFontNameOutsideTheResourceFolderIsRefused)
     PAL::SetResourceRoot(nullptr);
 }
 
+// A text keeps at most Core::MaxTextBytes, cut before a UTF-8 character
+// that would not fit whole, whether it comes through the constructor or
+// SetText, so that a draw lays out no more; a saved longer text fails the
+// load.
+TEST_F(TextFiles, EveryTextKeepsWithinTheBoundAndALongerSavedOneIsRefused)
+{
+    const Core::String huge(4 * Core::MaxTextBytes, 'x');
+    const Core::String split = Core::String(Core::MaxTextBytes - 1, 'x') + "\xC3\xA9" + "tail";
+    Text& built = AddText(huge.c_str());
+    EXPECT_EQ(built.GetText().size(), Core::MaxTextBytes);
+    ASSERT_NE(Draw(built), nullptr);
+    EXPECT_EQ(MeshOf(built).GetVertexCount(), 6 * Core::MaxTextBytes);
+    Text& set = AddText("");
+    set.SetText(split);
+    EXPECT_EQ(set.GetText(), Core::String(Core::MaxTextBytes - 1, 'x'));
+
+    for (const size_t length : {Core::MaxTextBytes, Core::MaxTextBytes + 1}) {
+        Text source("marker");
+        Core::MemoryFile out;
+        source.Save(&out);
+        std::string bytes(out.GetData(), out.GetData() + out.GetLength());
+        const std::string marker = std::string("\x06\0\0\0", 4) + "marker";
+        const uint32_t size = static_cast<uint32_t>(length);
+        std::string longer(reinterpret_cast<const char*>(&size), 4);
+        longer.append(length, 'x');
+        bytes.replace(bytes.find(marker), marker.size(), longer);
+        Core::MemoryFile in(bytes.data(), static_cast<int>(bytes.size()));
+        Text loaded;
+        loaded.Load(&in);
+        EXPECT_EQ(in.HasReadFailed(), length > Core::MaxTextBytes) << length;
+        EXPECT_EQ(loaded.GetText().size(), length > Core::MaxTextBytes ? 0u : length) << length;
+    }
+}
+
 TEST_F(TextFiles, ATruncatedRecordLoadsWithoutFault)
 {
     Text& text = AddText("Some text");

@@ -79,6 +79,8 @@ bool ReplayFrame::Read(Core::File& file)
     Core::File::ReadInt32(file, mouse.x);
     Core::File::ReadInt32(file, mouse.y);
     Core::File::ReadInt32(file, timeStep);
+    if (!(timeStep >= 0.0f && timeStep <= MaxTimeStep))
+        file.RefuseValue();
     return !file.HasReadFailed();
 }
 

@@ -22,12 +22,19 @@ struct ReplayFrame {
     /// Seconds.
     float timeStep = 0.0f;
 
+    /// The longest time step a replay may hold: a day, far longer than any
+    /// frame the game measures, and small enough that no sum of steps the
+    /// game keeps (ages, elapsed times) overflows.
+    static constexpr float MaxTimeStep = 86400.0f;
+
     /// Writes the frame: each input record behind its presence byte, then
     /// mouse x, mouse y and the time step.
     void Write(Core::File& file) const;
 
     /// Reads what Write wrote; false (the frame unusable) when the file ends
-    /// early or a count does not fit in what remains.
+    /// early, a count does not fit in what remains, or the time step is not
+    /// a number from 0 to MaxTimeStep (a step the game would never measure,
+    /// and one that would carry into what a save during the replay writes).
     bool Read(Core::File& file);
 };
 

@@ -133,7 +133,7 @@ void Text::NetworkLoad(Core::File* file)
 {
     GameObject::NetworkLoad(file);
     Core::String text;
-    Core::File::ReadString(*file, text);
+    Core::File::ReadString(*file, text, Core::MaxTextBytes);
     if (!file->HasReadFailed())
         ChangeText(text);
 }
@@ -150,7 +150,7 @@ void Text::NetworkSyncReceive(Core::File* file)
     GameObject::NetworkSyncReceive(file);
     Core::String text;
     bool hud = false;
-    Core::File::ReadString(*file, text);
+    Core::File::ReadString(*file, text, Core::MaxTextBytes);
     Core::File::ReadByte(*file, hud);
     if (file->HasReadFailed())
         return;
@@ -165,8 +165,10 @@ void Text::Load(Core::File* file)
     Core::String text;
     Core::String fontName;
     bool hud = false;
-    Core::File::ReadString(*file, text);
+    Core::File::ReadString(*file, text, Core::MaxTextBytes);
     Core::File::ReadString(*file, fontName);
+    if (file->HasReadFailed())
+        return;
     ChangeText(text);
     Core::String path;
     if (PAL::IsNameBelowFolder(fontName.c_str()) && fontName.find_first_of("\\/") == Core::String::npos)

@@ -5,6 +5,7 @@
 #include "Engine_Text.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptValues.h"
+#include "PAL_Paths.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ namespace Zorvel {
 Text::Text(lua_State* L) : GameObject(L)
 {
     if (lua_gettop(L) >= 2)
-        CreateTextNode(Core::String(luaL_checkstring(L, 1)), Core::String(luaL_checkstring(L, 2)));
+        CreateTextNode(Script::CheckString(L, 1, Script::MaxTextBytes), Script::CheckString(L, 2, PAL::MaxPathBytes));
     else
         CreateTextNode(Core::String(), Core::String());
 }
@@ -153,7 +154,7 @@ int Text::ScriptSetText(lua_State* L)
     if (lua_gettop(L) >= 1) {
         size_t length = 0;
         const char* text = luaL_checklstring(L, 1, &length);
-        ChangeText(Core::String(std::string_view(text, std::min(length, Script::MaxTextBytes))));
+        ChangeText(Core::String(Core::Utf8Prefix(std::string_view(text, length), Script::MaxTextBytes)));
     }
     return 0;
 }

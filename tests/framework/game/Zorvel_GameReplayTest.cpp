@@ -4,9 +4,11 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_MemoryFile.h"
+#include "ReplayDataRewrite.h"
 #include "Zorvel_ReplayFrame.h"
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -106,6 +108,38 @@ TEST_F(Replays, AMissingOrTruncatedReplayFileCancelsTheReplayCleanly)
     }
 }
 
+TEST_F(Replays, AReplayWithAStepThatIsNoFrameTimeIsRefusedBeforeAnyStepRuns)
+{
+    TestGame& game = Start();
+    Record("run", 4);
+    const std::vector<char> data = ReadBytes("run_replayData");
+    std::vector<float> steps;
+    game.preUpdate = [&steps](float dt) { steps.push_back(dt); };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -0.001f, 2.0f * Zorvel::ReplayFrame::MaxTimeStep};
+    for (const float step : bad) {
+        // The third recorded frame carries the step; the others stay as recorded.
+        const std::vector<char> bad = ReplayTest::WithFrames(data, [step](uint32_t i, Zorvel::ReplayFrame& frame) {
+            if (i == 2)
+                frame.timeStep = step;
+        });
+        ASSERT_FALSE(bad.empty());
+        WriteBytes("bad_replayData", bad);
+        std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "bad_gameSaved",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+        steps.clear();
+        game.ReplayStart("bad");
+        for (int i = 0; i < 8; ++i)
+            RunFrame(10);
+        EXPECT_FALSE(game.IsReplaying()) << step;
+        EXPECT_EQ(game.loads, 0) << step << ": the replay's start was never loaded";
+        ASSERT_FALSE(steps.empty());
+        for (const float dt : steps)
+            EXPECT_TRUE(dt > 0.0f && dt < 0.1f) << "replaying " << step << ": only measured steps run, not " << dt;
+    }
+}
+
 TEST_F(Replays, StartingAReplayWhileRecordingEndsTheRecordingUnsaved)
 {
     TestGame& game = Start();
@@ -157,25 +191,18 @@ TEST_F(Replays, ARecordedMousePositionAnywhereInTheIntRangeReadsInsideTheWindow)
     input_.SetClientArea(100, 50, 160, 120);
     TestGame& game = Start();
     Record("run", 4);
-    const std::vector<char> data = ReadBytes("run_replayData");
-    Core::MemoryFile in(data.data(), static_cast<int>(data.size()));
-    uint32_t count = 0;
-    Core::File::ReadInt32(in, count);
-    ASSERT_EQ(count, 4u);
+    ASSERT_EQ(game.ReplayFrames().size(), 4u);
     // Screen positions (x, y) and what the level reads: x from the window's
     // left edge and y from its bottom row, both inside the window.
     const int ends[4][2] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}};
     const char* const seen[4] = {"mouse 0,119", "mouse 159,0", "mouse 0,0", "mouse 159,119"};
-    Core::MemoryFile out;
-    Core::File::WriteInt32(out, count);
-    for (const auto& end : ends) {
-        Zorvel::ReplayFrame frame;
-        ASSERT_TRUE(frame.Read(in));
-        frame.mouse.x = end[0];
-        frame.mouse.y = end[1];
-        frame.Write(out);
-    }
-    WriteBytes("far_replayData", std::vector<char>(out.GetData(), out.GetData() + out.GetLength()));
+    const std::vector<char> far =
+        ReplayTest::WithFrames(ReadBytes("run_replayData"), [&ends](uint32_t i, Zorvel::ReplayFrame& frame) {
+            frame.mouse.x = ends[i][0];
+            frame.mouse.y = ends[i][1];
+        });
+    ASSERT_FALSE(far.empty());
+    WriteBytes("far_replayData", far);
     std::filesystem::copy_file(SavesFolder() / "run_gameSaved", SavesFolder() / "far_gameSaved");
 
     game.ReplayStart("far");

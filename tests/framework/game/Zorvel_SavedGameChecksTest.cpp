@@ -5,9 +5,15 @@
 // are held to their ranges.
 #include "SavedGameTestSupport.h"
 
+#include "Core_String.h"
+#include "Gui_Form.h"
+#include "Gui_HUD.h"
+#include "Gui_Label.h"
+#include "Gui_TextBox.h"
 #include "Lua_Script.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +148,71 @@ TEST_F(SavedGameChecks, AScriptNamedOutsideTheScriptsFolderIsNotRun)
     ASSERT_NE(kept->GetScript(), nullptr);
     EXPECT_EQ(ScriptGlobal(kept->GetScript(), "where"), "kept");
     EXPECT_EQ(kept->Position(), Math::Point2D(7.0f, 8.0f));
+    RunFrame(10);
+}
+
+// A Text in a layer and a label and a text box on the HUD, saved with short
+// texts that are then made longer on disk, each in every place the file
+// holds it: up to the most bytes an object keeps, the saved game loads with
+// the longer text; one byte more and it is refused, and the game keeps the
+// texts it had.
+TEST_F(SavedGameChecks, ATextLongerThanAnObjectHoldsRefusesTheSavedGame)
+{
+    Start();
+    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+    Level()->AddLayer(layer);
+    auto* log = CORE_NEW Zorvel::Text(Core::String("text of the log"), Core::String());
+    log->ChangeName("log");
+    layer->InsertGameObject(log, false, nullptr);
+    auto* form = new GUI::Form();
+    form->SetName("form");
+    auto* label = new GUI::Label();
+    label->SetName("label");
+    label->SetText("text of the label");
+    form->AddControl(label);
+    auto* box = new GUI::TextBox();
+    box->SetName("box");
+    box->SetText("text of the box");
+    form->AddControl(box);
+    GUI::HUD::Instance()->AddForm(form);
+    RunFrame(10);
+    const std::vector<char> saved = SaveAs("texts");
+
+    // The saved texts: each one's text (a Text, the control and its node)
+    // as the running game shows it.
+    const auto texts = [this]() {
+        const auto* text = dynamic_cast<Zorvel::Text*>(Find("log"));
+        GUI::Control* form = GUI::HUD::Instance()->GetForm("form");
+        GUI::Control* label = form != nullptr ? form->GetControl("label") : nullptr;
+        GUI::Control* box = form != nullptr ? form->GetControl("box") : nullptr;
+        return std::vector<std::string>{text != nullptr ? text->TextString().c_str() : "(none)",
+                                        label != nullptr ? label->GetText().c_str() : "(none)",
+                                        box != nullptr ? box->GetText().c_str() : "(none)"};
+    };
+    const std::vector<std::string> before = texts();
+    ASSERT_EQ(before, (std::vector<std::string>{"text of the log", "text of the label", "text of the box"}));
+    for (size_t which = 0; which < before.size(); ++which) {
+        for (const size_t length : {Core::MaxTextBytes, Core::MaxTextBytes + 1}) {
+            SCOPED_TRACE(before[which] + " made " + std::to_string(length) + " bytes long");
+            const std::string from = Bytes(static_cast<uint32_t>(before[which].size())) + before[which];
+            const std::string longer(length, 'x');
+            const std::string to = Bytes(static_cast<uint32_t>(length)) + longer;
+            std::vector<char> bytes = saved;
+            for (auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end()); at != bytes.end();
+                 at = std::search(at, bytes.end(), from.begin(), from.end())) {
+                at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+                at = bytes.insert(at, to.begin(), to.end()) + static_cast<std::ptrdiff_t>(to.size());
+            }
+            ASSERT_NE(bytes, saved);
+            Load(bytes);
+            std::vector<std::string> expected = before;
+            if (length <= Core::MaxTextBytes)
+                expected[which] = longer;
+            EXPECT_TRUE(texts() == expected) << "lengths " << texts()[0].size() << ", " << texts()[1].size() << ", "
+                                             << texts()[2].size();
+            Load(saved);
+        }
+    }
     RunFrame(10);
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,43 @@ TEST_F(TextObjects, NetworkRecordsCarryTheStringAndHUDFlag)
     EXPECT_EQ(replica.TextString(), "go");
     EXPECT_TRUE(replica.IsHUDObject());
     EXPECT_EQ(sync.GetRemaining(), 0u);
+}
+
+// A peer's records of a text up to the most a Text holds are taken; one byte
+// more fails the read, and the replica keeps the text it had.
+TEST_F(TextObjects, ARecordOfALongerTextThanATextHoldsFailsTheRead)
+{
+    Text sender("ready", "");
+    Core::MemoryFile save;
+    sender.NetworkSave(&save);
+    Core::MemoryFile sync;
+    sender.NetworkSyncSend(&sync);
+    // The record with the sender's text replaced by length bytes.
+    const auto withText = [](const Core::MemoryFile& record, size_t length) {
+        std::string bytes(record.GetData(), record.GetData() + record.GetLength());
+        std::string to(4 + length, 'x');
+        const uint32_t size = static_cast<uint32_t>(length);
+        std::memcpy(to.data(), &size, 4);
+        const std::string written = std::string("\x05\0\0\0", 4) + "ready";
+        const size_t at = bytes.find(written);
+        EXPECT_NE(at, std::string::npos);
+        return bytes.replace(at, written.size(), to);
+    };
+    const struct {
+        const Core::MemoryFile& record;
+        void (Text::*read)(Core::File*);
+    } reads[] = {{save, &Text::NetworkLoad}, {sync, &Text::NetworkSyncReceive}};
+    for (const size_t length : {Core::MaxTextBytes, Core::MaxTextBytes + 1}) {
+        const bool fits = length <= Core::MaxTextBytes;
+        for (const auto& read : reads) {
+            const std::string record = withText(read.record, length);
+            Text replica("before", "");
+            Core::MemoryFile in(record.data(), static_cast<int>(record.size()));
+            (replica.*read.read)(&in);
+            EXPECT_EQ(in.HasReadFailed(), !fits) << length;
+            EXPECT_EQ(replica.TextString().size(), fits ? length : 6u) << length;
+        }
+    }
 }
 
 } // namespace
