@@ -1,7 +1,8 @@
 // What matches leave behind: the real game in this process, with its real
-// level-factory script and Resources, begins a match from the menu, plays
-// its deal and hand-over, fills it as it stands while a player thinks, and
-// quits it to the menu, twenty times over. The live heap (the bytes malloc
+// level-factory script and Resources, begins a match from the menu (by the
+// request the menu's choice makes), plays its deal and hand-over, fills it
+// as it stands while a player thinks, and quits it to the menu (by the
+// request of the match's quit button), twenty times over. The live heap (the bytes malloc
 // has handed out and not had back; in a sanitizer build, the sanitizer's
 // count of them) is read on the menu after each match.
 //
