@@ -1,5 +1,6 @@
 #include "PAL_PngInflateLimit.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace PAL {
@@ -11,11 +12,18 @@ namespace {
 thread_local uint64_t t_limit = 0;
 thread_local void* t_chunkCopy = nullptr;
 
+// The inflated bytes that image data whose rows take rowBytes may surely
+// reach: the rows and 64 KiB or an eighth of them past, whichever is more.
+uint64_t AllowedBytes(uint64_t rowBytes)
+{
+    return rowBytes + std::max<uint64_t>(64 * 1024, rowBytes / 8);
+}
+
 } // namespace
 
-PngInflateLimit::PngInflateLimit(uint64_t inflatedBytes)
+PngInflateLimit::PngInflateLimit(uint64_t rowBytes)
 {
-    t_limit = inflatedBytes;
+    t_limit = rowBytes == 0 ? 0 : AllowedBytes(rowBytes);
     t_chunkCopy = nullptr;
 }
 

@@ -160,6 +160,14 @@ void ShutdownEngine()
     }
 }
 
+void CollectGarbage()
+{
+    if (mainState == nullptr)
+        return;
+    ReleasePendingThreads();
+    lua_gc(mainState, LUA_GCCOLLECT, 0);
+}
+
 lua_State* MainState()
 {
     return mainState;

@@ -61,4 +61,11 @@ void CompileFile(const char* source, const char* destination);
 /// can end its own object), as soon as it is no longer.
 void ReleaseThreadReference(lua_State* thread, int reference);
 
+/// Collects every piece of script garbage now (the threads of discarded
+/// scripts whose release waited included). The interpreter's own collector
+/// only starts a cycle once its memory has doubled since the last one, so
+/// what a level's scripts left behind would otherwise stay for several
+/// levels; a game collects when it leaves a level.
+void CollectGarbage();
+
 } // namespace Script

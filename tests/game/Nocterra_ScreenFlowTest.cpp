@@ -346,6 +346,33 @@ TEST_F(ScreenFlow, FromTheMenuToTheCreditsAndBackThenThroughAMatchToItsVictorySc
     EXPECT_EQ(LevelName(), "Menu");
 }
 
+TEST_F(ScreenFlow, AMatchBegunAndQuitLeavesNothingOnTheMenu)
+{
+    // Each match is begun from the menu, its hand-over clicked away and
+    // quit by its button; the menu then holds as many objects, and the
+    // scripts about as much memory, as after the first match (which fills
+    // the caches that stay).
+    Show("Menu");
+    std::vector<int32_t> liveOnTheMenu;
+    std::vector<int> scriptKilobytes;
+    for (int match = 0; match < 3; ++match) {
+        ChooseAndWait(389, 139, &MenuLevel::MenuSound, "level0");
+        ASSERT_NE(Match(), nullptr);
+        ASSERT_TRUE(RunUntilDealt(*Match()));
+        Frames(2);
+        Click(0, 0);
+        Click(436, -326);
+        Frames(3);
+        ASSERT_EQ(LevelName(), "Menu") << "match " << match;
+        liveOnTheMenu.push_back(Core::Object::GetLiveObjectCount());
+        scriptKilobytes.push_back(lua_gc(Script::MainState(), LUA_GCCOUNT, 0));
+    }
+    for (int match = 1; match < 3; ++match) {
+        EXPECT_EQ(liveOnTheMenu[match], liveOnTheMenu[0]) << "match " << match;
+        EXPECT_NEAR(scriptKilobytes[match], scriptKilobytes[0], 16) << "match " << match;
+    }
+}
+
 TEST_F(ScreenFlow, ContinueCanBeChosenBeforeItHasFadedIn)
 {
     Show("TitleSplash");

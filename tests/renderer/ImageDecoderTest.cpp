@@ -230,16 +230,20 @@ TEST(ImageDecoder, RefusesHugeImagesBeforeAllocating)
     EXPECT_FALSE(Renderer::DecodeImage(bytes.data(), bytes.size(), bitmap));
 }
 
-TEST(ImageDecoder, PngDataIsInflatedNoFurtherThanItsRowsNeed)
+TEST(ImageDecoder, PngDataIsInflatedLittleFurtherThanItsRowsNeed)
 {
-    // Images whose data inflates to just what their rows need decode
-    // exactly, interlaced ones (whose rows need more than the decoder first
-    // reserves) and ones cut into many data chunks too; data that inflates
-    // past that is refused, a megabyte of it that would inflate to 160 MB
-    // without the memory for them ever being taken.
+    // Images whose data inflates to what their rows need decode exactly,
+    // interlaced ones (whose rows need more than the decoder first reserves)
+    // and ones cut into many data chunks too, and so do ones whose data goes
+    // on up to 64 KiB past their rows; data that inflates far past that is
+    // refused, a megabyte of it that would inflate to 160 MB without the
+    // memory for them ever being taken.
     const std::vector<uint8_t> wide = Pattern(64, 32), odd = Pattern(13, 11);
-    std::vector<uint8_t> oneTooMany = PlainRows(3, 2, kSample);
-    oneTooMany.push_back(0);
+    auto withZerosAfter = [](std::vector<uint8_t> rows, size_t zeros) {
+        rows.resize(rows.size() + zeros, 0);
+        return rows;
+    };
+    const std::vector<uint8_t> small = PlainRows(3, 2, kSample), interlaced = Png::InterlacedRows(13, 11, odd);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -251,9 +255,19 @@ TEST(ImageDecoder, PngDataIsInflatedNoFurtherThanItsRowsNeed)
          64, 32, wide},
         {"interlaced", Png::File(3, 2, 8, 6, 1, Png::StoredStream(Png::InterlacedRows(3, 2, kSample))), 3, 2,
          kSample},
-        {"interlaced, in chunks of 100 bytes",
-         Png::File(13, 11, 8, 6, 1, Png::StoredStream(Png::InterlacedRows(13, 11, odd)), 100), 13, 11, odd},
-        {"one byte past the rows", Png::File(3, 2, 8, 6, 0, Png::StoredStream(oneTooMany)), 0, 0, {}},
+        {"interlaced, in chunks of 100 bytes", Png::File(13, 11, 8, 6, 1, Png::StoredStream(interlaced), 100), 13,
+         11, odd},
+        {"one byte past the rows", Png::File(3, 2, 8, 6, 0, Png::StoredStream(withZerosAfter(small, 1))), 3, 2,
+         kSample},
+        {"a row past the rows, in chunks of 1000 bytes",
+         Png::File(64, 32, 8, 6, 0, Png::StoredStream(withZerosAfter(PlainRows(64, 32, wide), 257)), 1000), 64, 32,
+         wide},
+        {"interlaced, 1 KiB past the rows",
+         Png::File(13, 11, 8, 6, 1, Png::StoredStream(withZerosAfter(interlaced, 1024))), 13, 11, odd},
+        {"64 KiB past the rows", Png::File(3, 2, 8, 6, 0, Png::StoredStream(withZerosAfter(small, 64 * 1024))), 3,
+         2, kSample},
+        {"256 KiB past the rows", Png::File(3, 2, 8, 6, 0, Png::StoredStream(withZerosAfter(small, 256 * 1024))), 0,
+         0, {}},
         {"1 x 1 in 1 MB of data", HostileImage::InflatingPng(1 << 20), 0, 0, {}},
     };
     const long peakBefore = PeakResidentBytes();

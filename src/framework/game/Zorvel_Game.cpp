@@ -537,6 +537,8 @@ void Game::TearDownLevel()
     GetKeyboard()->Reset();
     GetMouse()->Reset();
     FreeCollisionAssets();
+    // What the level's scripts made is garbage now: it goes with the level.
+    Script::CollectGarbage();
 }
 
 void Game::ProcessLevelSwitch()

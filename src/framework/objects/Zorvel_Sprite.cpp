@@ -52,6 +52,7 @@ Sprite::Sprite(SpriteAnimation* animation)
 
 Sprite::Sprite(const Sprite& other)
     : GameObject(other)
+    , animations_(other.animations_)
     , collisionActorIndex_(other.collisionActorIndex_)
     , shownSegmentCount_(other.shownSegmentCount_)
     , shownCircleCount_(other.shownCircleCount_)
@@ -71,6 +72,7 @@ Sprite::~Sprite()
     debugLines_.clear();
     debugCircles_.clear();
     engineSprite_.Reset();
+    animations_.clear();
 }
 
 Sprite* Sprite::Create() const
@@ -104,11 +106,13 @@ void Sprite::AttachEngineSprite(const Core::ObjectPtr& engineSprite)
 
 void Sprite::BuildEngineSprite(const AnimationList& animations)
 {
+    std::vector<Core::ObjectPtr> held(animations.begin(), animations.end());
     Engine::Sprite::AnimationList engineAnimations;
     for (SpriteAnimation* animation : animations) {
         if (animation != nullptr && animation->EngineAnimation())
             engineAnimations.push_back(animation->EngineAnimation());
     }
+    animations_ = std::move(held);
     AttachEngineSprite(Core::ObjectPtr(new Engine::Sprite(engineAnimations)));
 }
 

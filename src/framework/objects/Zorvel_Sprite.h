@@ -208,6 +208,11 @@ private:
     void AddDisplayObject(GameObject* object, const Math::Color& color);
 
     Core::ObjectPtr engineSprite_;
+    // The SpriteAnimations the engine sprite was built from. The engine
+    // sprite needs only their engine animations, but nothing else need hold
+    // them (the game and scripts make them for one sprite and let go), so
+    // the sprite holds them: they go with the last sprite built from them.
+    std::vector<Core::ObjectPtr> animations_;
     int32_t collisionActorIndex_ = -1;
     // The display objects live in the sprite's layer; the sprite holds a
     // reference so that an object the layer drops is never used after it

@@ -3,6 +3,7 @@
 // scripts (CreatePoint and friends) in its main state, the class
 // "GameObject" registered, and object scripts written to a temporary
 // resource folder.
+#include "Core_ObjectPtr.h"
 #include "Lua_ClassBinding.h"
 #include "Lua_LibraryScripts.h"
 #include "Lua_Script.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -40,6 +42,7 @@ protected:
 
     void TearDown() override
     {
+        held_.clear();
         Script::ShutdownEngine();
         PAL::SetResourceRoot(nullptr);
         std::filesystem::remove_all(folder_);
@@ -81,8 +84,21 @@ protected:
         return value;
     }
 
+    /// The engine object a main-state global holds, kept alive by the test
+    /// (by a counted reference: others may hold it too) until its end.
+    template <class T>
+    T* Global(const char* name)
+    {
+        lua_getglobal(main_, name);
+        Core::Object* object = Script::ToCoreObject(main_, -1);
+        lua_pop(main_, 1);
+        held_.emplace_back(object);
+        return dynamic_cast<T*>(object);
+    }
+
     std::string folder_;
     lua_State* main_ = nullptr;
+    std::vector<Core::ObjectPtr> held_;
 };
 
 } // namespace ObjectTest

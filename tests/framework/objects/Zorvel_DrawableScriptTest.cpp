@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -34,16 +33,6 @@ protected:
         image_ = folder_ + "/hero.raw";
         ASSERT_TRUE(WriteRawImage(image_, 256, 128));
         DoMain("image = '" + image_ + "'");
-    }
-
-    // The object a main-state global holds; the test owns it from then on.
-    template <typename T>
-    std::unique_ptr<T> TakeGlobal(const char* name)
-    {
-        lua_getglobal(main_, name);
-        auto* object = dynamic_cast<T*>(Script::ToCoreObject(main_, -1));
-        lua_pop(main_, 1);
-        return std::unique_ptr<T>(object);
     }
 
     bool Holds(const std::string& condition)
@@ -80,8 +69,8 @@ TEST_F(DrawableScript, MethodTablesHaveTheirFullLength)
 TEST_F(DrawableScript, SpriteAnimationConstructorTakesOneDelayPerFrame)
 {
     DoMain("anim = SpriteAnimation(image, 2, 1, 0.1, 0.2, 0.3) bare = SpriteAnimation(image, 2, 1)");
-    auto anim = TakeGlobal<Zorvel::SpriteAnimation>("anim");
-    auto bare = TakeGlobal<Zorvel::SpriteAnimation>("bare");
+    auto anim = Global<Zorvel::SpriteAnimation>("anim");
+    auto bare = Global<Zorvel::SpriteAnimation>("bare");
     ASSERT_TRUE(anim && bare);
     ASSERT_EQ(anim->FramesCount(), 3);
     EXPECT_EQ(anim->FrameWidth(), 128);
@@ -99,12 +88,10 @@ TEST_F(DrawableScript, SpriteConstructorsAndAnimationMethods)
 {
     DoMain("walk = SpriteAnimation(image, 4, 2, 0.1, 0.1, 0.1) jump = SpriteAnimation(image, 2, 1, 0.5) "
            "empty = Sprite() whole = Sprite(image) pair = Sprite(walk, jump) odd = Sprite(true)");
-    auto walk = TakeGlobal<Zorvel::SpriteAnimation>("walk");
-    auto jump = TakeGlobal<Zorvel::SpriteAnimation>("jump");
-    auto empty = TakeGlobal<Zorvel::Sprite>("empty");
-    auto whole = TakeGlobal<Zorvel::Sprite>("whole");
-    auto pair = TakeGlobal<Zorvel::Sprite>("pair");
-    auto odd = TakeGlobal<Zorvel::Sprite>("odd");
+    auto empty = Global<Zorvel::Sprite>("empty");
+    auto whole = Global<Zorvel::Sprite>("whole");
+    auto pair = Global<Zorvel::Sprite>("pair");
+    auto odd = Global<Zorvel::Sprite>("odd");
     EXPECT_EQ(empty->EngineSprite(), nullptr);
     EXPECT_EQ(odd->EngineSprite(), nullptr);
     EXPECT_TRUE(empty->IsScripted());
@@ -143,10 +130,10 @@ TEST_F(DrawableScript, CloneRunsTheSourceScriptWithSelfBoundToTheClone)
     DoMain("hero = Sprite(image) hero:SetName('hero') hero:SetScript('Hero.lua') hero:RunScript() "
            "copy = hero:Clone() copy:SetName('copy') "
            "bare = Sprite(image) bareCopy = bare:Clone()");
-    auto hero = TakeGlobal<Zorvel::Sprite>("hero");
-    auto copy = TakeGlobal<Zorvel::Sprite>("copy");
-    auto bare = TakeGlobal<Zorvel::Sprite>("bare");
-    auto bareCopy = TakeGlobal<Zorvel::Sprite>("bareCopy");
+    Global<Zorvel::Sprite>("hero");
+    auto copy = Global<Zorvel::Sprite>("copy");
+    Global<Zorvel::Sprite>("bare");
+    auto bareCopy = Global<Zorvel::Sprite>("bareCopy");
     ASSERT_TRUE(copy && copy->GetScript());
     EXPECT_EQ(ScriptNumber(copy->GetScript(), "constructed"), 0.0);
     EXPECT_TRUE(Holds("copy:ObjectFunction('Name', 1) == 'copy' and hero:ObjectFunction('Name', 1) == 'hero'"));
@@ -158,9 +145,9 @@ TEST_F(DrawableScript, TextConstructorAndMethods)
 {
     DoMain("label = Text('hello', '') short = Text('only') label:SetHUDObject(true) copy = label:Clone() "
            "label:SetText(42)");
-    auto label = TakeGlobal<Zorvel::Text>("label");
-    auto shortText = TakeGlobal<Zorvel::Text>("short");
-    auto copy = TakeGlobal<Zorvel::Text>("copy");
+    auto label = Global<Zorvel::Text>("label");
+    auto shortText = Global<Zorvel::Text>("short");
+    auto copy = Global<Zorvel::Text>("copy");
     EXPECT_EQ(label->TextString(), "42");
     EXPECT_EQ(copy->TextString(), "hello");
     EXPECT_TRUE(copy->IsHUDObject());
@@ -176,9 +163,9 @@ TEST_F(DrawableScript, TileClassesFromScripts)
            "map:SetTile(0, 0, other) map:SetTile(-1, 1, other) map:SetTile(0, 2, 'not an entry') "
            "got = map:GetTile(0, 0) "
            "tiles:SetAnimation(other, 2, entry, other, 0.25, 0.75) tiles:SetAnimation(other, 1, 5, 0.1)");
-    auto tiles = TakeGlobal<Zorvel::TileBank>("tiles");
-    auto map = TakeGlobal<Zorvel::TileMap>("map");
-    auto none = TakeGlobal<Zorvel::TileMap>("none");
+    auto tiles = Global<Zorvel::TileBank>("tiles");
+    auto map = Global<Zorvel::TileMap>("map");
+    auto none = Global<Zorvel::TileMap>("none");
     EXPECT_TRUE(Holds("entry.Column == 44 and entry.Row == 17 and got.Column == 2 and got.Row == 3"));
     EXPECT_EQ(map->TileNode()->GetTile(0, 0).GetIndex(), 35);
     EXPECT_EQ(map->TileNode()->GetTile(9, 1).GetIndex(), 35);

@@ -38,17 +38,6 @@ protected:
         Core::Random::Seed(5);
     }
 
-    /// The engine object a main-state global holds, kept alive by the test.
-    template <class T>
-    T* Global(const char* name)
-    {
-        lua_getglobal(main_, name);
-        Core::Object* object = Script::ToCoreObject(main_, -1);
-        lua_pop(main_, 1);
-        held_.emplace_back(object);
-        return dynamic_cast<T*>(object);
-    }
-
     /// The object a script's global holds.
     static Core::Object* ScriptObject(LuaScript* script, const char* name)
     {
@@ -60,7 +49,6 @@ protected:
     }
 
     ParticleTest::NoOpGL gl_;
-    std::vector<Core::ObjectPtr> held_;
 };
 
 TEST_F(ParticleScript, FourArgumentConstructorSetsUpASystemWithAPointEmitter)
