@@ -262,6 +262,11 @@ void Text::RenderRecursive() { Render(); }
 
 void Text::SetFont(const Core::ObjectPtr& font) { font_ = font; }
 
+uint64_t Text::HeldBytes() const
+{
+    return sizeof(Text) + text_.size() * (1 + 6 * (sizeof(Math::Vector3) + sizeof(TexCoord)));
+}
+
 void Text::ResetGlyphMesh()
 {
     Mesh* mesh = glyphMesh_.GetAs<Mesh>();

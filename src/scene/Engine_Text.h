@@ -62,6 +62,9 @@ public:
     void SetOpacity(float opacity) { opacity_ = opacity; }
     float GetOpacity() const { return opacity_; }
 
+    /// The bytes the text and the glyph mesh its draws build take (six
+    /// positions and texture coordinates a byte).
+    uint64_t HeldBytes() const;
     /// The mesh the last draw built (an Engine::Mesh).
     Core::ObjectPtr GetGlyphMesh() const { return glyphMesh_; }
     /// The text's own effect (a Renderer::Effect).

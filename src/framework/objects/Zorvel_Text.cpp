@@ -64,6 +64,12 @@ int Text::GetSize() const
     return sizeof(Text);
 }
 
+uint64_t Text::NetworkHeldBytes() const
+{
+    const Engine::Text* node = TextNode();
+    return GameObject::NetworkHeldBytes() + (node != nullptr ? node->HeldBytes() : 0);
+}
+
 Engine::Text* Text::TextNode() const
 {
     return node_.GetAs<Engine::Text>();

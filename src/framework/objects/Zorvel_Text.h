@@ -46,6 +46,9 @@ public:
     /// The GameObject sync record, the string, the HUD flag.
     void NetworkSyncSend(Core::File* file) override;
     void NetworkSyncReceive(Core::File* file) override;
+    /// The GameObject's bytes and those of the text node: a peer's text is
+    /// counted with the glyph mesh drawing it builds.
+    uint64_t NetworkHeldBytes() const override;
     /// Copies the object's opacity and colour into the node.
     void AfterTick(float dt) override;
 

@@ -1,7 +1,8 @@
 // Networked objects in a running Game, against a peer of the test's own on
 // 127.0.0.1 that sends what a hostile host or player would: the mirrors a
 // client builds live and die with its levels and its session, a session
-// fills a client only up to its caps in count and bytes, the names it gives
+// fills a client only up to its caps in count and bytes (a text counted with
+// the glyphs drawing it builds), the names it gives
 // leave the name index with their objects, and a host answers a player's
 // level-loaded once per level.
 #include "GameTestSupport.h"
@@ -10,6 +11,7 @@
 #include "Zorvel_Layer.h"
 #include "Zorvel_NetObjectID.h"
 #include "Zorvel_NetworkFile.h"
+#include "Zorvel_Text.h"
 #include "Zorvel_ZorNet.h"
 #include "../../network/ZorNetTestPeers.h"
 
@@ -38,7 +40,8 @@ constexpr uint32_t kHostId = 1;
 constexpr uint32_t kAllPlayers = ZorNet::AllPlayersId;
 
 /// count levels "L0", "L1", ... of one layer each; every level registers a
-/// plain game object as the prototype "orb", as a level script does.
+/// plain game object as the prototype "orb" and a text as "label", as a
+/// level script does.
 class OrbLevels : public GameTest::NamedLevels {
 public:
     explicit OrbLevels(uint32_t count) : NamedLevels(count) {}
@@ -49,6 +52,8 @@ public:
         level->AddLayer(CORE_NEW Zorvel::Layer(0.0f));
         Core::ObjectPtr orb = CORE_NEW Zorvel::GameObject();
         Zorvel::Game::Instance()->NetworkEngine()->RegisterBaseNetObject(orb.GetAs<Zorvel::GameObject>(), "orb");
+        Core::ObjectPtr label = CORE_NEW Zorvel::Text();
+        Zorvel::Game::Instance()->NetworkEngine()->RegisterBaseNetObject(label.GetAs<Zorvel::GameObject>(), "label");
         return level;
     }
 };
@@ -86,6 +91,19 @@ std::string OrbEntry(uint32_t number, const std::string& name = "")
     orb.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
     orb.NetworkSave(&file);
     return Contents(file);
+}
+
+/// The creation of the host's label number, showing text.
+Bytes CreateLabel(uint32_t number, const std::string& text)
+{
+    Zorvel::NetworkFile file;
+    Core::File::WriteInt32(file, static_cast<uint32_t>(0));
+    Core::File::WriteString(file, "label");
+    Zorvel::Text label;
+    label.ChangeText(Core::String(text));
+    label.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
+    label.NetworkSave(&file);
+    return Frame(ZorNet::CreateObject, Contents(file));
 }
 
 Bytes Snapshot(std::initializer_list<uint32_t> numbers)
@@ -375,6 +393,28 @@ TEST_F(GameNetObjects, ASessionFillsAClientOnlyUpToItsByteCap)
     RunFrame(16.0);
     EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{42, 43, 47}));
     EXPECT_EQ(Game().CurrentLevel()->LayerAt(0)->FindGameObject(Core::String(LongName(kLong, 45))), nullptr);
+}
+
+// A host's text costs the client what the glyph mesh drawing it holds, six
+// vertices a byte: at the longest text an object keeps, two labels fill a
+// cap of 20 MB that names alone would never reach.
+TEST_F(GameNetObjects, AHostsTextsCountTowardsTheByteCapWithTheGlyphsTheyDraw)
+{
+    const NetworkTest::Setting cap("ZORVEL_NET_MAX_OBJECT_BYTES", "20000000");
+    ScriptedGame& game = StartGame();
+    RawHost host;
+    ASSERT_TRUE(host.Join(game, {}));
+    const std::string longest(Core::MaxTextBytes, 'w');
+    Bytes fill = Snapshot({});
+    for (uint32_t number : {51u, 52u, 53u, 54u})
+        fill = Joined({fill, CreateLabel(number, longest)});
+    fill = Joined({fill, CreateLabel(55, "short"), Text(kHostId, "sent")});
+    testing::internal::CaptureStderr();
+    const bool sent = host.Write(fill) && RunUntil([&] { return Logged("text hana sent"); });
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(sent);
+    RunFrame(16.0);
+    EXPECT_EQ(NumbersInLevel(), (std::vector<uint32_t>{51, 52, 55}));
 }
 
 // Lookups by identity find what a scan of every networked object finds:
