@@ -296,7 +296,7 @@ TEST_F(Sessions, FloodOfDatagramsIsBoundedByTheQueue)
         const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
         return data.back().payload == "after";
     }));
-    EXPECT_LE(host_.GetMessageQueue().Size(), 40u);
+    EXPECT_LE(host_.GetMessageQueue().QueuedCount(), 40u);
 }
 
 TEST_F(Sessions, FloodOfStreamMessagesWaitsForThePumpAndLosesNothing)
@@ -362,12 +362,12 @@ TEST_F(Sessions, AStreamFloodIsHeldToItsShareOfQueuedBytesAndLosesNothing)
         const size_t bound = std::min(bounds.total, bounds.perConnection) + kFrameBytes;
         EXPECT_LE(host.GetMessageQueue().QueuedBytes(), bound) << "written " << written.load();
         if (bounds.othersStillRead) {
-            const size_t before = host.GetMessageQueue().Size();
+            const size_t before = host.GetMessageQueue().QueuedCount();
             ASSERT_TRUE(honest.Write(Frame(2, "honest")));
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (host.GetMessageQueue().Size() == before && std::chrono::steady_clock::now() < limit)
+            while (host.GetMessageQueue().QueuedCount() == before && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            EXPECT_EQ(host.GetMessageQueue().Size(), before + 1) << "the other peer is still read";
+            EXPECT_EQ(host.GetMessageQueue().QueuedCount(), before + 1) << "the other peer is still read";
         } else {
             ASSERT_TRUE(honest.Write(Frame(2, "honest")));
         }
@@ -439,7 +439,7 @@ TEST_F(Sessions, AFloodOfTinyMessagesIsHeldToTheQueuesLimitsInRecordsAndCost)
         size_t looked = 0;
         size_t arrived = 0;
         const bool all = PumpUntil({&host}, [&] {
-            most = std::max(most, host.GetMessageQueue().Size());
+            most = std::max(most, host.GetMessageQueue().QueuedCount());
             for (const std::vector<Event>& seen = host.Seen(); looked < seen.size(); ++looked)
                 arrived += seen[looked].kind == Zor_Message::DataReceived;
             host.Seen().clear();
