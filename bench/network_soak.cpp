@@ -265,6 +265,17 @@ void HostFrame(ZorNet& host)
     std::this_thread::sleep_until(end);
 }
 
+// Starts honest on port and joins it to host as "kira", the host's frames
+// running meanwhile.
+void JoinHonestPlayer(ZorNet& host, ZorNet& honest, int port)
+{
+    honest.Start(false, Quiet, "", "", 5, 3, 60, port, 0);
+    auto join = std::async(std::launch::async, [&] { return honest.Join("kira", host.HostAddress(), ""); });
+    while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        HostFrame(host);
+    join.get();
+}
+
 void JoinsAgainstSquatters(benchmark::State& state)
 {
     const auto kind = static_cast<Squatting>(state.range(0));
@@ -386,11 +397,7 @@ void FloodOfLargeTexts(benchmark::State& state)
         ZorNet host;
         StartHost(host, 31200, CountHonestTexts);
         ZorNet honest;
-        honest.Start(false, Quiet, "", "", 5, 3, 60, 31201, 0);
-        auto join = std::async(std::launch::async, [&] { return honest.Join("kira", host.HostAddress(), ""); });
-        while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            HostFrame(host);
-        join.get();
+        JoinHonestPlayer(host, honest, 31201);
         const auto both = [&] {
             HostFrame(host);
             honest.Update(1.0f / 60.0f);
@@ -484,11 +491,7 @@ void FloodOfTinyFrames(benchmark::State& state)
         ZorNet host;
         StartHost(host, 31300, TimeHonestTexts);
         ZorNet honest;
-        honest.Start(false, Quiet, "", "", 5, 3, 60, 31301, 0);
-        auto join = std::async(std::launch::async, [&] { return honest.Join("kira", host.HostAddress(), ""); });
-        while (join.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            HostFrame(host);
-        join.get();
+        JoinHonestPlayer(host, honest, 31301);
         std::vector<int> hostile;
         if (joined) {
             hostile.push_back(JoinByHand(host, "mallory", 0).first);

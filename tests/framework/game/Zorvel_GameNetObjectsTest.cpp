@@ -79,31 +79,32 @@ std::string Contents(const Zorvel::NetworkFile& file)
     return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
 }
 
-/// One object entry as a host writes it: layer 0, base name "orb", then the
-/// network save of an orb the host numbered number, named name.
-std::string OrbEntry(uint32_t number, const std::string& name = "")
+/// One object entry as a host writes it: layer 0, the prototype's base
+/// name, then the network save of object, which the host numbered number.
+std::string Entry(const char* base, Zorvel::GameObject& object, uint32_t number)
 {
     Zorvel::NetworkFile file;
     Core::File::WriteInt32(file, static_cast<uint32_t>(0));
-    Core::File::WriteString(file, "orb");
+    Core::File::WriteString(file, base);
+    object.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
+    object.NetworkSave(&file);
+    return Contents(file);
+}
+
+/// The entry of an orb the host numbered number, named name.
+std::string OrbEntry(uint32_t number, const std::string& name = "")
+{
     Zorvel::GameObject orb;
     orb.ChangeName(Core::String(name));
-    orb.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
-    orb.NetworkSave(&file);
-    return Contents(file);
+    return Entry("orb", orb, number);
 }
 
 /// The creation of the host's label number, showing text.
 Bytes CreateLabel(uint32_t number, const std::string& text)
 {
-    Zorvel::NetworkFile file;
-    Core::File::WriteInt32(file, static_cast<uint32_t>(0));
-    Core::File::WriteString(file, "label");
     Zorvel::Text label;
     label.ChangeText(Core::String(text));
-    label.ChangeNetworkIdentity(new Zorvel::NetObjectID(kHostId, number));
-    label.NetworkSave(&file);
-    return Frame(ZorNet::CreateObject, Contents(file));
+    return Frame(ZorNet::CreateObject, Entry("label", label, number));
 }
 
 Bytes Snapshot(std::initializer_list<uint32_t> numbers)
