@@ -105,6 +105,7 @@ Game::~Game()
     // Shutdown deletes the engines; a Game destroyed without it frees them
     // here so that nothing leaks.
     FreeCollisionAssets();
+    heldUntilLevelEnds_.clear();
     ForgetScriptHandles(network_);
     ForgetScriptHandles(physicsEngine_);
     ForgetScriptHandles(collisionEngine_);
@@ -334,6 +335,7 @@ void Game::Shutdown()
         currentLevel_ = nullptr;
     }
     FreeCollisionAssets();
+    heldUntilLevelEnds_.clear();
     levelFactory_ = nullptr;
     ForgetScriptHandles(network_);
     ForgetScriptHandles(physicsEngine_);
@@ -437,6 +439,11 @@ void Game::ListCollisionAssets(std::vector<Collision2D::CollisionActor*>& list)
     CopyCollisionAssets(list);
 }
 
+void Game::HoldUntilLevelEnds(Core::Object* object)
+{
+    heldUntilLevelEnds_.emplace_back(object);
+}
+
 void Game::FreeCollisionAssets()
 {
     Collision2D::CollisionActor::DeleteAll(collisionAssets_);
@@ -537,6 +544,7 @@ void Game::TearDownLevel()
     GetKeyboard()->Reset();
     GetMouse()->Reset();
     FreeCollisionAssets();
+    heldUntilLevelEnds_.clear();
     // What the level's scripts made is garbage now: it goes with the level.
     Script::CollectGarbage();
 }

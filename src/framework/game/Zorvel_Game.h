@@ -109,6 +109,7 @@ public:
     GameObject* FindLayerObject(Core::Object* layer, uint32_t id) override;
     void InsertGameObject(Core::Object* layer, GameObject* object) override;
     void ListCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) override;
+    void HoldUntilLevelEnds(Core::Object* object) override;
 
     /// Empty hook: the frame had to create the current level.
     virtual void OnGameStarted() {}
@@ -505,6 +506,9 @@ private:
     LuaScript* script_ = nullptr;
     // Counted: a managed object goes when its last holder lets it go.
     std::vector<Core::ObjectPtr> managedObjects_;
+    // What scripts made for the level and nothing else need hold (the
+    // animations sprites are built from), let go when the level ends.
+    std::vector<Core::ObjectPtr> heldUntilLevelEnds_;
     std::vector<Core::String> managedObjectNames_;
     Core::ObjectPtr levelFactory_;
     Core::ObjectPtr sceneGraph_;

@@ -45,4 +45,6 @@ void ObjectHost::InsertGameObject(Core::Object*, GameObject*) {}
 
 void ObjectHost::ListCollisionAssets(std::vector<Collision2D::CollisionActor*>&) {}
 
+void ObjectHost::HoldUntilLevelEnds(Core::Object*) {}
+
 } // namespace Zorvel

@@ -66,6 +66,9 @@ public:
     virtual void InsertGameObject(Core::Object* layer, GameObject* object);
     /// Appends the Game's sprite collision assets to list, in order.
     virtual void ListCollisionAssets(std::vector<Collision2D::CollisionActor*>& list);
+    /// Keeps object alive until the current level ends (a level switch, a
+    /// load or the game's end lets it go); without a game nothing does.
+    virtual void HoldUntilLevelEnds(Core::Object* object);
 
     /// The installed host, or null.
     static ObjectHost* Current() { return current_; }

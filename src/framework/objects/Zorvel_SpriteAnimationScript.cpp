@@ -5,6 +5,7 @@
 #include "Core_ScriptHandle.h"
 #include "Lua_ScriptValues.h"
 #include "Renderer_TextureRegistry.h"
+#include "Zorvel_ObjectHost.h"
 #include "Zorvel_ScriptArguments.h"
 
 #include <lua.hpp>
@@ -25,6 +26,10 @@ SpriteAnimation::SpriteAnimation(lua_State* L)
     for (int i = 4; i <= count; ++i)
         delays.push_back(static_cast<float>(luaL_checknumber(L, i)));
     Build(Renderer::LoadTexture(fileName, true), columns, rows, delays);
+    // A script may build sprites from it all level long, though no sprite
+    // holds it for a while: the game keeps it until the level ends.
+    if (ObjectHost* host = ObjectHost::Current())
+        host->HoldUntilLevelEnds(this);
 }
 
 const char* const SpriteAnimation::ScriptClassName = "SpriteAnimation";

@@ -1,6 +1,7 @@
 // Sprites and tile maps in a running game: whether a viewport's camera sees
-// a sprite, saved images looked up below the game's resource folders, and
-// a loaded sprite's collision object taking its actor from the Game.
+// a sprite, saved images looked up below the game's resource folders,
+// a loaded sprite's collision object taking its actor from the Game, and an
+// animation a script made lasting as long as its level.
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
@@ -73,6 +74,14 @@ protected:
     }
 
     Zorvel::Game& Game() { return *game_.GetAs<Zorvel::Game>(); }
+    // Frames of 16 ms each on the fed clock.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            fakeNow += 16.0;
+            Game().Frame();
+        }
+    }
     Core::String File(const std::filesystem::path& path) const { return Core::String(path.string().c_str()); }
 
     // A sprite of one frame of the whole image, its transform built.
@@ -255,3 +264,37 @@ TEST_F(SpritesInGame, LoadedSpriteOwnsItsCollisionObjectWithTheGamesActor)
 }
 
 } // namespace
+
+// A level's script builds sprites from one animation all level long, even
+// while no sprite built from it is left; the level's end lets it go.
+TEST_F(SpritesInGame, AnAnimationAScriptMadeLastsAsLongAsItsLevel)
+{
+    lua_State* L = Script::MainState();
+    Script::ClassBinding<Zorvel::Sprite>::Register(L);
+    Script::ClassBinding<Zorvel::SpriteAnimation>::Register(L);
+    Script::ClassBinding<Zorvel::Layer>::Register(L);
+    const std::filesystem::path image = root_ / "Resources" / "Animations" / "dot.raw";
+    ASSERT_TRUE(WriteRawImage(image.string(), 2, 2));
+    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+    Game().CurrentLevel()->AddLayer(layer);
+    layer->PushToScript(L);
+    lua_setglobal(L, "layer");
+    const auto runs = [L](const std::string& code) {
+        const bool ran = luaL_dostring(L, code.c_str()) == 0;
+        if (!ran)
+            ADD_FAILURE() << code << ": " << lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return ran;
+    };
+    ASSERT_TRUE(runs("dot = SpriteAnimation('" + image.string() + "', 1, 1, 0) "
+                     "first = Sprite(dot) layer:AddGameObject(first)"));
+    Frames(1);
+    ASSERT_TRUE(runs("layer:RemoveGameObject(first) first = nil"));
+    Frames(2);
+    EXPECT_TRUE(runs("second = Sprite(dot) layer:AddGameObject(second) assert(dot:GetFramesCount() == 1)"));
+
+    Game().RestartLevel();
+    Frames(2);
+    EXPECT_NE(luaL_dostring(L, "return dot:GetFramesCount()"), 0) << "the animation outlived its level";
+    lua_settop(L, 0);
+}
