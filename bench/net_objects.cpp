@@ -4,11 +4,13 @@
 // (all clones of one prototype, so all under one name) is queued for removal
 // in creation order, as the network's session end does, and the next frame's
 // pass takes them out of the layer. The goal: 100,000 objects in well under
-// 100 ms.
+// 100 ms. Then the network's list letting go of the objects a level released.
 #include "../tests/network/fuzz/FuzzLoopback.h"
 #include "Core_ObjectPtr.h"
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_NetObjectID.h"
+#include "Zorvel_NetObjectList.h"
 #include "Zorvel_NetTextMessage.h"
 #include "Zorvel_ZorPlayer.h"
 
@@ -59,6 +61,32 @@ BENCHMARK(EndSessionWithNetworkedObjects)
     ->ArgName("objects")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// ---- Released objects leaving the network's list ---------------------------------
+//
+// A level that ends releases every object of its layers, and the network then
+// drops the released ones from its list in one call, as it does for 10,000
+// objects a client mirrors.
+void ForgetEveryListedObject(benchmark::State& state)
+{
+    const auto count = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Zorvel::NetObjectList list;
+        std::vector<Core::ObjectPtr> objects;
+        for (uint32_t i = 0; i < count; ++i) {
+            objects.emplace_back(CORE_NEW Zorvel::GameObject());
+            const Zorvel::NetObjectID identity(1, i + 1);
+            list.Add(objects.back().Get(), &identity, 64);
+        }
+        state.ResumeTiming();
+        list.RemoveIf([](Core::Object*) { return true; });
+        benchmark::DoNotOptimize(list.Size());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+
+BENCHMARK(ForgetEveryListedObject)->Arg(10000)->ArgName("objects")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- A client's networked objects, reached by identity -----------------------
 //

@@ -20,16 +20,20 @@ void NetObjectList::Add(Core::Object* object, const NetObjectID* identity, uint6
 
 void NetObjectList::Remove(const Core::Object* object)
 {
-    auto record = records_.find(object);
-    if (record == records_.end())
+    if (!Contains(object))
         return;
-    auto* listed = const_cast<Core::Object*>(object);
+    Unlist(object);
+    // The last reference may go here: nothing of the object is used after.
+    std::erase(order_, Core::ObjectPtr(const_cast<Core::Object*>(object)));
+}
+
+void NetObjectList::Unlist(const Core::Object* object)
+{
+    auto record = records_.find(object);
     bytes_ -= record->second.bytes;
     bytesLetGo_ += record->second.bytes;
-    Unfile(listed, record->second);
+    Unfile(const_cast<Core::Object*>(object), record->second);
     records_.erase(record);
-    // The last reference may go here: nothing of the object is used after.
-    std::erase(order_, Core::ObjectPtr(listed));
 }
 
 void NetObjectList::Clear()

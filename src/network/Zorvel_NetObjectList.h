@@ -42,16 +42,19 @@ public:
     void Add(Core::Object* object, const NetObjectID* identity, uint64_t bytes);
     /// Unlists object; nothing when it is not listed.
     void Remove(const Core::Object* object);
-    /// Unlists every object for which drop holds.
+    /// Unlists every object for which drop holds, in one pass over the
+    /// order; the objects are let go of once the list is whole again.
     template <class Drop>
     void RemoveIf(Drop drop)
     {
-        std::vector<Core::Object*> dropped;
-        for (const Core::ObjectPtr& entry : order_)
-            if (drop(entry.Get()))
-                dropped.push_back(entry.Get());
-        for (Core::Object* object : dropped)
-            Remove(object);
+        std::vector<Core::ObjectPtr> dropped;
+        std::erase_if(order_, [&](const Core::ObjectPtr& entry) {
+            if (!drop(entry.Get()))
+                return false;
+            Unlist(entry.Get());
+            dropped.push_back(entry);
+            return true;
+        });
     }
     void Clear();
 
@@ -72,6 +75,9 @@ private:
         uint64_t sequence;
     };
     static uint64_t KeyOf(uint32_t owner, uint32_t number) { return (uint64_t{owner} << 32) | number; }
+    // Takes a listed object's record, bytes and identity out; the order is
+    // the caller's to mend.
+    void Unlist(const Core::Object* object);
     void File(Core::Object* object, const Record& record);
     void Unfile(Core::Object* object, const Record& record);
 
