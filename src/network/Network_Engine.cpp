@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -79,6 +80,11 @@ uint32_t StalledSendLimitMs()
     return NumberSetting("ZORVEL_NET_STALLED_SEND_LIMIT", 10000, 1);
 }
 
+uint32_t PlayerReadRate()
+{
+    return NumberSetting("ZORVEL_NET_PLAYER_RATE", 4u * 1024u * 1024u, 1);
+}
+
 uint32_t MaxUnjoinedConnections()
 {
     return NumberSetting("ZORVEL_NET_MAX_UNJOINED", 16, 1);
@@ -118,6 +124,12 @@ int WaitingBytes(int handle)
 {
     int waiting = 0;
     return ioctl(handle, FIONREAD, &waiting) == 0 ? waiting : -1;
+}
+
+int UntakenBytes(int handle)
+{
+    int untaken = 0;
+    return ioctl(handle, SIOCOUTQ, &untaken) == 0 ? untaken : -1;
 }
 
 bool IsRetryableError(int error)

@@ -83,16 +83,23 @@ uint32_t MaxQueuedBytes();
 uint32_t MaxQueuedBytesPerConnection();
 
 /// Bytes of stream sends that may wait for one connection whose peer does
-/// not take them (beside what the system buffers): a further send to it
-/// fails alone, and a host that carries a player's messages on to it stops
-/// reading that player while that many of the player's bytes wait: the
-/// setting ZORVEL_NET_MAX_SEND_QUEUE, else 4 MiB. Read when a session opens.
+/// not take them (beside what the system buffers): a further send of the
+/// session's own to it fails alone; messages a host carries on to it may
+/// keep that many bytes waiting, and a little more for a short grace,
+/// before the connection is closed: the setting ZORVEL_NET_MAX_SEND_QUEUE,
+/// else 4 MiB. Read when a session opens.
 uint32_t MaxSendQueueBytes();
 
 /// Milliseconds a stream's peer may take none of the bytes waiting for it
 /// before the stream is closed: the setting ZORVEL_NET_STALLED_SEND_LIMIT,
 /// else 10000. Read when a session opens.
 uint32_t StalledSendLimitMs();
+
+/// Bytes a second a host reads from one joined player, by its stream and
+/// by datagram together (a second's worth at once); a faster sender is
+/// read slower and its datagrams past that are dropped: the setting
+/// ZORVEL_NET_PLAYER_RATE, else 4 MiB. Read when a game hosts.
+uint32_t PlayerReadRate();
 
 /// Connections of a hosted game that have not joined, kept at once;
 /// further ones are closed as soon as they are accepted: the setting
@@ -142,6 +149,10 @@ bool WaitForSocket(int handle, short events, int timeoutMs);
 /// Bytes waiting to be read on a socket (for a datagram socket: the size of
 /// the next datagram); -1 when the system cannot tell.
 int WaitingBytes(int handle);
+
+/// Bytes a stream socket holds that its peer has not taken yet (sent or
+/// not); -1 when the system cannot tell.
+int UntakenBytes(int handle);
 
 /// True for the errors after which a non-blocking call is simply tried
 /// again later (nothing to read or no room to send yet, or interrupted).

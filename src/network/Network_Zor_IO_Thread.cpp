@@ -144,14 +144,38 @@ void Zor_IO_Thread::ExpireUnjoined()
 
 // Streams whose peers took none of the bytes waiting for them within the
 // time limit go: what waits for them is bounded in time as well as in size.
+// A peer takes bytes when the system's own buffer for it shrinks, however
+// little, as well as when waiting bytes go into that buffer. Streams that
+// messages carried on to them keep too far behind go after a short grace:
+// their peers cannot keep up with what the session sends them.
 void Zor_IO_Thread::CloseStalledSends()
 {
+    const auto now = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(session_.stalledSendLimitMs_);
-    for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_})
-        for (Zor_Socket& entry : *table)
-            if (entry.HasPendingSend() && !entry.closing_ &&
-                std::chrono::steady_clock::now() - entry.PendingSendSince() > limit)
+    for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_}) {
+        for (Zor_Socket& entry : *table) {
+            if (entry.closing_)
+                continue;
+            if (!entry.HasPendingSend()) {
+                entry.untakenSeen_ = -1;
+            } else if (now - entry.PendingSendSince() > limit / 2) {
+                // Looked at only once nothing went for a while: one call a
+                // pass, and only for streams that fall behind.
+                const int untaken = UntakenBytes(entry.GetHandle());
+                if (entry.untakenSeen_ >= 0 && untaken >= 0 && untaken < entry.untakenSeen_)
+                    entry.MarkPendingSendProgress();
+                else if (now - entry.PendingSendSince() > limit)
+                    session_.QueueClose(&entry, nullptr);
+                entry.untakenSeen_ = untaken;
+            }
+            if (entry.RelayedBytes()->load() <= session_.maxSendQueue_)
+                entry.relayedOverSince_.reset();
+            else if (!entry.relayedOverSince_)
+                entry.relayedOverSince_ = now;
+            else if (now - *entry.relayedOverSince_ > std::chrono::milliseconds(Zor_Session::kRelayGraceMs))
                 session_.QueueClose(&entry, nullptr);
+        }
+    }
 }
 
 void Zor_IO_Thread::StartConnects()
@@ -232,17 +256,44 @@ void Zor_IO_Thread::WatchReads()
         return;
     for (Zor_Socket& entry : session_.connections_)
         if ((entry.GetFlags() & Zor_Socket::FlagServed) && !entry.closing_ && !IsOverItsShare(entry) &&
-            !(IsReadForJoinOnly(entry) && HasMessagesWaiting(entry)) && !IsHeldBack(entry))
+            !(IsReadForJoinOnly(entry) && HasMessagesWaiting(entry)) && ReadBudget(entry) > 0)
             Watch(&entry, Reason::Read);
 }
 
-// A peer whose messages, carried on to others, keep too many bytes waiting
-// for them is not read until they take those bytes (or are dropped): the
-// sender slows down to its slowest recipient rather than the recipient
-// being dropped.
-bool Zor_IO_Thread::IsHeldBack(const Zor_Socket& entry) const
+bool Zor_IO_Thread::IsPaced(const Zor_Socket& entry) const
 {
-    return entry.CarriedOnBytes()->load() >= session_.maxSendQueue_;
+    return session_.playerReadRate_ > 0 && entry.accepted_ && entry.admitted_;
+}
+
+// The bytes a paced connection may still be read for, its budget grown by
+// the time since it was last reckoned, up to a second's worth; an unpaced
+// one may be read for any number.
+int64_t Zor_IO_Thread::ReadBudget(Zor_Socket& entry)
+{
+    if (!IsPaced(entry))
+        return INT64_MAX;
+    const int64_t rate = session_.playerReadRate_;
+    const auto now = std::chrono::steady_clock::now();
+    if (entry.budgetAt_ == std::chrono::steady_clock::time_point{}) {
+        entry.readBudget_ = rate;
+    } else {
+        const int64_t elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(now - entry.budgetAt_).count();
+        const int64_t grown = elapsedUs >= 1000000 ? rate : rate * elapsedUs / 1000000;
+        entry.readBudget_ = std::min(rate, entry.readBudget_ + grown);
+    }
+    entry.budgetAt_ = now;
+    return entry.readBudget_;
+}
+
+// The admitted connection that datagrams from sender count with, when
+// reads are paced; null when there is none.
+Zor_Socket* Zor_IO_Thread::PacedConnectionOf(const Zor_Address& sender)
+{
+    for (Zor_Socket& entry : session_.connections_)
+        if (entry.GetId() == Zor_Session::HostListener && !entry.closing_ && IsPaced(entry) &&
+            entry.GetRemoteAddress() == sender)
+            return &entry;
+    return nullptr;
 }
 
 bool Zor_IO_Thread::IsOverItsShare(const Zor_Socket& entry) const
@@ -407,7 +458,8 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
     else
         entry.stream_.KeepAll();
     const int most = joinOnly ? 1 : kMaxReadsPerPass;
-    const size_t room = StreamRoom(entry);
+    const int64_t budget = ReadBudget(entry);
+    const size_t room = std::min<size_t>(StreamRoom(entry), static_cast<size_t>(std::max<int64_t>(budget, 0)));
     const size_t records = RecordRoom();
     size_t taken = 0;
     bool closed = false;
@@ -419,6 +471,9 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
             taken += Zor_Message_Queue::MessageCost(FrameTotalLength(received_[i]));
     }
     postingBytes_ += taken;
+    if (IsPaced(entry))
+        for (const uint8_t* message : received_)
+            entry.readBudget_ -= FrameTotalLength(message);
     if (joinOnly)
         entry.joinRequestsRead_ += static_cast<uint32_t>(received_.size());
     for (uint8_t* message : received_)
@@ -456,6 +511,14 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
         const size_t cost = Zor_Message_Queue::MessageCost(static_cast<uint32_t>(received));
         if (RecordRoom() == 0 || queue.QueuedBytes() + postingBytes_ + cost > queue.ByteLimit())
             continue;
+        // A paced host takes datagrams from its players alone, each within
+        // its sender's share.
+        if (session_.playerReadRate_ > 0 && entry.GetId() == Zor_Session::HostDatagram) {
+            Zor_Socket* player = PacedConnectionOf(sender);
+            if (!player || ReadBudget(*player) <= 0)
+                continue;
+            player->readBudget_ -= received;
+        }
         postingBytes_ += cost;
         uint8_t* message = CORE_NEW uint8_t[received];
         std::memcpy(message, datagram, static_cast<size_t>(received));

@@ -18,11 +18,11 @@ class Zor_Socket;
 /// connects, sends and closes, removes closed entries, and posts what
 /// happens as records on the session's message queue. It reads no stream
 /// whose messages waiting on the queue reach that stream's share of bytes,
-/// none whose messages carried on to others keep too many bytes waiting for
-/// them, and none while the queue is full; within a pass it stops reading
-/// once what it collected fills the queue's room, in records or in bytes.
-/// It closes a stream whose peer takes nothing of what waits for it for too
-/// long.
+/// no paced connection past its budget, and none while the queue is full;
+/// within a pass it stops reading once what it collected fills the queue's
+/// room, in records or in bytes. It closes a stream whose peer takes
+/// nothing of what waits for it for too long, and one that messages carried
+/// on to it keep too far behind for longer than a short grace.
 class Zor_IO_Thread {
 public:
     /// The thread routine; the thread's data is the session.
@@ -49,7 +49,9 @@ private:
     bool IsReadForJoinOnly(const Zor_Socket& entry) const;
     bool HasMessagesWaiting(const Zor_Socket& entry) const;
     bool IsOverItsShare(const Zor_Socket& entry) const;
-    bool IsHeldBack(const Zor_Socket& entry) const;
+    bool IsPaced(const Zor_Socket& entry) const;
+    int64_t ReadBudget(Zor_Socket& entry);
+    Zor_Socket* PacedConnectionOf(const Zor_Address& sender);
     size_t RecordRoom() const;
     size_t StreamRoom(const Zor_Socket& entry) const;
     void WatchPendingSends();

@@ -106,6 +106,7 @@ bool Zor_Session::Open(const Core::String& name, const Core::String& password, b
     stopCondition_ = stopMutex_ ? threadManager_->CreateCondition() : nullptr;
     selectTimeout_ = selectTimeoutMs;
     maxSendQueue_ = MaxSendQueueBytes();
+    playerReadRate_ = 0;
     stalledSendLimitMs_ = StalledSendLimitMs();
     ioThreadEnded_ = false;
     if (stopCondition_)
@@ -402,13 +403,12 @@ bool Zor_Session::QueueSend(int32_t id, uint32_t messageKind, const void* data, 
 // waits for a stream's peer: what the system does not take at once waits,
 // behind any bytes already waiting, for the I/O thread to send. A frame that
 // would take the session's own bytes waiting past the limit is refused
-// whole (nothing of it goes). A frame carried on for another peer (a charge
-// is given) is never refused: that peer is held back instead. A stream that
-// fails with part of a frame sent is closed: its peer could not find the
-// next header.
+// whole (nothing of it goes). A frame carried on for another peer is never
+// refused: it counts towards the bytes carried on that wait, which the I/O
+// thread bounds by closing the stream. A stream that fails with part of a
+// frame sent is closed: its peer could not find the next header.
 bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
-                             const Zor_Address& destination, uint32_t* bytesSent,
-                             const Zor_Send_Queue::Charge& charge)
+                             const Zor_Address& destination, uint32_t* bytesSent, bool relayed)
 {
     const uint32_t length = size + kFrameHeaderSize;
     if (!threadManager_->LockMutex(entry.sendMutex_))
@@ -423,7 +423,7 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
         std::memcpy(frame + kFrameHeaderSize, data, size);
     const bool stream = entry.GetType() == Zor_Socket::Stream;
     bool outOfStep = false;
-    const bool failed = stream ? !SendStreamFrame(entry, frame, length, charge, outOfStep)
+    const bool failed = stream ? !SendStreamFrame(entry, frame, length, relayed, outOfStep)
                                : !SendDatagram(entry, frame, length, destination);
     threadManager_->UnlockMutex(entry.sendMutex_);
     if (outOfStep)
@@ -441,18 +441,19 @@ bool Zor_Session::SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void
 // bytes were waiting) or when the frame does not fit behind the bytes
 // waiting (nothing of it went; the stream stays as it was). One frame is
 // always taken when none of the session's own bytes waits.
-bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
-                                  const Zor_Send_Queue::Charge& charge, bool& outOfStep)
+bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool relayed,
+                                  bool& outOfStep)
 {
     const bool hadPending = entry.PendingSendBytes() > 0;
     if (!entry.SendPending()) {
         outOfStep = true;
         return false;
     }
-    // Bytes carried on for others are bounded by holding their senders
-    // back; the limit is on this session's own.
+    // Bytes carried on for others are bounded by the I/O thread, which
+    // closes a stream that cannot keep up with them; this limit is on the
+    // session's own.
     const size_t own = entry.PendingSendBytes() - entry.PendingSend().ChargedBytes();
-    if (!charge && own > 0 && own + length > maxSendQueue_)
+    if (!relayed && own > 0 && own + length > maxSendQueue_)
         return false;
     uint32_t sent = 0;
     while (sent < length && entry.PendingSendBytes() == 0) {
@@ -468,7 +469,7 @@ bool Zor_Session::SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint3
             return false;
         }
     }
-    entry.AppendPendingSend(frame + sent, length - sent, charge);
+    entry.AppendPendingSend(frame + sent, length - sent, relayed ? entry.RelayedBytes() : nullptr);
     return true;
 }
 
@@ -488,23 +489,17 @@ bool Zor_Session::SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t
 bool Zor_Session::Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
                        const Zor_Address& destination, uint32_t* bytesSent)
 {
-    return SendCharged(id, messageKind, data, size, destination, bytesSent, nullptr);
+    return SendFrame(id, messageKind, data, size, destination, bytesSent, false);
 }
 
 bool Zor_Session::Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
-                        const Zor_Address& destination, const Zor_Address& origin)
+                        const Zor_Address& destination)
 {
-    Zor_Send_Queue::Charge charge;
-    if (Zor_Socket* from = TakeConnection(id, origin)) {
-        charge = from->CarriedOnBytes();
-        from->RemoveUser(threadManager_);
-    }
-    return SendCharged(id, messageKind, data, size, destination, nullptr, charge);
+    return SendFrame(id, messageKind, data, size, destination, nullptr, true);
 }
 
-bool Zor_Session::SendCharged(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
-                              const Zor_Address& destination, uint32_t* bytesSent,
-                              const Zor_Send_Queue::Charge& charge)
+bool Zor_Session::SendFrame(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
+                            const Zor_Address& destination, uint32_t* bytesSent, bool relayed)
 {
     if ((size > 0 && !data) || size > UINT32_MAX - kFrameHeaderSize)
         return false;
@@ -516,11 +511,15 @@ bool Zor_Session::SendCharged(int32_t id, uint32_t messageKind, const void* data
         result = QueueSend(id, messageKind, data, size, destination);
     } else if (entry->GetType() == Zor_Socket::Stream && !entry->connected_) {
         if (Zor_Socket* connection = TakeConnection(id, destination)) {
-            result = SendAtOnce(*connection, messageKind, data, size, destination, bytesSent, charge);
+            result = SendAtOnce(*connection, messageKind, data, size, destination, bytesSent, relayed);
+            // A message carried on is never skipped: a peer that misses
+            // one is missed by every later one too.
+            if (!result && relayed)
+                CloseEntry(*connection);
             connection->RemoveUser(threadManager_);
         }
     } else if (entry->GetType() == Zor_Socket::Datagram || destination == entry->GetRemoteAddress()) {
-        result = SendAtOnce(*entry, messageKind, data, size, destination, bytesSent, nullptr);
+        result = SendAtOnce(*entry, messageKind, data, size, destination, bytesSent, false);
     }
     entry->RemoveUser(threadManager_);
     return result;
@@ -691,6 +690,11 @@ void Zor_Session::ReadFromUnjoinedOnly(uint32_t messageKind)
 {
     joinRequestKind_ = messageKind;
     unjoinedFiltered_ = true;
+}
+
+void Zor_Session::PaceAdmittedReads(uint32_t bytesPerSecond)
+{
+    playerReadRate_ = bytesPerSecond;
 }
 
 bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)

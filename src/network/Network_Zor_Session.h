@@ -70,15 +70,17 @@ public:
     /// and the stream stays.
     bool Send(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
               uint32_t* bytesSent);
-    /// Sends, as Send does, a message that the connection on listener id
-    /// from origin sent, carried on to destination. It is never refused for
-    /// the bytes waiting for destination, nor counts against the limit of
-    /// the session's own: while the bytes that origin's messages keep
-    /// waiting for others pass that limit, origin is left unread instead
-    /// (its peer's sends wait in the system's buffers). An origin that is
-    /// gone counts as none: the message is sent as by Send.
-    bool Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination,
-               const Zor_Address& origin);
+    /// Sends, as Send does, a message that another peer sent, carried on to
+    /// destination. It is never refused for the bytes waiting for
+    /// destination, nor counts against the limit of the session's own: the
+    /// messages carried on that wait for a peer may pass that limit for a
+    /// short grace only (kRelayGraceMs), after which the I/O thread closes
+    /// the stream; one that cannot be sent closes it at once. A peer thus
+    /// gets every message carried on to it, in order, or its stream ends.
+    bool Relay(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination);
+    /// Milliseconds the messages carried on to a peer may keep more bytes
+    /// waiting than the limit before its stream is closed.
+    static constexpr uint32_t kRelayGraceMs = 1000;
     /// Reads, on the caller's thread, the framed messages waiting on socket
     /// id, which the I/O thread must not serve; each becomes a DataReceived
     /// record owning its data, appended to messages. On a blocking stream
@@ -119,6 +121,14 @@ public:
     /// and it is not read while its request waits on the queue. Until then
     /// every message is taken, and no connection keeps its place.
     void ReadFromUnjoinedOnly(uint32_t messageKind);
+    /// From now on a connection accepted by the I/O thread and admitted is
+    /// read for at most bytesPerSecond on average (a second's worth at
+    /// once): a faster peer is read slower. The datagrams that the host's
+    /// datagram socket (HostDatagram) receives count with the stream of the
+    /// admitted connection from the same address; one past that share, or
+    /// from an address without such a connection, is dropped. 0 (as when a
+    /// session opens): no pace, and every datagram is taken.
+    void PaceAdmittedReads(uint32_t bytesPerSecond);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.
@@ -209,12 +219,11 @@ private:
     bool RequestClose(int32_t id, const Zor_Address* peer, bool wait);
     void WaitForClose(std::atomic<bool>& completion);
     void CloseEntry(Zor_Socket& entry);
-    bool SendCharged(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
-                     const Zor_Address& destination, uint32_t* bytesSent, const Zor_Send_Queue::Charge& charge);
+    bool SendFrame(int32_t id, uint32_t messageKind, const void* data, uint32_t size,
+                   const Zor_Address& destination, uint32_t* bytesSent, bool relayed);
     bool SendAtOnce(Zor_Socket& entry, uint32_t messageKind, const void* data, uint32_t size,
-                    const Zor_Address& destination, uint32_t* bytesSent, const Zor_Send_Queue::Charge& charge);
-    bool SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length,
-                         const Zor_Send_Queue::Charge& charge, bool& outOfStep);
+                    const Zor_Address& destination, uint32_t* bytesSent, bool relayed);
+    bool SendStreamFrame(Zor_Socket& entry, const uint8_t* frame, uint32_t length, bool relayed, bool& outOfStep);
     bool SendDatagram(Zor_Socket& entry, const uint8_t* frame, uint32_t length, const Zor_Address& destination);
     bool QueueSend(int32_t id, uint32_t messageKind, const void* data, uint32_t size, const Zor_Address& destination);
     bool ReceiveStream(Zor_Socket& entry, std::vector<Zor_Message>& messages, const Deadline& deadline);
@@ -267,6 +276,8 @@ private:
     /// connections not yet admitted.
     std::atomic<bool> unjoinedFiltered_{false};
     std::atomic<uint32_t> joinRequestKind_{0};
+    /// Set by PaceAdmittedReads; 0: reads are not paced.
+    std::atomic<uint32_t> playerReadRate_{0};
     Callback callback_ = nullptr;
 };
 

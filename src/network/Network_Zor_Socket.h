@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <sys/types.h>
 
 namespace Network {
@@ -122,9 +123,11 @@ public:
     {
         return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(pendingSince_.load()));
     }
-    /// Bytes of this connection's messages that wait in other entries'
-    /// queues, carried on for it (shared with the queues they wait in).
-    const Zor_Send_Queue::Charge& CarriedOnBytes() const { return carriedOn_; }
+    /// Notes that the peer took bytes now.
+    void MarkPendingSendProgress();
+    /// Bytes of messages carried on for other peers that wait in this
+    /// entry's queue (kept by the queue; readable without the send mutex).
+    const Zor_Send_Queue::Charge& RelayedBytes() const { return relayed_; }
 
     int32_t id_ = -1;
     std::atomic<uint32_t> flags_{0};
@@ -148,6 +151,18 @@ public:
     std::chrono::steady_clock::time_point acceptedAt_{};
     /// Join requests read from it while not admitted (I/O thread only).
     uint32_t joinRequestsRead_ = 0;
+    /// Bytes it may still be read for while its reads are paced, below 0
+    /// when a message took more, and when that was reckoned (I/O thread
+    /// only).
+    int64_t readBudget_ = 0;
+    std::chrono::steady_clock::time_point budgetAt_{};
+    /// Since when the messages carried on to it have kept more bytes
+    /// waiting than the session allows (I/O thread only; none: they do
+    /// not).
+    std::optional<std::chrono::steady_clock::time_point> relayedOverSince_;
+    /// The bytes the system held for its peer when last looked at (I/O
+    /// thread only; -1: not looked at since bytes began to wait).
+    int untakenSeen_ = -1;
 
 private:
     bool ApplyOption(uint32_t bit, bool on);
@@ -160,12 +175,11 @@ private:
     uint32_t sendCapacity_ = 0;
     std::atomic<uint32_t> options_{0};
     std::atomic<int32_t> busyCount_{0};
-    void MarkPendingSendProgress();
 
     Zor_Send_Queue pendingSend_;
     std::atomic<bool> hasPendingSend_{false};
     std::atomic<std::chrono::steady_clock::rep> pendingSince_{0};
-    Zor_Send_Queue::Charge carriedOn_ = std::make_shared<std::atomic<size_t>>(0);
+    Zor_Send_Queue::Charge relayed_ = std::make_shared<std::atomic<size_t>>(0);
 };
 
 } // namespace Network

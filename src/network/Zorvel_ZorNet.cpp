@@ -120,6 +120,9 @@ bool ZorNet::Host(const Core::String& playerName, uint32_t maxPlayers, int broad
                                        Network::MaxUnjoinedPerAddress());
     // Before joining, a connection has nothing to say but its join request.
     session_->ReadFromUnjoinedOnly(JoinRequestMessage);
+    // Each player pays for its own traffic: one that sends faster is read
+    // slower, whoever its messages go to.
+    session_->PaceAdmittedReads(Network::PlayerReadRate());
     if (!session_->StartHostListener(Zor_Address(session_->GetHostIP().c_str(), sessionPort_),
                                      static_cast<int>(std::min<uint32_t>(maxPlayers, 128))))
         return false;
@@ -605,7 +608,7 @@ bool ZorNet::SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t
     if (session_ == nullptr)
         return false;
     if (relayedFrom != nullptr && socketId == Zor_Session::HostListener)
-        return session_->Relay(socketId, kind, data, length, destination, *relayedFrom);
+        return session_->Relay(socketId, kind, data, length, destination);
     return session_->Send(socketId, kind, data, length, destination, nullptr);
 }
 

@@ -166,9 +166,9 @@ public:
     // ---- Messages --------------------------------------------------------
     /// Sends a system message: a client to the host, the host to every
     /// non-local player of group (none: "All_Players"), reliable or not.
-    /// A host that carries on a message of the player at relayedFrom slows
-    /// that player down, rather than failing, while its recipients fall
-    /// behind (see Network::Zor_Session::Relay).
+    /// A host that carries on a message of the player at relayedFrom sends
+    /// it whatever waits for each recipient, and drops a recipient that
+    /// cannot keep up (see Network::Zor_Session::Relay).
     bool SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable,
                            const Network::Zor_Address* relayedFrom = nullptr);
     /// The same to one player (a client always sends to the host).

@@ -1,0 +1,250 @@
+// A host carrying players' messages on to each other on loopback, with
+// players that read slowly or not at all: a sender is never held for a
+// recipient, a recipient that cannot keep up leaves in sight of everyone,
+// every path into the host counts, and a reader that takes bytes, however
+// slowly, keeps its place.
+#include "Input_WireBytes.h"
+#include "Zorvel_NetPayloadWriter.h"
+#include "ZorNetTestPeers.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using NetworkTest::clientEvents;
+using NetworkTest::hostEvents;
+using NetworkTest::Logged;
+using NetworkTest::Payload;
+using NetworkTest::RawPeer;
+using NetworkTest::Setting;
+using Zorvel::NetPayloadWriter;
+using Zorvel::ZorNet;
+using Zorvel::ZorPlayer;
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> ZedJoinRequest(const char* name, const char* password)
+{
+    return NetworkTest::Frame(ZorNet::JoinRequestMessage, Payload([&](NetPayloadWriter& out) {
+                                  out.WriteCString(password);
+                                  ZorPlayer(name, true, false, Network::Zor_Address()).WriteRecord(out);
+                              }));
+}
+
+// Texts of sender seen in a log so far.
+struct TextTally {
+    const std::vector<std::string>& log;
+    std::string prefix;
+    size_t read = 0;
+    int64_t texts = 0;
+    int64_t Count()
+    {
+        for (; read < log.size(); ++read)
+            texts += log[read].rfind(prefix, 0) == 0;
+        return texts;
+    }
+};
+
+// Reads a stream on a thread of its own, 4 KiB every 20 ms (some
+// 200 KB/s), counting the texts in it, until the stream ends or it is
+// stopped.
+class SlowReader {
+public:
+    explicit SlowReader(int handle)
+        : thread_([this, handle] {
+              std::vector<uint8_t> pending;
+              std::vector<uint8_t> chunk(4096);
+              while (!stop_.load()) {
+                  const ssize_t got = recv(handle, chunk.data(), chunk.size(), MSG_DONTWAIT);
+                  if (got == 0)
+                      return;
+                  if (got > 0)
+                      pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+                  size_t at = 0;
+                  while (pending.size() - at >= Network::kFrameHeaderSize &&
+                         pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
+                      texts_ += Network::FrameMessageKind(pending.data() + at) == ZorNet::Text;
+                      at += Network::FrameTotalLength(pending.data() + at);
+                  }
+                  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~SlowReader()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    SlowReader(const SlowReader&) = delete;
+    SlowReader& operator=(const SlowReader&) = delete;
+    int64_t Texts() const { return texts_.load(); }
+
+private:
+    std::atomic<int64_t> texts_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The peers with the host and client started again under the settings in
+// force, kira joined, and a raw player zed joined with a receive buffer of
+// 4 KiB.
+class Relay : public NetworkTest::Peers {
+protected:
+    void JoinKiraAndZed()
+    {
+        client.Shutdown();
+        host.Shutdown();
+        hostEvents.clear();
+        clientEvents.clear();
+        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+        ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+        ASSERT_TRUE(JoinAndSettle());
+        zed.ShrinkReceiveBuffer();
+        ASSERT_TRUE(zed.Connect(host.HostAddress()));
+        ASSERT_TRUE(zed.Write(ZedJoinRequest("zed", "pw")));
+        ASSERT_TRUE(
+            RunUntil([&] { return host.GetSessionPlayersNumber() == 3 && client.GetSessionPlayersNumber() == 3; }));
+        ASSERT_NE(host.FindPlayer("zed"), nullptr);
+        zedId = host.FindPlayer("zed")->Id();
+    }
+
+    /// Runs frames until zed has left the host and kira's list, or limit.
+    template <class Each>
+    bool UntilZedLeaves(std::chrono::seconds limit, Each each)
+    {
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            if (host.FindPlayer("zed") == nullptr && Logged(clientEvents, "removed zed"))
+                return true;
+            each();
+            Frame();
+        }
+        return false;
+    }
+
+    RawPeer zed{SOCK_STREAM};
+    uint32_t zedId = 0;
+};
+
+struct StallCase {
+    const char* name;
+    const char* stallLimitMs;
+    /// kira keeps at most four texts ahead of the host, so that only a
+    /// host that stops reading kira could hold them up; else it sends one
+    /// a frame, and what the host does not read waits in kira's own queue.
+    bool keepAhead;
+    /// zed reads slowly (see SlowReader) rather than nothing.
+    bool zedReads;
+};
+
+class RelayPastAStuckReader : public Relay, public ::testing::WithParamInterface<StallCase> {};
+
+// kira sends large texts to everyone while zed, in the session, reads
+// nothing or far less than that. kira is read on: every text it sent
+// reaches the host; zed, which cannot keep up, is dropped (well before a
+// far stall limit could), and kira sees it leave and keeps its session (a
+// short stall limit applies to kira's own stream to the host too).
+TEST_P(RelayPastAStuckReader, TheSenderIsReadOnAndTheReaderLeavesInSightOfAll)
+{
+    const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", GetParam().stallLimitMs);
+    JoinKiraAndZed();
+    std::optional<SlowReader> reader;
+    if (GetParam().zedReads)
+        reader.emplace(zed.Handle());
+    TextTally atHost{hostEvents, "text kira "};
+    const std::string text(64 * 1024, 'k');
+    int64_t sent = 0;
+    int64_t refused = 0;
+    const bool left = UntilZedLeaves(std::chrono::seconds(30), [&] {
+        if ((!GetParam().keepAhead || sent - atHost.Count() < 4) && client.IsActive())
+            (client.SendTextMessage(true, text.c_str(), false) ? sent : refused) += 1;
+    });
+    EXPECT_TRUE(left) << "zed, which reads nothing, left; kira's texts that reached the host: " << atHost.Count()
+                      << " of " << sent;
+    EXPECT_TRUE(RunUntil([&] { return atHost.Count() >= sent || !client.IsActive(); }));
+    EXPECT_EQ(atHost.Count(), sent);
+    if (GetParam().keepAhead) {
+        EXPECT_EQ(refused, 0);
+    }
+    EXPECT_TRUE(client.IsActive()) << "kira keeps its session";
+    EXPECT_EQ(host.GetSessionPlayersNumber(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelayPastAStuckReader,
+                         ::testing::Values(StallCase{"ReadingNothingStallLimitFarAway", "120000", true, false},
+                                           StallCase{"ReadingSlowlyStallLimitShort", "2000", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// zed joins, makes a group of itself alone and floods it with large texts
+// by datagram while reading nothing of its stream: what zed sends by
+// datagram counts as what it sends by stream, and what comes back to it
+// waits within the same bound, so zed is dropped; the host keeps serving
+// kira meanwhile.
+TEST_F(Relay, ADatagramFloodToOnesOwnGroupIsBoundedLikeAnyOther)
+{
+    const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "120000");
+    JoinKiraAndZed();
+    constexpr uint32_t kGroup = 77;
+    ASSERT_TRUE(zed.Write(NetworkTest::Frame(ZorNet::CreateGroupMessage, Payload([&](NetPayloadWriter& out) {
+                                                 out.WriteUint32(zedId).WriteUint32(kGroup).WriteCString("me");
+                                                 out.WriteUint32(zedId);
+                                             }))));
+    const int datagrams = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in from = NetworkTest::BoundAddress(zed.Handle());
+    ASSERT_EQ(bind(datagrams, reinterpret_cast<const sockaddr*>(&from), sizeof(from)), 0);
+    const std::vector<uint8_t> flood = NetworkTest::Frame(ZorNet::Text, Payload([&](NetPayloadWriter& out) {
+                                                              out.WriteUint32(zedId).WriteUint32(kGroup);
+                                                              out.WriteCString(std::string(60000, 'z').c_str());
+                                                          }));
+    const auto to = host.HostAddress().GetSocketAddress();
+    TextTally atHost{hostEvents, "text kira "};
+    int64_t sent = 0;
+    const bool left = UntilZedLeaves(std::chrono::seconds(30), [&] {
+        for (int i = 0; i < 64; ++i)
+            sendto(datagrams, flood.data(), flood.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(to),
+                   sizeof(sockaddr_in));
+        if (sent - atHost.Count() < 4)
+            sent += client.SendTextMessage(true, "still here", false) ? 1 : 0;
+    });
+    close(datagrams);
+    EXPECT_TRUE(left) << "zed left";
+    EXPECT_TRUE(RunUntil([&] { return atHost.Count() >= sent; }));
+    EXPECT_EQ(atHost.Count(), sent);
+    EXPECT_TRUE(client.IsActive());
+}
+
+// The host sends zed 2 MiB of its own texts, far more than the system
+// buffers; zed reads 4 KiB every 20 ms, so that what it takes shows in the
+// system's buffer long before that buffer has room for more, and the whole
+// takes many times the stall limit: it takes bytes all along, so it keeps
+// its place and gets every text whole.
+TEST_F(Relay, AReaderThatTakesBytesHoweverSlowlyOutlastsTheStallLimit)
+{
+    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "1500");
+    JoinKiraAndZed();
+    std::optional<SlowReader> reader(std::in_place, zed.Handle());
+    const std::string text(64 * 1024, 'h');
+    int64_t sent = 0;
+    for (int i = 0; i < 32; ++i)
+        sent += host.SendTextMessageToPlayer(true, text.c_str(), host.FindPlayer("zed"), false) ? 1 : 0;
+    EXPECT_EQ(sent, 32);
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (reader->Texts() < sent && host.FindPlayer("zed") != nullptr && Clock::now() < until)
+        Frame();
+    EXPECT_NE(host.FindPlayer("zed"), nullptr) << "zed keeps its place";
+    EXPECT_EQ(reader->Texts(), sent);
+}
+
+} // namespace
