@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -176,11 +177,12 @@ struct ClientRig {
                                               [&] { return g_lastText == marker; });
     }
 
-    /// A fresh snapshot that leaves the client holding count objects.
-    bool Hold(uint32_t count)
+    /// A fresh snapshot that leaves the client holding count objects,
+    /// numbered stride apart.
+    bool Hold(uint32_t count, uint32_t stride)
     {
         std::vector<uint8_t> frames = Frame(ZorNet::Snapshot, Uint32s({0}));
-        for (uint32_t number = 1; number <= count; ++number) {
+        for (uint32_t number = stride; number <= count * stride; number += stride) {
             Core::MemoryFile file;
             Core::File::WriteInt32(file, static_cast<uint32_t>(0));
             Core::File::WriteString(file, "ship");
@@ -206,17 +208,34 @@ ClientRig& Rig()
     return *rig;
 }
 
+// The number of buckets a map keyed by identity has once count identities
+// went into it, as the client's map grows: numbers that many apart all fall
+// in one bucket under a hash that leaves the key as it is.
+uint32_t BucketsAfter(uint32_t count)
+{
+    std::unordered_map<uint64_t, int> map;
+    for (uint32_t i = 0; i < count; ++i)
+        map.emplace(i, 0);
+    return static_cast<uint32_t>(map.bucket_count());
+}
+
+// Arguments: the objects held and whether their numbers (and the unknown
+// ones) are crafted to share one bucket rather than spread.
 void UnknownIdentities(benchmark::State& state, uint32_t kind)
 {
     ClientRig& rig = Rig();
-    if (!rig.ok || !rig.Hold(static_cast<uint32_t>(state.range(0)))) {
+    const uint32_t count = static_cast<uint32_t>(state.range(0));
+    const uint32_t stride = state.range(1) != 0 ? BucketsAfter(count) : 1;
+    if (!rig.ok || !rig.Hold(count, stride)) {
         state.SkipWithError("the client did not join or did not take its objects");
         return;
     }
     std::vector<uint8_t> frames;
-    for (int i = 0; i < kUnknownPerIteration; ++i)
-        Append(frames, Frame(kind, kind == ZorNet::RemoveObject ? Uint32s({kHostId, 900000u + i})
-                                                                : Uint32s({1, kHostId, 900000u + i, 0})));
+    for (uint32_t i = 0; i < kUnknownPerIteration; ++i) {
+        const uint32_t number = state.range(1) != 0 ? (count + 1 + i) * stride : 900000u + i;
+        Append(frames, Frame(kind, kind == ZorNet::RemoveObject ? Uint32s({kHostId, number})
+                                                                : Uint32s({1, kHostId, number, 0})));
+    }
     for (auto _ : state)
         if (!rig.Deliver(frames))
             state.SkipWithError("the messages did not arrive");
@@ -233,7 +252,17 @@ void StatesOfUnknownIdentities(benchmark::State& state)
     UnknownIdentities(state, ZorNet::ObjectState);
 }
 
-BENCHMARK(RemovalsOfUnknownIdentities)->Arg(0)->Arg(10000)->ArgName("objects")->Unit(benchmark::kMillisecond);
-BENCHMARK(StatesOfUnknownIdentities)->Arg(0)->Arg(10000)->ArgName("objects")->Unit(benchmark::kMillisecond);
+BENCHMARK(RemovalsOfUnknownIdentities)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->ArgNames({"objects", "crafted"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StatesOfUnknownIdentities)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->ArgNames({"objects", "crafted"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,21 @@
 #include "Zorvel_NetObjectID.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 
 namespace Zorvel {
+
+size_t NetObjectList::KeyHash::operator()(uint64_t key) const
+{
+    static const uint64_t seed =
+        (uint64_t{std::random_device{}()} << 32) ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // The finalizer of splitmix64.
+    uint64_t mixed = key ^ seed;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(mixed ^ (mixed >> 31));
+}
 
 void NetObjectList::Add(Core::Object* object, const NetObjectID* identity, uint64_t bytes)
 {
@@ -80,11 +93,17 @@ void NetObjectList::File(Core::Object* object, const Record& record)
     if (!record.filed)
         return;
     // The bucket stays in listing order, so that the first object listed
-    // under an identity is found first.
+    // under an identity is found first: a new object goes last, one filed
+    // anew goes by a search of the ordered bucket.
     std::vector<Core::Object*>& bucket = buckets_[record.key];
-    const auto later = std::find_if(bucket.begin(), bucket.end(), [&](const Core::Object* other) {
-        return records_.at(other).sequence > record.sequence;
-    });
+    if (bucket.empty() || records_.at(bucket.back()).sequence < record.sequence) {
+        bucket.push_back(object);
+        return;
+    }
+    const auto later = std::upper_bound(bucket.begin(), bucket.end(), record.sequence,
+                                        [&](uint64_t sequence, const Core::Object* other) {
+                                            return sequence < records_.at(other).sequence;
+                                        });
     bucket.insert(later, object);
 }
 

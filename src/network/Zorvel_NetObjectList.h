@@ -75,6 +75,12 @@ private:
         uint64_t sequence;
     };
     static uint64_t KeyOf(uint32_t owner, uint32_t number) { return (uint64_t{owner} << 32) | number; }
+    /// Spreads identities over the map's buckets whatever numbers a host
+    /// picks: every bit of the key, mixed with a seed of this process,
+    /// moves every bit of the hash.
+    struct KeyHash {
+        size_t operator()(uint64_t key) const;
+    };
     // Takes a listed object's record, bytes and identity out; the order is
     // the caller's to mend.
     void Unlist(const Core::Object* object);
@@ -82,7 +88,7 @@ private:
     void Unfile(Core::Object* object, const Record& record);
 
     std::vector<Core::ObjectPtr> order_;
-    std::unordered_map<uint64_t, std::vector<Core::Object*>> buckets_;
+    std::unordered_map<uint64_t, std::vector<Core::Object*>, KeyHash> buckets_;
     std::unordered_map<const Core::Object*, Record> records_;
     uint64_t bytes_ = 0;
     uint64_t bytesLetGo_ = 0;
