@@ -158,9 +158,8 @@ void Zor_IO_Thread::CloseStalledSends()
                 continue;
             if (!entry.HasPendingSend()) {
                 entry.untakenSeen_ = -1;
-            } else if (now - entry.PendingSendSince() > limit / 2) {
-                // Looked at only once nothing went for a while: one call a
-                // pass, and only for streams that fall behind.
+            } else {
+                // One call a pass, for the streams with bytes waiting alone.
                 const int untaken = UntakenBytes(entry.GetHandle());
                 if (entry.untakenSeen_ >= 0 && untaken >= 0 && untaken < entry.untakenSeen_)
                     entry.MarkPendingSendProgress();

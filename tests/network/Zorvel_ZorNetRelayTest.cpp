@@ -7,9 +7,9 @@
 #include "Zorvel_NetPayloadWriter.h"
 #include "ZorNetTestPeers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -52,21 +52,23 @@ struct TextTally {
     }
 };
 
-// Reads a stream on a thread of its own, 4 KiB every 20 ms (some
-// 200 KB/s), counting the texts in it, until the stream ends or it is
-// stopped.
+// Reads a stream on a thread of its own, at most chunk bytes every period
+// (milliseconds, which may change; 0: at once), counting the bytes and the
+// texts in it, until the stream ends or it is stopped.
 class SlowReader {
 public:
-    explicit SlowReader(int handle)
-        : thread_([this, handle] {
+    SlowReader(int handle, int periodMs, size_t chunkBytes)
+        : period_(periodMs), thread_([this, handle, chunkBytes] {
               std::vector<uint8_t> pending;
-              std::vector<uint8_t> chunk(4096);
+              std::vector<uint8_t> chunk(chunkBytes);
               while (!stop_.load()) {
                   const ssize_t got = recv(handle, chunk.data(), chunk.size(), MSG_DONTWAIT);
                   if (got == 0)
                       return;
-                  if (got > 0)
+                  if (got > 0) {
                       pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
+                      bytes_ += got;
+                  }
                   size_t at = 0;
                   while (pending.size() - at >= Network::kFrameHeaderSize &&
                          pending.size() - at >= Network::FrameTotalLength(pending.data() + at)) {
@@ -74,7 +76,8 @@ public:
                       at += Network::FrameTotalLength(pending.data() + at);
                   }
                   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  if (got <= 0 || period_.load() > 0)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(std::max(period_.load(), 1)));
               }
           })
     {
@@ -87,27 +90,37 @@ public:
     SlowReader(const SlowReader&) = delete;
     SlowReader& operator=(const SlowReader&) = delete;
     int64_t Texts() const { return texts_.load(); }
+    int64_t Bytes() const { return bytes_.load(); }
+    void SetPeriod(int periodMs) { period_ = periodMs; }
 
 private:
+    std::atomic<int> period_;
     std::atomic<int64_t> texts_{0};
+    std::atomic<int64_t> bytes_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
 // The peers with the host and client started again under the settings in
-// force, kira joined, and a raw player zed joined with a receive buffer of
-// 4 KiB.
+// force and the stall limits given (milliseconds), kira joined, and a raw
+// player zed joined with a receive buffer of 4 KiB.
 class Relay : public NetworkTest::Peers {
 protected:
-    void JoinKiraAndZed()
+    void JoinKiraAndZed(const char* hostStallLimit, const char* clientStallLimit)
     {
         client.Shutdown();
         host.Shutdown();
         hostEvents.clear();
         clientEvents.clear();
-        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
-        ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
-        ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+        {
+            const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", hostStallLimit);
+            ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+            ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+        }
+        {
+            const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", clientStallLimit);
+            ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
+        }
         ASSERT_TRUE(JoinAndSettle());
         zed.ShrinkReceiveBuffer();
         ASSERT_TRUE(zed.Connect(host.HostAddress()));
@@ -138,30 +151,25 @@ protected:
 
 struct StallCase {
     const char* name;
-    const char* stallLimitMs;
+    const char* hostStallLimitMs;
+    const char* clientStallLimitMs;
     /// kira keeps at most four texts ahead of the host, so that only a
     /// host that stops reading kira could hold them up; else it sends one
     /// a frame, and what the host does not read waits in kira's own queue.
     bool keepAhead;
-    /// zed reads slowly (see SlowReader) rather than nothing.
-    bool zedReads;
 };
 
 class RelayPastAStuckReader : public Relay, public ::testing::WithParamInterface<StallCase> {};
 
 // kira sends large texts to everyone while zed, in the session, reads
-// nothing or far less than that. kira is read on: every text it sent
-// reaches the host; zed, which cannot keep up, is dropped (well before a
-// far stall limit could), and kira sees it leave and keeps its session (a
-// short stall limit applies to kira's own stream to the host too).
+// nothing. kira is read on: every text it sent reaches the host; zed, which
+// cannot keep up, is dropped well before the host's stall limit could, and
+// kira sees it leave and keeps its session, even when its own stall limit
+// on its stream to the host is short and its sends wait there.
 TEST_P(RelayPastAStuckReader, TheSenderIsReadOnAndTheReaderLeavesInSightOfAll)
 {
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
-    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", GetParam().stallLimitMs);
-    JoinKiraAndZed();
-    std::optional<SlowReader> reader;
-    if (GetParam().zedReads)
-        reader.emplace(zed.Handle());
+    JoinKiraAndZed(GetParam().hostStallLimitMs, GetParam().clientStallLimitMs);
     TextTally atHost{hostEvents, "text kira "};
     const std::string text(64 * 1024, 'k');
     int64_t sent = 0;
@@ -182,8 +190,8 @@ TEST_P(RelayPastAStuckReader, TheSenderIsReadOnAndTheReaderLeavesInSightOfAll)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RelayPastAStuckReader,
-                         ::testing::Values(StallCase{"ReadingNothingStallLimitFarAway", "120000", true, false},
-                                           StallCase{"ReadingSlowlyStallLimitShort", "2000", false, true}),
+                         ::testing::Values(StallCase{"StallLimitsFarAway", "120000", "120000", true},
+                                           StallCase{"ShortStallLimitOfTheSender", "120000", "2000", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // zed joins, makes a group of itself alone and floods it with large texts
@@ -194,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelayPastAStuckReader,
 TEST_F(Relay, ADatagramFloodToOnesOwnGroupIsBoundedLikeAnyOther)
 {
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
-    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "120000");
-    JoinKiraAndZed();
+    JoinKiraAndZed("120000", "120000");
     constexpr uint32_t kGroup = 77;
     ASSERT_TRUE(zed.Write(NetworkTest::Frame(ZorNet::CreateGroupMessage, Payload([&](NetPayloadWriter& out) {
                                                  out.WriteUint32(zedId).WriteUint32(kGroup).WriteCString("me");
@@ -225,26 +232,40 @@ TEST_F(Relay, ADatagramFloodToOnesOwnGroupIsBoundedLikeAnyOther)
     EXPECT_TRUE(client.IsActive());
 }
 
-// The host sends zed 2 MiB of its own texts, far more than the system
-// buffers; zed reads 4 KiB every 20 ms, so that what it takes shows in the
-// system's buffer long before that buffer has room for more, and the whole
-// takes many times the stall limit: it takes bytes all along, so it keeps
-// its place and gets every text whole.
-TEST_F(Relay, AReaderThatTakesBytesHoweverSlowlyOutlastsTheStallLimit)
+// zed first reads all the host sends it as fast as it can, so that the
+// system's buffers between them grow large; then the host fills them and
+// its own queue for zed, and zed reads 4 KiB every 50 ms (some 80 KB/s):
+// the system's buffer for zed gains room for more only long after the
+// stall limit, yet zed takes bytes all along, so for four times that
+// limit it keeps its place and reads on.
+TEST_F(Relay, ASteadyReaderOutlastsTheStallLimitHoweverLittleRoomItMakes)
 {
-    const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "1500");
-    JoinKiraAndZed();
-    std::optional<SlowReader> reader(std::in_place, zed.Handle());
+    JoinKiraAndZed("3000", "3000");
+    SlowReader reader(zed.Handle(), 0, 4096);
     const std::string text(64 * 1024, 'h');
+    const auto sendToZed = [&] {
+        return host.SendTextMessageToPlayer(true, text.c_str(), host.FindPlayer("zed"), false);
+    };
     int64_t sent = 0;
-    for (int i = 0; i < 32; ++i)
-        sent += host.SendTextMessageToPlayer(true, text.c_str(), host.FindPlayer("zed"), false) ? 1 : 0;
-    EXPECT_EQ(sent, 32);
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (reader->Texts() < sent && host.FindPlayer("zed") != nullptr && Clock::now() < until)
+    ASSERT_TRUE(RunUntil([&] {
+        if (sent < 160 && sent - reader.Texts() < 32)
+            sent += sendToZed() ? 1 : 0;
+        return reader.Texts() == 160;
+    }));
+    reader.SetPeriod(50);
+    bool refused = false;
+    const auto full = Clock::now() + std::chrono::seconds(20);
+    while (!refused && Clock::now() < full) {
+        refused = !sendToZed();
         Frame();
+    }
+    ASSERT_TRUE(refused) << "the host's queue for zed is full";
+    const auto until = Clock::now() + std::chrono::milliseconds(4 * 3000);
+    while (host.FindPlayer("zed") != nullptr && Clock::now() < until)
+        Frame();
+    const int64_t readBefore = reader.Bytes();
     EXPECT_NE(host.FindPlayer("zed"), nullptr) << "zed keeps its place";
-    EXPECT_EQ(reader->Texts(), sent);
+    EXPECT_TRUE(RunUntil([&] { return reader.Bytes() > readBefore; })) << "and reads on";
 }
 
 } // namespace
