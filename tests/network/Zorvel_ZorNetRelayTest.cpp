@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -266,6 +267,37 @@ TEST_F(Relay, ASteadyReaderOutlastsTheStallLimitHoweverLittleRoomItMakes)
     const int64_t readBefore = reader.Bytes();
     EXPECT_NE(host.FindPlayer("zed"), nullptr) << "zed keeps its place";
     EXPECT_TRUE(RunUntil([&] { return reader.Bytes() > readBefore; })) << "and reads on";
+}
+
+// zed writes 3 MiB of texts to the host alone at once; the host reads zed
+// at its pace of 1 MiB a second (a second's worth at once), so the last of
+// them arrives two seconds after the first at the soonest, however fast
+// the host could read, and all of them arrive.
+TEST_F(Relay, APlayerIsReadNoFasterThanItsPace)
+{
+    const Setting pace("ZORVEL_NET_PLAYER_RATE", "1048576");
+    JoinKiraAndZed("120000", "120000");
+    const uint32_t hostId = host.LocalPlayer()->Id();
+    const std::vector<uint8_t> text = NetworkTest::Frame(ZorNet::Text, Payload([&](NetPayloadWriter& out) {
+                                                             out.WriteUint32(zedId).WriteUint32(hostId);
+                                                             out.WriteCString(std::string(64 * 1024, 'p').c_str());
+                                                             out.WriteUint32(hostId);
+                                                         }));
+    std::vector<uint8_t> texts;
+    for (int i = 0; i < 48; ++i)
+        texts.insert(texts.end(), text.begin(), text.end());
+    std::thread writer([&] { zed.Write(texts); });
+    TextTally atHost{hostEvents, "text zed "};
+    std::optional<Clock::time_point> first;
+    const bool all = RunUntil([&] {
+        if (!first && atHost.Count() > 0)
+            first = Clock::now();
+        return atHost.Count() == 48;
+    });
+    writer.join();
+    ASSERT_TRUE(all) << atHost.Count() << " of 48 texts";
+    const double seconds = std::chrono::duration<double>(Clock::now() - *first).count();
+    EXPECT_GE(seconds, 1.5) << "from the first text to the last";
 }
 
 } // namespace
