@@ -31,6 +31,9 @@
 //    longest latency from a text's last byte written to its last byte read
 //    (ms); the same for small texts the host sends the reader ten times a
 //    second, with those the host's send refused.
+//  - RelayAttacks: a datagram flood to one's own group, a reader too slow for
+//    what is sent to all, and a reader too slow for its group, each beside an
+//    honest pair (see below).
 // Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
 #include "Network_Engine.h"
 #include "TinyFrameFlood.h"
@@ -560,11 +563,15 @@ struct Latencies {
     std::atomic<int64_t> texts{0};
     std::atomic<int64_t> totalNs{0};
     std::atomic<int64_t> longestNs{0};
+    // Each latency (ms), kept by the reader's thread alone; read once it
+    // has ended.
+    std::vector<double> samplesMs;
     void Add(int64_t latency)
     {
         ++texts;
         totalNs += latency;
         longestNs = std::max(longestNs.load(), latency);
+        samplesMs.push_back(static_cast<double>(latency) / 1e6);
     }
     double MeanMs() const { return texts.load() > 0 ? static_cast<double>(totalNs.load()) / texts.load() / 1e6 : 0; }
     double LongestMs() const { return static_cast<double>(longestNs.load()) / 1e6; }
@@ -742,8 +749,186 @@ void FloodToAll(benchmark::State& state)
     state.counters["host_texts_refused"] = static_cast<double>(honestRefused);
     state.counters["host_texts_lost"] = static_cast<double>(honestSent - tally.honest.texts.load());
     state.counters["host_text_latency_mean_ms"] = tally.honest.MeanMs();
+    state.counters["host_text_latency_median_ms"] = Percentile(tally.honest.samplesMs, 0.5);
+    state.counters["host_text_latency_p95_ms"] = Percentile(tally.honest.samplesMs, 0.95);
     state.counters["host_text_latency_max_ms"] = tally.honest.LongestMs();
 }
 BENCHMARK(FloodToAll)->ArgName("reader_MBps")->Arg(10)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- The relay under attack, side by side --------------------------------
+//
+// RelayAttacks/fault:N, 20 s each, beside an honest pair: ann owns a group
+// {ann, bo} and sends it a small text ten times a second that bo times from
+// its making to its arrival.
+//  fault:1  cy, with a 4 KiB receive buffer, owns a group of itself alone
+//           and sends it 65,000-byte texts by datagram as fast as it can,
+//           reading 0.4 MB/s of its stream.
+//  fault:2  ann also sends 64 KiB texts to every player 20 times a second;
+//           cy reads 0.2 MB/s.
+//  fault:3  ann also sends 64 KiB texts to its group 20 times a second; bo
+//           reads 0.05 MB/s (cy reads everything).
+// Counters: resident memory before, at its peak and 5 s after (MB); the
+// honest texts' latency (median, p95, worst, ms), those sent and those bo
+// never read; when each of ann, bo and cy was dropped (s; 0: kept).
+
+constexpr uint32_t kPairGroup = 501;
+constexpr uint32_t kSelfGroup = 502;
+
+// Writes a frame whole unless stop is set first.
+bool WriteWhole(int handle, const std::vector<uint8_t>& frame, const std::atomic<bool>& stop)
+{
+    size_t sent = 0;
+    while (sent < frame.size() && !stop.load()) {
+        const ssize_t part = send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (part > 0)
+            sent += static_cast<size_t>(part);
+        else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return false;
+    }
+    return sent == frame.size();
+}
+
+std::vector<uint8_t> TextFrame(uint32_t sender, uint32_t target, const std::string& text)
+{
+    std::vector<uint8_t> payload;
+    Zorvel::NetPayloadWriter(payload).WriteUint32(sender).WriteUint32(target).WriteCString(text.c_str());
+    return Frame(ZorNet::Text, payload);
+}
+
+std::vector<uint8_t> GroupFrame(uint32_t owner, uint32_t group, std::initializer_list<uint32_t> members)
+{
+    std::vector<uint8_t> payload;
+    Zorvel::NetPayloadWriter out(payload);
+    out.WriteUint32(owner).WriteUint32(group).WriteCString("g");
+    for (uint32_t member : members)
+        out.WriteUint32(member);
+    return Frame(ZorNet::CreateGroupMessage, payload);
+}
+
+// ann: a timed text to its group every 100 ms and, with a big target, a
+// 64 KiB text to it every 50 ms, until stop is set; what the host sends ann
+// is read and dropped.
+void SendAsAnn(int handle, uint32_t id, uint32_t bigTarget, const std::atomic<bool>& stop, int64_t& honestSent)
+{
+    std::atomic<bool> reading{true};
+    std::thread sink = Drain(handle, reading);
+    timeval wait{0, 100000};
+    setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    const std::vector<uint8_t> big = TextFrame(id, bigTarget, std::string(64 * 1024, 'a'));
+    auto nextBig = Clock::now();
+    auto nextHonest = Clock::now();
+    while (!stop.load()) {
+        if (bigTarget != 0 && Clock::now() >= nextBig) {
+            if (!WriteWhole(handle, big, stop))
+                break;
+            nextBig += std::chrono::milliseconds(50);
+        }
+        if (Clock::now() >= nextHonest) {
+            if (!WriteWhole(handle, TextFrame(id, kPairGroup, "honest " + std::to_string(Now()) + std::string(20, ' ')),
+                            stop))
+                break;
+            ++honestSent;
+            nextHonest += std::chrono::milliseconds(100);
+        }
+        std::this_thread::sleep_until(bigTarget != 0 ? std::min(nextBig, nextHonest) : nextHonest);
+    }
+    reading = false;
+    sink.join();
+}
+
+// cy's datagrams: 65,000-byte texts to its own group from its stream's
+// address, as fast as the system takes them, until stop is set.
+void FloodByDatagram(int stream, uint32_t id, const Zor_Address& host, const std::atomic<bool>& stop)
+{
+    const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    socklen_t length = sizeof(local);
+    getsockname(stream, reinterpret_cast<sockaddr*>(&local), &length);
+    bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
+    const std::vector<uint8_t> text = TextFrame(id, kSelfGroup, std::string(65000 - 64, 'c'));
+    while (!stop.load()) {
+        if (sendto(handle, text.data(), text.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()),
+                   sizeof(sockaddr_in)) < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    close(handle);
+}
+
+void RelayAttacks(benchmark::State& state)
+{
+    const int fault = static_cast<int>(state.range(0));
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+    ReaderTally atBo;
+    ReaderTally atCy;
+    int64_t honestSent = 0;
+    double droppedAfter[3] = {0, 0, 0};
+    for (auto _ : state) {
+        ZorNet host;
+        StartHost(host, 31400 + fault, Quiet);
+        const auto [ann, annId] = JoinByHand(host, "ann", 0);
+        const auto [bo, boId] = JoinByHand(host, "bo", fault == 3 ? 4096 : 0);
+        const auto [cy, cyId] = JoinByHand(host, "cy", fault == 1 ? 4096 : 0);
+        if (annId == 0 || boId == 0 || cyId == 0) {
+            state.SkipWithError("a peer could not join");
+            break;
+        }
+        const std::atomic<bool> never{false};
+        WriteWhole(ann, GroupFrame(annId, kPairGroup, {annId, boId}), never);
+        WriteWhole(cy, GroupFrame(cyId, kSelfGroup, {cyId}), never);
+        for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
+            HostFrame(host);
+        before = TestSupport::ResidentMegabytes();
+        const std::deque<std::atomic<int64_t>> none;
+        std::atomic<bool> stopSenders{false};
+        std::atomic<bool> stopReaders{false};
+        const double boRate = fault == 3 ? 0.05e6 : 1e9;
+        const double cyRate = fault == 1 ? 0.4e6 : fault == 2 ? 0.2e6 : 1e9;
+        std::thread boReader(ReadSlowly, bo, boRate, std::cref(none), std::ref(atBo), std::cref(stopReaders));
+        std::thread cyReader(ReadSlowly, cy, cyRate, std::cref(none), std::ref(atCy), std::cref(stopReaders));
+        const uint32_t bigTarget = fault == 2 ? ZorNet::AllPlayersId : fault == 3 ? kPairGroup : 0;
+        std::thread annSender(SendAsAnn, ann, annId, bigTarget, std::cref(stopSenders), std::ref(honestSent));
+        std::thread cyFlood;
+        if (fault == 1)
+            cyFlood = std::thread(FloodByDatagram, cy, cyId, host.HostAddress(), std::cref(stopSenders));
+        const int64_t start = Now();
+        const uint32_t ids[3] = {annId, boId, cyId};
+        const auto frame = [&] {
+            HostFrame(host);
+            peak = std::max(peak, TestSupport::ResidentMegabytes());
+            for (int i = 0; i < 3; ++i)
+                if (droppedAfter[i] == 0 && host.FindPlayer(ids[i]) == nullptr)
+                    droppedAfter[i] = static_cast<double>(Now() - start) / 1e9;
+        };
+        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end;)
+            frame();
+        stopSenders = true;
+        annSender.join();
+        if (cyFlood.joinable())
+            cyFlood.join();
+        for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
+            frame();
+        stopReaders = true;
+        boReader.join();
+        cyReader.join();
+        after = TestSupport::ResidentMegabytes();
+        for (int handle : {ann, bo, cy})
+            close(handle);
+        host.Shutdown();
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_peak_MB"] = peak;
+    state.counters["rss_5s_after_MB"] = after;
+    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
+    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
+    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
+    state.counters["honest_sent"] = static_cast<double>(honestSent);
+    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
+    state.counters["ann_dropped_s"] = droppedAfter[0];
+    state.counters["bo_dropped_s"] = droppedAfter[1];
+    state.counters["cy_dropped_s"] = droppedAfter[2];
+}
+BENCHMARK(RelayAttacks)->ArgName("fault")->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 
 namespace Network {
@@ -150,7 +151,9 @@ void Zor_IO_Thread::ExpireUnjoined()
 // their peers cannot keep up with what the session sends them.
 void Zor_IO_Thread::CloseStalledSends()
 {
-    const auto now = std::chrono::steady_clock::now();
+    // The clock is read once a pass, and only when something waits.
+    std::optional<std::chrono::steady_clock::time_point> read;
+    const auto now = [&read] { return read ? *read : *(read = std::chrono::steady_clock::now()); };
     const auto limit = std::chrono::milliseconds(session_.stalledSendLimitMs_);
     for (std::list<Zor_Socket>* table : {&session_.sockets_, &session_.connections_}) {
         for (Zor_Socket& entry : *table) {
@@ -163,15 +166,15 @@ void Zor_IO_Thread::CloseStalledSends()
                 const int untaken = UntakenBytes(entry.GetHandle());
                 if (entry.untakenSeen_ >= 0 && untaken >= 0 && untaken < entry.untakenSeen_)
                     entry.MarkPendingSendProgress();
-                else if (now - entry.PendingSendSince() > limit)
+                else if (now() - entry.PendingSendSince() > limit)
                     session_.QueueClose(&entry, nullptr);
                 entry.untakenSeen_ = untaken;
             }
             if (entry.RelayedBytes()->load() <= session_.maxSendQueue_)
                 entry.relayedOverSince_.reset();
             else if (!entry.relayedOverSince_)
-                entry.relayedOverSince_ = now;
-            else if (now - *entry.relayedOverSince_ > std::chrono::milliseconds(Zor_Session::kRelayGraceMs))
+                entry.relayedOverSince_ = now();
+            else if (now() - *entry.relayedOverSince_ > std::chrono::milliseconds(Zor_Session::kRelayGraceMs))
                 session_.QueueClose(&entry, nullptr);
         }
     }
