@@ -838,12 +838,14 @@ TEST(ZorNetStuckClient, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheHost)
 }
 
 // A player floods everyone with large texts while another reads slowly
-// (a few MB a second, far less than the flood): the host slows the flooder
-// down to the reader instead of dropping the reader, which gets every text
-// whose send said it went; the host's own texts to the reader all go.
+// (a few MB a second, far less than the flood): the host reads the flooder
+// at its pace (1 MiB a second here), which the reader keeps up with, so the
+// reader is kept and gets every text whose send said it went; the host's
+// own texts to the reader all go.
 TEST_F(Peers, AFloodSlowsItsSenderAndASlowReaderGetsEveryText)
 {
     const Setting queue("ZORVEL_NET_MAX_SEND_QUEUE", "262144");
+    const Setting pace("ZORVEL_NET_PLAYER_RATE", "1048576");
     client.Shutdown();
     host.Shutdown();
     hostEvents.clear();
