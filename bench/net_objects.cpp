@@ -252,17 +252,13 @@ void StatesOfUnknownIdentities(benchmark::State& state)
     UnknownIdentities(state, ZorNet::ObjectState);
 }
 
-BENCHMARK(RemovalsOfUnknownIdentities)
-    ->Args({0, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->ArgNames({"objects", "crafted"})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(StatesOfUnknownIdentities)
-    ->Args({0, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->ArgNames({"objects", "crafted"})
-    ->Unit(benchmark::kMillisecond);
+void IdentityCases(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({0, 0})->Args({10000, 0})->Args({10000, 1})->ArgNames({"objects", "crafted"});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(RemovalsOfUnknownIdentities)->Apply(IdentityCases);
+BENCHMARK(StatesOfUnknownIdentities)->Apply(IdentityCases);
 
 } // namespace

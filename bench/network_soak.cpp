@@ -638,6 +638,27 @@ void ReadSlowly(int handle, double bytesPerSecond, const std::deque<std::atomic<
     }
 }
 
+// Writes a frame whole unless stop is set first.
+bool WriteWhole(int handle, const std::vector<uint8_t>& frame, const std::atomic<bool>& stop)
+{
+    size_t sent = 0;
+    while (sent < frame.size() && !stop.load()) {
+        const ssize_t part = send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (part > 0)
+            sent += static_cast<size_t>(part);
+        else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            return false;
+    }
+    return sent == frame.size();
+}
+
+std::vector<uint8_t> TextFrame(uint32_t sender, uint32_t target, const std::string& text)
+{
+    std::vector<uint8_t> payload;
+    Zorvel::NetPayloadWriter(payload).WriteUint32(sender).WriteUint32(target).WriteCString(text.c_str());
+    return Frame(ZorNet::Text, payload);
+}
+
 // Writes 1 MiB texts to every player at 20 MB/s until stop is set, each
 // numbered and its time recorded once its last byte went; what the host
 // sends back is read and dropped.
@@ -651,21 +672,9 @@ void FloodAll(int handle, uint32_t id, std::deque<std::atomic<int64_t>>& written
     const std::string filler(1024 * 1024 - 64, 'x');
     auto next = Clock::now();
     for (size_t sequence = 0; !stop.load() && sequence < written.size(); ++sequence) {
-        std::vector<uint8_t> payload;
-        Zorvel::NetPayloadWriter text(payload);
         char number[24];
         std::snprintf(number, sizeof(number), "%020zu", sequence);
-        text.WriteUint32(id).WriteUint32(ZorNet::AllPlayersId).WriteCString((number + filler).c_str());
-        const std::vector<uint8_t> big = Frame(ZorNet::Text, payload);
-        size_t sent = 0;
-        while (sent < big.size() && !stop.load()) {
-            const ssize_t part = send(handle, big.data() + sent, big.size() - sent, MSG_NOSIGNAL);
-            if (part > 0)
-                sent += static_cast<size_t>(part);
-            else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                break;
-        }
-        if (sent < big.size())
+        if (!WriteWhole(handle, TextFrame(id, ZorNet::AllPlayersId, number + filler), stop))
             break;
         written[sequence] = Now();
         ++whole;
@@ -773,27 +782,6 @@ BENCHMARK(FloodToAll)->ArgName("reader_MBps")->Arg(10)->Arg(0)->Iterations(1)->U
 
 constexpr uint32_t kPairGroup = 501;
 constexpr uint32_t kSelfGroup = 502;
-
-// Writes a frame whole unless stop is set first.
-bool WriteWhole(int handle, const std::vector<uint8_t>& frame, const std::atomic<bool>& stop)
-{
-    size_t sent = 0;
-    while (sent < frame.size() && !stop.load()) {
-        const ssize_t part = send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (part > 0)
-            sent += static_cast<size_t>(part);
-        else if (part == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return false;
-    }
-    return sent == frame.size();
-}
-
-std::vector<uint8_t> TextFrame(uint32_t sender, uint32_t target, const std::string& text)
-{
-    std::vector<uint8_t> payload;
-    Zorvel::NetPayloadWriter(payload).WriteUint32(sender).WriteUint32(target).WriteCString(text.c_str());
-    return Frame(ZorNet::Text, payload);
-}
 
 std::vector<uint8_t> GroupFrame(uint32_t owner, uint32_t group, std::initializer_list<uint32_t> members)
 {
