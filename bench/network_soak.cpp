@@ -29,8 +29,9 @@
 //    dropped (s); the texts the flooder wrote whole, those the reader got,
 //    those lost (written whole, never read), and the reader's mean and
 //    longest latency from a text's last byte written to its last byte read
-//    (ms); the same for small texts the host sends the reader ten times a
-//    second, with those the host's send refused.
+//    (ms); the same, with the median and p95, for small texts the host
+//    sends the reader ten times a second, with those the host's send
+//    refused.
 //  - RelayAttacks: a datagram flood to one's own group, a reader too slow for
 //    what is sent to all, and a reader too slow for its group, each beside an
 //    honest pair (see below).
