@@ -159,10 +159,11 @@ void Zor_IO_Thread::CloseStalledSends()
         for (Zor_Socket& entry : *table) {
             if (entry.closing_)
                 continue;
-            if (!entry.HasPendingSend()) {
+            if (!entry.HasPendingSend() || now() - entry.PendingSendSince() <= limit / 4) {
                 entry.untakenSeen_ = -1;
             } else {
-                // One call a pass, for the streams with bytes waiting alone.
+                // One call a pass, for the streams whose bytes have waited a
+                // while alone.
                 const int untaken = UntakenBytes(entry.GetHandle());
                 if (entry.untakenSeen_ >= 0 && untaken >= 0 && untaken < entry.untakenSeen_)
                     entry.MarkPendingSendProgress();
