@@ -81,6 +81,17 @@ Built Build(Owner* owner, float minimumTimeA = 0.0f, float delayFirst = 0.0f, fl
     return built;
 }
 
+// The same with A's second transition (delay 9) held for 0.5 s.
+Built BuildHoldingSecond(Owner* owner)
+{
+    Built built = Build(owner, 0.0f, 0.0f, 9.0f);
+    built.Get().Update(0.25f);
+    owner->second = true;
+    built.Get().Update(0.25f);
+    built.Get().Update(0.25f);
+    return built;
+}
+
 TEST(StateMachine, FirstUpdateEntersAndUpdatesTheInitialStateWithoutTesting)
 {
     Owner owner;
@@ -254,11 +265,7 @@ TEST(StateMachine, WithoutAnOwnerTheOneArgumentCallsDoNothing)
 TEST(StateMachine, SaveAndLoadRestoreTheRunTimeFieldsIntoAMachineBuiltTheSameWay)
 {
     Owner owner;
-    Built saved = Build(&owner, 0.0f, 0.0f, 9.0f);
-    saved.Get().Update(0.25f);
-    owner.second = true;
-    saved.Get().Update(0.25f);
-    saved.Get().Update(0.25f);
+    Built saved = BuildHoldingSecond(&owner);
     Core::MemoryFile file;
     saved.Get().Save(&file);
     // Three plain bodies (A with two transitions, B with one, C none) and the
@@ -343,11 +350,7 @@ TEST(StateMachine, ADamagedIndexNamesNoStateAndNothingIsCalled)
 TEST(StateMachine, ALoadedMachineIsRunnableOnlyWithItsIndicesAndTimesInRange)
 {
     Owner owner;
-    Built saved = Build(&owner, 0.0f, 0.0f, 9.0f);
-    saved.Get().Update(0.25f);
-    owner.second = true;
-    saved.Get().Update(0.25f);
-    saved.Get().Update(0.25f);
+    Built saved = BuildHoldingSecond(&owner);
     Core::MemoryFile file;
     saved.Get().Save(&file);
     const std::vector<uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
