@@ -488,8 +488,8 @@ constexpr size_t MachineForcedBack = 9;
 constexpr size_t MachineInitialBack = 5;
 constexpr size_t MachinePendingBack = 1;
 
-// The same saved game with the 4 bytes of value written back bytes before
-// the match section.
+// The same saved game with value written over the bytes that begin back
+// bytes before the match section.
 template <class T>
 std::vector<char> WithMachineValue(std::vector<char> bytes, size_t back, T value)
 {
