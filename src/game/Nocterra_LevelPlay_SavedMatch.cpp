@@ -202,14 +202,20 @@ bool BoardLinksAgree(const BoardTile* const (&board)[BoardCellCount], const Boar
 }
 
 // The tile being placed is there exactly while a card's tile waits to be
-// placed, off the board, or has just been laid, on it.
-bool NewTileAgreesWithTheAction(const BoardTile* newTile, const BoardTile* const (&board)[BoardCellCount],
-                                int32_t actionCode)
+// placed, off the board, or has just been laid, on it; the tiles it may act
+// on are there exactly while it has just been laid, a laid archetype's among
+// the four along it.
+bool TurnStepAgrees(const BoardTile* newTile, const BoardTile* const (&board)[BoardCellCount],
+                    const BoardTile* const (&neighbours)[8], int32_t actionCode)
 {
     const bool toPlace = actionCode == PlaceArchetype || actionCode == PlaceSymbol;
     const bool laid = actionCode == ArchetypeLaid || actionCode == SymbolLaid || actionCode == ElementLaid;
-    if (newTile == nullptr)
-        return !toPlace && !laid;
+    const auto named = [&neighbours](int32_t from, int32_t to) {
+        return std::any_of(neighbours + from, neighbours + to, [](const BoardTile* tile) { return tile != nullptr; });
+    };
+    const bool candidates = actionCode == ArchetypeLaid ? named(0, 4) && !named(4, 8) : named(0, 8);
+    if (newTile == nullptr || candidates != laid)
+        return newTile == nullptr && !toPlace && !laid && !candidates;
     const bool onBoard = std::find(std::begin(board), std::end(board), newTile) != std::end(board);
     return onBoard ? laid : toPlace;
 }
@@ -401,7 +407,7 @@ void LevelPlay::Load(Core::File* file)
         NameDifferentObjects({markerEffect, markers.bull, markers.raven, markers.chameleon, markers.horses[0],
                               markers.horses[1], markers.horses[2]}) &&
         BoardLinksAgree(board, newTile, neighbourTiles, ruledTiles) &&
-        NewTileAgreesWithTheAction(newTile, board, actionCode) && machine != nullptr &&
+        TurnStepAgrees(newTile, board, neighbourTiles, actionCode) && machine != nullptr &&
         IsTurnRunnable(*machine, actionCode, currentPlayer);
     for (int32_t i = 0; i < HandCapacity; ++i) {
         const bool used = i < hypnosHandCount;

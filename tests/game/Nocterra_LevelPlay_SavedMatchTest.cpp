@@ -673,6 +673,12 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
          [&](LevelPlay& l) { transition(l, MatchTest::SpiritInteractionState).elapsed = NAN; }, nullptr},
         {"a state that tests its transitions after a year",
          unbent, [](std::vector<char> bytes) { return WithMinimumTime(bytes, "SpiritInteraction", 3.2e7f); }},
+        {"an archetype's interaction with no tile to choose",
+         [&](LevelPlay& l) {
+             l.newTile = tile(l, Mother);
+             l.actionCode = ArchetypeLaid;
+         },
+         machineValue(MachineCurrentBack, int32_t{MatchTest::SelectingArchetypeInteraction})},
         {"the current state 99", unbent, machineValue(MachineCurrentBack, int32_t{99})},
         {"the current state -5", unbent, machineValue(MachineCurrentBack, int32_t{-5})},
         {"a forced state 99", unbent, machineValue(MachineForcedBack, int32_t{99})},
