@@ -201,23 +201,39 @@ bool BoardLinksAgree(const BoardTile* const (&board)[BoardCellCount], const Boar
     return true;
 }
 
-// The tile being placed is there exactly while a card's tile waits to be
-// placed, off the board, or has just been laid, on it; the tiles it may act
-// on are there exactly while it has just been laid, a laid archetype's among
-// the four along it.
+// The tile being placed while the action code stands: one of the code's
+// categories, waiting to be placed off the board or just laid on it, and
+// then with the tiles it may act on (a laid archetype's among the four
+// along it). Under another code no tile is being placed and none waits to
+// be acted on.
 bool TurnStepAgrees(const BoardTile* newTile, const BoardTile* const (&board)[BoardCellCount],
                     const BoardTile* const (&neighbours)[8], int32_t actionCode)
 {
-    const bool toPlace = actionCode == PlaceArchetype || actionCode == PlaceSymbol;
-    const bool laid = actionCode == ArchetypeLaid || actionCode == SymbolLaid || actionCode == ElementLaid;
+    struct Step {
+        int32_t code;
+        bool laid;
+        int32_t lowestCategory;
+        int32_t highestCategory;
+    };
+    static constexpr Step Steps[] = {
+        {PlaceArchetype, false, ArchetypeCategory, ArchetypeCategory},
+        {PlaceSymbol, false, ActionSymbolCategory, ElementCategory},
+        {ArchetypeLaid, true, ArchetypeCategory, ArchetypeCategory},
+        {SymbolLaid, true, ActionSymbolCategory, EquipmentSymbolCategory},
+        {ElementLaid, true, ElementCategory, ElementCategory},
+    };
     const auto named = [&neighbours](int32_t from, int32_t to) {
         return std::any_of(neighbours + from, neighbours + to, [](const BoardTile* tile) { return tile != nullptr; });
     };
+    const Step* step = std::find_if(std::begin(Steps), std::end(Steps),
+                                    [actionCode](const Step& s) { return s.code == actionCode; });
+    if (step == std::end(Steps))
+        return newTile == nullptr && !named(0, 8);
+    if (newTile == nullptr || newTile->category < step->lowestCategory || newTile->category > step->highestCategory)
+        return false;
     const bool candidates = actionCode == ArchetypeLaid ? named(0, 4) && !named(4, 8) : named(0, 8);
-    if (newTile == nullptr || candidates != laid)
-        return newTile == nullptr && !toPlace && !laid && !candidates;
     const bool onBoard = std::find(std::begin(board), std::end(board), newTile) != std::end(board);
-    return onBoard ? laid : toPlace;
+    return candidates == step->laid && onBoard == step->laid;
 }
 
 // Each card sprite shows a card of its kind's category; a hand's sprites

@@ -679,6 +679,12 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
              l.actionCode = ArchetypeLaid;
          },
          machineValue(MachineCurrentBack, int32_t{MatchTest::SelectingArchetypeInteraction})},
+        {"a Fire to be placed as an archetype",
+         [](LevelPlay& l) {
+             l.CreateSymbolTile(HypnosSide, KindFire);
+             l.actionCode = PlaceArchetype;
+         },
+         machineValue(MachineCurrentBack, int32_t{MatchTest::PlacingArchetypeState})},
         {"the current state 99", unbent, machineValue(MachineCurrentBack, int32_t{99})},
         {"the current state -5", unbent, machineValue(MachineCurrentBack, int32_t{-5})},
         {"a forced state 99", unbent, machineValue(MachineForcedBack, int32_t{99})},
