@@ -10,8 +10,9 @@
 // the board's links agree with each other (a cell names the tile lying on
 // it, an attached symbol is in its archetype's slots, a protection is
 // mirrored between an archetype and one of the kind it protects), every tile
-// and card sprite keeps the rules of its kind, and the turn machine runs in
-// one of its states with an action code that state holds. All of it is
+// and card sprite keeps the rules of its kind, the turn machine runs in one
+// of its states with an action code that state holds, and the tile being
+// placed and its candidates are those of that code. All of it is
 // checked together, whatever the layout version, once the whole match has
 // read and before the match takes any of it.
 #include "Nocterra_LevelPlay.h"
