@@ -336,7 +336,8 @@ TEST_F(RandomMatches, EveryMatchEndsOnAVictoryScreenWithTheBoardWhole)
 // new level in the frame that starts it.)
 TEST_F(RandomMatches, EveryStepOfAMatchSavesAndLoadsBack)
 {
-    const uint32_t matches = EnvironmentNumber("NOCTERRA_RANDOM_MATCHES", 3);
+    // Two matches by default: each costs several plain ones.
+    const uint32_t matches = EnvironmentNumber("NOCTERRA_RANDOM_MATCHES", 2);
     const uint32_t firstSeed = EnvironmentNumber("NOCTERRA_RANDOM_SEED", 1);
     for (uint32_t seed = firstSeed; seed < firstSeed + matches; ++seed) {
         int32_t state = -1;
