@@ -56,6 +56,12 @@ using TurnMachine = Zorvel::StateMachine<LevelPlay>;
 /// state NewGame.
 Core::ObjectPtr BuildPlayer1TurnMachine(LevelPlay* owner);
 
+/// Whether a turn machine read back from a saved match is one the match can
+/// run: built as BuildPlayer1TurnMachine builds it, in one of its states with
+/// nothing forced and its times those of a run, with an action code that its
+/// current state holds, and no player yet exactly while the match is new.
+bool IsTurnRunnable(const TurnMachine& machine, int32_t actionCode, int32_t currentPlayer);
+
 /// The level in which a match is played: deck, hands, piles, the 6 x 6
 /// board, whose turn it is and the turn machine that runs the moves. Its
 /// scenery comes from the level-factory script; it finds its named objects
@@ -79,9 +85,11 @@ public:
     /// their class that the level's layers hold for good (not being
     /// removed, no lifetime), name one object in two places, or disagree
     /// with each other (a board cell naming a tile that does not lie on it,
-    /// a symbol attached to an archetype whose slots lack it, a played card
-    /// off its category's pile), does not read back whole: the file is
-    /// marked failed and the Game refuses the saved game.
+    /// a symbol attached to an archetype whose slots lack it, a protection
+    /// not mirrored, a played card off its category's pile), whose tiles or
+    /// card sprites break the rules of their kinds, or whose turn machine
+    /// the match cannot run (see IsTurnRunnable), does not read back whole:
+    /// the file is marked failed and the Game refuses the saved game.
     void Load(Core::File* file) override;
     const char* GetClassName() const override;
     int GetSize() const override;

@@ -6,10 +6,15 @@
 // of its class that one of the level's layers holds for good, no object may
 // be named in two places (a card in two slots, a preview that is a hand
 // card, a tile linked to itself, a symbol in two archetypes' slots), and the
-// board's links must agree with each other (a cell names the tile lying on
-// it, an attached symbol is in its archetype's slots), or the whole saved
-// game is refused. The links are checked together, whatever the layout
-// version, before the match takes any of them.
+// match must be one the game can be in, or the whole saved game is refused:
+// the board's links agree with each other (a cell names the tile lying on
+// it, an attached symbol is in its archetype's slots, a protection is
+// mirrored between an archetype and one of the kind it protects), every tile
+// and card sprite keeps the rules of its kind, the turn machine runs in one
+// of its states with an action code that state holds, and the tile being
+// placed and its candidates are those of that code. All of it is
+// checked together, whatever the layout version, once the whole match has
+// read and before the match takes any of it.
 #include "Nocterra_LevelPlay.h"
 
 #include "Core_File.h"
@@ -116,6 +121,36 @@ bool CardSpritesInOnePlaceEach(const CardSprite* const (&hands)[2 * HandCapacity
     return NameDifferentObjects(placed) && NameDifferentObjects(withPlayed);
 }
 
+// The rules a tile keeps by itself and with the tiles it links to: its
+// category is its kind's; it shows its side, unless it is a candidate that
+// blinks; a protection is mirrored by the other archetype, which is of the
+// kind this one protects, and only a protected tile holds an arrow; only an
+// archetype has slots, each holding an equipment symbol attached to it; and
+// it carries exactly the equipment its slots hold.
+bool KeepsTheRules(const BoardTile& tile, bool blinking)
+{
+    if (tile.category != CardKindCategory(tile.kind) || (!blinking && tile.CurrentAnimationIndex() != tile.side))
+        return false;
+    const BoardTile* protectedTile = tile.protecting;
+    const BoardTile* protector = tile.protectedBy;
+    if ((protectedTile != nullptr &&
+         (protectedTile->protectedBy != &tile || protectedTile->kind != ProtectedKind(tile.kind))) ||
+        (protector != nullptr && (protector->protecting != &tile || tile.kind != ProtectedKind(protector->kind))) ||
+        (tile.protectionArrow != nullptr && protector == nullptr))
+        return false;
+    for (const BoardTile* slot : tile.equipSlots)
+        if (slot != nullptr && (tile.category != ArchetypeCategory || slot->category != EquipmentSymbolCategory ||
+                                slot->attachedTo != &tile))
+            return false;
+    const auto carries = [&tile](int32_t kind) {
+        return std::any_of(std::begin(tile.equipSlots), std::end(tile.equipSlots),
+                           [kind](const BoardTile* slot) { return slot != nullptr && slot->kind == kind; });
+    };
+    return tile.hasMask == carries(KindMask) && tile.hasCrown == carries(KindCrown) &&
+           tile.hasRing == carries(KindRing) && tile.hasSword == carries(KindSword) &&
+           tile.hasShield == carries(KindShield);
+}
+
 // A tile links to other tiles only.
 bool LinksToOtherTiles(const BoardTile& tile)
 {
@@ -132,17 +167,18 @@ bool HoldsCell(const BoardTile& tile, int32_t index)
 }
 
 // The links of the board as a whole: every tile with a rule state once,
-// each linking to other tiles only; each hinge, arrow and attached symbol in
-// one place, an attached symbol in the slots of its archetype; every cell
-// naming a tile that lies on it, the new tile lying on no other tile's cell;
-// the neighbours of the tile just laid all different.
+// each linking to other tiles only and keeping the rules; each hinge, arrow
+// and attached symbol in one place, an attached symbol in the slots of its
+// archetype; every cell naming a tile that lies on it, the new tile lying on
+// no other tile's cell; the neighbours of the tile just laid all different.
 bool BoardLinksAgree(const BoardTile* const (&board)[BoardCellCount], const BoardTile* newTile,
                      const BoardTile* const (&neighbours)[8], const std::vector<const BoardTile*>& ruled)
 {
     std::vector<const Core::Object*> connectors;
     std::vector<const Core::Object*> attached;
     for (const BoardTile* tile : ruled) {
-        if (!LinksToOtherTiles(*tile))
+        const bool blinking = std::find(std::begin(neighbours), std::end(neighbours), tile) != std::end(neighbours);
+        if (!LinksToOtherTiles(*tile) || !KeepsTheRules(*tile, blinking))
             return false;
         connectors.push_back(tile->protectionArrow);
         connectors.push_back(tile->equipHinge);
@@ -164,6 +200,63 @@ bool BoardLinksAgree(const BoardTile* const (&board)[BoardCellCount], const Boar
             return false;
     }
     return true;
+}
+
+// The tile being placed while the action code stands: one of the code's
+// categories, waiting to be placed off the board or just laid on it, and
+// then with the tiles it may act on (a laid archetype's among the four
+// along it). Under another code no tile is being placed and none waits to
+// be acted on.
+bool TurnStepAgrees(const BoardTile* newTile, const BoardTile* const (&board)[BoardCellCount],
+                    const BoardTile* const (&neighbours)[8], int32_t actionCode)
+{
+    struct Step {
+        int32_t code;
+        bool laid;
+        int32_t lowestCategory;
+        int32_t highestCategory;
+    };
+    static constexpr Step Steps[] = {
+        {PlaceArchetype, false, ArchetypeCategory, ArchetypeCategory},
+        {PlaceSymbol, false, ActionSymbolCategory, ElementCategory},
+        {ArchetypeLaid, true, ArchetypeCategory, ArchetypeCategory},
+        {SymbolLaid, true, ActionSymbolCategory, EquipmentSymbolCategory},
+        {ElementLaid, true, ElementCategory, ElementCategory},
+    };
+    const auto named = [&neighbours](int32_t from, int32_t to) {
+        return std::any_of(neighbours + from, neighbours + to, [](const BoardTile* tile) { return tile != nullptr; });
+    };
+    const Step* step = std::find_if(std::begin(Steps), std::end(Steps),
+                                    [actionCode](const Step& s) { return s.code == actionCode; });
+    if (step == std::end(Steps))
+        return newTile == nullptr && !named(0, 8);
+    if (newTile == nullptr || newTile->category < step->lowestCategory || newTile->category > step->highestCategory)
+        return false;
+    const bool candidates = actionCode == ArchetypeLaid ? named(0, 4) && !named(4, 8) : named(0, 8);
+    const bool onBoard = std::find(std::begin(board), std::end(board), newTile) != std::end(board);
+    return candidates == step->laid && onBoard == step->laid;
+}
+
+// Each card sprite shows a card of its kind's category; a hand's sprites
+// show the hand's cards, and each discard pile a card of its own.
+bool CardSpritesShowTheirCards(const CardSprite* const (&handSprites)[2 * HandCapacity],
+                               Card* const (&handCards)[2 * HandCapacity], const CardSprite* played,
+                               const CardSprite* preview, const CardSprite* const (&shown)[3])
+{
+    std::vector<const CardSprite*> sprites(std::begin(handSprites), std::end(handSprites));
+    sprites.insert(sprites.end(), {played, preview, shown[0], shown[1], shown[2]});
+    for (const CardSprite* sprite : sprites)
+        if (sprite != nullptr && sprite->category != CardKindCategory(sprite->kind))
+            return false;
+    for (int32_t i = 0; i < 2 * HandCapacity; ++i)
+        if (handSprites[i] != nullptr && (handCards[i] == nullptr || handSprites[i]->kind != handCards[i]->kind))
+            return false;
+    const auto showsCategory = [](const CardSprite* sprite, int32_t low, int32_t high) {
+        return sprite == nullptr || (sprite->category >= low && sprite->category <= high);
+    };
+    return showsCategory(shown[0], ArchetypeCategory, ArchetypeCategory) &&
+           showsCategory(shown[1], ActionSymbolCategory, ElementCategory) &&
+           showsCategory(shown[2], SpiritCategory, SpiritCategory);
 }
 
 int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
@@ -315,16 +408,24 @@ void LevelPlay::Load(Core::File* file)
         markers = ReadSpiritEffects(in);
     if (in.HasReadFailed())
         return;
-    // Every link read, they are checked together.
+    // Every link and value read, they are checked together.
     const CardSprite* hands[2 * HandCapacity];
     std::copy(std::begin(hypnosHandSprites), std::end(hypnosHandSprites), hands);
     std::copy(std::begin(epialesHandSprites), std::end(epialesHandSprites), hands + HandCapacity);
+    Card* handCards[2 * HandCapacity];
+    std::copy(std::begin(hypnosHand), std::end(hypnosHand), handCards);
+    std::copy(std::begin(epialesHand), std::end(epialesHand), handCards + HandCapacity);
+    const CardSprite* const shownSprites[3] = {shown[0], shown[1], shown[2]};
+    const TurnMachine* machine = turnMachine.GetAs<TurnMachine>();
     const bool linksAgree =
-        CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, {shown[0], shown[1], shown[2]}) &&
+        CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, shownSprites) &&
+        CardSpritesShowTheirCards(hands, handCards, playedCardSprite, previewSprite, shownSprites) &&
         NameDifferentObjects({banner, veil}) &&
         NameDifferentObjects({markerEffect, markers.bull, markers.raven, markers.chameleon, markers.horses[0],
                               markers.horses[1], markers.horses[2]}) &&
-        BoardLinksAgree(board, newTile, neighbourTiles, ruledTiles);
+        BoardLinksAgree(board, newTile, neighbourTiles, ruledTiles) &&
+        TurnStepAgrees(newTile, board, neighbourTiles, actionCode) && machine != nullptr &&
+        IsTurnRunnable(*machine, actionCode, currentPlayer);
     for (int32_t i = 0; i < HandCapacity; ++i) {
         const bool used = i < hypnosHandCount;
         if (used != (hypnosHandSprites[i] != nullptr) || (i < epialesHandCount) != (epialesHandSprites[i] != nullptr))

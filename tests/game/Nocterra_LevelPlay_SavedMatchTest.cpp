@@ -480,24 +480,66 @@ TEST_F(MatchSaves, AMarkerLinkedInTwoPlacesRefusesTheSavedGame)
     EXPECT_EQ(level_->markerEffect, nullptr);
 }
 
-// Saved games whose links each hold on their own but not with the rest of
-// the match (the played card, the board's cells, slots and neighbours, the
-// Monkey's marker in the layout without spirit effects), written by the
-// game's own save from a match whose links were bent: each is refused and
-// leaves the game as it was, which then saves and loads whole.
+// The turn machine's body ends just before the match section: its time in
+// state, current, forced and initial index, then the pending-entry byte.
+constexpr size_t MachineTimeBack = 17;
+constexpr size_t MachineCurrentBack = 13;
+constexpr size_t MachineForcedBack = 9;
+constexpr size_t MachineInitialBack = 5;
+constexpr size_t MachinePendingBack = 1;
+
+// The same saved game with value written over the bytes that begin back
+// bytes before the match section.
+template <class T>
+std::vector<char> WithMachineValue(std::vector<char> bytes, size_t back, T value)
+{
+    const size_t at = std::string(bytes.begin(), bytes.end()).find("NMAT") - back;
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    return bytes;
+}
+
+// The same saved game with the minimum time of the state named name, which
+// follows the name in its body.
+std::vector<char> WithMinimumTime(std::vector<char> bytes, const std::string& name, float seconds)
+{
+    const size_t at = std::string(bytes.begin(), bytes.end()).find(name) + name.size();
+    std::memcpy(bytes.data() + at, &seconds, 4);
+    return bytes;
+}
+
+// Saved games whose links or values each hold on their own but not with the
+// rest of the match (the played card, the board's cells, slots, protections
+// and neighbours, the cards' sprites, the tiles' kinds and sides, the turn
+// machine's states, times and action code, the Monkey's marker in the
+// layout without spirit effects), written by the game's own save from a
+// match that was bent, and rewritten where a value has no field to bend:
+// each is refused and leaves the game as it was, which then saves and loads
+// whole.
 TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
 {
     BoardTile* mother = Lay(KindMother, HypnosSide, 1, 1);
     BoardTile* father = Lay(KindFather, EpialesSide, 4, 4);
     BoardTile* ring = Lay(KindRing, HypnosSide, 3, 1);
     ASSERT_NE(ring->category, ArchetypeCategory);
+    // The Mother protects an Innocent beside her and wears a Ring; the
+    // Father wears a Sword.
+    BoardTile* innocent = Lay(KindInnocent, HypnosSide, 0, 1);
+    BoardTile* ownRing = Lay(KindRing, HypnosSide, 2, 1);
+    BoardTile* sword = Lay(KindSword, EpialesSide, 5, 4);
+    Frame(); // the layer takes the tiles in
+    level_->ProtectArchetype(mother, innocent, 3);
+    mother->AnimateEquip(level_->board, ownRing);
+    father->AnimateEquip(level_->board, sword);
+    ASSERT_TRUE(mother->hasRing && father->hasSword && innocent->protectionArrow != nullptr);
     PlaySpirit(KindBull);
     ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
     ASSERT_NE(level_->bullEffect, nullptr);
     ASSERT_NE(level_->playedCard, nullptr);
     const std::vector<char> base = SaveInAFrame("base");
-    std::vector<int> tiles; // the ids of the three tiles, to find them again in a loaded match
-    for (const BoardTile* tile : {mother, father, ring})
+    // The ids of the tiles, to find them again in a loaded match.
+    enum : size_t { Mother, Father, FreeRing, Innocent, OwnRing, Sword };
+    std::vector<int> tiles;
+    for (const BoardTile* tile : {mother, father, ring, innocent, ownRing, sword})
         tiles.push_back(static_cast<int>(tile->Id()));
     const auto tile = [&](LevelPlay& level, size_t index) {
         for (BoardTile* onBoard : level.board)
@@ -506,39 +548,157 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
         ADD_FAILURE() << "tile " << index << " is not on the board";
         return static_cast<BoardTile*>(nullptr);
     };
+    const auto transition = [](LevelPlay& l, int32_t state) -> Zorvel::StateTransition<LevelPlay>& {
+        return l.turnMachine.GetAs<TurnMachine>()->StateAt(state)->transitions[0];
+    };
+    using Rewrite = std::function<std::vector<char>(std::vector<char>)>;
+    const auto machineValue = [](size_t back, auto value) {
+        return Rewrite([back, value](std::vector<char> bytes) { return WithMachineValue(bytes, back, value); });
+    };
+    const auto unbent = [](LevelPlay&) {};
 
     const struct {
         const char* what;
         std::function<void(LevelPlay&)> bend;
-        bool withoutSpiritEffects;
+        Rewrite rewrite;
     } cases[] = {
         {"the Monkey's marker is the Bull's, in the layout without spirit effects",
-         [](LevelPlay& l) { l.markerEffect = l.bullEffect; }, true},
-        {"the played card is a hand card", [](LevelPlay& l) { l.playedCard = l.hypnosHand[0]; }, false},
-        {"the played card is a deck card", [](LevelPlay& l) { l.playedCard = l.deck[l.deckPosition]; }, false},
+         [](LevelPlay& l) { l.markerEffect = l.bullEffect; }, AsVersionWithoutSpiritEffects},
+        {"the played card is a hand card", [](LevelPlay& l) { l.playedCard = l.hypnosHand[0]; }, nullptr},
+        {"the played card is a deck card", [](LevelPlay& l) { l.playedCard = l.deck[l.deckPosition]; }, nullptr},
         {"the played card lies on another category's pile", [](LevelPlay& l) { l.playedCard->kind = KindMother; },
-         false},
+         nullptr},
         {"one symbol in two archetypes' slots",
          [&](LevelPlay& l) {
-             tile(l, 0)->equipSlots[0] = tile(l, 2);
-             tile(l, 1)->equipSlots[0] = tile(l, 2);
-             tile(l, 2)->attachedTo = tile(l, 0);
+             tile(l, Mother)->equipSlots[0] = tile(l, FreeRing);
+             tile(l, Father)->equipSlots[0] = tile(l, FreeRing);
+             tile(l, FreeRing)->attachedTo = tile(l, Mother);
          },
-         false},
+         nullptr},
         {"a symbol attached to an archetype whose slots lack it",
-         [&](LevelPlay& l) { tile(l, 2)->attachedTo = tile(l, 0); }, false},
+         [&](LevelPlay& l) { tile(l, FreeRing)->attachedTo = tile(l, Mother); }, nullptr},
         {"a cell naming a tile that does not lie on it",
-         [&](LevelPlay& l) { l.board[BoardIndex(0, 0)] = tile(l, 0); }, false},
+         [&](LevelPlay& l) { l.board[BoardIndex(0, 0)] = tile(l, Mother); }, nullptr},
         {"a new tile lying on another tile's cell",
          [&](LevelPlay& l) {
              l.CreateSymbolTile(HypnosSide, KindFire);
              l.newTile->column = 1;
              l.newTile->row = 1;
          },
-         false},
+         nullptr},
         {"all eight neighbours one tile",
-         [&](LevelPlay& l) { std::fill(std::begin(l.neighbourTiles), std::end(l.neighbourTiles), tile(l, 1)); },
-         false},
+         [&](LevelPlay& l) { std::fill(std::begin(l.neighbourTiles), std::end(l.neighbourTiles), tile(l, Father)); },
+         nullptr},
+        // The protection of the Innocent by the Mother.
+        {"a protector whose tile names no protector",
+         [&](LevelPlay& l) { tile(l, Innocent)->protectedBy = nullptr; }, nullptr},
+        {"a protected tile whose protector protects nothing",
+         [&](LevelPlay& l) { tile(l, Mother)->protecting = nullptr; }, nullptr},
+        {"a protected tile that names another protector",
+         [&](LevelPlay& l) { tile(l, Innocent)->protectedBy = tile(l, Father); }, nullptr},
+        {"two archetypes protecting each other",
+         [&](LevelPlay& l) {
+             tile(l, Innocent)->protecting = tile(l, Mother);
+             tile(l, Mother)->protectedBy = tile(l, Innocent);
+         },
+         nullptr},
+        {"the arrow on the protector",
+         [&](LevelPlay& l) { std::swap(tile(l, Mother)->protectionArrow, tile(l, Innocent)->protectionArrow); },
+         nullptr},
+        {"an arrow without a protection",
+         [&](LevelPlay& l) {
+             tile(l, Mother)->protecting = nullptr;
+             tile(l, Innocent)->protectedBy = nullptr;
+         },
+         nullptr},
+        {"a tile protecting its own Ring",
+         [&](LevelPlay& l) {
+             tile(l, Innocent)->protectedBy = nullptr;
+             tile(l, Mother)->protecting = tile(l, OwnRing);
+             tile(l, OwnRing)->protectedBy = tile(l, Mother);
+             std::swap(tile(l, Innocent)->protectionArrow, tile(l, OwnRing)->protectionArrow);
+         },
+         nullptr},
+        {"a protection by a Sword",
+         [&](LevelPlay& l) {
+             tile(l, Mother)->protecting = nullptr;
+             tile(l, Innocent)->protectedBy = tile(l, Sword);
+             tile(l, Sword)->protecting = tile(l, Innocent);
+         },
+         nullptr},
+        // The tiles' own values.
+        {"a Ring whose kind is the Mother's", [&](LevelPlay& l) { tile(l, FreeRing)->kind = KindMother; }, nullptr},
+        {"a Ring in the archetypes' category",
+         [&](LevelPlay& l) { tile(l, FreeRing)->category = ArchetypeCategory; }, nullptr},
+        {"a tile of one side showing the other's image", [&](LevelPlay& l) { tile(l, FreeRing)->side = EpialesSide; },
+         nullptr},
+        {"a Ring in the slots with no Ring carried", [&](LevelPlay& l) { tile(l, Mother)->hasRing = false; }, nullptr},
+        {"a Shield carried with no Shield in the slots", [&](LevelPlay& l) { tile(l, Father)->hasShield = true; },
+         nullptr},
+        {"an archetype in an equipment slot",
+         [&](LevelPlay& l) {
+             tile(l, Father)->equipSlots[2] = tile(l, Mother);
+             tile(l, Mother)->attachedTo = tile(l, Father);
+         },
+         nullptr},
+        {"the new tile is a tile of the board", [&](LevelPlay& l) { l.newTile = tile(l, Father); }, nullptr},
+        // The cards' sprites.
+        {"a hand sprite showing another card than its card",
+         [](LevelPlay& l) {
+             CardSprite* sprite = l.hypnosHandSprites[1];
+             sprite->kind = l.hypnosHand[1]->kind == KindMother ? KindFather : KindMother;
+             sprite->category = ArchetypeCategory;
+         },
+         nullptr},
+        {"the played Bull's sprite in the archetypes' category",
+         [](LevelPlay& l) { l.playedCardSprite->category = ArchetypeCategory; }, nullptr},
+        {"the played Bull's sprite as the archetype pile's card",
+         [](LevelPlay& l) {
+             l.shownArchetypeDiscard = l.playedCardSprite;
+             l.shownSpiritDiscard = nullptr;
+         },
+         nullptr},
+        // The turn: the match is in the Bull's state, SpiritInteraction.
+        {"no player yet in the middle of a match", [](LevelPlay& l) { l.currentPlayer = -1; }, nullptr},
+        {"the action code of card selection during a spirit", [](LevelPlay& l) { l.actionCode = SelectCard; },
+         nullptr},
+        {"an action code that names no action", [](LevelPlay& l) { l.actionCode = 5; }, nullptr},
+        {"a transition to state 99", [&](LevelPlay& l) { transition(l, MatchTest::SpiritInteractionState).target = 99; },
+         nullptr},
+        {"a transition to another state than the match's",
+         [&](LevelPlay& l) { transition(l, MatchTest::SpiritInteractionState).target = 1; }, nullptr},
+        {"a transition that waits a year",
+         [&](LevelPlay& l) { transition(l, MatchTest::SpiritInteractionState).delay = 3.2e7f; }, nullptr},
+        {"a transition held for a time that is not a number",
+         [&](LevelPlay& l) { transition(l, MatchTest::SpiritInteractionState).elapsed = NAN; }, nullptr},
+        {"a state that tests its transitions after a year",
+         unbent, [](std::vector<char> bytes) { return WithMinimumTime(bytes, "SpiritInteraction", 3.2e7f); }},
+        {"an archetype's interaction with no tile to choose",
+         [&](LevelPlay& l) {
+             l.newTile = tile(l, Mother);
+             l.actionCode = ArchetypeLaid;
+         },
+         machineValue(MachineCurrentBack, int32_t{MatchTest::SelectingArchetypeInteraction})},
+        {"a Fire to be placed as an archetype",
+         [](LevelPlay& l) {
+             l.CreateSymbolTile(HypnosSide, KindFire);
+             l.actionCode = PlaceArchetype;
+         },
+         machineValue(MachineCurrentBack, int32_t{MatchTest::PlacingArchetypeState})},
+        {"the current state 99", unbent, machineValue(MachineCurrentBack, int32_t{99})},
+        {"the current state -5", unbent, machineValue(MachineCurrentBack, int32_t{-5})},
+        {"a forced state 99", unbent, machineValue(MachineForcedBack, int32_t{99})},
+        {"a forced state, which the match never forces", unbent,
+         machineValue(MachineForcedBack, int32_t{MatchTest::PlacingArchetypeState})},
+        {"the initial state 99", unbent, machineValue(MachineInitialBack, int32_t{99})},
+        {"a time in state that is not a number", unbent, machineValue(MachineTimeBack, NAN)},
+        {"an infinite time in state", unbent, machineValue(MachineTimeBack, INFINITY)},
+        {"a negative time in state", unbent, machineValue(MachineTimeBack, -1.0f)},
+        {"an entry pending for a state that is not the first", unbent,
+         [](std::vector<char> bytes) {
+             bytes[std::string(bytes.begin(), bytes.end()).find("NMAT") - MachinePendingBack] = 1;
+             return bytes;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -547,8 +707,7 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
         c.bend(*level_);
         Game().RequestSave("bent");
         Game().PerformFileOperation();
-        const std::vector<char> bent =
-            c.withoutSpiritEffects ? AsVersionWithoutSpiritEffects(Bytes("bent")) : Bytes("bent");
+        const std::vector<char> bent = c.rewrite ? c.rewrite(Bytes("bent")) : Bytes("bent");
         ASSERT_NE(bent, base);
         WriteSave("crafted", bent);
         ASSERT_TRUE(LoadAndSaveAtOnce("base", "before") == base);

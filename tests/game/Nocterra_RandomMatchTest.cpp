@@ -1,12 +1,18 @@
 // A seeded random player plays whole matches: in every state it chooses
 // among the clicks that state can take, and the board, hands and piles are
-// checked after every frame. A failing match prints its seed; set
-// NOCTERRA_RANDOM_SEED to it (and NOCTERRA_RANDOM_MATCHES to 1) to replay it.
+// checked after every frame; in some matches the game is also saved and
+// loaded back whenever the turn moves on. A failing match prints its seed;
+// set NOCTERRA_RANDOM_SEED to it (and NOCTERRA_RANDOM_MATCHES to 1) to
+// replay it.
+#include "Core_Random.h"
 #include "MatchTestSupport.h"
 #include "Nocterra_Card.h"
 #include "Nocterra_CardSprite.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -36,9 +42,13 @@ struct Input {
 
 class RandomMatches : public MatchFixture {
 public:
+    /// What a match checks before each frame besides the board, hands and
+    /// piles: "" when all holds, else what went wrong.
+    using FrameCheck = std::function<std::string(LevelPlay&)>;
+
     /// Plays one match from seed; "" when it ended on a victory screen with
     /// every check holding, else what went wrong.
-    std::string PlayMatch(uint32_t seed)
+    std::string PlayMatch(uint32_t seed, const FrameCheck& check = nullptr)
     {
         if (game_.Get() != nullptr)
             Game().Shutdown();
@@ -55,7 +65,14 @@ public:
                     return "";
                 return "the match left for level \"" + name + "\" at frame " + std::to_string(frame);
             }
-            const std::string broken = CheckMatch(*match);
+            std::string broken = CheckMatch(*match);
+            if (broken.empty() && check) {
+                broken = check(*match);
+                // A load replaces the level.
+                match = dynamic_cast<LevelPlay*>(Game().CurrentLevel());
+                if (match == nullptr)
+                    broken += "the match is gone";
+            }
             if (!broken.empty())
                 return broken + " at frame " + std::to_string(frame);
             input_.ReleaseAll();
@@ -70,7 +87,31 @@ public:
         return "no victory screen after " + std::to_string(MaxFramesPerMatch) + " frames (" + Describe() + ")";
     }
 
+    /// "" when the game, saved through the Game's own save, loads back
+    /// whole: the load takes the saved game (the generator, set to another
+    /// state first, is the saved one again) and saves the same bytes.
+    std::string SavesAndLoadsBack()
+    {
+        const uint32_t generator = Core::Random::GetState();
+        Game().RequestSave("reached");
+        Game().PerformFileOperation();
+        Core::Random::SetState(generator + 1);
+        Game().RequestLoad("reached");
+        Game().PerformFileOperation();
+        Game().RequestSave("reread");
+        Game().PerformFileOperation();
+        if (Core::Random::GetState() != generator)
+            return "the saved game was refused (" + Describe() + ")";
+        return SavedBytes("reread") == SavedBytes("reached") ? "" : "the loaded game saves other bytes";
+    }
+
 private:
+    std::vector<char> SavedBytes(const char* name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     // Where the match stands, for a failure's message.
     std::string Describe()
     {
@@ -283,6 +324,31 @@ TEST_F(RandomMatches, EveryMatchEndsOnAVictoryScreenWithTheBoardWhole)
     const uint32_t firstSeed = EnvironmentNumber("NOCTERRA_RANDOM_SEED", 1);
     for (uint32_t seed = firstSeed; seed < firstSeed + matches; ++seed) {
         const std::string failure = PlayMatch(seed);
+        EXPECT_EQ(failure, "") << "replay with NOCTERRA_RANDOM_SEED=" << seed << " NOCTERRA_RANDOM_MATCHES=1";
+    }
+}
+
+// Every state a match passes through, with every action code it holds
+// there, is saved and loaded back whole, from the deal to the last turn.
+// (Before its first update the match has not been dealt; a game's first
+// level sits there for the frames that measure the first frame time, but
+// the match is never a game's first level, and a level switch updates the
+// new level in the frame that starts it.)
+TEST_F(RandomMatches, EveryStepOfAMatchSavesAndLoadsBack)
+{
+    // Two matches by default: each costs several plain ones.
+    const uint32_t matches = EnvironmentNumber("NOCTERRA_RANDOM_MATCHES", 2);
+    const uint32_t firstSeed = EnvironmentNumber("NOCTERRA_RANDOM_SEED", 1);
+    for (uint32_t seed = firstSeed; seed < firstSeed + matches; ++seed) {
+        int32_t state = -1;
+        int32_t code = -1;
+        const std::string failure = PlayMatch(seed, [&](LevelPlay& match) -> std::string {
+            if (match.turnMachine.GetAs<TurnMachine>()->IsResetPending() || (State() == state && match.actionCode == code))
+                return "";
+            state = State();
+            code = match.actionCode;
+            return SavesAndLoadsBack();
+        });
         EXPECT_EQ(failure, "") << "replay with NOCTERRA_RANDOM_SEED=" << seed << " NOCTERRA_RANDOM_MATCHES=1";
     }
 }

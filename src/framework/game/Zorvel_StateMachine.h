@@ -10,10 +10,17 @@
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace Zorvel {
+
+/// Whether seconds is a time a run can count: finite and not negative.
+inline bool IsRunTime(float seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0.0f;
+}
 
 /// One guarded transition: fires once its predicate has held for delay
 /// seconds (0 fires on the first frame it holds).
@@ -99,6 +106,22 @@ public:
     }
 
     float MinimumTime() const { return minimumTime_; }
+
+    /// Whether this state holds what a run can give it: every transition
+    /// goes to one of stateCount states and has a run time as its delay and
+    /// an elapsed time of 0 or one still short of the delay; the minimum
+    /// time is a run time.
+    bool IsRunnable(size_t stateCount) const
+    {
+        for (const Transition& transition : transitions) {
+            const bool elapsedInRange = transition.elapsed == 0.0f ||
+                                        (transition.elapsed > 0.0f && transition.elapsed < transition.delay);
+            if (transition.target < 0 || static_cast<size_t>(transition.target) >= stateCount ||
+                !IsRunTime(transition.delay) || !elapsedInRange)
+                return false;
+        }
+        return IsRunTime(minimumTime_);
+    }
 
     /// Target, delay and elapsed of each transition, the name and the
     /// minimum time.
@@ -277,6 +300,29 @@ public:
         Core::File::ReadInt32(*file, forcedIndex_);
         Core::File::ReadInt32(*file, initialIndex_);
         Core::File::ReadByte(*file, resetPending_);
+    }
+
+    /// Whether the run-time data is what a run can give the machine (a
+    /// loaded machine is checked against it): the current and initial
+    /// indices name states of the list, the forced index is -1 or names one,
+    /// the time in state is a run time, a pending entry is that of the
+    /// initial state with nothing forced and no time counted, and every
+    /// state, a nested machine with its own data, is runnable.
+    bool IsRunnable() const
+    {
+        const auto names = [this](int32_t index) { return StateAt(index) != nullptr; };
+        if (!names(currentIndex_) || !names(initialIndex_) || (forcedIndex_ != -1 && !names(forcedIndex_)) ||
+            !IsRunTime(timeInState_))
+            return false;
+        if (resetPending_ && (currentIndex_ != initialIndex_ || forcedIndex_ != -1 || timeInState_ != 0.0f))
+            return false;
+        for (const Core::ObjectPtr& state : states_) {
+            const Base* base = state.GetAs<Base>();
+            const auto* nested = dynamic_cast<const StateMachine*>(base);
+            if (base == nullptr || !base->IsRunnable(states_.size()) || (nested != nullptr && !nested->IsRunnable()))
+                return false;
+        }
+        return true;
     }
 
     int32_t CurrentIndex() const { return currentIndex_; }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -76,6 +78,17 @@ Built Build(Owner* owner, float minimumTimeA = 0.0f, float delayFirst = 0.0f, fl
     built.a->AddTransition(2, &Owner::Second, delaySecond);
     built.b->AddTransition(0, &Owner::First, 0.0f);
     built.machine = CORE_NEW Machine({built.a, built.b, built.c}, 0, 0.0f, owner);
+    return built;
+}
+
+// The same with A's second transition (delay 9) held for 0.5 s.
+Built BuildHoldingSecond(Owner* owner)
+{
+    Built built = Build(owner, 0.0f, 0.0f, 9.0f);
+    built.Get().Update(0.25f);
+    owner->second = true;
+    built.Get().Update(0.25f);
+    built.Get().Update(0.25f);
     return built;
 }
 
@@ -252,11 +265,7 @@ TEST(StateMachine, WithoutAnOwnerTheOneArgumentCallsDoNothing)
 TEST(StateMachine, SaveAndLoadRestoreTheRunTimeFieldsIntoAMachineBuiltTheSameWay)
 {
     Owner owner;
-    Built saved = Build(&owner, 0.0f, 0.0f, 9.0f);
-    saved.Get().Update(0.25f);
-    owner.second = true;
-    saved.Get().Update(0.25f);
-    saved.Get().Update(0.25f);
+    Built saved = BuildHoldingSecond(&owner);
     Core::MemoryFile file;
     saved.Get().Save(&file);
     // Three plain bodies (A with two transitions, B with one, C none) and the
@@ -333,6 +342,62 @@ TEST(StateMachine, ADamagedIndexNamesNoStateAndNothingIsCalled)
     built.Get().Reset(0.1f);
     built.Get().Update(0.1f);
     EXPECT_EQ(owner.TakeLog(), (Log{"enter A", "update A"}));
+}
+
+// A machine saved while A's second transition (delay 9) has held for 0.5 s,
+// each case loaded with one value changed: it is runnable only while its
+// indices name its states and its times are ones a run gives it.
+TEST(StateMachine, ALoadedMachineIsRunnableOnlyWithItsIndicesAndTimesInRange)
+{
+    Owner owner;
+    Built saved = BuildHoldingSecond(&owner);
+    Core::MemoryFile file;
+    saved.Get().Save(&file);
+    const std::vector<uint8_t> bytes(file.GetData(), file.GetData() + file.GetLength());
+    // From the end: the machine's pending byte, initial, forced and current
+    // index and time in state; before them C's, B's and A's bodies, A's
+    // ending in its minimum time after the name "A", its second transition
+    // (target, delay, elapsed) before the name.
+    const size_t end = bytes.size();
+    const size_t time = end - 17, current = end - 13, forced = end - 9, initial = end - 5, pending = end - 1;
+    const size_t aMinimum = 2 * 12 + 4 + 1;
+    const size_t secondTarget = 12, secondDelay = 16, secondElapsed = 20;
+    const auto with = [&](size_t at, auto value) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(changed.data() + at, &value, sizeof value);
+        return changed;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> body;
+        bool runnable;
+    } cases[] = {
+        {"as saved", bytes, true},
+        {"a forced state of the list", with(forced, int32_t{2}), true},
+        {"an elapsed time still short of its delay", with(secondElapsed, 8.5f), true},
+        {"an elapsed time that reached its delay", with(secondElapsed, 9.0f), false},
+        {"an elapsed time that is not a number", with(secondElapsed, NAN), false},
+        {"a negative elapsed time", with(secondElapsed, -0.5f), false},
+        {"a negative delay", with(secondDelay, -1.0f), false},
+        {"a transition to state 3 of 3", with(secondTarget, int32_t{3}), false},
+        {"a minimum time that is infinite", with(aMinimum, INFINITY), false},
+        {"the current state 3 of 3", with(current, int32_t{3}), false},
+        {"the current state -1", with(current, int32_t{-1}), false},
+        {"a forced state 3 of 3", with(forced, int32_t{3}), false},
+        {"the initial state 99", with(initial, int32_t{99}), false},
+        {"a time in state that is not a number", with(time, NAN), false},
+        {"a negative time in state", with(time, -0.5f), false},
+        {"an entry pending after time was counted", with(pending, uint8_t{1}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Owner other;
+        Built loaded = Build(&other);
+        Core::MemoryFile in(c.body.data(), static_cast<int>(c.body.size()));
+        loaded.Get().Load(&in);
+        ASSERT_FALSE(in.HasReadFailed());
+        EXPECT_EQ(loaded.Get().IsRunnable(), c.runnable);
+    }
 }
 
 TEST(StateMachine, ACloneRunsIndependently)
