@@ -10,4 +10,6 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -Isrc/network -Isrc/foundation \
   tests/network/fuzz/Network_FramingFuzz.cpp src/network/Network_Zor_Stream_Buffer.cpp src/network/Network_Engine.cpp \
   -o "$out/framing_fuzz"
-"$out/framing_fuzz" -max_total_time="${FUZZ_SECONDS:-30}" -max_len=4096 -print_final_stats=1 "$out/corpus"
+mkdir -p "$out/artifacts"
+"$out/framing_fuzz" -max_total_time="${FUZZ_SECONDS:-30}" -max_len=4096 -print_final_stats=1 \
+  -artifact_prefix="$out/artifacts/" "$out/corpus"

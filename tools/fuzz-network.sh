@@ -29,7 +29,10 @@ python3 tools/fuzz-network-seeds.py "$out"
 
 # A few hundred inputs a second pass through real sockets: inputs may be as
 # long as a short message sequence from the start.
+# Crash and slow inputs go beside the corpus, never into the checkout.
 for target in datagram handlers; do
+  mkdir -p "$out/artifacts-$target"
   "$out/cmake/network_${target}_fuzz" -max_total_time="$seconds" -timeout=60 -max_len=1024 -len_control=0 \
+    -artifact_prefix="$out/artifacts-$target/" \
     -print_final_stats=1 "$out/corpus-$target"
 done
