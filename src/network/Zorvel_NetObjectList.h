@@ -66,6 +66,15 @@ public:
     /// A listed object's cost changed to bytes.
     void SetBytes(const Core::Object* object, uint64_t bytes);
 
+    /// The key an identity is filed under.
+    static uint64_t KeyOf(uint32_t owner, uint32_t number) { return (uint64_t{owner} << 32) | number; }
+    /// Spreads identities over the map's buckets whatever numbers a host
+    /// picks: every bit of the key, mixed with a seed of this process,
+    /// moves every bit of the hash.
+    struct KeyHash {
+        size_t operator()(uint64_t key) const;
+    };
+
 private:
     struct Record {
         bool filed;
@@ -73,13 +82,6 @@ private:
         uint64_t bytes;
         // Place in the listing order, for the order within a bucket.
         uint64_t sequence;
-    };
-    static uint64_t KeyOf(uint32_t owner, uint32_t number) { return (uint64_t{owner} << 32) | number; }
-    /// Spreads identities over the map's buckets whatever numbers a host
-    /// picks: every bit of the key, mixed with a seed of this process,
-    /// moves every bit of the hash.
-    struct KeyHash {
-        size_t operator()(uint64_t key) const;
     };
     // Takes a listed object's record, bytes and identity out; the order is
     // the caller's to mend.
