@@ -15,6 +15,7 @@
 #include "Engine_SceneGraph.h"
 #include "Internal_RenderQueue.h"
 #include "PAL_MessagePump.h"
+#include "Renderer_AlphaBlendingState.h"
 #include "Renderer_DepthBufferState.h"
 #include "Renderer_Effect.h"
 #include "Renderer_EffectBuilders.h"
@@ -24,6 +25,7 @@
 #include "Renderer_Technique.h"
 #include "Renderer_TextureRegistry.h"
 #include "SceneTestSupport.h"
+#include "XWindowResize.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -239,15 +242,80 @@ struct Scene {
     uint32_t hiddenLayers = 0;
     // The first cover's opacity may be changed from frame to frame.
     int fading = -1;
-    // The items made as covers.
+    // The items made as covers, and the backdrop among them (-1 without).
     std::vector<size_t> covers;
+    int backdrop = -1;
 
     bool Shows(const Engine::RenderItem& item) const { return (hiddenLayers >> LayerOf(item) & 1u) == 0; }
 };
 
 // The inputs of a frame that change one at a time.
-enum class Change { Camera, Texture, Colour, Place, Depth, Opacity, Viewport, Layer };
-constexpr int ChangeKinds = 8;
+enum class Change {
+    Camera,
+    Texture,
+    Colour,
+    Place,
+    Depth,
+    Opacity,
+    Viewport,
+    Layer,
+    BlendFunction,
+    TexCoords,
+    Order,
+    ParticleBlending,
+    SheetPart
+};
+constexpr int ChangeKinds = 13;
+
+// The effect's copy whose pass blends by the factors (blend codes).
+Core::ObjectPtr WithBlendFactors(const Core::ObjectPtr& effect, int source, int destination)
+{
+    Core::ObjectPtr copy(effect.GetAs<Renderer::Effect>()->Create());
+    const Core::ObjectPtr technique = copy.GetAs<Renderer::Effect>()->GetTechnique(0);
+    const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+    Renderer::Pass& first = *pass.GetAs<Renderer::Pass>();
+    for (int32_t i = 0; i < first.GetStateCount(); ++i) {
+        const Core::ObjectPtr state = first.GetState(static_cast<uint32_t>(i));
+        if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state.Get())) {
+            blending->sourceFactor = source;
+            blending->destinationFactor = destination;
+        }
+    }
+    return copy;
+}
+
+// The blend factors of the effect's pass, or 0, 0 without blending.
+std::pair<int, int> BlendFactorsOf(const Core::ObjectPtr& effect)
+{
+    const Core::ObjectPtr technique = effect.GetAs<Renderer::Effect>()->GetTechnique(0);
+    const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+    const Renderer::Pass& first = *pass.GetAs<Renderer::Pass>();
+    for (int32_t i = 0; i < first.GetStateCount(); ++i) {
+        const Core::ObjectPtr state = first.GetState(static_cast<uint32_t>(i));
+        if (const auto* blending = dynamic_cast<const Renderer::AlphaBlendingState*>(state.Get()))
+            return {blending->sourceFactor, blending->destinationFactor};
+    }
+    return {0, 0};
+}
+
+// A copy of the quad mesh with the same corners whose texture coordinates
+// show the quarter of the texture at the corner (as a text of the same
+// length shows other letters).
+Core::ObjectPtr WithOtherTexCoords(const Core::ObjectPtr& mesh, int quarter)
+{
+    const Engine::Mesh& original = *mesh.GetAs<Engine::Mesh>();
+    auto* copy = CORE_NEW Engine::Mesh();
+    const float u0 = static_cast<float>(quarter % 2) * 0.5f, v0 = static_cast<float>(quarter / 2) * 0.5f;
+    for (size_t i = 0; i < original.GetVertexCount(); ++i) {
+        copy->AddVertex(original.GetVertex(i));
+        const Engine::TexCoord& at = original.GetTexCoord(i);
+        copy->AddTexCoord(u0 + at.u * 0.5f, v0 + at.v * 0.5f);
+    }
+    for (size_t i = 0; i < original.GetIndexCount(); ++i)
+        copy->AddIndex(original.GetIndex(i));
+    copy->AddGroup(original.GetGroup(0));
+    return Core::ObjectPtr(copy);
+}
 
 class SceneMaker {
 public:
@@ -271,6 +339,7 @@ public:
         }
         if (backdrop) {
             scene.fading = 0;
+            scene.backdrop = 0;
             scene.covers.push_back(0);
             scene.items.push_back(Backdrop());
         }
@@ -317,8 +386,16 @@ public:
     // Changes that input of the scene alone; says what changed.
     std::string Apply(Change change, Scene& scene)
     {
-        const int target = Target(scene);
-        if (target < 0 && change != Change::Camera && change != Change::Viewport && change != Change::Layer)
+        // Each input of the item it belongs to: a mesh's own effect and
+        // texture coordinates, a particle's blending, a sprite's other ones.
+        const int target = change == Change::BlendFunction || change == Change::TexCoords
+            ? Target(scene, [](const Engine::RenderItem& item) { return IsOwnMeshQuad(item); })
+            : change == Change::ParticleBlending
+            ? Target(scene, [](const Engine::RenderItem& item) { return item.particle; })
+            : Target(scene, [](const Engine::RenderItem& item) { return item.spriteQuad; });
+        const int partner = change == Change::Order && target >= 0 ? OrderPartner(scene, target) : -1;
+        if ((target < 0 || (change == Change::Order && partner < 0)) && change != Change::Camera
+            && change != Change::Viewport && change != Change::Layer)
             change = Change::Camera;
         Engine::RenderItem* item = target < 0 ? nullptr : &scene.items[static_cast<size_t>(target)];
         const std::string which = "item " + std::to_string(target);
@@ -355,6 +432,44 @@ public:
             const int layer = LayerOf(Pick(scene.items));
             scene.hiddenLayers ^= 1u << layer;
             return "layer " + std::to_string(layer) + " shown or hidden";
+        }
+        case Change::BlendFunction: {
+            // The blend factors alone: blending stays on.
+            const std::pair<int, int> factors[] = {{6, 7}, {6, 1}, {1, 7}, {4, 7}};
+            const std::pair<int, int> was = BlendFactorsOf(item->effect);
+            std::pair<int, int> now = was;
+            while (now == was)
+                now = Pick(std::vector<std::pair<int, int>>(std::begin(factors), std::end(factors)));
+            item->effect = WithBlendFactors(item->effect, now.first, now.second);
+            return which + "'s effect blends by " + std::to_string(now.first) + ", " + std::to_string(now.second);
+        }
+        case Change::TexCoords: {
+            const int quarter = Between(0, 3);
+            item->mesh = WithOtherTexCoords(item->mesh, quarter);
+            return which + "'s mesh shows quarter " + std::to_string(quarter) + " of its texture";
+        }
+        case Change::Order: {
+            SwapItems(scene, static_cast<size_t>(target), static_cast<size_t>(partner));
+            return which + " and item " + std::to_string(partner) + " at its depth swap their order";
+        }
+        case Change::ParticleBlending:
+            item->blendDestination = item->blendDestination == 1 ? 7 : 1;
+            return which + "'s blending changed";
+        case Change::SheetPart: {
+            // A part of the sheet scaled unequally along u and v, at the
+            // sprite's size as it was.
+            const std::pair<float, float> scales[] = {{0.5f, 1.0f}, {1.0f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.25f}};
+            Engine::TextureRect& rect = item->textureRect;
+            const std::pair<float, float> was{rect.scaleU, rect.scaleV};
+            std::pair<float, float> now = was;
+            while (now == was)
+                now = scales[Between(0, 3)];
+            rect.scaleU = now.first;
+            rect.scaleV = now.second;
+            rect.offsetU = now.first * static_cast<float>(Between(0, static_cast<int>(1.0f / now.first) - 1));
+            rect.offsetV = now.second * static_cast<float>(Between(0, static_cast<int>(1.0f / now.second) - 1));
+            return which + " shows a part of its texture " + std::to_string(now.first) + " by "
+                + std::to_string(now.second) + " of it";
         }
         }
         return "";
@@ -510,11 +625,59 @@ private:
         return item;
     }
 
-    // An item a change is likely to show on: a sprite seen (not far smaller
-    // than its texture, not nearly clear) drawn over the nearest cover,
-    // where the fast route's copy begins, else any sprite seen; -1 without
+    // A quad of a mesh of its own drawn by an effect of its own.
+    static bool IsOwnMeshQuad(const Engine::RenderItem& item)
+    {
+        return !item.spriteQuad && !item.particle && item.mesh && item.effect
+            && item.primitiveType == Engine::RenderItem::Triangles;
+    }
+
+    // The corners of the item's unit quad on the plane of the items.
+    static std::array<float, 4> Bounds(const Engine::RenderItem& item)
+    {
+        const float* m = item.worldTransform.m;
+        const float halfX = (std::fabs(m[0]) + std::fabs(m[4])) / 2.0f;
+        const float halfY = (std::fabs(m[1]) + std::fabs(m[5])) / 2.0f;
+        return {m[12] - halfX, m[13] - halfY, m[12] + halfX, m[13] + halfY};
+    }
+
+    // Another item shown at the target's depth that overlaps it and is not
+    // the backdrop, by which the order of the two shows; -1 without one.
+    int OrderPartner(const Scene& scene, int target)
+    {
+        const Engine::RenderItem& item = scene.items[static_cast<size_t>(target)];
+        const std::array<float, 4> at = Bounds(item);
+        std::vector<int> overlapping;
+        for (size_t i = 0; i < scene.items.size(); ++i) {
+            const Engine::RenderItem& other = scene.items[i];
+            const std::array<float, 4> bounds = Bounds(other);
+            const bool overlaps = bounds[0] < at[2] && at[0] < bounds[2] && bounds[1] < at[3] && at[1] < bounds[3];
+            if (static_cast<int>(i) != target && overlaps && scene.Shows(other) && LayerOf(other) == LayerOf(item)
+                && other.primitiveType == Engine::RenderItem::Triangles && static_cast<int>(i) != scene.backdrop)
+                overlapping.push_back(static_cast<int>(i));
+        }
+        return overlapping.empty() ? -1 : Pick(overlapping);
+    }
+
+    // Swaps the places of two items in the order they are submitted.
+    static void SwapItems(Scene& scene, size_t a, size_t b)
+    {
+        std::swap(scene.items[a], scene.items[b]);
+        const auto swapped = [a, b](size_t index) { return index == a ? b : index == b ? a : index; };
+        for (size_t& cover : scene.covers)
+            cover = swapped(cover);
+        for (int* index : {&scene.fading, &scene.backdrop}) {
+            if (*index >= 0)
+                *index = static_cast<int>(swapped(static_cast<size_t>(*index)));
+        }
+    }
+
+    // An item of the kind a change is likely to show on: one seen (not far
+    // smaller than its texture, not nearly clear) drawn over the nearest
+    // cover, where the fast route's copy begins, else any seen; -1 without
     // one.
-    int Target(const Scene& scene)
+    template <class Kind>
+    int Target(const Scene& scene, Kind kind)
     {
         float nearestCover = -10.0f;
         for (size_t cover : scene.covers) {
@@ -526,7 +689,7 @@ private:
             const Engine::RenderItem& item = scene.items[i];
             const float* m = item.worldTransform.m;
             const bool seen = std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
-            if (!item.spriteQuad || !scene.Shows(item) || !seen)
+            if (!kind(item) || !scene.Shows(item) || !seen)
                 continue;
             seenAnywhere.push_back(static_cast<int>(i));
             if (item.worldTransform.m[14] >= nearestCover)
@@ -643,8 +806,10 @@ protected:
 
     Renderer::IRenderer& renderer() { return window.GetRenderer(); }
 
-    // One frame of the scene by the route, read back.
-    Picture Draw(const Scene& scene, Route route)
+    // One frame of the scene by the route, read back: the window's visible
+    // part, or the given size from its corner, what lies outside the
+    // drawable black.
+    Picture Draw(const Scene& scene, Route route, int readWidth = 0, int readHeight = 0)
     {
         Renderer::IRenderer& r = renderer();
         r.SetDrawRoute(route);
@@ -669,14 +834,23 @@ protected:
         // The size the window has, whether or not the engine has heard of it.
         Picture picture;
         SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &picture.width, &picture.height);
-        picture.width = std::min(picture.width, SceneTest::GLWindow::Width);
-        picture.height = std::min(picture.height, SceneTest::GLWindow::Height);
+        picture.width = readWidth > 0 ? readWidth : std::min(picture.width, SceneTest::GLWindow::Width);
+        picture.height = readHeight > 0 ? readHeight : std::min(picture.height, SceneTest::GLWindow::Height);
         picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
         r.Present();
         return picture;
+    }
+
+    // A hash of the picture's pixels.
+    static uint64_t Fingerprint(const Picture& picture)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (uint8_t channel : picture.rgb)
+            hash = (hash ^ channel) * 1099511628211ull;
+        return hash;
     }
 
     // "" when the pictures are the same, else how many pixels differ and
@@ -830,6 +1004,50 @@ TEST_F(RandomScenes, AFastFrameDrawnBeforeTheEngineHearsOfAResizeIsTheReferenceF
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1280, 720);
     EXPECT_EQ(CompareRoutes({scene}, 1), "");
     PAL::PumpMessages();
+}
+
+TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
+{
+    const SceneTextures textures;
+    const Scene scene = SceneMaker(FirstSeed + 3000, textures, graph->GetRenderQueue()).Covered();
+    // The reference route's picture at each size, read as every frame is:
+    // the window's largest size, what lies outside the drawable left black.
+    const struct {
+        int width, height;
+    } sizes[] = {{960, 540}, {1280, 720}};
+    std::vector<uint64_t> referencePictures;
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(Resize(size.width, size.height)) << "the window's size change never reached the engine";
+        Draw(scene, Route::Reference);
+        referencePictures.push_back(
+            Fingerprint(Draw(scene, Route::Reference, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height)));
+    }
+    // Round trips between the sizes, every other one made by the game
+    // through SDL, the rest as a window manager makes them: the X server
+    // resizes the window, and SDL hears of it from the event it sends. Each
+    // frame of the game's loop draws by the fast route, then handles the
+    // messages that arrived: the first frame at a new size is drawn before
+    // the engine hears of it.
+    constexpr int RoundTrips = 30, FramesPerSize = 6;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int frames = 0, stale = 0;
+    for (int trip = 0; trip < RoundTrips; ++trip) {
+        for (const auto& size : sizes) {
+            if (trip % 2 == 0)
+                SDL_SetWindowSize(window, size.width, size.height);
+            else if (!ResizeThroughXServer(window, size.width, size.height))
+                GTEST_SKIP() << "the window is not on X";
+            for (int frame = 0; frame < FramesPerSize; ++frame) {
+                const uint64_t picture = Fingerprint(
+                    Draw(scene, Route::Fast, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height));
+                PAL::PumpMessages();
+                ++frames;
+                if (std::find(referencePictures.begin(), referencePictures.end(), picture) == referencePictures.end())
+                    ++stale;
+            }
+        }
+    }
+    EXPECT_EQ(stale, 0) << stale << " of " << frames << " fast frames show a picture the reference route never drew";
 }
 
 } // namespace
