@@ -8,28 +8,42 @@
 // batched or not. Each scene is drawn for a few frames so that what the fast
 // route keeps from one frame to the next is used, and between frames exactly
 // one input changes: the camera, the viewport's rectangle, a layer's
-// visibility, or one item's texture, colour, place, depth or opacity. The
-// window is resized between scenes and a cover fades while it is smaller.
-// A failure names the seed that makes the scene again.
+// visibility, one item's texture, colour, place, depth or opacity, a mesh's
+// blend factors or texture coordinates, a particle's blending, the part of
+// its texture a sprite shows, or the order of two items at one depth. Each
+// reference frame is drawn from a clean state, so that what a fast frame
+// leaves behind shows. The window is resized between scenes and a cover
+// fades while it is smaller, and every frame drawn while it is resized back
+// and forth is one the reference route draws. A failure names the seed that
+// makes the scene again.
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
 #include "Internal_RenderQueue.h"
 #include "PAL_MessagePump.h"
 #include "Renderer_AlphaBlendingState.h"
+#include "Renderer_AlphaTestingState.h"
+#include "Renderer_ColorMaskState.h"
+#include "Renderer_CullingState.h"
 #include "Renderer_DepthBufferState.h"
 #include "Renderer_Effect.h"
 #include "Renderer_EffectBuilders.h"
+#include "Renderer_GLFunctions.h"
+#include "Renderer_GLStateFilter.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_Pass.h"
 #include "Renderer_PointState.h"
+#include "Renderer_ScissorState.h"
+#include "Renderer_StencilBufferState.h"
 #include "Renderer_Technique.h"
 #include "Renderer_TextureRegistry.h"
+#include "Renderer_TextureUnit0State.h"
 #include "SceneTestSupport.h"
 #include "XWindowResize.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -242,11 +256,11 @@ struct Scene {
     uint32_t hiddenLayers = 0;
     // The first cover's opacity may be changed from frame to frame.
     int fading = -1;
-    // The items made as covers, and the backdrop among them (-1 without).
+    // The items made as covers.
     std::vector<size_t> covers;
-    int backdrop = -1;
 
     bool Shows(const Engine::RenderItem& item) const { return (hiddenLayers >> LayerOf(item) & 1u) == 0; }
+    bool IsCover(size_t index) const { return std::find(covers.begin(), covers.end(), index) != covers.end(); }
 };
 
 // The inputs of a frame that change one at a time.
@@ -339,7 +353,6 @@ public:
         }
         if (backdrop) {
             scene.fading = 0;
-            scene.backdrop = 0;
             scene.covers.push_back(0);
             scene.items.push_back(Backdrop());
         }
@@ -369,7 +382,34 @@ public:
             else
                 scene.items.push_back(front(Points()));
         }
+        if (backdrop && Chance(0.5))
+            AddStack(scene);
         return scene;
+    }
+
+    // Two sprites, one on the other, and a particle on them, drawn right
+    // after the last cover at its depth, where their order and the
+    // particle's blending show.
+    void AddStack(Scene& scene)
+    {
+        size_t last = 0;
+        for (size_t cover : scene.covers) {
+            const float depth = scene.items[cover].worldTransform.m[14];
+            if (std::pair{depth, cover} > std::pair{scene.items[last].worldTransform.m[14], last})
+                last = cover;
+        }
+        Engine::RenderItem stack[3] = {Sprite(), Sprite(), Particle()};
+        for (Engine::RenderItem& item : stack) {
+            item.color.a = static_cast<float>(Uniform(0.3, 1.0));
+            float* m = item.worldTransform.m;
+            m[12] = stack[0].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[13] = stack[0].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[14] = scene.items[last].worldTransform.m[14];
+        }
+        scene.items.insert(scene.items.begin() + static_cast<std::ptrdiff_t>(last + 1), stack, stack + 3);
+        for (size_t& cover : scene.covers)
+            cover += cover > last ? 3 : 0;
+        scene.fading += scene.fading > static_cast<int>(last) ? 3 : 0;
     }
 
     // A scene over the whole window: a backdrop, and sprites.
@@ -383,20 +423,26 @@ public:
         return scene;
     }
 
-    // Changes that input of the scene alone; says what changed.
+    // Changes that input of the scene alone; says what changed, "" (and
+    // changes nothing) when the scene has no item with such an input.
     std::string Apply(Change change, Scene& scene)
     {
         // Each input of the item it belongs to: a mesh's own effect and
         // texture coordinates, a particle's blending, a sprite's other ones.
-        const int target = change == Change::BlendFunction || change == Change::TexCoords
+        const int target = change == Change::BlendFunction
             ? Target(scene, [](const Engine::RenderItem& item) { return IsOwnMeshQuad(item); })
+            : change == Change::TexCoords ? Target(scene, [](const Engine::RenderItem& item) {
+                  return IsOwnMeshQuad(item) && item.effect.GetAs<Renderer::Effect>()->GetTexture(1);
+              })
             : change == Change::ParticleBlending
             ? Target(scene, [](const Engine::RenderItem& item) { return item.particle; })
+            : change == Change::Order ? Target(scene, [&](const Engine::RenderItem& item) {
+                  return item.spriteQuad && !scene.IsCover(static_cast<size_t>(&item - scene.items.data()))
+                      && !OrderPartners(scene, item).empty();
+              })
             : Target(scene, [](const Engine::RenderItem& item) { return item.spriteQuad; });
-        const int partner = change == Change::Order && target >= 0 ? OrderPartner(scene, target) : -1;
-        if ((target < 0 || (change == Change::Order && partner < 0)) && change != Change::Camera
-            && change != Change::Viewport && change != Change::Layer)
-            change = Change::Camera;
+        if (target < 0 && change != Change::Camera && change != Change::Viewport && change != Change::Layer)
+            return "";
         Engine::RenderItem* item = target < 0 ? nullptr : &scene.items[static_cast<size_t>(target)];
         const std::string which = "item " + std::to_string(target);
         switch (change) {
@@ -449,27 +495,25 @@ public:
             return which + "'s mesh shows quarter " + std::to_string(quarter) + " of its texture";
         }
         case Change::Order: {
-            SwapItems(scene, static_cast<size_t>(target), static_cast<size_t>(partner));
-            return which + " and item " + std::to_string(partner) + " at its depth swap their order";
+            const int partner = Pick(OrderPartners(scene, *item));
+            // Neither is a cover: the covers' places stay.
+            std::swap(scene.items[static_cast<size_t>(target)], scene.items[static_cast<size_t>(partner)]);
+            return which + " and item " + std::to_string(partner) + " at depth " + std::to_string(LayerOf(*item) - 2)
+                + " swap their order";
         }
         case Change::ParticleBlending:
             item->blendDestination = item->blendDestination == 1 ? 7 : 1;
             return which + "'s blending changed";
         case Change::SheetPart: {
-            // A part of the sheet scaled unequally along u and v, at the
+            // Another part of the sheet along v, scaled unlike u, at the
             // sprite's size as it was.
-            const std::pair<float, float> scales[] = {{0.5f, 1.0f}, {1.0f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.25f}};
             Engine::TextureRect& rect = item->textureRect;
-            const std::pair<float, float> was{rect.scaleU, rect.scaleV};
-            std::pair<float, float> now = was;
-            while (now == was)
-                now = scales[Between(0, 3)];
-            rect.scaleU = now.first;
-            rect.scaleV = now.second;
-            rect.offsetU = now.first * static_cast<float>(Between(0, static_cast<int>(1.0f / now.first) - 1));
-            rect.offsetV = now.second * static_cast<float>(Between(0, static_cast<int>(1.0f / now.second) - 1));
-            return which + " shows a part of its texture " + std::to_string(now.first) + " by "
-                + std::to_string(now.second) + " of it";
+            rect.scaleV = std::fabs(rect.scaleV) / 2.0f;
+            if (rect.scaleV == std::fabs(rect.scaleU))
+                rect.scaleV /= 2.0f;
+            rect.offsetV = rect.scaleV * static_cast<float>(Between(0, static_cast<int>(1.0f / rect.scaleV) - 1));
+            return which + " shows a part of its texture " + std::to_string(rect.scaleU) + " by "
+                + std::to_string(rect.scaleV) + " of it";
         }
         }
         return "";
@@ -641,63 +685,52 @@ private:
         return {m[12] - halfX, m[13] - halfY, m[12] + halfX, m[13] + halfY};
     }
 
-    // Another item shown at the target's depth that overlaps it and is not
-    // the backdrop, by which the order of the two shows; -1 without one.
-    int OrderPartner(const Scene& scene, int target)
+    // Whether the item is not far smaller than its texture and not nearly
+    // clear.
+    static bool Seen(const Engine::RenderItem& item)
     {
-        const Engine::RenderItem& item = scene.items[static_cast<size_t>(target)];
+        const float* m = item.worldTransform.m;
+        return std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
+    }
+
+    // The other sprites seen at the item's depth that overlap it, but the
+    // covers (which hide what is drawn before them): the order of the item
+    // and any of them shows.
+    static std::vector<int> OrderPartners(const Scene& scene, const Engine::RenderItem& item)
+    {
         const std::array<float, 4> at = Bounds(item);
         std::vector<int> overlapping;
         for (size_t i = 0; i < scene.items.size(); ++i) {
             const Engine::RenderItem& other = scene.items[i];
             const std::array<float, 4> bounds = Bounds(other);
             const bool overlaps = bounds[0] < at[2] && at[0] < bounds[2] && bounds[1] < at[3] && at[1] < bounds[3];
-            if (static_cast<int>(i) != target && overlaps && scene.Shows(other) && LayerOf(other) == LayerOf(item)
-                && other.primitiveType == Engine::RenderItem::Triangles && static_cast<int>(i) != scene.backdrop)
+            if (&other != &item && overlaps && other.spriteQuad && scene.Shows(other) && Seen(other)
+                && LayerOf(other) == LayerOf(item) && !scene.IsCover(i))
                 overlapping.push_back(static_cast<int>(i));
         }
-        return overlapping.empty() ? -1 : Pick(overlapping);
+        return overlapping;
     }
 
-    // Swaps the places of two items in the order they are submitted.
-    static void SwapItems(Scene& scene, size_t a, size_t b)
-    {
-        std::swap(scene.items[a], scene.items[b]);
-        const auto swapped = [a, b](size_t index) { return index == a ? b : index == b ? a : index; };
-        for (size_t& cover : scene.covers)
-            cover = swapped(cover);
-        for (int* index : {&scene.fading, &scene.backdrop}) {
-            if (*index >= 0)
-                *index = static_cast<int>(swapped(static_cast<size_t>(*index)));
-        }
-    }
-
-    // An item of the kind a change is likely to show on: one seen (not far
-    // smaller than its texture, not nearly clear) drawn over the nearest
-    // cover, where the fast route's copy begins, else any seen; -1 without
-    // one.
+    // An item of the kind a change is likely to show on: one seen drawn
+    // over the nearest cover, where the fast route's copy begins; -1
+    // without one.
     template <class Kind>
     int Target(const Scene& scene, Kind kind)
     {
-        float nearestCover = -10.0f;
+        // The last cover drawn: the nearest, the last submitted of those.
+        std::pair<float, size_t> nearestCover{-10.0f, 0};
         for (size_t cover : scene.covers) {
             if (scene.Shows(scene.items[cover]))
-                nearestCover = std::max(nearestCover, scene.items[cover].worldTransform.m[14]);
+                nearestCover = std::max(nearestCover, std::pair{scene.items[cover].worldTransform.m[14], cover});
         }
-        std::vector<int> over, seenAnywhere;
+        std::vector<int> over;
         for (size_t i = 0; i < scene.items.size(); ++i) {
             const Engine::RenderItem& item = scene.items[i];
-            const float* m = item.worldTransform.m;
-            const bool seen = std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
-            if (!kind(item) || !scene.Shows(item) || !seen)
-                continue;
-            seenAnywhere.push_back(static_cast<int>(i));
-            if (item.worldTransform.m[14] >= nearestCover)
+            if (kind(item) && scene.Shows(item) && Seen(item)
+                && std::pair{item.worldTransform.m[14], i} > nearestCover)
                 over.push_back(static_cast<int>(i));
         }
-        if (!over.empty())
-            return Pick(over);
-        return seenAnywhere.empty() ? -1 : Pick(seenAnywhere);
+        return over.empty() ? -1 : Pick(over);
     }
 
     // The viewport moved at its size, partly out of the window when it
@@ -879,6 +912,35 @@ protected:
         return differing == 0 ? "" : std::to_string(differing) + " pixels differ" + first;
     }
 
+    // The state's frame by the reference route from a clean state: the
+    // window's framebuffer bound for drawing and reading, the renderer's
+    // states and OpenGL's as a new context has them, drawn twice and the
+    // second read. What a fast frame leaves behind then shows as a
+    // difference instead of changing the reference frame alike.
+    Picture DrawReference(const Scene& scene)
+    {
+        Renderer::IRenderer& r = renderer();
+        const Renderer::GLFunctions& gl = Renderer::GetDriverGLFunctions();
+        if (gl.BindFramebuffer)
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        Renderer::ForgetFilteredState();
+        r.SetMipmapping(true);
+        r.SetTexture(0, Core::ObjectPtr());
+        r.SetColorMask(Renderer::ColorMaskState());
+        r.SetScissor(Renderer::ScissorState());
+        r.SetAlphaBlending(Renderer::AlphaBlendingState());
+        r.SetAlphaTesting(Renderer::AlphaTestingState());
+        r.SetDepthBuffer(Renderer::DepthBufferState());
+        r.SetStencilBuffer(Renderer::StencilBufferState());
+        r.SetCulling(Renderer::CullingState());
+        r.SetTextureUnit0(Renderer::TextureUnit0State());
+        r.SetCurrentColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        Draw(scene, Route::Reference);
+        return Draw(scene, Route::Reference);
+    }
+
     // Each state's frames by the fast route (the later ones may reuse what
     // the earlier kept), then each state's frame by the reference route; ""
     // when every fast frame equals its state's reference frame.
@@ -890,7 +952,7 @@ protected:
                 fast.push_back(Draw(state, Route::Fast));
         }
         for (size_t state = 0; state < states.size(); ++state) {
-            const Picture reference = Draw(states[state], Route::Reference);
+            const Picture reference = DrawReference(states[state]);
             for (int frame = 0; frame < framesPerState; ++frame) {
                 const size_t at = state * static_cast<size_t>(framesPerState) + static_cast<size_t>(frame);
                 const std::string difference = Difference(fast[at], reference);
@@ -933,23 +995,35 @@ protected:
 };
 
 constexpr uint32_t FirstSeed = 20261217;
-constexpr int SceneCount = 16;
+constexpr int SceneCount = 32;
 
 TEST_F(RandomScenes, EachSceneIsDrawnByTheFastRouteAsByTheReferenceRouteAsItsInputsChangeOneByOne)
 {
     const SceneTextures textures;
-    int changeCount = 0;
+    // The kinds of change, the one made longest ago first.
+    std::vector<Change> turns;
+    for (int kind = 0; kind < ChangeKinds; ++kind)
+        turns.push_back(static_cast<Change>(kind));
     for (int i = 0; i < SceneCount; ++i) {
         const uint32_t seed = FirstSeed + static_cast<uint32_t>(i);
         SceneMaker maker(seed, textures, graph->GetRenderQueue());
         // Every other scene lies over a backdrop, where the fast route's copy
-        // begins; its inputs change one by one, each kind in turn.
+        // begins; its inputs change one by one, each kind in turn (a kind the
+        // scene has no item for waits for the next scene).
         const bool backdrop = i % 2 == 1;
         std::vector<Scene> states{maker.Make(backdrop)};
         std::string changes;
-        for (int c = 0; backdrop && c < 3; ++c) {
+        for (int c = 0; backdrop && c < 4; ++c) {
             states.push_back(states.back());
-            changes += ", then " + maker.Apply(static_cast<Change>(changeCount++ % ChangeKinds), states.back());
+            for (size_t turn = 0; turn < turns.size(); ++turn) {
+                const std::string change = maker.Apply(turns[turn], states.back());
+                if (change.empty())
+                    continue;
+                changes += ", then " + change;
+                turns.push_back(turns[turn]);
+                turns.erase(turns.begin() + static_cast<std::ptrdiff_t>(turn));
+                break;
+            }
         }
         // The frames after the first may put back the copy the one before
         // made.
