@@ -686,6 +686,13 @@ void OGLRenderer::SetDrawRoute(DrawRoute route)
 
 void OGLRenderer::WindowResized(int32_t width, int32_t height)
 {
+    TakeDrawableSize(width, height);
+    // The size told may be older than the window system's.
+    drawableSizeAsked_ = false;
+}
+
+void OGLRenderer::TakeDrawableSize(int32_t width, int32_t height)
+{
     drawableWidth_ = width;
     drawableHeight_ = height;
     bufferContents_.SetWindowSize(width, height);
@@ -696,12 +703,13 @@ void OGLRenderer::WindowResized(int32_t width, int32_t height)
 void OGLRenderer::FollowDrawableSize()
 {
     SDL_Window* handle = settings_.window ? settings_.window->GetHandle() : nullptr;
-    if (handle == nullptr)
+    if (handle == nullptr || drawableSizeAsked_)
         return;
+    drawableSizeAsked_ = true;
     int width = drawableWidth_, height = drawableHeight_;
     GL().GetDrawableSize(handle, &width, &height);
     if (width != drawableWidth_ || height != drawableHeight_)
-        WindowResized(width, height);
+        TakeDrawableSize(width, height);
 }
 
 bool OGLRenderer::IsDepthBufferUniform(float& depth)
@@ -1071,6 +1079,7 @@ void OGLRenderer::Present()
     RunRasterQueue();
     if (settings_.window && settings_.window->GetHandle())
         GL().SwapBuffers(settings_.window->GetHandle());
+    drawableSizeAsked_ = false;
 }
 
 void OGLRenderer::RunRasterQueue()

@@ -301,12 +301,18 @@ private:
     // settings' size until then).
     int32_t drawableWidth_ = 0;
     int32_t drawableHeight_ = 0;
-    // Asks the window system for the drawable's size and, when it is not the
-    // one known, forgets what was known of the buffers as a resize does:
-    // the driver may make the new buffers a frame before the window's event
-    // arrives. Called before anything is answered or left out on what the
-    // buffers hold.
+    // Asks the window system for the drawable's size, once a frame and
+    // again after a resize is told, and, when it is not the one known,
+    // forgets what was known of the buffers as a resize does: the driver
+    // may make the new buffers a frame before the window's event arrives,
+    // and makes them once a frame. Called before anything is answered or
+    // left out on what the buffers hold.
     void FollowDrawableSize();
+    // Takes the size and forgets what was known of the buffers.
+    void TakeDrawableSize(int32_t width, int32_t height);
+    // Whether the window system has been asked since the last present or
+    // told resize.
+    bool drawableSizeAsked_ = false;
     // The depth and stencil buffers' contents, as far as known. By the fast
     // draw route a clear that would write what a buffer already holds
     // everywhere is left out.

@@ -19,12 +19,16 @@ using GetCurrentDisplayFunction = void* (*)();
 using GetCurrentContextFunction = void* (*)();
 using QueryContextFunction = int (*)(void* display, void* context, int attribute, int* value);
 using QueryExtensionsStringFunction = const char* (*)(void* display, int screen);
+using GetCurrentDrawableFunction = unsigned long (*)();
+using QueryDrawableFunction = void (*)(void* display, unsigned long drawable, int attribute, unsigned int* value);
 
 struct PlatformEntryPoints {
     GetCurrentDisplayFunction getCurrentDisplay = nullptr;
     GetCurrentContextFunction getCurrentContext = nullptr;
     QueryContextFunction queryContext = nullptr;
     QueryExtensionsStringFunction queryExtensionsString = nullptr;
+    GetCurrentDrawableFunction getCurrentDrawable = nullptr;
+    QueryDrawableFunction queryDrawable = nullptr;
 };
 
 PlatformEntryPoints& Platform()
@@ -51,6 +55,36 @@ const char* PlatformExtensionsString()
             platform.queryContext(display, context, ContextScreenAttribute, &screen);
     }
     return platform.queryExtensionsString(display, screen);
+}
+
+// The width and height attributes of a drawable.
+constexpr int DrawableWidthAttribute = 0x801D;
+constexpr int DrawableHeightAttribute = 0x801E;
+
+// The size of the window's drawable as the window system has it now, the
+// size the driver makes the next back buffer at. The window system is asked
+// about the current drawable when it is the window's; SDL's size changes
+// only once SDL has handled the window's configure event, which may come a
+// frame after the driver made a back buffer of the new size.
+void CurrentDrawableSize(SDL_Window* window, int* width, int* height)
+{
+    const PlatformEntryPoints& platform = Platform();
+    if (platform.getCurrentDisplay && platform.getCurrentDrawable && platform.queryDrawable
+        && SDL_GL_GetCurrentWindow() == window) {
+        void* display = platform.getCurrentDisplay();
+        const unsigned long drawable = platform.getCurrentDrawable();
+        unsigned int drawableWidth = 0, drawableHeight = 0;
+        if (display && drawable) {
+            platform.queryDrawable(display, drawable, DrawableWidthAttribute, &drawableWidth);
+            platform.queryDrawable(display, drawable, DrawableHeightAttribute, &drawableHeight);
+        }
+        if (drawableWidth > 0 && drawableHeight > 0) {
+            *width = static_cast<int>(drawableWidth);
+            *height = static_cast<int>(drawableHeight);
+            return;
+        }
+    }
+    SDL_GL_GetDrawableSize(window, width, height);
 }
 
 GLFunctions MakeDefaultTable()
@@ -131,7 +165,7 @@ GLFunctions MakeDefaultTable()
     gl.Build2DMipmaps = gluBuild2DMipmaps;
     gl.GetStringGLU = gluGetString;
     gl.SwapBuffers = SDL_GL_SwapWindow;
-    gl.GetDrawableSize = SDL_GL_GetDrawableSize;
+    gl.GetDrawableSize = CurrentDrawableSize;
     gl.SwapInterval = SDL_GL_SetSwapInterval;
     gl.GetPlatformExtensionsString = PlatformExtensionsString;
     return gl;
@@ -313,6 +347,8 @@ void LoadGLExtensionEntryPoints()
     LoadWindowSystemFunction(platform.getCurrentContext, "glXGetCurrentContext");
     LoadWindowSystemFunction(platform.queryContext, "glXQueryContext");
     LoadWindowSystemFunction(platform.queryExtensionsString, "glXQueryExtensionsString");
+    LoadWindowSystemFunction(platform.getCurrentDrawable, "glXGetCurrentDrawable");
+    LoadWindowSystemFunction(platform.queryDrawable, "glXQueryDrawable");
     GLFunctions& filtered = DefaultTable();
     CopyExtensionEntries(gl, filtered, true);
     FilterStateCalls(filtered);

@@ -150,7 +150,9 @@ struct GLFunctions {
     /// Presents the back buffer of the window.
     void (*SwapBuffers)(SDL_Window* window);
     /// The size in pixels of the window's drawable as the window system has
-    /// it now (left as given where there is no window system).
+    /// it now: asked of the window system itself where it answers (the size
+    /// the driver makes the next back buffer at), else of SDL (left as given
+    /// where there is no window system).
     void (*GetDrawableSize)(SDL_Window* window, int* width, int* height);
     /// Sets the swap interval of the current context; 0 on success.
     int (*SwapInterval)(int interval);

@@ -4,6 +4,7 @@
 // the same state is drawn by the fast route, so that a pixel the fast route
 // leaves undrawn shows as well as one it draws differently.
 #include "Core_Random.h"
+#include "Lua_ScriptEngine.h"
 #include "Nocterra_BoardTile.h"
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_MatchScene.h"
@@ -12,6 +13,8 @@
 #include "Renderer_GLFunctions.h"
 #include "Renderer_ScissorState.h"
 #include "ScreenTestSupport.h"
+#include "ScriptCodeRunner.h"
+#include "Zorvel_Viewport.h"
 
 #include <SDL.h>
 
@@ -261,6 +264,21 @@ public:
 std::ostream& operator<<(std::ostream& out, const ClearCounts& counts)
 {
     return out << counts.color << " colour, " << counts.depth << " depth, " << counts.stencil << " stencil";
+}
+
+TEST_F(DrawRoutes, AWindowWhoseViewportHasLostItsCameraIsClearedByBothRoutes)
+{
+    // The menu's script takes the camera of its viewport over the whole
+    // window away: the viewport is not drawn, and nothing else clears the
+    // window to the level's colour.
+    Show("Menu");
+    Frame();
+    ASSERT_EQ(RunScriptCode(Script::MainState(), "local camera = Game.Get():GetCurrentLevel():GetViewport(0):GetCamera() "
+                                                 "camera:GetLayer():RemoveGameObject(camera)"),
+              "(no error)");
+    Frame();
+    ASSERT_FALSE(game_->CurrentLevel()->ViewportAt(0)->IsDrawn());
+    ExpectSameByBothRoutes("the menu without its camera");
 }
 
 TEST_F(DrawRoutes, EachFrameClearsTheWindowOnceOrNotAtAllUnderAnOpaqueBackground)

@@ -8,29 +8,46 @@
 // batched or not. Each scene is drawn for a few frames so that what the fast
 // route keeps from one frame to the next is used, and between frames exactly
 // one input changes: the camera, the viewport's rectangle, a layer's
-// visibility, or one item's texture, colour, place, depth or opacity. The
-// window is resized between scenes and a cover fades while it is smaller.
-// A failure names the seed that makes the scene again.
+// visibility, one item's texture, colour, place, depth or opacity, a mesh's
+// blend factors or texture coordinates, a particle's blending, the part of
+// its texture a sprite shows, or the order of two items at one depth. Each
+// reference frame is drawn from a clean state, so that what a fast frame
+// leaves behind shows. The window is resized between scenes and a cover
+// fades while it is smaller, and every frame drawn while it is resized back
+// and forth is one the reference route draws. A failure names the seed that
+// makes the scene again.
 #include "Engine_Mesh.h"
 #include "Engine_SceneGraph.h"
 #include "Internal_RenderQueue.h"
 #include "PAL_MessagePump.h"
+#include "Renderer_AlphaBlendingState.h"
+#include "Renderer_AlphaTestingState.h"
+#include "Renderer_ColorMaskState.h"
+#include "Renderer_CullingState.h"
 #include "Renderer_DepthBufferState.h"
 #include "Renderer_Effect.h"
 #include "Renderer_EffectBuilders.h"
+#include "Renderer_GLFunctions.h"
+#include "Renderer_GLStateFilter.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_Pass.h"
 #include "Renderer_PointState.h"
+#include "Renderer_ScissorState.h"
+#include "Renderer_StencilBufferState.h"
 #include "Renderer_Technique.h"
 #include "Renderer_TextureRegistry.h"
+#include "Renderer_TextureUnit0State.h"
 #include "SceneTestSupport.h"
+#include "XWindowResize.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -243,11 +260,76 @@ struct Scene {
     std::vector<size_t> covers;
 
     bool Shows(const Engine::RenderItem& item) const { return (hiddenLayers >> LayerOf(item) & 1u) == 0; }
+    bool IsCover(size_t index) const { return std::find(covers.begin(), covers.end(), index) != covers.end(); }
 };
 
 // The inputs of a frame that change one at a time.
-enum class Change { Camera, Texture, Colour, Place, Depth, Opacity, Viewport, Layer };
-constexpr int ChangeKinds = 8;
+enum class Change {
+    Camera,
+    Texture,
+    Colour,
+    Place,
+    Depth,
+    Opacity,
+    Viewport,
+    Layer,
+    BlendFunction,
+    TexCoords,
+    Order,
+    ParticleBlending,
+    SheetPart
+};
+constexpr int ChangeKinds = 13;
+
+// The effect's copy whose pass blends by the factors (blend codes).
+Core::ObjectPtr WithBlendFactors(const Core::ObjectPtr& effect, int source, int destination)
+{
+    Core::ObjectPtr copy(effect.GetAs<Renderer::Effect>()->Create());
+    const Core::ObjectPtr technique = copy.GetAs<Renderer::Effect>()->GetTechnique(0);
+    const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+    Renderer::Pass& first = *pass.GetAs<Renderer::Pass>();
+    for (int32_t i = 0; i < first.GetStateCount(); ++i) {
+        const Core::ObjectPtr state = first.GetState(static_cast<uint32_t>(i));
+        if (auto* blending = dynamic_cast<Renderer::AlphaBlendingState*>(state.Get())) {
+            blending->sourceFactor = source;
+            blending->destinationFactor = destination;
+        }
+    }
+    return copy;
+}
+
+// The blend factors of the effect's pass, or 0, 0 without blending.
+std::pair<int, int> BlendFactorsOf(const Core::ObjectPtr& effect)
+{
+    const Core::ObjectPtr technique = effect.GetAs<Renderer::Effect>()->GetTechnique(0);
+    const Core::ObjectPtr pass = technique.GetAs<Renderer::Technique>()->GetPass(0);
+    const Renderer::Pass& first = *pass.GetAs<Renderer::Pass>();
+    for (int32_t i = 0; i < first.GetStateCount(); ++i) {
+        const Core::ObjectPtr state = first.GetState(static_cast<uint32_t>(i));
+        if (const auto* blending = dynamic_cast<const Renderer::AlphaBlendingState*>(state.Get()))
+            return {blending->sourceFactor, blending->destinationFactor};
+    }
+    return {0, 0};
+}
+
+// A copy of the quad mesh with the same corners whose texture coordinates
+// show the quarter of the texture at the corner (as a text of the same
+// length shows other letters).
+Core::ObjectPtr WithOtherTexCoords(const Core::ObjectPtr& mesh, int quarter)
+{
+    const Engine::Mesh& original = *mesh.GetAs<Engine::Mesh>();
+    auto* copy = CORE_NEW Engine::Mesh();
+    const float u0 = static_cast<float>(quarter % 2) * 0.5f, v0 = static_cast<float>(quarter / 2) * 0.5f;
+    for (size_t i = 0; i < original.GetVertexCount(); ++i) {
+        copy->AddVertex(original.GetVertex(i));
+        const Engine::TexCoord& at = original.GetTexCoord(i);
+        copy->AddTexCoord(u0 + at.u * 0.5f, v0 + at.v * 0.5f);
+    }
+    for (size_t i = 0; i < original.GetIndexCount(); ++i)
+        copy->AddIndex(original.GetIndex(i));
+    copy->AddGroup(original.GetGroup(0));
+    return Core::ObjectPtr(copy);
+}
 
 class SceneMaker {
 public:
@@ -300,7 +382,34 @@ public:
             else
                 scene.items.push_back(front(Points()));
         }
+        if (backdrop && Chance(0.5))
+            AddStack(scene);
         return scene;
+    }
+
+    // Two sprites, one on the other, and a particle on them, drawn right
+    // after the last cover at its depth, where their order and the
+    // particle's blending show.
+    void AddStack(Scene& scene)
+    {
+        size_t last = 0;
+        for (size_t cover : scene.covers) {
+            const float depth = scene.items[cover].worldTransform.m[14];
+            if (std::pair{depth, cover} > std::pair{scene.items[last].worldTransform.m[14], last})
+                last = cover;
+        }
+        Engine::RenderItem stack[3] = {Sprite(), Sprite(), Particle()};
+        for (Engine::RenderItem& item : stack) {
+            item.color.a = static_cast<float>(Uniform(0.3, 1.0));
+            float* m = item.worldTransform.m;
+            m[12] = stack[0].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[13] = stack[0].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[14] = scene.items[last].worldTransform.m[14];
+        }
+        scene.items.insert(scene.items.begin() + static_cast<std::ptrdiff_t>(last + 1), stack, stack + 3);
+        for (size_t& cover : scene.covers)
+            cover += cover > last ? 3 : 0;
+        scene.fading += scene.fading > static_cast<int>(last) ? 3 : 0;
     }
 
     // A scene over the whole window: a backdrop, and sprites.
@@ -314,12 +423,26 @@ public:
         return scene;
     }
 
-    // Changes that input of the scene alone; says what changed.
+    // Changes that input of the scene alone; says what changed, "" (and
+    // changes nothing) when the scene has no item with such an input.
     std::string Apply(Change change, Scene& scene)
     {
-        const int target = Target(scene);
+        // Each input of the item it belongs to: a mesh's own effect and
+        // texture coordinates, a particle's blending, a sprite's other ones.
+        const int target = change == Change::BlendFunction
+            ? Target(scene, [](const Engine::RenderItem& item) { return IsOwnMeshQuad(item); })
+            : change == Change::TexCoords ? Target(scene, [](const Engine::RenderItem& item) {
+                  return IsOwnMeshQuad(item) && item.effect.GetAs<Renderer::Effect>()->GetTexture(1);
+              })
+            : change == Change::ParticleBlending
+            ? Target(scene, [](const Engine::RenderItem& item) { return item.particle; })
+            : change == Change::Order ? Target(scene, [&](const Engine::RenderItem& item) {
+                  return item.spriteQuad && !scene.IsCover(static_cast<size_t>(&item - scene.items.data()))
+                      && !OrderPartners(scene, item).empty();
+              })
+            : Target(scene, [](const Engine::RenderItem& item) { return item.spriteQuad; });
         if (target < 0 && change != Change::Camera && change != Change::Viewport && change != Change::Layer)
-            change = Change::Camera;
+            return "";
         Engine::RenderItem* item = target < 0 ? nullptr : &scene.items[static_cast<size_t>(target)];
         const std::string which = "item " + std::to_string(target);
         switch (change) {
@@ -355,6 +478,42 @@ public:
             const int layer = LayerOf(Pick(scene.items));
             scene.hiddenLayers ^= 1u << layer;
             return "layer " + std::to_string(layer) + " shown or hidden";
+        }
+        case Change::BlendFunction: {
+            // The blend factors alone: blending stays on.
+            const std::pair<int, int> factors[] = {{6, 7}, {6, 1}, {1, 7}, {4, 7}};
+            const std::pair<int, int> was = BlendFactorsOf(item->effect);
+            std::pair<int, int> now = was;
+            while (now == was)
+                now = Pick(std::vector<std::pair<int, int>>(std::begin(factors), std::end(factors)));
+            item->effect = WithBlendFactors(item->effect, now.first, now.second);
+            return which + "'s effect blends by " + std::to_string(now.first) + ", " + std::to_string(now.second);
+        }
+        case Change::TexCoords: {
+            const int quarter = Between(0, 3);
+            item->mesh = WithOtherTexCoords(item->mesh, quarter);
+            return which + "'s mesh shows quarter " + std::to_string(quarter) + " of its texture";
+        }
+        case Change::Order: {
+            const int partner = Pick(OrderPartners(scene, *item));
+            // Neither is a cover: the covers' places stay.
+            std::swap(scene.items[static_cast<size_t>(target)], scene.items[static_cast<size_t>(partner)]);
+            return which + " and item " + std::to_string(partner) + " at depth " + std::to_string(LayerOf(*item) - 2)
+                + " swap their order";
+        }
+        case Change::ParticleBlending:
+            item->blendDestination = item->blendDestination == 1 ? 7 : 1;
+            return which + "'s blending changed";
+        case Change::SheetPart: {
+            // Another part of the sheet along v, scaled unlike u, at the
+            // sprite's size as it was.
+            Engine::TextureRect& rect = item->textureRect;
+            rect.scaleV = std::fabs(rect.scaleV) / 2.0f;
+            if (rect.scaleV == std::fabs(rect.scaleU))
+                rect.scaleV /= 2.0f;
+            rect.offsetV = rect.scaleV * static_cast<float>(Between(0, static_cast<int>(1.0f / rect.scaleV) - 1));
+            return which + " shows a part of its texture " + std::to_string(rect.scaleU) + " by "
+                + std::to_string(rect.scaleV) + " of it";
         }
         }
         return "";
@@ -510,31 +669,68 @@ private:
         return item;
     }
 
-    // An item a change is likely to show on: a sprite seen (not far smaller
-    // than its texture, not nearly clear) drawn over the nearest cover,
-    // where the fast route's copy begins, else any sprite seen; -1 without
-    // one.
-    int Target(const Scene& scene)
+    // A quad of a mesh of its own drawn by an effect of its own.
+    static bool IsOwnMeshQuad(const Engine::RenderItem& item)
     {
-        float nearestCover = -10.0f;
+        return !item.spriteQuad && !item.particle && item.mesh && item.effect
+            && item.primitiveType == Engine::RenderItem::Triangles;
+    }
+
+    // The corners of the item's unit quad on the plane of the items.
+    static std::array<float, 4> Bounds(const Engine::RenderItem& item)
+    {
+        const float* m = item.worldTransform.m;
+        const float halfX = (std::fabs(m[0]) + std::fabs(m[4])) / 2.0f;
+        const float halfY = (std::fabs(m[1]) + std::fabs(m[5])) / 2.0f;
+        return {m[12] - halfX, m[13] - halfY, m[12] + halfX, m[13] + halfY};
+    }
+
+    // Whether the item is not far smaller than its texture and not nearly
+    // clear.
+    static bool Seen(const Engine::RenderItem& item)
+    {
+        const float* m = item.worldTransform.m;
+        return std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
+    }
+
+    // The other sprites seen at the item's depth that overlap it, but the
+    // covers (which hide what is drawn before them): the order of the item
+    // and any of them shows.
+    static std::vector<int> OrderPartners(const Scene& scene, const Engine::RenderItem& item)
+    {
+        const std::array<float, 4> at = Bounds(item);
+        std::vector<int> overlapping;
+        for (size_t i = 0; i < scene.items.size(); ++i) {
+            const Engine::RenderItem& other = scene.items[i];
+            const std::array<float, 4> bounds = Bounds(other);
+            const bool overlaps = bounds[0] < at[2] && at[0] < bounds[2] && bounds[1] < at[3] && at[1] < bounds[3];
+            if (&other != &item && overlaps && other.spriteQuad && scene.Shows(other) && Seen(other)
+                && LayerOf(other) == LayerOf(item) && !scene.IsCover(i))
+                overlapping.push_back(static_cast<int>(i));
+        }
+        return overlapping;
+    }
+
+    // An item of the kind a change is likely to show on: one seen drawn
+    // over the nearest cover, where the fast route's copy begins; -1
+    // without one.
+    template <class Kind>
+    int Target(const Scene& scene, Kind kind)
+    {
+        // The last cover drawn: the nearest, the last submitted of those.
+        std::pair<float, size_t> nearestCover{-10.0f, 0};
         for (size_t cover : scene.covers) {
             if (scene.Shows(scene.items[cover]))
-                nearestCover = std::max(nearestCover, scene.items[cover].worldTransform.m[14]);
+                nearestCover = std::max(nearestCover, std::pair{scene.items[cover].worldTransform.m[14], cover});
         }
-        std::vector<int> over, seenAnywhere;
+        std::vector<int> over;
         for (size_t i = 0; i < scene.items.size(); ++i) {
             const Engine::RenderItem& item = scene.items[i];
-            const float* m = item.worldTransform.m;
-            const bool seen = std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
-            if (!item.spriteQuad || !scene.Shows(item) || !seen)
-                continue;
-            seenAnywhere.push_back(static_cast<int>(i));
-            if (item.worldTransform.m[14] >= nearestCover)
+            if (kind(item) && scene.Shows(item) && Seen(item)
+                && std::pair{item.worldTransform.m[14], i} > nearestCover)
                 over.push_back(static_cast<int>(i));
         }
-        if (!over.empty())
-            return Pick(over);
-        return seenAnywhere.empty() ? -1 : Pick(seenAnywhere);
+        return over.empty() ? -1 : Pick(over);
     }
 
     // The viewport moved at its size, partly out of the window when it
@@ -643,8 +839,10 @@ protected:
 
     Renderer::IRenderer& renderer() { return window.GetRenderer(); }
 
-    // One frame of the scene by the route, read back.
-    Picture Draw(const Scene& scene, Route route)
+    // One frame of the scene by the route, read back: the window's visible
+    // part, or the given size from its corner, what lies outside the
+    // drawable black.
+    Picture Draw(const Scene& scene, Route route, int readWidth = 0, int readHeight = 0)
     {
         Renderer::IRenderer& r = renderer();
         r.SetDrawRoute(route);
@@ -669,14 +867,23 @@ protected:
         // The size the window has, whether or not the engine has heard of it.
         Picture picture;
         SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &picture.width, &picture.height);
-        picture.width = std::min(picture.width, SceneTest::GLWindow::Width);
-        picture.height = std::min(picture.height, SceneTest::GLWindow::Height);
+        picture.width = readWidth > 0 ? readWidth : std::min(picture.width, SceneTest::GLWindow::Width);
+        picture.height = readHeight > 0 ? readHeight : std::min(picture.height, SceneTest::GLWindow::Height);
         picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
         r.Present();
         return picture;
+    }
+
+    // A hash of the picture's pixels.
+    static uint64_t Fingerprint(const Picture& picture)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (uint8_t channel : picture.rgb)
+            hash = (hash ^ channel) * 1099511628211ull;
+        return hash;
     }
 
     // "" when the pictures are the same, else how many pixels differ and
@@ -705,6 +912,35 @@ protected:
         return differing == 0 ? "" : std::to_string(differing) + " pixels differ" + first;
     }
 
+    // The state's frame by the reference route from a clean state: the
+    // window's framebuffer bound for drawing and reading, the renderer's
+    // states and OpenGL's as a new context has them, drawn twice and the
+    // second read. What a fast frame leaves behind then shows as a
+    // difference instead of changing the reference frame alike.
+    Picture DrawReference(const Scene& scene)
+    {
+        Renderer::IRenderer& r = renderer();
+        const Renderer::GLFunctions& gl = Renderer::GetDriverGLFunctions();
+        if (gl.BindFramebuffer)
+            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        Renderer::ForgetFilteredState();
+        r.SetMipmapping(true);
+        r.SetTexture(0, Core::ObjectPtr());
+        r.SetColorMask(Renderer::ColorMaskState());
+        r.SetScissor(Renderer::ScissorState());
+        r.SetAlphaBlending(Renderer::AlphaBlendingState());
+        r.SetAlphaTesting(Renderer::AlphaTestingState());
+        r.SetDepthBuffer(Renderer::DepthBufferState());
+        r.SetStencilBuffer(Renderer::StencilBufferState());
+        r.SetCulling(Renderer::CullingState());
+        r.SetTextureUnit0(Renderer::TextureUnit0State());
+        r.SetCurrentColor(Math::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        Draw(scene, Route::Reference);
+        return Draw(scene, Route::Reference);
+    }
+
     // Each state's frames by the fast route (the later ones may reuse what
     // the earlier kept), then each state's frame by the reference route; ""
     // when every fast frame equals its state's reference frame.
@@ -716,7 +952,7 @@ protected:
                 fast.push_back(Draw(state, Route::Fast));
         }
         for (size_t state = 0; state < states.size(); ++state) {
-            const Picture reference = Draw(states[state], Route::Reference);
+            const Picture reference = DrawReference(states[state]);
             for (int frame = 0; frame < framesPerState; ++frame) {
                 const size_t at = state * static_cast<size_t>(framesPerState) + static_cast<size_t>(frame);
                 const std::string difference = Difference(fast[at], reference);
@@ -759,23 +995,35 @@ protected:
 };
 
 constexpr uint32_t FirstSeed = 20261217;
-constexpr int SceneCount = 16;
+constexpr int SceneCount = 32;
 
 TEST_F(RandomScenes, EachSceneIsDrawnByTheFastRouteAsByTheReferenceRouteAsItsInputsChangeOneByOne)
 {
     const SceneTextures textures;
-    int changeCount = 0;
+    // The kinds of change, the one made longest ago first.
+    std::vector<Change> turns;
+    for (int kind = 0; kind < ChangeKinds; ++kind)
+        turns.push_back(static_cast<Change>(kind));
     for (int i = 0; i < SceneCount; ++i) {
         const uint32_t seed = FirstSeed + static_cast<uint32_t>(i);
         SceneMaker maker(seed, textures, graph->GetRenderQueue());
         // Every other scene lies over a backdrop, where the fast route's copy
-        // begins; its inputs change one by one, each kind in turn.
+        // begins; its inputs change one by one, each kind in turn (a kind the
+        // scene has no item for waits for the next scene).
         const bool backdrop = i % 2 == 1;
         std::vector<Scene> states{maker.Make(backdrop)};
         std::string changes;
-        for (int c = 0; backdrop && c < 3; ++c) {
+        for (int c = 0; backdrop && c < 4; ++c) {
             states.push_back(states.back());
-            changes += ", then " + maker.Apply(static_cast<Change>(changeCount++ % ChangeKinds), states.back());
+            for (size_t turn = 0; turn < turns.size(); ++turn) {
+                const std::string change = maker.Apply(turns[turn], states.back());
+                if (change.empty())
+                    continue;
+                changes += ", then " + change;
+                turns.push_back(turns[turn]);
+                turns.erase(turns.begin() + static_cast<std::ptrdiff_t>(turn));
+                break;
+            }
         }
         // The frames after the first may put back the copy the one before
         // made.
@@ -830,6 +1078,50 @@ TEST_F(RandomScenes, AFastFrameDrawnBeforeTheEngineHearsOfAResizeIsTheReferenceF
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1280, 720);
     EXPECT_EQ(CompareRoutes({scene}, 1), "");
     PAL::PumpMessages();
+}
+
+TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
+{
+    const SceneTextures textures;
+    const Scene scene = SceneMaker(FirstSeed + 3000, textures, graph->GetRenderQueue()).Covered();
+    // The reference route's picture at each size, read as every frame is:
+    // the window's largest size, what lies outside the drawable left black.
+    const struct {
+        int width, height;
+    } sizes[] = {{960, 540}, {1280, 720}};
+    std::vector<uint64_t> referencePictures;
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(Resize(size.width, size.height)) << "the window's size change never reached the engine";
+        Draw(scene, Route::Reference);
+        referencePictures.push_back(
+            Fingerprint(Draw(scene, Route::Reference, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height)));
+    }
+    // Round trips between the sizes, every other one made by the game
+    // through SDL, the rest as a window manager makes them: the X server
+    // resizes the window, and SDL hears of it from the event it sends. Each
+    // frame of the game's loop draws by the fast route, then handles the
+    // messages that arrived: the first frame at a new size is drawn before
+    // the engine hears of it.
+    constexpr int RoundTrips = 30, FramesPerSize = 6;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int frames = 0, stale = 0;
+    for (int trip = 0; trip < RoundTrips; ++trip) {
+        for (const auto& size : sizes) {
+            if (trip % 2 == 0)
+                SDL_SetWindowSize(window, size.width, size.height);
+            else if (!ResizeThroughXServer(window, size.width, size.height))
+                GTEST_SKIP() << "the window is not on X";
+            for (int frame = 0; frame < FramesPerSize; ++frame) {
+                const uint64_t picture = Fingerprint(
+                    Draw(scene, Route::Fast, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height));
+                PAL::PumpMessages();
+                ++frames;
+                if (std::find(referencePictures.begin(), referencePictures.end(), picture) == referencePictures.end())
+                    ++stale;
+            }
+        }
+    }
+    EXPECT_EQ(stale, 0) << stale << " of " << frames << " fast frames show a picture the reference route never drew";
 }
 
 } // namespace
