@@ -29,7 +29,7 @@ bool ToIndex(lua_State* L, int position, uint32_t& index)
 // showing message, and exit code 1.
 void ReportScriptFailure(const char* message)
 {
-    Script::ReportScriptLoadError(message != nullptr ? message : "");
+    Script::ReportScriptError(message != nullptr ? message : "");
 }
 
 // Whether a script's run ended in an error (which is then on top of its

@@ -114,7 +114,7 @@ void LuaScript::LoadScript(const char* path)
         return;
     if (Script::LoadFile(thread_, path) != 0) {
         const char* message = lua_tostring(thread_, -1);
-        Script::ReportScriptLoadError(message ? message : "");
+        Script::ReportScriptError(message ? message : "");
         return;
     }
     auto stripped = std::make_shared<std::vector<unsigned char>>();

@@ -5,6 +5,7 @@
 #include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
 #include "Lua_CheckedLoaders.h"
+#include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
 #include "PAL_FileSystem.h"
@@ -165,7 +166,8 @@ void CollectGarbage()
     if (mainState == nullptr)
         return;
     ReleasePendingThreads();
-    lua_gc(mainState, LUA_GCCOLLECT, 0);
+    // The collection runs the finalisers of dead script values: script code.
+    RunProtected(mainState, [](lua_State* L) { lua_gc(L, LUA_GCCOLLECT, 0); });
 }
 
 lua_State* MainState()

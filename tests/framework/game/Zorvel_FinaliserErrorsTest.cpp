@@ -1,0 +1,121 @@
+// A level script's finaliser that raises an error in the running game: the
+// collection a level switch or a load runs reports it as a script error (the
+// "Script Error" box, then the game ends with exit code 1), however the
+// level was left, and a finaliser that asks for the current level then is
+// told there is none.
+#include "Engine_Application.h"
+#include "GameTestSupport.h"
+#include "Lua_ClassBinding.h"
+#include "Lua_ScriptEngine.h"
+#include "PAL_MessagePump.h"
+#include "Zorvel_Level.h"
+#include "Zorvel_LevelFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using GameTest::ScriptedGame;
+
+// Levels that each run the script Level.lua.
+class ScriptedLevels : public Zorvel::LevelFactory {
+public:
+    uint32_t GetLevelsCount() override { return 2; }
+    Zorvel::Level* CreateLevel(uint32_t) override
+    {
+        Zorvel::Level* level = CORE_NEW Zorvel::Level();
+        level->SetScriptFile("Level.lua");
+        level->AttachScript();
+        return level;
+    }
+    void Reset() override {}
+    bool GetLevelIndexFromName(const Core::String&, uint32_t&) override { return false; }
+};
+
+class FinaliserErrors : public GameTest::GameFixtureBase {
+protected:
+    void SetUp() override
+    {
+        FeedClock();
+        UseOwnRoot("zorvel_finaliser_errors");
+        std::filesystem::create_directories(root_ / "Resources" / "Scripts");
+        std::filesystem::create_directories(root_ / "Saves");
+        std::ofstream(root_ / "Saves" / "garbage") << "Not a saved game";
+        Script::InitEngine();
+    }
+
+    void WriteLevelScript(const std::string& text)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Level.lua") << text;
+    }
+
+    // Runs the game as its main loop does, until it is asked to quit (at
+    // most 20 frames), shuts it down, closes the script engine, says so on
+    // standard error and ends the process with the game's exit code.
+    [[noreturn]] void RunGameToItsEnd()
+    {
+        lua_State* L = Script::MainState();
+        Script::ClassBinding<ScriptedGame>::Register(L);
+        Script::ClassBinding<Zorvel::Level>::Register(L);
+        game_ = CORE_NEW ScriptedGame(CORE_NEW ScriptedLevels(), 0);
+        ScriptedGame& game = *game_.GetAs<ScriptedGame>();
+        game.PushToScript(L);
+        lua_setglobal(L, "game");
+        for (int frame = 0; frame < 20 && PAL::PumpMessages(); ++frame) {
+            game.Frame();
+            GameTest::fakeNow += 10.0;
+        }
+        game.Shutdown();
+        game_ = nullptr;
+        Script::ShutdownEngine();
+        std::fputs("the game ended\n", stderr);
+        std::fflush(stderr);
+        // The child skips TearDown: its own folder goes here.
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        std::_Exit(Engine::Application::ExitCode());
+    }
+};
+
+TEST_F(FinaliserErrors, AFinalisersErrorIsAScriptErrorThatEndsTheGame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+    const std::string keepFailingProxy = "kept = newproxy(true)\n"
+                                         "getmetatable(kept).__gc = function() error('finaliser failed') end\n";
+    struct Case {
+        const char* way;
+        std::string script;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a switch to another level",
+         keepFailingProxy + "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n",
+         "Script Error: .*finaliser failed.*the game ended"},
+        {"a refused load",
+         keepFailingProxy + "if game:GetCurrentLevelIndex() == 0 then game:Load('garbage') end\n",
+         "Script Error: .*finaliser failed.*the game ended"},
+        {"a finaliser asking for the current level",
+         "kept = newproxy(true)\n"
+         "getmetatable(kept).__gc = function()\n"
+         "  local level = game:GetCurrentLevel()\n"
+         "  error('finaliser found level ' .. tostring(level and level:GetName()))\n"
+         "end\n"
+         "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n",
+         "Script Error: .*finaliser found level nil.*the game ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        WriteLevelScript(c.script);
+        EXPECT_EXIT(RunGameToItsEnd(), ::testing::ExitedWithCode(1), c.report);
+    }
+}
+
+} // namespace
