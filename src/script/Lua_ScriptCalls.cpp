@@ -1,5 +1,7 @@
 #include "Lua_ScriptCalls.h"
 
+#include "Core_Object.h"
+
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptValues.h"
@@ -109,6 +111,11 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         lua_pushcclosure(L, nresults == 0 ? CallGlobalFor<0> : CallGlobalFor<LUA_MULTRET>, 1);
+        // A new native closure takes the running function's environment,
+        // often a script's own globals; the kept call gets the registry, so
+        // that it keeps no script's globals alive.
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+        lua_setfenv(L, -2);
         lua_pushvalue(L, -1);
         lua_insert(L, -3);
         lua_rawset(L, -4);
@@ -129,6 +136,14 @@ void PushEventCall(lua_State* L, const EventName& event)
     lua_pushvalue(L, -1);
     event.reference = luaL_ref(L, LUA_REGISTRYINDEX);
     event.generation = generation;
+}
+
+void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object)
+{
+    RunProtected(thread, [name, object](lua_State* L) {
+        object->PushToScript(L);
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    });
 }
 
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)

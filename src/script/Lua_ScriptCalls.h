@@ -1,9 +1,15 @@
 #pragma once
+#include "Lua_ProtectedCall.h"
+
 #include <lua.hpp>
 
 #include <cstdint>
 
 class LuaScript;
+
+namespace Core {
+class Object;
+}
 
 /// Calls into the global functions of a script's own thread on behalf of
 /// another script (or of the same one): the forwarders that RegisterFunction
@@ -41,6 +47,36 @@ struct EventName {
 /// looked up on every call, so a script that redefines it gets the new one
 /// called. Needs four free slots on L.
 void PushEventCall(lua_State* L, const EventName& event);
+
+/// Calls event on thread, a thread of the engine's main state, for no
+/// results, with the arguments that pushArguments(thread) pushes (it returns
+/// their number), and puts the thread's stack back. The function's own
+/// errors, a missing function included, are ignored. The whole step goes
+/// through RunProtected: an error raised on the way to the function (a
+/// finaliser that a collection step runs while the arguments are made) ends
+/// the game as a script error. A null thread does nothing.
+template <class PushArguments>
+void CallEvent(lua_State* thread, const EventName& event, PushArguments pushArguments)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    RunProtected(thread, [&](lua_State* L) {
+        PushEventCall(L, event);
+        const int count = pushArguments(L);
+        lua_pcall(L, count, 0, 0);
+    });
+}
+
+/// The same without arguments.
+inline void CallEvent(lua_State* thread, const EventName& event)
+{
+    CallEvent(thread, event, [](lua_State*) { return 0; });
+}
+
+/// Stores object's handle as the global name of thread's own globals, through
+/// RunProtected (the globals may answer a store with script code, and the
+/// handle's memory may start a collection step).
+void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object);
 
 /// The forwarder's call: calls the global name of thread's globals with all
 /// of L's values as arguments (copied with CopyValues; L's stack is emptied
