@@ -2,7 +2,8 @@
 // collection a level switch or a load runs reports it as a script error (the
 // "Script Error" box, then the game ends with exit code 1), however the
 // level was left, and a finaliser that asks for the current level then is
-// told there is none.
+// told there is none. Globals that answer a missing name with an error do
+// not end the game when it looks for the events a script lacks.
 #include "Engine_Application.h"
 #include "GameTestSupport.h"
 #include "Lua_ClassBinding.h"
@@ -38,12 +39,12 @@ public:
     bool GetLevelIndexFromName(const Core::String&, uint32_t&) override { return false; }
 };
 
-class FinaliserErrors : public GameTest::GameFixtureBase {
+class ScriptErrorsInGame : public GameTest::GameFixtureBase {
 protected:
     void SetUp() override
     {
         FeedClock();
-        UseOwnRoot("zorvel_finaliser_errors");
+        UseOwnRoot("zorvel_script_errors");
         std::filesystem::create_directories(root_ / "Resources" / "Scripts");
         std::filesystem::create_directories(root_ / "Saves");
         std::ofstream(root_ / "Saves" / "garbage") << "Not a saved game";
@@ -83,38 +84,51 @@ protected:
     }
 };
 
-TEST_F(FinaliserErrors, AFinalisersErrorIsAScriptErrorThatEndsTheGame)
+TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
     const std::string keepFailingProxy = "kept = newproxy(true)\n"
                                          "getmetatable(kept).__gc = function() error('finaliser failed') end\n";
+    const std::string leaveLevelZero = "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n";
     struct Case {
         const char* way;
         std::string script;
-        const char* report;
+        int exitCode;
+        const char* output;
     };
     const Case cases[] = {
-        {"a switch to another level",
-         keepFailingProxy + "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n",
+        {"a switch to another level", keepFailingProxy + leaveLevelZero, 1,
          "Script Error: .*finaliser failed.*the game ended"},
-        {"a refused load",
-         keepFailingProxy + "if game:GetCurrentLevelIndex() == 0 then game:Load('garbage') end\n",
+        {"a refused load", keepFailingProxy + "if game:GetCurrentLevelIndex() == 0 then game:Load('garbage') end\n", 1,
          "Script Error: .*finaliser failed.*the game ended"},
         {"a finaliser asking for the current level",
          "kept = newproxy(true)\n"
          "getmetatable(kept).__gc = function()\n"
          "  local level = game:GetCurrentLevel()\n"
          "  error('finaliser found level ' .. tostring(level and level:GetName()))\n"
-         "end\n"
-         "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n",
-         "Script Error: .*finaliser found level nil.*the game ended"},
+         "end\n" +
+             leaveLevelZero,
+         1, "Script Error: .*finaliser found level nil.*the game ended"},
+        // The engine's lookups of the events the script lacks meet the error
+        // of its globals inside the events' own calls, where it is ignored.
+        {"globals that refuse names never set",
+         "local shared = _G\n"
+         "setmetatable(getfenv(1), {__index = function(_, name)\n"
+         "  local value = shared[name]\n"
+         "  if value == nil then error('no global ' .. name) end\n"
+         "  return value\n"
+         "end})\n"
+         "local said = false\n"
+         "function Update() if not said then said = true io.stderr:write('updated\\n') end end\n" +
+             leaveLevelZero,
+         0, "updated.*the game ended"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         WriteLevelScript(c.script);
-        EXPECT_EXIT(RunGameToItsEnd(), ::testing::ExitedWithCode(1), c.report);
+        EXPECT_EXIT(RunGameToItsEnd(), ::testing::ExitedWithCode(c.exitCode), c.output);
     }
 }
 
