@@ -2,6 +2,7 @@
 
 #include "Core_Object.h"
 #include "Lua_Script.h"
+#include "Lua_ProtectedCall.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptErrorReport.h"

@@ -10,6 +10,10 @@
 /// reported as a script error. Main thread only.
 namespace Script {
 
+/// Makes the gateway's function in a new main state before any script runs,
+/// so that no later use allocates outside protection; InitEngine calls it.
+void InstallProtectedCalls(lua_State* main);
+
 /// Runs body(data, L) on L inside a protected call, on a stack frame of its
 /// own: what body pushes is dropped when it returns. An error raised inside
 /// is told to the user as a script error: the "Script Error" box with the

@@ -2,6 +2,7 @@
 
 #include "Core_Object.h"
 
+#include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptValues.h"
@@ -128,14 +129,56 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
 void PushEventCall(lua_State* L, const EventName& event)
 {
     const uint32_t generation = EngineGeneration();
-    if (event.generation == generation && generation != 0) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
-        return;
+    if (event.generation != generation || generation == 0) {
+        // Making the call allocates: a collection step may run a finaliser.
+        RunProtected(L, [&event, generation](lua_State* T) {
+            PushGlobalCall(T, event.name, 0);
+            event.reference = luaL_ref(T, LUA_REGISTRYINDEX);
+            event.generation = generation;
+        });
     }
-    PushGlobalCall(L, event.name, 0);
-    lua_pushvalue(L, -1);
-    event.reference = luaL_ref(L, LUA_REGISTRYINDEX);
-    event.generation = generation;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
+}
+
+namespace {
+
+// Calls the event's call, below count arguments on the thread, protected;
+// the thread's stack goes back to height.
+void CallPushedEvent(lua_State* thread, int height, int count)
+{
+    lua_pcall(thread, count, 0, 0);
+    lua_settop(thread, height);
+}
+
+} // namespace
+
+void CallEvent(lua_State* thread, const EventName& event)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    PushEventCall(thread, event);
+    CallPushedEvent(thread, height, 0);
+}
+
+void CallEventWithNumber(lua_State* thread, const EventName& event, float number)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    PushEventCall(thread, event);
+    lua_pushnumber(thread, number);
+    CallPushedEvent(thread, height, 1);
+}
+
+void CallEventWithObject(lua_State* thread, const EventName& event, Core::Object* object)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    RunProtected(thread, [&event, object](lua_State* L) {
+        PushEventCall(L, event);
+        lua_pcall(L, object->PushToScript(L), 0, 0);
+    });
 }
 
 void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object)

@@ -1,6 +1,4 @@
 #pragma once
-#include "Lua_ProtectedCall.h"
-
 #include <lua.hpp>
 
 #include <cstdint>
@@ -42,36 +40,28 @@ struct EventName {
 
 /// Pushes onto L, a thread of the engine's main state, the call that
 /// PushGlobalCall(L, event.name, 0) pushes. The call, with its interned name,
-/// is made on first use in each main state and kept in the registry, so that
-/// an event call reads one array slot of it; the function itself is still
+/// is made on first use in each main state (through RunProtected) and kept
+/// in the registry, so that an event call reads one array slot of it; the function itself is still
 /// looked up on every call, so a script that redefines it gets the new one
 /// called. Needs four free slots on L.
 void PushEventCall(lua_State* L, const EventName& event);
 
 /// Calls event on thread, a thread of the engine's main state, for no
-/// results, with the arguments that pushArguments(thread) pushes (it returns
-/// their number), and puts the thread's stack back. The function's own
-/// errors, a missing function included, are ignored. The whole step goes
-/// through RunProtected: an error raised on the way to the function (a
-/// finaliser that a collection step runs while the arguments are made) ends
-/// the game as a script error. A null thread does nothing.
-template <class PushArguments>
-void CallEvent(lua_State* thread, const EventName& event, PushArguments pushArguments)
-{
-    if (thread == nullptr || !lua_checkstack(thread, 4))
-        return;
-    RunProtected(thread, [&](lua_State* L) {
-        PushEventCall(L, event);
-        const int count = pushArguments(L);
-        lua_pcall(L, count, 0, 0);
-    });
-}
+/// results and with no arguments, and puts the thread's stack back. The
+/// function's own errors, a missing function included, are ignored. Nothing
+/// on the way to the call allocates (PushEventCall makes the kept call
+/// through RunProtected), so no script code runs outside the call's own
+/// protection. A null thread does nothing.
+void CallEvent(lua_State* thread, const EventName& event);
 
-/// The same without arguments.
-inline void CallEvent(lua_State* thread, const EventName& event)
-{
-    CallEvent(thread, event, [](lua_State*) { return 0; });
-}
+/// The same with one number as the argument.
+void CallEventWithNumber(lua_State* thread, const EventName& event, float number);
+
+/// The same with object's handle as the argument. Making the handle
+/// allocates, and so may start a collection step: the whole step goes
+/// through RunProtected, and an error raised on the way (a finaliser) ends
+/// the game as a script error.
+void CallEventWithObject(lua_State* thread, const EventName& event, Core::Object* object);
 
 /// Stores object's handle as the global name of thread's own globals, through
 /// RunProtected (the globals may answer a store with script code, and the

@@ -138,6 +138,7 @@ void InitEngine()
     lua_settop(mainState, 0);
     luaL_openlibs(mainState);
     InstallCheckedLoaders(mainState);
+    InstallProtectedCalls(mainState);
     OpenScriptLibrary(mainState);
     lua_settop(mainState, 0);
 }

@@ -58,14 +58,10 @@ void Level::CallEvent(const Script::EventName& event, const float* dt)
 {
     if (script_ == nullptr || script_->IsWaiting())
         return;
-    if (dt == nullptr) {
+    if (dt != nullptr)
+        Script::CallEventWithNumber(script_->GetThread(), event, *dt);
+    else
         Script::CallEvent(script_->GetThread(), event);
-        return;
-    }
-    Script::CallEvent(script_->GetThread(), event, [dt](lua_State* L) {
-        lua_pushnumber(L, *dt);
-        return 1;
-    });
 }
 
 void Level::OnStart()

@@ -167,8 +167,7 @@ void GameObject::CallScriptEvent(const Script::EventName& event)
 
 void GameObject::CallOnClone(GameObject* source)
 {
-    Script::CallEvent(script_ != nullptr ? script_->GetThread() : nullptr, OnCloneEvent,
-                      [source](lua_State* L) { return source->PushToScript(L); });
+    Script::CallEventWithObject(script_ != nullptr ? script_->GetThread() : nullptr, OnCloneEvent, source);
 }
 
 void GameObject::RequestDestroy()
@@ -215,10 +214,7 @@ void GameObject::Update(float dt)
 {
     if (!ShouldRunEvents())
         return;
-    Script::CallEvent(script_->GetThread(), UpdateEvent, [dt](lua_State* L) {
-        lua_pushnumber(L, dt);
-        return 1;
-    });
+    Script::CallEventWithNumber(script_->GetThread(), UpdateEvent, dt);
 }
 
 void GameObject::UpdatePassTwo(float) {}

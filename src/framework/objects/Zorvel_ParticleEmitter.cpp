@@ -124,9 +124,7 @@ void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& 
         if (managedCopy != nullptr)
             Script::SetGlobalObject(thread, source.managedNames_[i].c_str(), managedCopy);
     }
-    Script::CallEvent(thread, OnCloneEvent, [&source](lua_State* L) {
-        return const_cast<ParticleEmitter&>(source).PushToScript(L);
-    });
+    Script::CallEventWithObject(thread, OnCloneEvent, const_cast<ParticleEmitter*>(&source));
 }
 
 // ---- Emission ------------------------------------------------------------------
@@ -148,10 +146,7 @@ void ParticleEmitter::GetPositionAndDirection(float dt, Math::Point2D& position,
 void ParticleEmitter::Update(float dt)
 {
     if (scripted_)
-        Script::CallEvent(ThreadOf(script_), UpdateEvent, [dt](lua_State* L) {
-            lua_pushnumber(L, dt);
-            return 1;
-        });
+        Script::CallEventWithNumber(ThreadOf(script_), UpdateEvent, dt);
 }
 
 // ---- Behaviour script and managed objects -----------------------------------
