@@ -112,11 +112,6 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         lua_pushcclosure(L, nresults == 0 ? CallGlobalFor<0> : CallGlobalFor<LUA_MULTRET>, 1);
-        // A new native closure takes the running function's environment,
-        // often a script's own globals; the kept call gets the registry, so
-        // that it keeps no script's globals alive.
-        lua_pushvalue(L, LUA_REGISTRYINDEX);
-        lua_setfenv(L, -2);
         lua_pushvalue(L, -1);
         lua_insert(L, -3);
         lua_rawset(L, -4);
@@ -137,7 +132,11 @@ void PushEventCall(lua_State* L, const EventName& event)
             event.generation = generation;
         });
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
+    // After a failure the call stays unmade: nil, whose call fails quietly.
+    if (event.generation == generation && generation != 0)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
+    else
+        lua_pushnil(L);
 }
 
 namespace {

@@ -40,10 +40,11 @@ struct EventName {
 
 /// Pushes onto L, a thread of the engine's main state, the call that
 /// PushGlobalCall(L, event.name, 0) pushes. The call, with its interned name,
-/// is made on first use in each main state (through RunProtected) and kept
-/// in the registry, so that an event call reads one array slot of it; the function itself is still
-/// looked up on every call, so a script that redefines it gets the new one
-/// called. Needs four free slots on L.
+/// is made on first use in each main state (through RunProtected, as making
+/// it allocates) and kept in the registry, so that an event call reads one
+/// array slot of it; the function itself is still looked up on every call,
+/// so a script that redefines it gets the new one called. Needs four free
+/// slots on L.
 void PushEventCall(lua_State* L, const EventName& event);
 
 /// Calls event on thread, a thread of the engine's main state, for no
