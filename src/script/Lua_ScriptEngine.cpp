@@ -147,6 +147,8 @@ void ShutdownEngine()
 {
     ++generation;
     if (mainState != nullptr) {
+        // The interpreter runs the finalisers left at close under its own
+        // protection, each once: an error there ends that finaliser only.
         lua_close(mainState);
         mainState = nullptr;
     }
