@@ -191,19 +191,24 @@ void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object)
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)
 {
     const int argumentCount = lua_gettop(L);
-    if (!lua_checkstack(thread, 4))
+    if (!lua_checkstack(thread, 4) || !lua_checkstack(L, 4))
         return 0;
-    PushGlobalCall(thread, name, LUA_MULTRET);
+    // The call and its arguments are made on L, the running caller, and
+    // moved: the other thread is not inside a protected call of its own.
+    PushGlobalCall(L, name, LUA_MULTRET);
+    if (thread != L)
+        lua_xmove(L, thread, 1);
     const int slot = lua_gettop(thread);
     // Between two threads CopyValues ends its range one before last.
-    const int moved = thread == L ? CopyValues(L, L, 1, argumentCount) : CopyValues(L, thread, 1, argumentCount + 1);
+    const int moved =
+        thread == L ? CopyValues(L, L, 1, argumentCount) : CopyValues(L, thread, 1, argumentCount + 1, L);
     if (lua_pcall(thread, moved, LUA_MULTRET, 0) != 0) {
         lua_pop(thread, 1);
         return 0;
     }
     if (thread == L)
         return CopyValues(L, L, slot, -1);
-    const int returned = CopyValues(thread, L, slot, -1);
+    const int returned = CopyValues(thread, L, slot, -1, L);
     // Results that could not cross (functions) do not stay behind.
     if (lua_gettop(thread) >= slot)
         lua_settop(thread, slot - 1);
@@ -217,15 +222,18 @@ int CallObjectFunction(lua_State* L, LuaScript* script)
     if (thread == nullptr)
         return 0;
     const char* name = luaL_checkstring(L, 1);
-    if (!lua_checkstack(thread, count + 4) || !lua_checkstack(L, count + 3))
+    if (!lua_checkstack(thread, count + 4) || !lua_checkstack(L, count + 4))
         return 0;
     const int height = lua_gettop(thread);
     const int argumentTop = lua_gettop(L);
-    PushGlobalCall(thread, name, count);
-    const int copied = thread == L ? CopyValues(L, L, 3, argumentTop) : CopyArguments(L, thread, 1, 0);
+    // Made on L and moved, as ForwardToScript does.
+    PushGlobalCall(L, name, count);
+    if (thread != L)
+        lua_xmove(L, thread, 1);
+    const int copied = thread == L ? CopyValues(L, L, 3, argumentTop) : CopyArguments(L, thread, 1, 0, L);
     // A failure leaves its error value on top, which is handed back last.
     lua_pcall(thread, copied, count, 0);
-    const int returned = CopyArguments(thread, L, 0, count);
+    const int returned = CopyArguments(thread, L, 0, count, L);
     if (thread != L)
         lua_settop(thread, height);
     return returned;

@@ -9,6 +9,7 @@
 #include "Lua_ClassBinding.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_MessagePump.h"
+#include "Zorvel_GameObject.h"
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 
@@ -56,6 +57,11 @@ protected:
         std::ofstream(root_ / "Resources" / "Scripts" / "Level.lua") << text;
     }
 
+    void WriteObjectScript(const std::string& text)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Object.lua") << text;
+    }
+
     // Runs the game as its main loop does, until it is asked to quit (at
     // most 20 frames), shuts it down, closes the script engine, says so on
     // standard error and ends the process with the game's exit code.
@@ -64,6 +70,7 @@ protected:
         lua_State* L = Script::MainState();
         Script::ClassBinding<ScriptedGame>::Register(L);
         Script::ClassBinding<Zorvel::Level>::Register(L);
+        Script::ClassBinding<Zorvel::GameObject>::Register(L);
         game_ = CORE_NEW ScriptedGame(CORE_NEW ScriptedLevels(), 0);
         ScriptedGame& game = *game_.GetAs<ScriptedGame>();
         game.PushToScript(L);
@@ -92,6 +99,27 @@ TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
     const std::string keepFailingProxy = "kept = newproxy(true)\n"
                                          "getmetatable(kept).__gc = function() error('finaliser failed') end\n";
     const std::string leaveLevelZero = "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n";
+    // An object whose script is Object.lua, its thread not made yet.
+    const std::string makeObject = "local object = GameObject()\n"
+                                   "object:SetScript('Object.lua')\n";
+    // A finaliser that fails and one that marks the collector's finalising
+    // phase; the steps end with the failing one next, and 2,000 bytes later
+    // the next allocation check, on whichever thread, runs it.
+    const std::string failAtNextCheck = "local function arm(marker)\n"
+                                        "  local failing = newproxy(true)\n"
+                                        "  getmetatable(failing).__gc = function() error('finaliser failed') end\n"
+                                        "  local marking = newproxy(true)\n"
+                                        "  getmetatable(marking).__gc = function() marker.finalising = true end\n"
+                                        "end\n"
+                                        "local marker = {}\n"
+                                        "arm(marker)\n"
+                                        "collectgarbage('setstepmul', 10)\n"
+                                        "for i = 1, 1000000 do\n"
+                                        "  if marker.finalising then break end\n"
+                                        "  collectgarbage('step', 0)\n"
+                                        "end\n"
+                                        "local filler = string.rep('x', 2000)\n";
+    const std::string tellError = "io.stderr:write('the call failed with ', tostring(message), '\\n')\n";
     struct Case {
         const char* way;
         std::string script;
@@ -124,7 +152,22 @@ TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
          "function Update() if not said then said = true io.stderr:write('updated\\n') end end\n" +
              leaveLevelZero,
          0, "updated.*the game ended"},
+        // A finaliser that the engine's own work on the main state starts.
+        {"a new scripted object's thread",
+         makeObject + "local run = object.RunScript\n" + failAtNextCheck + "run(object)\n" + leaveLevelZero, 1,
+         "Script Error: .*finaliser failed.*the game ended"},
+        // A call into another script's thread is made ready on the caller's
+        // own: the caller meets the error as one of its own.
+        {"a registered function of another script",
+         makeObject + "object:RunScript()\nobject:RegisterFunction('Answer')\nlocal call = object.Answer\n" +
+             failAtNextCheck + "local ok, message = pcall(call, object)\n" + tellError + leaveLevelZero,
+         0, "the call failed with .*finaliser failed.*the game ended"},
+        {"an object function of another script",
+         makeObject + "object:RunScript()\nlocal call = object.ObjectFunction\n" + failAtNextCheck +
+             "local ok, message = pcall(call, object, 'Answer', 1)\n" + tellError + leaveLevelZero,
+         0, "the call failed with .*finaliser failed.*the game ended"},
     };
+    WriteObjectScript("function Answer() return 'answered' end\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         WriteLevelScript(c.script);
