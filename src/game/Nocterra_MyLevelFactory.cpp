@@ -2,6 +2,8 @@
 
 #include "Core_Object.h"
 #include "Lua_Script.h"
+#include "Lua_ProtectedCall.h"
+#include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptErrorReport.h"
 #include "Lua_ScriptHandles.h"
@@ -29,7 +31,30 @@ bool ToIndex(lua_State* L, int position, uint32_t& index)
 // showing message, and exit code 1.
 void ReportScriptFailure(const char* message)
 {
-    Script::ReportScriptLoadError(message != nullptr ? message : "");
+    Script::ReportScriptError(message != nullptr ? message : "");
+}
+
+int NoArguments(lua_State*)
+{
+    return 0;
+}
+
+// Calls the global function name of the factory script's thread with the
+// arguments push pushes (it returns their number), for one result; read
+// then sees the result, or the error when ran is false, on top of the
+// thread. The function is looked up inside the call, and the whole step goes
+// through the script engine's protected gateway. A null thread does nothing.
+template <class Push, class Read>
+void CallScriptFunction(lua_State* thread, const char* name, Push push, Read read)
+{
+    if (thread == nullptr)
+        return;
+    Script::RunProtected(thread, [&](lua_State* L) {
+        Script::PushGlobalCall(L, name, LUA_MULTRET);
+        const int count = push(L);
+        const bool ran = lua_pcall(L, count, 1, 0) == 0;
+        read(L, ran);
+    });
 }
 
 // Whether a script's run ended in an error (which is then on top of its
@@ -75,65 +100,56 @@ bool MyLevelFactory::RunFactoryScript()
     return false;
 }
 
-lua_State* MyLevelFactory::PrepareCall(const char* name)
+lua_State* MyLevelFactory::Thread() const
 {
-    if (script_ == nullptr || script_->GetThread() == nullptr)
-        return nullptr;
-    lua_State* thread = script_->GetThread();
-    lua_getglobal(thread, name);
-    return thread;
+    return script_ != nullptr ? script_->GetThread() : nullptr;
 }
 
 uint32_t MyLevelFactory::GetLevelsCount()
 {
-    lua_State* thread = PrepareCall("GetLevelsCount");
-    if (thread == nullptr)
-        return 0;
-    const int top = lua_gettop(thread) - 1;
     uint32_t count = 0;
-    if (lua_pcall(thread, 0, 1, 0) != 0 || !ToIndex(thread, -1, count))
-        count = 0;
-    lua_settop(thread, top);
+    CallScriptFunction(Thread(), "GetLevelsCount", NoArguments, [&count](lua_State* L, bool ran) {
+        if (!ran || !ToIndex(L, -1, count))
+            count = 0;
+    });
     return count;
 }
 
 Zorvel::Level* MyLevelFactory::CreateLevel(uint32_t index)
 {
-    lua_State* thread = PrepareCall("CreateLevel");
-    if (thread == nullptr)
-        return nullptr;
-    const int top = lua_gettop(thread) - 1;
-    lua_pushnumber(thread, index);
     Zorvel::Level* level = nullptr;
-    if (lua_pcall(thread, 1, 1, 0) != 0)
-        ReportScriptFailure(lua_tostring(thread, -1));
-    else if (lua_isuserdata(thread, -1))
-        level = dynamic_cast<Zorvel::Level*>(Script::ToCoreObject(thread, -1));
-    lua_settop(thread, top);
+    CallScriptFunction(
+        Thread(), "CreateLevel",
+        [index](lua_State* L) {
+            lua_pushnumber(L, index);
+            return 1;
+        },
+        [&level](lua_State* L, bool ran) {
+            if (!ran)
+                ReportScriptFailure(lua_tostring(L, -1));
+            else if (lua_isuserdata(L, -1))
+                level = dynamic_cast<Zorvel::Level*>(Script::ToCoreObject(L, -1));
+        });
     return level;
 }
 
 void MyLevelFactory::Reset()
 {
     RunFactoryScript();
-    lua_State* thread = PrepareCall("Reset");
-    if (thread == nullptr)
-        return;
-    const int top = lua_gettop(thread) - 1;
-    lua_pcall(thread, 0, 0, 0);
-    lua_settop(thread, top);
+    CallScriptFunction(Thread(), "Reset", NoArguments, [](lua_State*, bool) {});
 }
 
 bool MyLevelFactory::GetLevelIndexFromName(const Core::String& name, uint32_t& index)
 {
-    lua_State* thread = PrepareCall("GetLevelIndexFromName");
-    if (thread == nullptr)
-        return false;
-    const int top = lua_gettop(thread) - 1;
-    lua_pushlstring(thread, name.data(), name.size());
     uint32_t found = 0;
-    const bool known = lua_pcall(thread, 1, 1, 0) == 0 && ToIndex(thread, -1, found);
-    lua_settop(thread, top);
+    bool known = false;
+    CallScriptFunction(
+        Thread(), "GetLevelIndexFromName",
+        [&name](lua_State* L) {
+            lua_pushlstring(L, name.data(), name.size());
+            return 1;
+        },
+        [&](lua_State* L, bool ran) { known = ran && ToIndex(L, -1, found); });
     if (known)
         index = found;
     return known;

@@ -47,9 +47,8 @@ public:
     bool GetLevelIndexFromName(const Core::String& name, uint32_t& index) override;
 
 private:
-    // Pushes the script's global name onto its thread and returns the
-    // thread; null when the script has no thread.
-    lua_State* PrepareCall(const char* name);
+    // The script's thread; null when there is none.
+    lua_State* Thread() const;
 
     LuaScript* script_ = nullptr;
 };

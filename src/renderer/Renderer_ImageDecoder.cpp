@@ -54,6 +54,14 @@ float Mean(int sum, int count)
     return static_cast<float>(sum) / static_cast<float>(count);
 }
 
+// The number of rows of an image whose header the image library read. It
+// reads a BMP stored top row first as a negative height and decodes it as
+// that many rows; the lowest height has no such count and stays refused.
+int RowCount(int readHeight)
+{
+    return readHeight < 0 && readHeight != INT_MIN ? -readHeight : readHeight;
+}
+
 // A PNG or BMP image's size from its header alone; false when the data is
 // no image the decoder takes or the image is larger than the limits.
 bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
@@ -66,8 +74,10 @@ bool ReadImageHeader(const uint8_t* data, size_t size, int& width, int& height)
     if (PAL::IsPngData(data, size) && !PAL::PngDataCanHoldImage(data, size))
         return false;
     int channels = 0;
-    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)
-        && FitsImageLimits(width, height);
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+        return false;
+    height = RowCount(height);
+    return FitsImageLimits(width, height);
 }
 
 // The decoder's file reader for a header scan: it reads the file in small
@@ -168,6 +178,7 @@ bool ReadImageFileSize(std::string_view fileName, int& width, int& height)
     } else {
         const stbi_io_callbacks reader = {ReadFromFile, SkipInFile, IsAtEndOfFile};
         read = stbi_info_from_callbacks(&reader, file, &w, &h, &channels) != 0;
+        h = RowCount(h);
     }
     std::fclose(file);
     if (!read || !FitsImageLimits(w, h))

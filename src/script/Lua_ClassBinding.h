@@ -555,20 +555,18 @@ int ClassBinding<T>::ReadScriptGlobal(lua_State* L, T* object)
         lua_pop(L, 1);
         return 0;
     }
-    const int height = lua_gettop(thread);
-    if (!lua_checkstack(thread, 4))
+    if (!lua_checkstack(thread, 1) || !lua_checkstack(L, 4))
         return 0;
     // Another script's thread is not running: its globals are read without
-    // running code there.
-    PushFieldWithoutCalls(thread, LUA_GLOBALSINDEX, key);
-    if (lua_isnil(thread, -1)) {
-        lua_settop(thread, height);
+    // running code there, and on L, which runs inside its own protected
+    // call, as what allocates may run a collection step and a finaliser.
+    lua_pushvalue(thread, LUA_GLOBALSINDEX);
+    lua_xmove(thread, L, 1);
+    const int globals = lua_gettop(L);
+    PushFieldWithoutCalls(L, globals, key);
+    if (lua_isnil(L, -1))
         return 0;
-    }
-    const int copied = CopyValues(thread, L, height + 1, height + 2);
-    if (copied == 0 && lua_gettop(thread) > height)
-        lua_settop(thread, height);
-    return copied;
+    return CopyValues(L, L, globals + 1, globals + 1);
 }
 
 template <class T>
@@ -595,14 +593,17 @@ int ClassBinding<T>::WriteScriptGlobal(lua_State* L, T* object)
         lua_setfield(L, LUA_GLOBALSINDEX, key.c_str());
         return 0;
     }
-    if (!lua_checkstack(thread, 4))
+    if (!lua_checkstack(thread, 1) || !lua_checkstack(L, 4))
         return 0;
-    if (CopyValues(L, thread, 3, 4) == 1) {
+    // The value is made for thread, but on L and stored from L (see
+    // ReadScriptGlobal).
+    if (CopyValues(L, thread, 3, 4, L) == 1) {
+        lua_xmove(thread, L, 1);
         lua_pushvalue(thread, LUA_GLOBALSINDEX);
-        lua_pushstring(thread, key.c_str());
-        lua_pushvalue(thread, -3);
-        lua_rawset(thread, -3);
-        lua_pop(thread, 2);
+        lua_xmove(thread, L, 1);
+        lua_pushstring(L, key.c_str());
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "Lua_Script.h"
 
 #include "Lua_Bytecode.h"
+#include "Lua_ProtectedCall.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptErrorReport.h"
 
@@ -64,25 +65,34 @@ LuaScript* LuaScript::GetResumingScript(lua_State* L)
 void LuaScript::CreateThread(lua_State* main)
 {
     lua_checkstack(main, ReservedSlots);
-    thread_ = lua_newthread(main);
-    // The registry reference is the thread's only anchor; ReleaseThread drops
-    // it when the script is discarded.
-    threadReference_ = luaL_ref(main, LUA_REGISTRYINDEX);
-    lua_checkstack(thread_, ReservedSlots);
+    // Everything that allocates runs on the main state inside one protected
+    // call (an allocation may run a collection step, and so a finaliser);
+    // the new thread gets its globals by a move, which allocates nothing.
+    const bool made = Script::RunProtected(main, [this](lua_State* L) {
+        thread_ = lua_newthread(L);
+        // The registry reference is the thread's only anchor; ReleaseThread
+        // drops it when the script is discarded.
+        threadReference_ = luaL_ref(L, LUA_REGISTRYINDEX);
+        lua_checkstack(thread_, ReservedSlots);
 
-    // Own globals whose missing keys are read from the shared globals.
-    lua_newtable(thread_);
-    lua_newtable(thread_);
-    lua_pushvalue(thread_, LUA_GLOBALSINDEX);
-    lua_setfield(thread_, -2, "__index");
-    lua_setmetatable(thread_, -2);
-    lua_replace(thread_, LUA_GLOBALSINDEX);
+        // Own globals whose missing keys are read from the shared globals.
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+        lua_xmove(L, thread_, 1);
+        lua_replace(thread_, LUA_GLOBALSINDEX);
 
-    // shared globals[thread] = script, so that the Script library can find
-    // the script that calls it.
-    lua_pushlightuserdata(main, thread_);
-    lua_pushlightuserdata(main, this);
-    lua_rawset(main, LUA_GLOBALSINDEX);
+        // shared globals[thread] = script, so that the Script library can
+        // find the script that calls it.
+        lua_pushlightuserdata(L, thread_);
+        lua_pushlightuserdata(L, this);
+        lua_rawset(L, LUA_GLOBALSINDEX);
+    });
+    // A script whose thread could not be made whole has none.
+    if (!made)
+        ReleaseThread();
 }
 
 void LuaScript::ReleaseThread()
@@ -114,7 +124,7 @@ void LuaScript::LoadScript(const char* path)
         return;
     if (Script::LoadFile(thread_, path) != 0) {
         const char* message = lua_tostring(thread_, -1);
-        Script::ReportScriptLoadError(message ? message : "");
+        Script::ReportScriptError(message ? message : "");
         return;
     }
     auto stripped = std::make_shared<std::vector<unsigned char>>();

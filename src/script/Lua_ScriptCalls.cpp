@@ -1,5 +1,8 @@
 #include "Lua_ScriptCalls.h"
 
+#include "Core_Object.h"
+
+#include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptValues.h"
@@ -121,32 +124,91 @@ void PushGlobalCall(lua_State* L, const char* name, int nresults)
 void PushEventCall(lua_State* L, const EventName& event)
 {
     const uint32_t generation = EngineGeneration();
-    if (event.generation == generation && generation != 0) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
-        return;
+    if (event.generation != generation || generation == 0) {
+        // Making the call allocates: a collection step may run a finaliser.
+        RunProtected(L, [&event, generation](lua_State* T) {
+            PushGlobalCall(T, event.name, 0);
+            event.reference = luaL_ref(T, LUA_REGISTRYINDEX);
+            event.generation = generation;
+        });
     }
-    PushGlobalCall(L, event.name, 0);
-    lua_pushvalue(L, -1);
-    event.reference = luaL_ref(L, LUA_REGISTRYINDEX);
-    event.generation = generation;
+    // After a failure the call stays unmade: nil, whose call fails quietly.
+    if (event.generation == generation && generation != 0)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, event.reference);
+    else
+        lua_pushnil(L);
+}
+
+namespace {
+
+// Calls the event's call, below count arguments on the thread, protected;
+// the thread's stack goes back to height.
+void CallPushedEvent(lua_State* thread, int height, int count)
+{
+    lua_pcall(thread, count, 0, 0);
+    lua_settop(thread, height);
+}
+
+} // namespace
+
+void CallEvent(lua_State* thread, const EventName& event)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    PushEventCall(thread, event);
+    CallPushedEvent(thread, height, 0);
+}
+
+void CallEventWithNumber(lua_State* thread, const EventName& event, float number)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    const int height = lua_gettop(thread);
+    PushEventCall(thread, event);
+    lua_pushnumber(thread, number);
+    CallPushedEvent(thread, height, 1);
+}
+
+void CallEventWithObject(lua_State* thread, const EventName& event, Core::Object* object)
+{
+    if (thread == nullptr || !lua_checkstack(thread, 4))
+        return;
+    RunProtected(thread, [&event, object](lua_State* L) {
+        PushEventCall(L, event);
+        lua_pcall(L, object->PushToScript(L), 0, 0);
+    });
+}
+
+void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object)
+{
+    RunProtected(thread, [name, object](lua_State* L) {
+        object->PushToScript(L);
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    });
 }
 
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name)
 {
     const int argumentCount = lua_gettop(L);
-    if (!lua_checkstack(thread, 4))
+    if (!lua_checkstack(thread, 4) || !lua_checkstack(L, 4))
         return 0;
-    PushGlobalCall(thread, name, LUA_MULTRET);
+    // The call and its arguments are made on L, the running caller, and
+    // moved: the other thread is not inside a protected call of its own.
+    PushGlobalCall(L, name, LUA_MULTRET);
+    if (thread != L)
+        lua_xmove(L, thread, 1);
     const int slot = lua_gettop(thread);
     // Between two threads CopyValues ends its range one before last.
-    const int moved = thread == L ? CopyValues(L, L, 1, argumentCount) : CopyValues(L, thread, 1, argumentCount + 1);
+    const int moved =
+        thread == L ? CopyValues(L, L, 1, argumentCount) : CopyValues(L, thread, 1, argumentCount + 1, L);
     if (lua_pcall(thread, moved, LUA_MULTRET, 0) != 0) {
         lua_pop(thread, 1);
         return 0;
     }
     if (thread == L)
         return CopyValues(L, L, slot, -1);
-    const int returned = CopyValues(thread, L, slot, -1);
+    const int returned = CopyValues(thread, L, slot, -1, L);
     // Results that could not cross (functions) do not stay behind.
     if (lua_gettop(thread) >= slot)
         lua_settop(thread, slot - 1);
@@ -160,15 +222,18 @@ int CallObjectFunction(lua_State* L, LuaScript* script)
     if (thread == nullptr)
         return 0;
     const char* name = luaL_checkstring(L, 1);
-    if (!lua_checkstack(thread, count + 4) || !lua_checkstack(L, count + 3))
+    if (!lua_checkstack(thread, count + 4) || !lua_checkstack(L, count + 4))
         return 0;
     const int height = lua_gettop(thread);
     const int argumentTop = lua_gettop(L);
-    PushGlobalCall(thread, name, count);
-    const int copied = thread == L ? CopyValues(L, L, 3, argumentTop) : CopyArguments(L, thread, 1, 0);
+    // Made on L and moved, as ForwardToScript does.
+    PushGlobalCall(L, name, count);
+    if (thread != L)
+        lua_xmove(L, thread, 1);
+    const int copied = thread == L ? CopyValues(L, L, 3, argumentTop) : CopyArguments(L, thread, 1, 0, L);
     // A failure leaves its error value on top, which is handed back last.
     lua_pcall(thread, copied, count, 0);
-    const int returned = CopyArguments(thread, L, 0, count);
+    const int returned = CopyArguments(thread, L, 0, count, L);
     if (thread != L)
         lua_settop(thread, height);
     return returned;

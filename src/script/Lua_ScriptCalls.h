@@ -5,6 +5,10 @@
 
 class LuaScript;
 
+namespace Core {
+class Object;
+}
+
 /// Calls into the global functions of a script's own thread on behalf of
 /// another script (or of the same one): the forwarders that RegisterFunction
 /// installs and the "ObjectFunction" methods. Main thread only.
@@ -36,11 +40,34 @@ struct EventName {
 
 /// Pushes onto L, a thread of the engine's main state, the call that
 /// PushGlobalCall(L, event.name, 0) pushes. The call, with its interned name,
-/// is made on first use in each main state and kept in the registry, so that
-/// an event call reads one array slot of it; the function itself is still
-/// looked up on every call, so a script that redefines it gets the new one
-/// called. Needs four free slots on L.
+/// is made on first use in each main state (through RunProtected, as making
+/// it allocates) and kept in the registry, so that an event call reads one
+/// array slot of it; the function itself is still looked up on every call,
+/// so a script that redefines it gets the new one called. Needs four free
+/// slots on L.
 void PushEventCall(lua_State* L, const EventName& event);
+
+/// Calls event on thread, a thread of the engine's main state, for no
+/// results and with no arguments, and puts the thread's stack back. The
+/// function's own errors, a missing function included, are ignored. Nothing
+/// on the way to the call allocates (PushEventCall makes the kept call
+/// through RunProtected), so no script code runs outside the call's own
+/// protection. A null thread does nothing.
+void CallEvent(lua_State* thread, const EventName& event);
+
+/// The same with one number as the argument.
+void CallEventWithNumber(lua_State* thread, const EventName& event, float number);
+
+/// The same with object's handle as the argument. Making the handle
+/// allocates, and so may start a collection step: the whole step goes
+/// through RunProtected, and an error raised on the way (a finaliser) ends
+/// the game as a script error.
+void CallEventWithObject(lua_State* thread, const EventName& event, Core::Object* object);
+
+/// Stores object's handle as the global name of thread's own globals, through
+/// RunProtected (the globals may answer a store with script code, and the
+/// handle's memory may start a collection step).
+void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object);
 
 /// The forwarder's call: calls the global name of thread's globals with all
 /// of L's values as arguments (copied with CopyValues; L's stack is emptied

@@ -5,6 +5,7 @@
 #include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
 #include "Lua_CheckedLoaders.h"
+#include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
 #include "PAL_FileSystem.h"
@@ -137,6 +138,7 @@ void InitEngine()
     lua_settop(mainState, 0);
     luaL_openlibs(mainState);
     InstallCheckedLoaders(mainState);
+    InstallProtectedCalls(mainState);
     OpenScriptLibrary(mainState);
     lua_settop(mainState, 0);
 }
@@ -145,6 +147,8 @@ void ShutdownEngine()
 {
     ++generation;
     if (mainState != nullptr) {
+        // The interpreter runs the finalisers left at close under its own
+        // protection, each once: an error there ends that finaliser only.
         lua_close(mainState);
         mainState = nullptr;
     }
@@ -165,7 +169,8 @@ void CollectGarbage()
     if (mainState == nullptr)
         return;
     ReleasePendingThreads();
-    lua_gc(mainState, LUA_GCCOLLECT, 0);
+    // The collection runs the finalisers of dead script values: script code.
+    RunProtected(mainState, [](lua_State* L) { lua_gc(L, LUA_GCCOLLECT, 0); });
 }
 
 lua_State* MainState()

@@ -7,7 +7,7 @@
 
 namespace Script {
 
-void ReportScriptLoadError(const char* message)
+void ReportScriptError(const char* message)
 {
     PAL::ShowMessageBox(Core::String("Script Error"), Core::String(message), PAL::MessageBoxIcon::Error,
                         PAL::MessageBoxButton::OK);

@@ -67,12 +67,13 @@ bool ReadValueFields(lua_State* L, int index, const ValueKind& kind, float* valu
     return true;
 }
 
-// Calls L's global creator of the kind (protected, no arguments, one result)
-// and, when it returns a table, stores the values in it. Returns true when
-// the new table stands on top; otherwise what the call left stands there.
-bool PushValueTable(lua_State* L, const ValueKind& kind, const float* values)
+// Calls the creator of the kind found in the globals table at index globals
+// of L (protected, no arguments, one result) and, when it returns a table,
+// stores the values in it. Returns true when the new table stands on top;
+// otherwise what the call left stands there.
+bool PushValueTable(lua_State* L, int globals, const ValueKind& kind, const float* values)
 {
-    PushFieldWithoutCalls(L, LUA_GLOBALSINDEX, kind.creator);
+    PushFieldWithoutCalls(L, globals, kind.creator);
     if (lua_pcall(L, 0, 1, 0) != 0 || !lua_istable(L, -1))
         return false;
     for (int i = 0; i < kind.fieldCount; ++i) {
@@ -83,82 +84,105 @@ bool PushValueTable(lua_State* L, const ValueKind& kind, const float* values)
     return true;
 }
 
-// Copies a value table from one thread to another; true when copied.
-bool CopyValueTable(lua_State* from, int index, lua_State* to, const ValueKind& kind)
+// Copies a value table at index of L anew, made with the creator of the
+// globals at index globals; true when copied.
+bool CopyValueTable(lua_State* L, int index, int globals, const ValueKind& kind)
 {
     float values[4] = {};
-    if (!ReadValueFields(from, index, kind, values))
+    if (!ReadValueFields(L, index, kind, values))
         return false;
-    if (PushValueTable(to, kind, values))
+    if (PushValueTable(L, globals, kind, values))
         return true;
-    lua_pop(to, 1);
+    lua_pop(L, 1);
     return false;
 }
 
-// Pushes the object of a live handle again onto to; returns the count pushed.
-int CopyHandle(lua_State* from, int index, lua_State* to)
+// Pushes the object of a live handle at index of L again; returns the count
+// pushed.
+int CopyHandle(lua_State* L, int index)
 {
-    const BindingInfo* info = GetBindingInfo(from, index);
+    const BindingInfo* info = GetBindingInfo(L, index);
     if (info == nullptr)
         return 0;
-    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(from, index));
+    const Core::ScriptHandle* handle = static_cast<const Core::ScriptHandle*>(lua_touserdata(L, index));
     void* object = Core::HandleObject(*handle);
     if (object == nullptr)
         return 0;
-    if (!IsOwningHandle(from, index))
-        return info->pushAgain(to, object);
     // An owning handle is the one value that keeps its object alive, so the
     // same value crosses rather than a second handle that would not.
-    lua_pushvalue(from, index);
-    if (from != to)
-        lua_xmove(from, to, 1);
-    return 1;
+    if (IsOwningHandle(L, index)) {
+        lua_pushvalue(L, index);
+        return 1;
+    }
+    return info->pushAgain(L, object);
 }
 
-// Converts the value at index of from onto to; returns 1 when one value was
-// pushed, else 0.
-int ConvertValue(lua_State* from, int index, lua_State* to)
+// Pushes the converted value at index of L onto L, value tables made with
+// the creators of the globals table at index globals; returns 1 when one
+// value was pushed, else 0.
+int ConvertValue(lua_State* L, int index, int globals)
 {
-    if (!lua_checkstack(to, ConversionSlots) || !lua_checkstack(from, ConversionSlots))
+    if (!lua_checkstack(L, ConversionSlots))
         return 0;
-    switch (lua_type(from, index)) {
+    switch (lua_type(L, index)) {
     case LUA_TNIL:
-        lua_pushnil(to);
-        return 1;
     case LUA_TBOOLEAN:
-        lua_pushboolean(to, lua_toboolean(from, index));
-        return 1;
     case LUA_TLIGHTUSERDATA:
-        lua_pushlightuserdata(to, lua_touserdata(from, index));
-        return 1;
     case LUA_TNUMBER:
-        lua_pushnumber(to, lua_tonumber(from, index));
+        lua_pushvalue(L, index);
         return 1;
     case LUA_TSTRING:
-        lua_pushstring(to, lua_tostring(from, index));
+        lua_pushstring(L, lua_tostring(L, index));
         return 1;
     case LUA_TTABLE: {
-        const ValueKind* kind = FindValueKind(from, index);
-        return kind != nullptr && CopyValueTable(from, index, to, *kind) ? 1 : 0;
+        const ValueKind* kind = FindValueKind(L, index);
+        return kind != nullptr && CopyValueTable(L, index, globals, *kind) ? 1 : 0;
     }
     case LUA_TUSERDATA:
-        return CopyHandle(from, index, to);
+        return CopyHandle(L, index);
     default:
         return 0;
     }
 }
 
-// Converts positions first..last (those that exist) of from onto to.
-int ConvertRange(lua_State* from, int first, int last, lua_State* to)
+// Converts positions first..last (those that exist) of from onto to, value
+// tables made by to's creators. Everything that allocates, and so may run a
+// collection step and a finaliser, happens on worker (from or to); the other
+// thread only has values moved off or onto it, which allocates nothing.
+int ConvertRange(lua_State* from, int first, int last, lua_State* to, lua_State* worker)
 {
     const int top = lua_gettop(from);
     if (first < 1)
         first = 1;
     if (last > top)
         last = top;
+    if (first > last || !lua_checkstack(worker, ConversionSlots) || !lua_checkstack(from, 1) ||
+        !lua_checkstack(to, 1))
+        return 0;
+    lua_pushvalue(to, LUA_GLOBALSINDEX);
+    if (to != worker)
+        lua_xmove(to, worker, 1);
+    const int globals = lua_gettop(worker);
     int pushed = 0;
-    for (int index = first; index <= last; ++index)
-        pushed += ConvertValue(from, index, to);
+    for (int index = first; index <= last; ++index) {
+        if (from == worker) {
+            pushed += ConvertValue(worker, index, globals);
+            continue;
+        }
+        lua_pushvalue(from, index);
+        lua_xmove(from, worker, 1);
+        const int copy = lua_gettop(worker);
+        pushed += ConvertValue(worker, copy, globals);
+        lua_remove(worker, copy);
+    }
+    lua_remove(worker, globals);
+    if (to != worker) {
+        if (!lua_checkstack(to, pushed)) {
+            lua_pop(worker, pushed);
+            return 0;
+        }
+        lua_xmove(worker, to, pushed);
+    }
     return pushed;
 }
 
@@ -189,7 +213,7 @@ Math::Vector2D ReadPairChecked(lua_State* L, int index)
 int PushValue(lua_State* L, const ValueKind& kind, const float* values)
 {
     lua_checkstack(L, ConversionSlots);
-    PushValueTable(L, kind, values);
+    PushValueTable(L, LUA_GLOBALSINDEX, kind, values);
     return lua_gettop(L);
 }
 
@@ -217,7 +241,7 @@ void PushFieldWithoutCalls(lua_State* L, int index, const char* key)
     lua_pushnil(L);
 }
 
-int CopyValues(lua_State* from, lua_State* to, int first, int last)
+int CopyValues(lua_State* from, lua_State* to, int first, int last, lua_State* worker)
 {
     const int top = lua_gettop(from);
     int final = last;
@@ -226,27 +250,29 @@ int CopyValues(lua_State* from, lua_State* to, int first, int last)
     else if (from != to)
         final = last - 1;
     const bool emptySource = from != to && HoldsMoreThanCode(from, first, final);
-    const int pushed = ConvertRange(from, first, final, to);
+    const int pushed = ConvertRange(from, first, final, to, worker != nullptr ? worker : to);
     if (emptySource)
         lua_settop(from, 0);
     return pushed;
 }
 
-int CopyArguments(lua_State* from, lua_State* to, int skip, int count)
+int CopyArguments(lua_State* from, lua_State* to, int skip, int count, lua_State* worker)
 {
+    if (worker == nullptr)
+        worker = to;
     const int height = lua_gettop(from);
     if (!lua_checkstack(to, height + 1))
         return 0;
     if (skip != 0) {
         if (height <= 1)
             return 0;
-        return ConvertRange(from, skip + 2, height, to);
+        return ConvertRange(from, skip + 2, height, to, worker);
     }
     if (count <= 0)
         return 0;
     if (height > count)
-        return ConvertRange(from, height - count + 1, height, to);
-    return ConvertRange(from, 1, count, to);
+        return ConvertRange(from, height - count + 1, height, to, worker);
+    return ConvertRange(from, 1, count, to, worker);
 }
 
 Math::Point2D ToPoint2D(lua_State* L, int index)

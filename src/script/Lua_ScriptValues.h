@@ -33,15 +33,21 @@ Core::String CheckString(lua_State* L, int index, size_t maxBytes);
 /// threads, other tables, dead handles and foreign userdata are not copied
 /// and not counted. When the threads differ and the range held anything but
 /// functions and threads, from's stack is emptied afterwards. Both threads
-/// must belong to the main state; nothing here raises a script error.
-int CopyValues(lua_State* from, lua_State* to, int first, int last);
+/// must belong to the main state. The copies are made on worker (from or to;
+/// null means to), the thread that runs the copy inside its own protected
+/// call: making them allocates, and so may run a collection step and with it
+/// a finaliser, whose error is then worker's. The other thread only has
+/// values moved off or onto it, which runs nothing. Nothing else here raises
+/// a script error.
+int CopyValues(lua_State* from, lua_State* to, int first, int last, lua_State* worker = nullptr);
 
 /// Copies values for the "ObjectFunction" methods, as CopyValues converts
 /// them, and returns the number pushed; from's stack is left unchanged. With
 /// skip not 0: positions skip + 2 to from's top (nothing when from holds fewer
 /// than two values). With skip 0: the top count values of from in stack order
 /// (all of them when count is at least its height; none when count <= 0).
-int CopyArguments(lua_State* from, lua_State* to, int skip, int count);
+/// The copies are made on worker, as CopyValues makes them.
+int CopyArguments(lua_State* from, lua_State* to, int skip, int count, lua_State* worker = nullptr);
 
 /// The point held by the table at index (fields "X", "Y", each required to be
 /// a number: a script argument error otherwise); (0, 0) for a non-table.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <random>
@@ -110,6 +111,28 @@ std::vector<uint8_t> PlainRows(int width, int height, const std::vector<uint8_t>
     return rows;
 }
 
+// The same BMP file with its rows stored top row first, as a negative
+// height says.
+std::vector<uint8_t> TopDownBmp(std::vector<uint8_t> bmp)
+{
+    const auto read32 = [&](size_t at) {
+        return static_cast<uint32_t>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+    };
+    const size_t offset = read32(10);
+    const size_t width = read32(18);
+    const size_t height = read32(22);
+    const size_t bits = static_cast<size_t>(bmp[28] | bmp[29] << 8);
+    const size_t rowBytes = (width * bits / 8 + 3) / 4 * 4;
+    const std::vector<uint8_t> rows(bmp.begin() + static_cast<std::ptrdiff_t>(offset), bmp.end());
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * rowBytes), rowBytes,
+                    bmp.begin() + static_cast<std::ptrdiff_t>(offset + y * rowBytes));
+    const uint32_t negative = static_cast<uint32_t>(-static_cast<int32_t>(height));
+    for (size_t i = 0; i < 4; ++i)
+        bmp[22 + i] = static_cast<uint8_t>(negative >> (8 * i));
+    return bmp;
+}
+
 } // namespace
 
 TEST(ImageDecoder, AcceptsOnlyThreeEndingsInAnyCase)
@@ -131,6 +154,29 @@ TEST(ImageDecoder, PngAndBmpDecodeExactly)
         EXPECT_EQ(bitmap.width, 3);
         EXPECT_EQ(bitmap.height, 2);
         EXPECT_EQ(bitmap.pixels, kSample) << name;
+    }
+}
+
+TEST(ImageDecoder, TopDownBmpDecodesAsTheBottomUpOne)
+{
+    ImageTestFolder folder;
+    folder.WriteImage("rgba.bmp", Kind::Bmp, 3, 2, kSample);
+    folder.WriteImage("rgb.bmp", Kind::Bmp, 3, 2, kSample, 3);
+    for (const char* name : {"rgba.bmp", "rgb.bmp"}) {
+        SCOPED_TRACE(name);
+        Bitmap bottomUp;
+        ASSERT_TRUE(Renderer::DecodeImageFile(folder.Path(name), bottomUp));
+        const std::string topDownName = std::string("top_") + name;
+        folder.WriteBytes(topDownName, TopDownBmp(folder.ReadBytes(name)));
+        Bitmap topDown;
+        ASSERT_TRUE(Renderer::DecodeImageFile(folder.Path(topDownName), topDown));
+        EXPECT_EQ(topDown.width, 3);
+        EXPECT_EQ(topDown.height, 2);
+        EXPECT_EQ(topDown.pixels, bottomUp.pixels);
+        int width = 0, height = 0;
+        ASSERT_TRUE(Renderer::ReadImageFileSize(folder.Path(topDownName), width, height));
+        EXPECT_EQ(width, 3);
+        EXPECT_EQ(height, 2);
     }
 }
 
@@ -342,6 +388,8 @@ TEST(ImageDecoder, FilesClaimingHugeImagesAreRefusedFromTheirHeaders)
         {"BMP of 4 KB, top-down", HostileImage::BmpOf4KB(16384, -4096), false},
         {"PNG of 67 bytes, 16-bit RGBA", HostileImage::HugePng(), false},
         {"BMP of 4 KB within the limits", HostileImage::BmpOf4KB(64, 48), true},
+        {"BMP of 4 KB within the limits, top-down", HostileImage::BmpOf4KB(64, -48), true},
+        {"BMP of 4 KB, top-down with the lowest height", HostileImage::BmpOf4KB(64, INT32_MIN), false},
     };
     for (const Case& c : cases) {
         Bitmap bitmap;

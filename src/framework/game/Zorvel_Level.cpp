@@ -6,6 +6,7 @@
 #include "Engine_SceneGraph.h"
 #include "Engine_TransformationGroup.h"
 #include "Lua_Script.h"
+#include "Lua_ScriptCalls.h"
 #include "Lua_ScriptEngine.h"
 #include "Lua_ScriptFileNames.h"
 #include "PAL_Paths.h"
@@ -15,6 +16,7 @@
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Jukebox.h"
 #include "Zorvel_Layer.h"
+#include "Zorvel_ScriptEvents.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_Viewport.h"
 
@@ -52,34 +54,29 @@ int Level::GetSize() const
     return sizeof(Level);
 }
 
-void Level::CallEvent(const char* name, const float* args, int count)
+void Level::CallEvent(const Script::EventName& event, const float* dt)
 {
-    if (script_ == nullptr || script_->IsWaiting() || script_->GetThread() == nullptr)
+    if (script_ == nullptr || script_->IsWaiting())
         return;
-    lua_State* thread = script_->GetThread();
-    const int top = lua_gettop(thread);
-    lua_getglobal(thread, name);
-    if (lua_isfunction(thread, -1)) {
-        for (int i = 0; i < count; ++i)
-            lua_pushnumber(thread, args[i]);
-        lua_pcall(thread, count, 0, 0);
-    }
-    lua_settop(thread, top);
+    if (dt != nullptr)
+        Script::CallEventWithNumber(script_->GetThread(), event, *dt);
+    else
+        Script::CallEvent(script_->GetThread(), event);
 }
 
 void Level::OnStart()
 {
-    CallEvent("OnStart", nullptr, 0);
+    CallEvent(OnStartEvent, nullptr);
 }
 
 void Level::OnEnd()
 {
-    CallEvent("OnEnd", nullptr, 0);
+    CallEvent(OnEndEvent, nullptr);
 }
 
 void Level::Update(float dt)
 {
-    CallEvent("Update", &dt, 1);
+    CallEvent(UpdateEvent, &dt);
 }
 
 void Level::EndObjects()
@@ -191,17 +188,11 @@ void Level::AttachScript()
         script_ = Script::CreateScript();
     if (script_ == nullptr || script_->GetThread() == nullptr)
         return;
-    lua_State* thread = script_->GetThread();
-    PushToScript(thread);
-    lua_setglobal(thread, "self");
+    Script::SetGlobalObject(script_->GetThread(), "self", this);
     const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
     script_->RunScriptFile(path.c_str());
     // The constructor runs whether or not the script now waits.
-    const int top = lua_gettop(thread);
-    lua_getglobal(thread, "Constructor");
-    if (lua_isfunction(thread, -1))
-        lua_pcall(thread, 0, 0, 0);
-    lua_settop(thread, top);
+    Script::CallEvent(script_->GetThread(), ConstructorEvent);
 }
 
 void Level::Release()
@@ -354,7 +345,7 @@ void Level::Save(Core::File* file)
         return;
     for (const Core::ObjectPtr& object : managedObjects_)
         object->Save(file);
-    CallEvent("Save", nullptr, 0);
+    CallEvent(SaveEvent, nullptr);
 }
 
 void Level::Load(Core::File* file)
@@ -380,7 +371,7 @@ void Level::Load(Core::File* file)
         return;
     for (const Core::ObjectPtr& object : managedObjects_)
         object->Load(file);
-    CallEvent("Load", nullptr, 0);
+    CallEvent(LoadEvent, nullptr);
 }
 
 void Level::Render(float dt)

@@ -11,6 +11,10 @@
 class LuaScript;
 struct lua_State;
 
+namespace Script {
+struct EventName;
+}
+
 namespace Zorvel {
 
 class GameObject;
@@ -187,9 +191,9 @@ private:
     // Puts the sound listener at the active listener camera, when there is one.
     void PlaceSoundListener();
 
-    // Calls the script's global function name with the numbers pushed as
-    // arguments, while the script is idle; errors are ignored.
-    void CallEvent(const char* name, const float* args, int count);
+    // Calls the script's event, with the time step as its argument when dt
+    // is not null, while the script is idle; errors are ignored.
+    void CallEvent(const Script::EventName& event, const float* dt);
 
     LuaScript* script_ = nullptr;
     // Counted: a managed object goes when its last holder lets it go.

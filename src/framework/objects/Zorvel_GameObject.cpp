@@ -55,17 +55,6 @@ struct SupportClaim {
 std::vector<const GameObject*> mountListsBeingRead;
 std::vector<SupportClaim> waitingSupportClaims;
 
-// Calls the function that PushEventCall left below nargs arguments on the
-// thread, protected; errors and missing functions are ignored and the
-// thread's stack is put back (a call that succeeds for no results leaves it
-// at height already; a failure leaves its message).
-void CallPushedEvent(lua_State* thread, int height, int nargs)
-{
-    if (lua_pcall(thread, nargs, 0, 0) != 0)
-        lua_settop(thread, height);
-}
-
-
 } // namespace
 
 uint32_t GameObject::idCounter_ = 0;
@@ -118,8 +107,7 @@ void GameObject::CloneScript(const GameObject& source)
         managed_.emplace_back(copy);
         if (copy == nullptr || thread == nullptr)
             continue;
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, source.managedNames_[i].c_str());
+        Script::SetGlobalObject(thread, source.managedNames_[i].c_str(), copy);
     }
 }
 
@@ -174,23 +162,12 @@ bool GameObject::ShouldRunEvents() const
 
 void GameObject::CallScriptEvent(const Script::EventName& event)
 {
-    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
-    if (thread == nullptr || !lua_checkstack(thread, 4))
-        return;
-    const int height = lua_gettop(thread);
-    Script::PushEventCall(thread, event);
-    CallPushedEvent(thread, height, 0);
+    Script::CallEvent(script_ != nullptr ? script_->GetThread() : nullptr, event);
 }
 
 void GameObject::CallOnClone(GameObject* source)
 {
-    lua_State* thread = script_ != nullptr ? script_->GetThread() : nullptr;
-    if (thread == nullptr || !lua_checkstack(thread, 4))
-        return;
-    const int height = lua_gettop(thread);
-    Script::PushEventCall(thread, OnCloneEvent);
-    source->PushToScript(thread);
-    CallPushedEvent(thread, height, 1);
+    Script::CallEventWithObject(script_ != nullptr ? script_->GetThread() : nullptr, OnCloneEvent, source);
 }
 
 void GameObject::RequestDestroy()
@@ -237,13 +214,7 @@ void GameObject::Update(float dt)
 {
     if (!ShouldRunEvents())
         return;
-    lua_State* thread = script_->GetThread();
-    if (thread == nullptr || !lua_checkstack(thread, 4))
-        return;
-    const int height = lua_gettop(thread);
-    Script::PushEventCall(thread, UpdateEvent);
-    lua_pushnumber(thread, dt);
-    CallPushedEvent(thread, height, 1);
+    Script::CallEventWithNumber(script_->GetThread(), UpdateEvent, dt);
 }
 
 void GameObject::UpdatePassTwo(float) {}
@@ -308,8 +279,7 @@ void GameObject::AttachScript(bool skipConstructor)
         return;
     const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
     scriptSource_ = Script::FindScript(path);
-    PushToScript(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    Script::SetGlobalObject(thread, "self", this);
     if (scriptSource_ != nullptr)
         script_->LoadScriptFrom(scriptSource_);
     else

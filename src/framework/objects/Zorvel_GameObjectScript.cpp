@@ -878,8 +878,7 @@ int GameObject::PushScriptClone(lua_State* L, GameObject* copy)
     LuaScript* script = copy->GetScript();
     lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
     if (thread != nullptr && GetScript() != nullptr) {
-        copy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+        Script::SetGlobalObject(thread, "self", copy);
         script->LoadScriptFrom(GetScript());
     }
     return copy->PushToScript(L);

@@ -29,26 +29,6 @@ lua_State* ThreadOf(LuaScript* script)
     return script != nullptr ? script->GetThread() : nullptr;
 }
 
-// Calls the event's global of the thread's globals with argument's handle
-// or the number as its argument (none when both are null); protected,
-// errors and missing functions ignored, the thread's stack put back.
-void CallGlobal(lua_State* thread, const Script::EventName& event, Core::Object* argument, const float* number)
-{
-    if (thread == nullptr || !lua_checkstack(thread, 4))
-        return;
-    const int height = lua_gettop(thread);
-    Script::PushEventCall(thread, event);
-    int nargs = 0;
-    if (argument != nullptr)
-        nargs = argument->PushToScript(thread);
-    if (number != nullptr) {
-        lua_pushnumber(thread, *number);
-        nargs = 1;
-    }
-    lua_pcall(thread, nargs, 0, 0);
-    lua_settop(thread, height);
-}
-
 // What the script's "GetPositionAndDirection" answered.
 struct ScriptedEmission {
     float dt;
@@ -134,20 +114,17 @@ void ParticleEmitter::CloneScript(ParticleEmitter* copy, const ParticleEmitter& 
     lua_State* thread = ThreadOf(copy->script_);
     if (thread == nullptr)
         return;
-    copy->PushToScript(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    Script::SetGlobalObject(thread, "self", copy);
     copy->script_->LoadScriptFrom(copy->scriptSource_);
     for (size_t i = 0; i < source.managed_.size(); ++i) {
         const Core::ObjectPtr& original = source.managed_[i];
         Core::Object* managedCopy = original ? original->Create() : nullptr;
         copy->managedNames_.push_back(source.managedNames_[i]);
         copy->managed_.emplace_back(managedCopy);
-        if (managedCopy == nullptr || !lua_checkstack(thread, 2))
-            continue;
-        managedCopy->PushToScript(thread);
-        lua_setfield(thread, LUA_GLOBALSINDEX, source.managedNames_[i].c_str());
+        if (managedCopy != nullptr)
+            Script::SetGlobalObject(thread, source.managedNames_[i].c_str(), managedCopy);
     }
-    CallGlobal(thread, OnCloneEvent, const_cast<ParticleEmitter*>(&source), nullptr);
+    Script::CallEventWithObject(thread, OnCloneEvent, const_cast<ParticleEmitter*>(&source));
 }
 
 // ---- Emission ------------------------------------------------------------------
@@ -169,7 +146,7 @@ void ParticleEmitter::GetPositionAndDirection(float dt, Math::Point2D& position,
 void ParticleEmitter::Update(float dt)
 {
     if (scripted_)
-        CallGlobal(ThreadOf(script_), UpdateEvent, nullptr, &dt);
+        Script::CallEventWithNumber(ThreadOf(script_), UpdateEvent, dt);
 }
 
 // ---- Behaviour script and managed objects -----------------------------------
@@ -181,7 +158,7 @@ bool ParticleEmitter::ScriptIsIdle() const
 
 void ParticleEmitter::CallScriptFunction(const Script::EventName& event)
 {
-    CallGlobal(ThreadOf(script_), event, nullptr, nullptr);
+    Script::CallEvent(ThreadOf(script_), event);
 }
 
 void ParticleEmitter::AttachScript()
@@ -193,8 +170,7 @@ void ParticleEmitter::AttachScript()
         return;
     const Core::String path = PAL::MakeResourcePath("\\Resources\\Scripts\\", scriptFile_.c_str());
     scriptSource_ = Script::FindScript(path);
-    PushToScript(thread);
-    lua_setfield(thread, LUA_GLOBALSINDEX, "self");
+    Script::SetGlobalObject(thread, "self", this);
     if (scriptSource_ != nullptr)
         script_->LoadScriptFrom(scriptSource_);
     else

@@ -17,15 +17,15 @@ using Script::PushNumber;
 SpriteAnimation::SpriteAnimation(lua_State* L)
 {
     const int count = lua_gettop(L);
-    if (count <= 3)
-        return;
-    const Core::String fileName(luaL_checkstring(L, 1));
-    const int32_t columns = CheckInt32(L, 2);
-    const int32_t rows = CheckInt32(L, 3);
-    DelayList delays;
-    for (int i = 4; i <= count; ++i)
-        delays.push_back(static_cast<float>(luaL_checknumber(L, i)));
-    Build(Renderer::LoadTexture(fileName, true), columns, rows, delays);
+    if (count > 3) {
+        const Core::String fileName(luaL_checkstring(L, 1));
+        const int32_t columns = CheckInt32(L, 2);
+        const int32_t rows = CheckInt32(L, 3);
+        DelayList delays;
+        for (int i = 4; i <= count; ++i)
+            delays.push_back(static_cast<float>(luaL_checknumber(L, i)));
+        Build(Renderer::LoadTexture(fileName, true), columns, rows, delays);
+    }
     // A script may build sprites from it all level long, though no sprite
     // holds it for a while: the game keeps it until the level ends.
     if (ObjectHost* host = ObjectHost::Current())

@@ -266,7 +266,8 @@ TEST_F(SpritesInGame, LoadedSpriteOwnsItsCollisionObjectWithTheGamesActor)
 } // namespace
 
 // A level's script builds sprites from one animation all level long, even
-// while no sprite built from it is left; the level's end lets it go.
+// while no sprite built from it is left, whichever constructor made it; the
+// level's end lets it go.
 TEST_F(SpritesInGame, AnAnimationAScriptMadeLastsAsLongAsItsLevel)
 {
     lua_State* L = Script::MainState();
@@ -275,10 +276,13 @@ TEST_F(SpritesInGame, AnAnimationAScriptMadeLastsAsLongAsItsLevel)
     Script::ClassBinding<Zorvel::Layer>::Register(L);
     const std::filesystem::path image = root_ / "Resources" / "Animations" / "dot.raw";
     ASSERT_TRUE(WriteRawImage(image.string(), 2, 2));
-    auto* layer = CORE_NEW Zorvel::Layer(0.0f);
-    Game().CurrentLevel()->AddLayer(layer);
-    layer->PushToScript(L);
-    lua_setglobal(L, "layer");
+    // A layer of the current level as the script's "layer".
+    const auto addLayer = [&] {
+        auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+        Game().CurrentLevel()->AddLayer(layer);
+        layer->PushToScript(L);
+        lua_setglobal(L, "layer");
+    };
     const auto runs = [L](const std::string& code) {
         const bool ran = luaL_dostring(L, code.c_str()) == 0;
         if (!ran)
@@ -286,15 +290,27 @@ TEST_F(SpritesInGame, AnAnimationAScriptMadeLastsAsLongAsItsLevel)
         lua_settop(L, 0);
         return ran;
     };
-    ASSERT_TRUE(runs("dot = SpriteAnimation('" + image.string() + "', 1, 1, 0) "
-                     "first = Sprite(dot) layer:AddGameObject(first)"));
-    Frames(1);
-    ASSERT_TRUE(runs("layer:RemoveGameObject(first) first = nil"));
-    Frames(2);
-    EXPECT_TRUE(runs("second = Sprite(dot) layer:AddGameObject(second) assert(dot:GetFramesCount() == 1)"));
+    const struct {
+        std::string made;
+        int frames;
+    } cases[] = {
+        {"SpriteAnimation('" + image.string() + "', 1, 1, 0)", 1},
+        {"SpriteAnimation()", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        addLayer();
+        const std::string frames = std::to_string(c.frames);
+        ASSERT_TRUE(runs("dot = " + c.made + " first = Sprite(dot) layer:AddGameObject(first)"));
+        Frames(1);
+        ASSERT_TRUE(runs("layer:RemoveGameObject(first) first = nil"));
+        Frames(2);
+        EXPECT_TRUE(runs("second = Sprite(dot) layer:AddGameObject(second) assert(dot:GetFramesCount() == " + frames +
+                         ")"));
 
-    Game().RestartLevel();
-    Frames(2);
-    EXPECT_NE(luaL_dostring(L, "return dot:GetFramesCount()"), 0) << "the animation outlived its level";
-    lua_settop(L, 0);
+        Game().RestartLevel();
+        Frames(2);
+        EXPECT_NE(luaL_dostring(L, "return dot:GetFramesCount()"), 0) << "the animation outlived its level";
+        lua_settop(L, 0);
+    }
 }
