@@ -247,6 +247,12 @@ void Text::KeepText(std::string_view text)
     charged_ = text_.size() * BytesPerCharacter;
     g_textBudgetUsed += charged_;
     laidOut_ = false;
+    // A mesh laid out for a longer text gives its memory back at once: the
+    // text may never be drawn again to be laid out anew.
+    if (glyphMesh_.GetAs<Mesh>()->GetVertexCount() > 6 * text_.size()) {
+        glyphMesh_ = Core::ObjectPtr(CORE_NEW Mesh());
+        ResetGlyphMesh();
+    }
 }
 
 void Text::SetText(const Core::String& text)
@@ -316,7 +322,7 @@ void Text::SetFont(const Core::ObjectPtr& font)
 
 uint64_t Text::HeldBytes() const
 {
-    return sizeof(Text) + text_.size() * (1 + 6 * (sizeof(Math::Vector3) + sizeof(TexCoord)));
+    return sizeof(Text) + text_.size() * BytesPerCharacter;
 }
 
 void Text::ResetGlyphMesh()

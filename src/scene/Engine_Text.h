@@ -72,8 +72,8 @@ public:
     void SetOpacity(float opacity) { opacity_ = opacity; }
     float GetOpacity() const { return opacity_; }
 
-    /// The bytes the text and the glyph mesh its draws build take (six
-    /// positions and texture coordinates a byte).
+    /// The bytes the text and the glyph mesh its draws build take
+    /// (BytesPerCharacter a byte).
     uint64_t HeldBytes() const;
 
     /// What one byte of a text costs: the byte and the six positions and
@@ -91,8 +91,9 @@ public:
     Core::ObjectPtr GetEffect() const { return effect_; }
 
     /// Lays the text out into the glyph mesh when it changed since the last
-    /// layout and, unless it lies wholly outside the current scene graph's culling frustum (HUD texts are
-    /// never culled), submits one item to the render queue. Nothing
+    /// layout and, unless it lies wholly outside the current scene graph's
+    /// culling frustum (HUD texts are never culled), submits one item to
+    /// the render queue. Nothing
     /// happens without a font.
     void BuildAndSubmit();
 

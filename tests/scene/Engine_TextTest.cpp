@@ -312,6 +312,8 @@ TEST_F(Texts, TheGlyphMeshFollowsEveryChangeOfTextAndFont)
     copy.GetAs<Text>()->Render();
     EXPECT_EQ(laidOut(*copy.GetAs<Text>()), fresh(*copy.GetAs<Text>())) << "a copy given another font";
     EXPECT_EQ(laidOut(text), fresh(text)) << "the copy's source";
+    text.SetText("");
+    EXPECT_EQ(MeshOf(text).GetVertexCount(), 0u) << "an emptied text keeps no glyphs";
 }
 
 class TextFiles : public Texts {
