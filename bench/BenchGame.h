@@ -89,6 +89,9 @@ public:
 
     Zorvel::Level* CurrentLevel() const { return game_->CurrentLevel(); }
 
+    /// The game itself.
+    MyGame& Game() const { return *game_; }
+
     /// Draws the frames from now on by the route.
     void DrawBy(Renderer::DrawRoute route) { game_->GetRenderer()->SetDrawRoute(route); }
 

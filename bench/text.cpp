@@ -1,7 +1,7 @@
 // 200 text nodes of 40 characters each in the default bitmap font, drawn
 // every frame through the scene graph: update, one camera pass (each text
-// lays out its glyph mesh again, is culled and queued, and the queue draws
-// them back to front), present.
+// submits the glyph mesh its first draw laid out, is culled and queued, and
+// the queue draws them back to front), present.
 //
 //   BM_TextOpenGL: on a real 1280 x 720 window and context (run it with a
 //   display, or under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
@@ -11,6 +11,8 @@
 //   BM_LongTextNoOpGL/<bytes>: one text node given a string of that many
 //   bytes, drawn the same way: a text keeps at most Core::MaxTextBytes, so
 //   every length past that costs a frame what 64 KiB does.
+//   BM_ChangingTextNoOpGL: the 200 texts each given a new string every
+//   frame, so each is laid out again every frame.
 #include "Core_ObjectPtr.h"
 #include "Engine_ApplicationSettings.h"
 #include "Engine_BitmapFont.h"
@@ -33,6 +35,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,7 @@ struct TextScene {
     Core::ObjectPtr graph;
     Core::ObjectPtr camera;
     Core::ObjectPtr viewport;
+    std::vector<Engine::Text*> texts;
 
     explicit TextScene(Renderer::IRenderer& renderer)
         : graph(CORE_NEW Engine::SceneGraph(&renderer))
@@ -85,6 +89,7 @@ struct TextScene {
     {
         auto* text = CORE_NEW Engine::Text(string);
         text->SetFont(Engine::GetBitmapFont(Core::String()));
+        texts.push_back(text);
         AddGroupAt(*graph.GetAs<Engine::SceneGraph>(), x, y, 0.0f)
             .GetAs<Engine::Group>()
             ->AddChild(Core::ObjectPtr(text));
@@ -126,9 +131,10 @@ void BM_TextOpenGL(benchmark::State& state)
 }
 BENCHMARK(BM_TextOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Draws frames of the scene fill makes into a GL table that does nothing.
-template <class Fill>
-void DrawNoOpFrames(benchmark::State& state, Fill fill)
+// Draws frames of the scene fill makes into a GL table that does nothing,
+// each after change(scene, frame).
+template <class Fill, class Change = void (*)(TextScene&, int)>
+void DrawNoOpFrames(benchmark::State& state, Fill fill, Change change = [](TextScene&, int) {})
 {
     Bench::FindResources("Fonts");
     Renderer::InstallGLFunctions(Renderer::MakeNoOpGLFunctions());
@@ -142,8 +148,11 @@ void DrawNoOpFrames(benchmark::State& state, Fill fill)
         {
             TextScene scene(renderer);
             fill(scene);
-            for (auto _ : state)
+            int frame = 0;
+            for (auto _ : state) {
+                change(scene, frame++);
                 scene.DrawFrame(renderer);
+            }
         }
         Renderer::SetCurrentRenderer(nullptr);
     }
@@ -157,6 +166,17 @@ void BM_TextNoOpGL(benchmark::State& state)
     state.counters["characters"] = TextCount * TextLength;
 }
 BENCHMARK(BM_TextNoOpGL)->Unit(benchmark::kMillisecond);
+
+void BM_ChangingTextNoOpGL(benchmark::State& state)
+{
+    DrawNoOpFrames(state, [](TextScene& scene) { scene.AddColumns(); }, [](TextScene& scene, int frame) {
+        for (size_t i = 0; i < scene.texts.size(); ++i)
+            scene.texts[i]->SetText(MakeString(static_cast<int>(i) + frame % 2));
+    });
+    state.counters["texts"] = TextCount;
+    state.counters["characters"] = TextCount * TextLength;
+}
+BENCHMARK(BM_ChangingTextNoOpGL)->Unit(benchmark::kMillisecond);
 
 void BM_LongTextNoOpGL(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "Core_CharSet.h"
 #include "Core_StringVector.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Core {
@@ -11,14 +12,52 @@ namespace {
 CharSet* g_whitespaceSet = nullptr;
 }
 
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The bytes of the UTF-8 sequence that lead begins (1 for a byte that
+// begins none).
+size_t SequenceLength(char lead)
+{
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
+// Where the sequence that a cut before text[cut] falls inside begins, or cut
+// when the cut falls between sequences: the last byte before the cut that is
+// no continuation byte leads a sequence that reaches past the cut. A
+// sequence has at most four bytes, so only the three bytes before the cut
+// can lead one; continuation bytes with no lead before them in reach belong
+// to no sequence and are cut like any other byte.
+size_t SequenceStartAround(std::string_view text, size_t cut)
+{
+    for (size_t lead = cut; lead > 0 && cut - lead < 3;) {
+        --lead;
+        if (!IsContinuationByte(text[lead]))
+            return SequenceLength(text[lead]) > cut - lead ? lead : cut;
+    }
+    return cut;
+}
+
+} // namespace
+
 std::string_view Utf8Prefix(std::string_view text, size_t maxBytes)
 {
     if (text.size() <= maxBytes)
         return text;
-    size_t length = maxBytes;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return text.substr(0, length);
+    return text.substr(0, SequenceStartAround(text, maxBytes));
+}
+
+std::string_view Utf8Suffix(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t start = text.size() - maxBytes;
+    const size_t lead = SequenceStartAround(text, start);
+    if (lead != start)
+        start = std::min(lead + SequenceLength(text[lead]), text.size());
+    return text.substr(start);
 }
 
 String operator+(const String& a, const String& b)

@@ -48,8 +48,14 @@ constexpr size_t MaxTextBytes = 65536;
 
 /// The longest start of text of at most maxBytes bytes that does not end
 /// inside a UTF-8 sequence: a cut falls before the lead byte of a sequence
-/// that would not fit whole (text itself when it is short enough).
+/// that would not fit whole (text itself when it is short enough). Every
+/// text the engine keeps to a bound is cut here.
 std::string_view Utf8Prefix(std::string_view text, size_t maxBytes);
+
+/// The longest end of text of at most maxBytes bytes that does not begin
+/// inside a UTF-8 sequence: a cut falls after a sequence that would not fit
+/// whole (text itself when it is short enough).
+std::string_view Utf8Suffix(std::string_view text, size_t maxBytes);
 
 /// A new string: a followed by b.
 String operator+(const String& a, const String& b);

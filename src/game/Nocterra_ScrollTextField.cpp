@@ -1,6 +1,7 @@
 #include "Nocterra_ScrollTextField.h"
 
 #include "Core_ClassRegistry.h"
+#include "Engine_Text.h"
 #include "Nocterra_GameScriptTable.h"
 
 #include <string>
@@ -25,6 +26,16 @@ void DropFirstLine(std::string& text)
         text.erase(0, feed + 1);
 }
 
+// The newest part of text within room bytes: the whole lines that fit, or,
+// when the last line alone does not, its end (see Core::Utf8Suffix).
+std::string_view Newest(std::string_view text, size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    const size_t feed = text.find('\n', text.size() - room - 1);
+    return feed != std::string_view::npos ? text.substr(feed + 1) : Core::Utf8Suffix(text, room);
+}
+
 } // namespace
 
 int32_t ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;
@@ -46,5 +57,6 @@ void ScrollTextField::AppendMessage(const Core::String& message, int32_t lines)
     text += "\n\n";
     text.append(message.data(), message.size());
     messageLineCount += added;
-    ChangeText(Core::String(std::string_view(text)));
+    // A log with no room left for the message lets its oldest lines go.
+    ChangeText(Core::String(Newest(text, TextNode()->TextRoom())));
 }

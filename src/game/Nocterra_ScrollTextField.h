@@ -19,7 +19,8 @@ public:
 
     /// Appends two line feeds and text, a message of lines text lines, after
     /// dropping as many lines from the top as keep the log at
-    /// MaxMessageLines.
+    /// MaxMessageLines. A log that would pass what its text may hold keeps
+    /// its newest whole lines (a last line longer than that keeps its end).
     void AppendMessage(const Core::String& text, int32_t lines);
 
     void OnStart() override {}

@@ -1,8 +1,6 @@
 #include "Gui_TextBreaker.h"
 
-#include "Core_CharSet.h"
 #include "Core_File.h"
-#include "Core_StringVector.h"
 #include "Engine_BitmapFont.h"
 #include "Engine_StringRenderContext.h"
 #include "Gui_Graphics.h"
@@ -68,19 +66,28 @@ void TextBreaker::SetText(const Core::String& text)
 {
     text_ = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes));
     Clear();
-    const Core::CharSet lineFeed{'\n'};
-    const Core::CharSet carriageReturn{'\r'};
-    Core::StringVector tokens;
-    Core::SplitString(text_, lineFeed, tokens, true);
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        if (tokens[k] == "\n") {
-            if (k + 1 == tokens.size() || tokens[k + 1] == "\n")
-                lines_.emplace_back();
-            continue;
+    // The text between two line feeds is a line, less its trailing carriage
+    // returns; an empty start gives no line. The lines are kept while their
+    // joined bytes fit the bound, the last of them cut to fit.
+    std::string_view rest(text);
+    size_t joined = 0;
+    for (bool first = true;; first = false) {
+        const size_t feed = rest.find('\n');
+        const std::string_view piece = rest.substr(0, feed);
+        if (!first || !piece.empty()) {
+            const size_t separator = lines_.empty() ? 0 : 1;
+            if (joined + separator > Core::MaxTextBytes)
+                break;
+            const std::string_view line = piece.substr(0, piece.find_last_not_of('\r') + 1);
+            const std::string_view kept = Core::Utf8Prefix(line, Core::MaxTextBytes - joined - separator);
+            joined += separator + kept.size();
+            lines_.emplace_back(kept);
+            if (kept.size() < line.size())
+                break;
         }
-        Core::String line = tokens[k];
-        Core::TrimRight(line, carriageReturn);
-        lines_.push_back(line);
+        if (feed == std::string_view::npos)
+            break;
+        rest.remove_prefix(feed + 1);
     }
     // Measured once each; the next draw fills the lines it shows.
     for (const Core::String& line : lines_) {

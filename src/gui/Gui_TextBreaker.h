@@ -36,7 +36,8 @@ public:
     /// Stores the text (its first Core::MaxTextBytes, see Core::Utf8Prefix)
     /// and breaks it into lines at its line feeds (a
     /// leading line feed gives no empty first line; trailing carriage
-    /// returns are dropped from each line).
+    /// returns are dropped from each line), keeping the lines whose joined
+    /// bytes fit Core::MaxTextBytes (the last one kept cut to fit).
     void SetText(const Core::String& text);
     /// Appends a line, measures it and fills its text context.
     void AddLine(const Core::String& line);

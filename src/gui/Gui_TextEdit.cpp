@@ -113,7 +113,9 @@ bool TextEdit::SetTextFromFile(const Core::String& path)
     Core::DiskFile file(path, Core::DiskFile::ReadMode);
     if (file.HasFailed())
         return false;
-    const uint64_t size = std::min<uint64_t>(file.GetRemaining(), MaxFileSize);
+    // A byte past the bound, so that the text's cut sees whether the bound
+    // falls inside a character.
+    const uint64_t size = std::min<uint64_t>(file.GetRemaining(), MaxFileSize + 1);
     Core::String text;
     text.Resize(static_cast<size_t>(size), '\0');
     if (size > 0)

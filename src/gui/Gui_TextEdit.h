@@ -50,7 +50,8 @@ public:
     void OnGotFocus() override;
 
     /// Shows the first MaxFileSize bytes of the file at path (the engine's
-    /// path form, taken as given) as the text. False, with nothing changed,
+    /// path form, taken as given) as the text, cut as SetText cuts a text
+    /// (never inside a character). False, with nothing changed,
     /// when the path names a folder or a device, or the file cannot be read.
     bool SetTextFromFile(const Core::String& path);
 

@@ -13,8 +13,10 @@
 #include "Renderer_EffectBuilders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Engine {
 
@@ -28,6 +30,20 @@ constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 constexpr char Tab = 9;
 constexpr char Space = 32;
+
+// What the texts that exist hold of the budget.
+std::atomic<uint64_t> g_textBudgetUsed{0};
+
+// A whole number of bytes from the environment variable name, else fallback.
+uint64_t ByteSetting(const char* name, uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    return *end == '\0' ? value : fallback;
+}
 
 // The last vertex index of n characters, kept inside 32 bits.
 int32_t LastIndexFor(size_t characters)
@@ -184,17 +200,16 @@ bool IsCulled(const Math::BoundingBox& local, const Math::Matrix4x4& world)
 
 } // namespace
 
-Text::Text(const Core::String& text)
-    : text_(Core::Utf8Prefix(text, Core::MaxTextBytes))
-    , glyphMesh_(CORE_NEW Mesh())
-    , effect_(Renderer::CreateTextEffect())
+Text::Text(const Core::String& text) : glyphMesh_(CORE_NEW Mesh()), effect_(Renderer::CreateTextEffect())
 {
+    KeepText(text);
     ResetGlyphMesh();
 }
 
 Text::Text(const Text& other)
     : Node(other)
-    , text_(other.text_)
+    , laidOut_(other.laidOut_)
+    , laidOutBox_(other.laidOutBox_)
     , glyphMesh_(other.glyphMesh_.GetAs<Mesh>()->Create())
     , font_(other.font_)
     , color_(other.color_)
@@ -204,11 +219,47 @@ Text::Text(const Text& other)
     , effect_(other.effect_)
 {
     std::copy(std::begin(other.reservedFloats_), std::end(other.reservedFloats_), reservedFloats_);
+    KeepText(other.text_);
+    laidOut_ = laidOut_ && text_ == other.text_;
 }
 
-Text::~Text() = default;
+Text::~Text() { g_textBudgetUsed -= charged_; }
 
-void Text::SetText(const Core::String& text) { text_ = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes)); }
+uint64_t Text::TextBudget()
+{
+    static const uint64_t budget = ByteSetting("ZORVEL_MAX_TEXT_BYTES", uint64_t{32} << 20);
+    return budget;
+}
+
+uint64_t Text::TextBudgetUsed() { return g_textBudgetUsed; }
+
+size_t Text::TextRoom() const
+{
+    const uint64_t others = g_textBudgetUsed - charged_;
+    const uint64_t left = TextBudget() > others ? TextBudget() - others : 0;
+    return static_cast<size_t>(std::min<uint64_t>(left / BytesPerCharacter, Core::MaxTextBytes));
+}
+
+void Text::KeepText(std::string_view text)
+{
+    text_ = Core::String(Core::Utf8Prefix(text, TextRoom()));
+    g_textBudgetUsed -= charged_;
+    charged_ = text_.size() * BytesPerCharacter;
+    g_textBudgetUsed += charged_;
+    laidOut_ = false;
+    // A mesh laid out for a longer text gives its memory back at once: the
+    // text may never be drawn again to be laid out anew.
+    if (glyphMesh_.GetAs<Mesh>()->GetVertexCount() > 6 * text_.size()) {
+        glyphMesh_ = Core::ObjectPtr(CORE_NEW Mesh());
+        ResetGlyphMesh();
+    }
+}
+
+void Text::SetText(const Core::String& text)
+{
+    if (text != text_)
+        KeepText(text);
+}
 
 Text* Text::Create() const { return CORE_NEW Text(*this); }
 
@@ -229,8 +280,10 @@ void Text::Save(Core::File* file)
 void Text::Load(Core::File* file)
 {
     Node::Load(file);
+    Core::String text;
     Core::String fontName;
-    Core::File::ReadString(*file, text_, Core::MaxTextBytes);
+    Core::File::ReadString(*file, text, TextRoom());
+    KeepText(text);
     Core::File::ReadString(*file, fontName);
     Core::File::ReadColor(*file, color_);
     Core::File::ReadInt32(*file, opacity_);
@@ -260,11 +313,16 @@ void Text::Render()
 
 void Text::RenderRecursive() { Render(); }
 
-void Text::SetFont(const Core::ObjectPtr& font) { font_ = font; }
+void Text::SetFont(const Core::ObjectPtr& font)
+{
+    if (font.Get() != font_.Get())
+        laidOut_ = false;
+    font_ = font;
+}
 
 uint64_t Text::HeldBytes() const
 {
-    return sizeof(Text) + text_.size() * (1 + 6 * (sizeof(Math::Vector3) + sizeof(TexCoord)));
+    return sizeof(Text) + text_.size() * BytesPerCharacter;
 }
 
 void Text::ResetGlyphMesh()
@@ -284,16 +342,19 @@ void Text::BuildAndSubmit()
     const BitmapFont* font = font_.GetAs<BitmapFont>();
     if (!font)
         return;
-    Mesh* mesh = glyphMesh_.GetAs<Mesh>();
-    ResetGlyphMesh();
     if (Renderer::Effect* effect = effect_.GetAs<Renderer::Effect>())
         effect->SetTexture(1, font->GetTexture());
-    mesh->ReserveVertices(6 * text_.size());
-    mesh->ReserveTexCoords(6 * text_.size());
-    const Extent extent = LayOutGlyphs(text_, *font, *mesh);
+    if (!laidOut_) {
+        Mesh* mesh = glyphMesh_.GetAs<Mesh>();
+        ResetGlyphMesh();
+        mesh->ReserveVertices(6 * text_.size());
+        mesh->ReserveTexCoords(6 * text_.size());
+        laidOutBox_ = LayOutGlyphs(text_, *font, *mesh).ToBox();
+        laidOut_ = true;
+    }
 
     const Math::Matrix4x4 world = ParentWorldTransform();
-    if (!IsHUDObject() && IsCulled(extent.ToBox(), world))
+    if (!IsHUDObject() && IsCulled(laidOutBox_, world))
         return;
     RenderItem item;
     item.effect = effect_;

@@ -2,6 +2,8 @@
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Engine_Node.h"
+#include "Engine_TexCoord.h"
+#include "Math_BoundingBox.h"
 #include "Math_Color.h"
 #include "Math_Vector2D.h"
 
@@ -12,20 +14,25 @@ class BitmapFont;
 /// A scene leaf that draws a string in a bitmap font, laid out in pixel
 /// units in its parent's space: the first character's cell has its
 /// lower-left corner at the origin (less the glyph's x offset), x grows to
-/// the right and each line feed moves one line height down. At every draw
-/// it rebuilds a mesh of one textured quad per character (six vertices per
-/// character, whitespace and line breaks included) and submits it.
+/// the right and each line feed moves one line height down. The first draw
+/// after its text or font changed lays it out into a mesh of one textured
+/// quad per character (six vertices per character, whitespace and line
+/// breaks included); every draw submits that mesh.
 ///
-/// Its text never holds more than Core::MaxTextBytes: the constructor and
-/// SetText cut a longer one on a UTF-8 boundary, and Load refuses a saved
-/// one, so that no frame lays out more than that bound.
+/// Its text never holds more than Core::MaxTextBytes, and all texts
+/// together never hold more than TextBudget(), each counted at
+/// BytesPerCharacter a byte (the byte and the mesh it lays out): the
+/// constructors and SetText cut a longer text on a UTF-8 boundary (see
+/// TextRoom), and Load refuses a saved one, so that no text costs more
+/// than those bounds allow.
 class Text : public Node {
 public:
     /// The text (cut as SetText cuts it), a new empty glyph mesh, no font, colour white, opacity 1
     /// and a new text effect.
     explicit Text(const Core::String& text = Core::String());
-    /// Copies node part, text, colour, opacity and the reserved values;
-    /// the glyph mesh is cloned; font and effect are shared.
+    /// Copies node part, text (cut as SetText cuts it), colour, opacity and
+    /// the reserved values; the glyph mesh is cloned; font and effect are
+    /// shared.
     Text(const Text& other);
     ~Text() override;
 
@@ -33,8 +40,8 @@ public:
     Text* Create() const override;
     /// Node part, text, font name, colour, opacity, reserved values.
     void Save(Core::File* file) override;
-    /// Reads what Save wrote (a text longer than Core::MaxTextBytes fails
-    /// the read); the font is loaded anew from the saved name
+    /// Reads what Save wrote (a text longer than TextRoom() fails the
+    /// read); the font is loaded anew from the saved name
     /// (not through the font cache) when the name lies below the resource
     /// folder's "Resources" folder, otherwise the text has no font; the
     /// text gets a fresh effect.
@@ -49,8 +56,11 @@ public:
     void Render() override;
     void RenderRecursive() override;
 
-    /// Keeps the text's first Core::MaxTextBytes (see Core::Utf8Prefix).
+    /// Keeps the text's first TextRoom() bytes (see Core::Utf8Prefix).
     void SetText(const Core::String& text);
+    /// The most bytes of text this text may hold now: Core::MaxTextBytes,
+    /// or less where the other texts leave less of TextBudget().
+    size_t TextRoom() const;
     const Core::String& GetText() const { return text_; }
     /// The font (an Engine::BitmapFont reference, shared).
     void SetFont(const Core::ObjectPtr& font);
@@ -62,23 +72,43 @@ public:
     void SetOpacity(float opacity) { opacity_ = opacity; }
     float GetOpacity() const { return opacity_; }
 
-    /// The bytes the text and the glyph mesh its draws build take (six
-    /// positions and texture coordinates a byte).
+    /// The bytes the text and the glyph mesh its draws build take
+    /// (BytesPerCharacter a byte).
     uint64_t HeldBytes() const;
-    /// The mesh the last draw built (an Engine::Mesh).
+
+    /// What one byte of a text costs: the byte and the six positions and
+    /// texture coordinates it lays out.
+    static constexpr uint64_t BytesPerCharacter = 1 + 6 * (sizeof(Math::Vector3) + sizeof(TexCoord));
+    /// The bytes all texts together may hold at once, each counted at
+    /// BytesPerCharacter a byte: the setting ZORVEL_MAX_TEXT_BYTES, else
+    /// 32 MiB (four texts at Core::MaxTextBytes). Read at its first use.
+    static uint64_t TextBudget();
+    /// What the texts that exist now hold of TextBudget().
+    static uint64_t TextBudgetUsed();
+    /// The mesh the last layout built (an Engine::Mesh).
     Core::ObjectPtr GetGlyphMesh() const { return glyphMesh_; }
     /// The text's own effect (a Renderer::Effect).
     Core::ObjectPtr GetEffect() const { return effect_; }
 
-    /// Lays the text out into the glyph mesh and, unless it lies wholly
-    /// outside the current scene graph's culling frustum (HUD texts are
-    /// never culled), submits one item to the render queue. Nothing
+    /// Lays the text out into the glyph mesh when it changed since the last
+    /// layout and, unless it lies wholly outside the current scene graph's
+    /// culling frustum (HUD texts are never culled), submits one item to
+    /// the render queue. Nothing
     /// happens without a font.
     void BuildAndSubmit();
 
 private:
     // The glyph mesh's one group for the current text.
     void ResetGlyphMesh();
+    // The text becomes text's first TextRoom() bytes, charged to the budget.
+    void KeepText(std::string_view text);
+
+    // What this text holds of the budget.
+    uint64_t charged_ = 0;
+    // The glyph mesh holds the current text in the current font, and the
+    // box is the extent of its quads.
+    bool laidOut_ = false;
+    Math::BoundingBox laidOutBox_;
 
     Core::String text_;
     Core::ObjectPtr glyphMesh_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -159,3 +160,37 @@ TEST(CoreString, WorksAsAnUnorderedKey)
 }
 
 } // namespace
+
+// A cut never ends or begins inside a UTF-8 character: it falls before (or
+// after) a character that would not fit whole, and only there. Bytes that
+// begin no character (a stray continuation byte) are cut like any other.
+TEST(CoreString, Utf8CutsFallBetweenCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t maxBytes;
+        std::string prefix;
+        std::string suffix;
+    };
+    const std::string e = "\xC3\xA9";             // two bytes
+    const std::string euro = "\xE2\x82\xAC";     // three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E"; // four bytes
+    const Case cases[] = {
+        {"short enough", "abc", 3, "abc", "abc"},
+        {"ASCII", "abcdef", 4, "abcd", "cdef"},
+        {"two-byte character across the cut", "ab" + e + e, 3, "ab", e},
+        {"three-byte character across the cut", "a" + euro + euro + "z", 3, "a", "z"},
+        {"four-byte character across the cut", "a" + clef + "z", 3, "a", "z"},
+        {"four-byte character cut after its third byte", "abc" + clef, 6, "abc", "bc" + clef},
+        {"whole characters up to the cut", e + e + "xy", 4, e + e, e + "xy"},
+        {"stray continuation byte after the cut", "abcd\x80xyz", 4, "abcd", "\x80xyz"},
+        {"stray continuation bytes at the cut", "ab\x80\x80\x80\x80z", 5, "ab\x80\x80\x80", "\x80\x80\x80\x80z"},
+        {"line feeds", std::string(6, '\n'), 5, std::string(5, '\n'), std::string(5, '\n')},
+        {"nothing fits", e, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Core::Utf8Prefix(c.text, c.maxBytes), c.prefix) << c.name;
+        EXPECT_EQ(Core::Utf8Suffix(c.text, c.maxBytes), c.suffix) << c.name;
+    }
+}

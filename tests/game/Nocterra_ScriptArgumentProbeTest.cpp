@@ -9,6 +9,7 @@
 #include "Engine_Application.h"
 #include "Engine_Main.h"
 #include "Engine_RenderingApplication.h"
+#include "Engine_Text.h"
 #include "FreeDatagramPort.h"
 #include "GameApplicationTestSupport.h"
 #include "Input_Mouse.h"
@@ -502,6 +503,9 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
     const std::string huge = rep(size_t{16} << 20);
     // 65,535 bytes, then a two-byte character: the cut falls before it.
     const std::string split = rep(65535) + " .. '\\195\\169' .. " + rep(100);
+    // 65,536 bytes, then a continuation byte that begins no character: the
+    // cut falls after the last whole character, at the bound.
+    const std::string stray = rep(65536) + " .. '\\128' .. " + rep(100);
     const Case cases[] = {
         {"Button()", "SetSkin", "GetSkin", huge, PATH_MAX},
         {"Button()", "SetSkin", "GetSkin", rep(PATH_MAX), PATH_MAX},
@@ -517,11 +521,13 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
         {"Button()", "SetText", "GetText", huge, 65536},
         {"Text()", "SetText", "GetText", huge, 65536},
         {"Text()", "SetText", "GetText", split, 65535},
+        {"Text()", "SetText", "GetText", stray, 65536},
         {"Text(TEXT, '')", nullptr, "GetText", huge, 65536},
         {"Text(TEXT, '')", nullptr, "GetText", rep(65536), 65536},
         {"Text(TEXT, '')", nullptr, "GetText", split, 65535},
         {"ListItem(TEXT)", nullptr, "GetName", huge, 65536},
         {"ListItem()", "SetName", "GetName", split, 65535},
+        {"Label()", "SetText", "GetText", stray, 65536},
     };
     for (const Case& row : cases) {
         std::string object = row.object;
@@ -530,13 +536,45 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
             set = std::string("object:") + row.setter + "(text)\n";
         else
             object.replace(object.find("TEXT"), 4, "text");
+        // The text goes once read: the rows after it have the whole budget
+        // of the texts the level holds.
         const std::vector<std::string> notes =
             RunCode("local text = " + row.text + "\n"
                     "local object = " + object + "\n" + set +
-                    "Note('result', #object:" + row.getter + "())\n");
+                    "Note('result', #object:" + row.getter + "())\n"
+                    "if object.SetText then object:SetText('') end\n");
         EXPECT_EQ(notes, std::vector<std::string>{"result: " + std::to_string(row.kept)})
             << row.object << ":" << (row.setter != nullptr ? row.setter : "new") << " of " << row.text;
     }
+}
+
+// The texts a script makes share one budget with every text of the game:
+// Texts of 64 KiB keep their whole text while it holds them, the next keeps
+// what is left of it, cut as a text past its own bound is, and the one
+// after that nothing; texts emptied give their room back.
+TEST_F(ScriptArguments, TextsFromAScriptShareOneBudget)
+{
+    const size_t fitting =
+        static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * Engine::Text::BytesPerCharacter));
+    const std::vector<std::string> notes =
+        RunCode("local texts = {}\n"
+                "for i = 1, " + std::to_string(fitting + 2) + " do\n"
+                "    texts[i] = Text(string.rep('x', 65536), '')\n"
+                "    Note('kept', #texts[i]:GetText())\n"
+                "end\n"
+                "for _, text in ipairs(texts) do text:SetText('') end\n"
+                "local again = Text('', '')\n"
+                "again:SetText(string.rep('y', 65536))\n"
+                "Note('again', #again:GetText())\n"
+                "again:SetText('')\n");
+    ASSERT_EQ(notes.size(), fitting + 3);
+    for (size_t i = 0; i < fitting; ++i)
+        EXPECT_EQ(notes[i], "kept: 65536") << i;
+    ASSERT_EQ(notes[fitting].rfind("kept: ", 0), 0u) << notes[fitting];
+    EXPECT_LT(std::stoul(notes[fitting].substr(6)), 65536u);
+    EXPECT_EQ(notes[fitting + 1], "kept: 0");
+    EXPECT_EQ(notes[fitting + 2], "again: 65536");
+    EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
 }
 
 } // namespace

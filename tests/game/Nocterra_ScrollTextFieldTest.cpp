@@ -1,6 +1,7 @@
 // The message log: messages scroll the older lines out at the top and the
 // log keeps its line count.
 #include "Core_ClassRegistry.h"
+#include "Core_String.h"
 #include "Nocterra_ScrollTextField.h"
 #include "PAL_Paths.h"
 
@@ -54,11 +55,18 @@ TEST_F(MessageLog, AMessageScrollsOutAsManyLinesAsItTakes)
         std::string expected;
     };
     const std::string full = Lines(15);
+    std::string accented;
+    for (size_t i = 0; i < Core::MaxTextBytes / 2 + 5; ++i)
+        accented += "\xC3\xA9";
     const Case cases[] = {
         {"one line", full, "Fire burns.", 1, full.substr(full.find("line2")) + "\n\nFire burns."},
         {"two lines", full, "A\nB", 2, full.substr(full.find("line3")) + "\n\nA\nB"},
         {"empty log", "", "Hello", 1, "\n\nHello"},
         {"no line feed", "only", "Hi", 1, "only\n\nHi"},
+        // A log at its bound lets its oldest whole lines go; a message
+        // longer than the bound keeps its end, never half a character.
+        {"full log", std::string(Core::MaxTextBytes, 'x'), "Hi", 1, "\nHi"},
+        {"message past the bound", "", accented.c_str(), 1, accented.substr(accented.size() - Core::MaxTextBytes)},
     };
     for (const Case& c : cases) {
         ScrollTextField::messageLineCount = ScrollTextField::MaxMessageLines;

@@ -107,8 +107,13 @@ TEST_F(TextBreakerTest, AFullTextTakesNoMoreTypingAndNoNewLine)
     breaker.InsertLine(1, "");
     EXPECT_EQ(breaker.GetLineCount(), 2u) << "room for the line feed again";
 
+    // The leading line feed gives no line and takes none of the room.
     breaker.SetText(Core::String(Core::MaxTextBytes, '\n') + "tail");
-    EXPECT_EQ(breaker.GetText().size(), Core::MaxTextBytes - 1) << "the leading line feed gives no line";
+    EXPECT_EQ(breaker.GetText(), Core::String(Core::MaxTextBytes - 1, '\n') + "t");
+    breaker.SetText(Core::String(Core::MaxTextBytes + 1, '\n'));
+    EXPECT_EQ(breaker.GetText(), Core::String(Core::MaxTextBytes, '\n'));
+    breaker.SetText(Core::String(Core::MaxTextBytes - 2, 'a') + "\r\n\xC3\xA9");
+    EXPECT_EQ(breaker.GetText(), Core::String(Core::MaxTextBytes - 2, 'a') + "\n") << "no half character";
 }
 
 TEST_F(TextBreakerTest, PositionsGiveLinesAndColumns)

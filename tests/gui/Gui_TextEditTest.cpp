@@ -158,6 +158,9 @@ TEST_F(TextEditTest, TextFilesAreReadFromTheGivenPathAndOnlyUpToTheLimit)
     };
     write(root / "Resources" / "Forms" / "three.txt", "one\r\ntwo\r\nthree");
     write(root / "Resources" / "Forms" / "big.txt", std::string(GUI::TextEdit::MaxFileSize + 10, 'a'));
+    // A two-byte character across the limit, and nothing but line feeds.
+    write(root / "Resources" / "Forms" / "split.txt", std::string(GUI::TextEdit::MaxFileSize - 1, 'a') + "\xC3\xA9z");
+    write(root / "Resources" / "Forms" / "feeds.txt", std::string(GUI::TextEdit::MaxFileSize + 10, '\n'));
     write(root / "outside.txt", "outside");
     write(root / "Notes" / "notes.txt", "notes");
     write(root / "Resources" / "Forms" / "empty.txt", "");
@@ -175,6 +178,8 @@ TEST_F(TextEditTest, TextFilesAreReadFromTheGivenPathAndOnlyUpToTheLimit)
         {root.string() + "\\Resources\\Forms\\three.txt", true, "one\ntwo\nthree"},
         {root.string() + "\\Notes", false, "one\ntwo\nthree"},
         {forms + "/empty.txt", true, ""},
+        {forms + "/split.txt", true, std::string(GUI::TextEdit::MaxFileSize - 1, 'a')},
+        {forms + "/feeds.txt", true, std::string(GUI::TextEdit::MaxFileSize, '\n')},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(edit->SetTextFromFile(c.path.c_str()), c.read) << c.path;

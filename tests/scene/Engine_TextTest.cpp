@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -262,6 +263,59 @@ TEST_F(Texts, ACopySharesFontAndEffectAndDrawsIntoItsOwnMesh)
     EXPECT_EQ(copy.GetOpacity(), 0.5f);
 }
 
+// A text is laid out when its text or font changed since its last layout:
+// after each change its mesh is the one a new text with that text and font
+// lays out, and a copy draws its source's layout or its own cut text.
+TEST_F(Texts, TheGlyphMeshFollowsEveryChangeOfTextAndFont)
+{
+    FontTest::Metrics wide = FontTest::StandardMetrics();
+    for (FontTest::GlyphRecord& glyph : wide.glyphs)
+        glyph.advance += 3;
+    wide.header[6] = 20;
+    const Core::ObjectPtr wideFont(CORE_NEW Engine::BitmapFont(
+        Core::String(FontTest::WriteFont(folder, "Wide", FontTest::EncodeMetrics(wide), 100).c_str())));
+    // The mesh a new text of the same text and font lays out.
+    const auto fresh = [this](const Text& text) {
+        Text& reference = AddText(text.GetText().c_str());
+        reference.SetFont(text.GetFont());
+        Draw(reference);
+        const Engine::Mesh& mesh = MeshOf(reference);
+        std::vector<float> values;
+        for (size_t i = 0; i < mesh.GetVertexCount(); ++i)
+            values.insert(values.end(), {mesh.GetVertex(i).x, mesh.GetVertex(i).y, mesh.GetTexCoord(i).u,
+                                         mesh.GetTexCoord(i).v});
+        reference.SetVisible(false, false);
+        return values;
+    };
+    const auto laidOut = [](const Text& text) {
+        const Engine::Mesh& mesh = MeshOf(text);
+        std::vector<float> values;
+        for (size_t i = 0; i < mesh.GetVertexCount(); ++i)
+            values.insert(values.end(), {mesh.GetVertex(i).x, mesh.GetVertex(i).y, mesh.GetTexCoord(i).u,
+                                         mesh.GetTexCoord(i).v});
+        return values;
+    };
+    Text& text = AddText("AB C");
+    ASSERT_NE(Draw(text), nullptr);
+    const std::vector<float> first = laidOut(text);
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(laidOut(text), first) << "drawn again unchanged";
+    text.SetText("B\nA");
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(laidOut(text), fresh(text)) << "a new text";
+    text.SetFont(wideFont);
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(laidOut(text), fresh(text)) << "a new font";
+    Core::ObjectPtr copy(text.Create());
+    EXPECT_EQ(laidOut(*copy.GetAs<Text>()), laidOut(text)) << "a copy";
+    copy.GetAs<Text>()->SetFont(font);
+    copy.GetAs<Text>()->Render();
+    EXPECT_EQ(laidOut(*copy.GetAs<Text>()), fresh(*copy.GetAs<Text>())) << "a copy given another font";
+    EXPECT_EQ(laidOut(text), fresh(text)) << "the copy's source";
+    text.SetText("");
+    EXPECT_EQ(MeshOf(text).GetVertexCount(), 0u) << "an emptied text keeps no glyphs";
+}
+
 class TextFiles : public Texts {
 protected:
     // Saves the text through an object reference and reads it back.
@@ -409,6 +463,36 @@ TEST_F(TextFiles, EveryTextKeepsWithinTheBoundAndALongerSavedOneIsRefused)
         EXPECT_EQ(in.HasReadFailed(), length > Core::MaxTextBytes) << length;
         EXPECT_EQ(loaded.GetText().size(), length > Core::MaxTextBytes ? 0u : length) << length;
     }
+}
+
+// All texts together hold at most the texts' budget: while it holds them,
+// texts keep Core::MaxTextBytes; the next keeps what is left of it, cut as
+// SetText cuts; then none keeps anything, a copy included, and a saved text
+// longer than is left fails the load; a text that goes gives its room back.
+TEST_F(TextFiles, AllTextsTogetherKeepWithinOneBudget)
+{
+    const Core::String full(Core::MaxTextBytes, 'x');
+    Core::MemoryFile out;
+    Text("marker").Save(&out);
+    std::vector<Core::ObjectPtr> texts;
+    while (texts.empty() || texts.back().GetAs<Text>()->GetText().size() == Core::MaxTextBytes) {
+        texts.emplace_back(CORE_NEW Text(full));
+        ASSERT_LE(texts.size(), Text::TextBudget() / Core::MaxTextBytes) << "texts past the budget keep all";
+    }
+    EXPECT_LE(Text::TextBudgetUsed(), Text::TextBudget());
+    EXPECT_GT(Text::TextBudgetUsed() + Text::BytesPerCharacter, Text::TextBudget()) << "a byte would still fit";
+    Text none(full);
+    EXPECT_EQ(none.GetText(), Core::String());
+    Core::ObjectPtr copy(texts.front().GetAs<Text>()->Create());
+    EXPECT_EQ(copy.GetAs<Text>()->GetText(), Core::String());
+    Core::MemoryFile in(out.GetData(), out.GetLength());
+    none.Load(&in);
+    EXPECT_TRUE(in.HasReadFailed());
+
+    texts.front().Reset();
+    none.SetText(full);
+    EXPECT_EQ(none.GetText(), full);
+    EXPECT_LE(Text::TextBudgetUsed(), Text::TextBudget());
 }
 
 TEST_F(TextFiles, ATruncatedRecordLoadsWithoutFault)

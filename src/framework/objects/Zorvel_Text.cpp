@@ -81,6 +81,8 @@ void Text::CreateTextNode(const Core::String& text, const Core::String& fontName
 {
     if (node_)
         SceneNode()->RemoveChild(node_);
+    // The text it replaces leaves the text budget first.
+    node_.Reset();
     auto* node = new Engine::Text(text);
     node_ = Core::ObjectPtr(node);
     node->SetFont(Engine::GetBitmapFont(fontName));
@@ -139,7 +141,7 @@ void Text::NetworkLoad(Core::File* file)
 {
     GameObject::NetworkLoad(file);
     Core::String text;
-    Core::File::ReadString(*file, text, Core::MaxTextBytes);
+    Core::File::ReadString(*file, text, TextNode()->TextRoom());
     if (!file->HasReadFailed())
         ChangeText(text);
 }
@@ -156,7 +158,7 @@ void Text::NetworkSyncReceive(Core::File* file)
     GameObject::NetworkSyncReceive(file);
     Core::String text;
     bool hud = false;
-    Core::File::ReadString(*file, text, Core::MaxTextBytes);
+    Core::File::ReadString(*file, text, TextNode()->TextRoom());
     Core::File::ReadByte(*file, hud);
     if (file->HasReadFailed())
         return;
@@ -171,7 +173,7 @@ void Text::Load(Core::File* file)
     Core::String text;
     Core::String fontName;
     bool hud = false;
-    Core::File::ReadString(*file, text, Core::MaxTextBytes);
+    Core::File::ReadString(*file, text, TextNode()->TextRoom());
     Core::File::ReadString(*file, fontName);
     if (file->HasReadFailed())
         return;

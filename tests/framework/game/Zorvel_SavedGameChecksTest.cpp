@@ -6,6 +6,7 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_String.h"
+#include "Engine_Text.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Gui_Label.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -214,6 +216,54 @@ TEST_F(SavedGameChecks, ATextLongerThanAnObjectHoldsRefusesTheSavedGame)
         }
     }
     RunFrame(10);
+}
+
+// Texts in a layer, saved short and made Core::MaxTextBytes long on disk:
+// as many as the texts' budget holds load; one more and the whole saved
+// game is refused, and the game keeps the texts it had.
+TEST_F(SavedGameChecks, TextsPastTheirBudgetTogetherRefuseTheSavedGame)
+{
+    const size_t fitting =
+        static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * Engine::Text::BytesPerCharacter));
+    ASSERT_GE(fitting, 1u);
+    const auto name = [](size_t i) { return "text " + std::to_string(1000 + i); };
+    const auto words = [](size_t i) { return "words of text " + std::to_string(1000 + i); };
+    for (const size_t count : {fitting, fitting + 1}) {
+        SCOPED_TRACE(std::to_string(count) + " long texts");
+        Start();
+        auto* layer = CORE_NEW Zorvel::Layer(0.0f);
+        Level()->AddLayer(layer);
+        for (size_t i = 0; i < count; ++i) {
+            auto* text = CORE_NEW Zorvel::Text(Core::String(words(i).c_str()), Core::String());
+            text->ChangeName(name(i).c_str());
+            layer->InsertGameObject(text, false, nullptr);
+        }
+        RunFrame(10);
+        const std::vector<char> saved = SaveAs("many texts");
+        std::vector<char> bytes = saved;
+        const std::string longer = Bytes(static_cast<uint32_t>(Core::MaxTextBytes)) + std::string(Core::MaxTextBytes, 'x');
+        for (size_t i = 0; i < count; ++i) {
+            const std::string from = Bytes(static_cast<uint32_t>(words(i).size())) + words(i);
+            const size_t at = FindOnce(bytes, from);
+            const auto where = bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(at + from.size()));
+            bytes.insert(where, longer.begin(), longer.end());
+        }
+        Load(bytes);
+        size_t longTexts = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const auto* text = dynamic_cast<Zorvel::Text*>(Find(name(i).c_str()));
+            ASSERT_NE(text, nullptr) << name(i);
+            longTexts += text->TextString().size() == Core::MaxTextBytes ? 1 : 0;
+            if (count > fitting) {
+                EXPECT_EQ(text->TextString(), Core::String(words(i).c_str()));
+            }
+        }
+        EXPECT_EQ(longTexts, count > fitting ? 0u : count);
+        EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
+        RunFrame(10);
+        Load(saved);
+    }
 }
 
 // "a" is mounted on "b". As saved, both come back linked; with b's mounts
