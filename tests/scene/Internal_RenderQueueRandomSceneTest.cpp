@@ -393,30 +393,21 @@ public:
         return scene;
     }
 
-    // Two sprites, one on the other, and a particle on them, drawn right
-    // after the last cover at its depth, where their order and the
-    // particle's blending show and the copy holds them (but for the
-    // particle, which it must not hold).
+    // Two sprites, one on the other, and a particle on them, drawn after
+    // every item but those in front (the covers lie behind them), where
+    // their order and the particle's blending show and the copy holds all
+    // before them (and must not hold the particle).
     void AddStack(Scene& scene)
     {
-        size_t last = 0;
-        for (size_t cover : scene.covers) {
-            const float depth = scene.items[cover].worldTransform.m[14];
-            if (std::pair{depth, cover} > std::pair{scene.items[last].worldTransform.m[14], last})
-                last = cover;
-        }
         Engine::RenderItem stack[3] = {Sprite(), Sprite(), Particle()};
         for (Engine::RenderItem& item : stack) {
             item.color.a = static_cast<float>(Uniform(0.3, 1.0));
             float* m = item.worldTransform.m;
             m[12] = stack[0].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
             m[13] = stack[0].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
-            m[14] = scene.items[last].worldTransform.m[14];
+            m[14] = 1.0f;
         }
-        scene.items.insert(scene.items.begin() + static_cast<std::ptrdiff_t>(last + 1), stack, stack + 3);
-        for (size_t& cover : scene.covers)
-            cover += cover > last ? 3 : 0;
-        scene.fading += scene.fading > static_cast<int>(last) ? 3 : 0;
+        scene.items.insert(scene.items.end(), stack, stack + 3);
     }
 
     // A scene over the whole window: a backdrop, and sprites.
