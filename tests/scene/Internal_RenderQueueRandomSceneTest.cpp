@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -371,6 +372,11 @@ public:
                     scene.fading = static_cast<int>(scene.items.size());
                 scene.covers.push_back(scene.items.size());
                 scene.items.push_back(Chance(0.6) ? Cover() : EdgeCover(scene.viewport, 0.0f));
+                // Over a backdrop behind the lines, points and particles in
+                // front, which would else come before it in draw order and
+                // keep the copy from beginning at it.
+                float& depth = scene.items.back().worldTransform.m[14];
+                depth = backdrop ? std::min(depth, 1.0f) : depth;
             } else if (kind < 0.68)
                 scene.items.push_back(front(Particle()));
             else if (kind < 0.73)
@@ -382,34 +388,26 @@ public:
             else
                 scene.items.push_back(front(Points()));
         }
-        if (backdrop && Chance(0.5))
+        if (backdrop)
             AddStack(scene);
         return scene;
     }
 
-    // Two sprites, one on the other, and a particle on them, drawn right
-    // after the last cover at its depth, where their order and the
-    // particle's blending show.
+    // Two sprites, one on the other, and a particle on them, drawn after
+    // every item but those in front (the covers lie behind them), where
+    // their order and the particle's blending show and the copy holds all
+    // before them (and must not hold the particle).
     void AddStack(Scene& scene)
     {
-        size_t last = 0;
-        for (size_t cover : scene.covers) {
-            const float depth = scene.items[cover].worldTransform.m[14];
-            if (std::pair{depth, cover} > std::pair{scene.items[last].worldTransform.m[14], last})
-                last = cover;
-        }
         Engine::RenderItem stack[3] = {Sprite(), Sprite(), Particle()};
         for (Engine::RenderItem& item : stack) {
             item.color.a = static_cast<float>(Uniform(0.3, 1.0));
             float* m = item.worldTransform.m;
             m[12] = stack[0].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
             m[13] = stack[0].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
-            m[14] = scene.items[last].worldTransform.m[14];
+            m[14] = 1.0f;
         }
-        scene.items.insert(scene.items.begin() + static_cast<std::ptrdiff_t>(last + 1), stack, stack + 3);
-        for (size_t& cover : scene.covers)
-            cover += cover > last ? 3 : 0;
-        scene.fading += scene.fading > static_cast<int>(last) ? 3 : 0;
+        scene.items.insert(scene.items.end(), stack, stack + 3);
     }
 
     // A scene over the whole window: a backdrop, and sprites.
@@ -435,7 +433,11 @@ public:
                   return IsOwnMeshQuad(item) && item.effect.GetAs<Renderer::Effect>()->GetTexture(1);
               })
             : change == Change::ParticleBlending
-            ? Target(scene, [](const Engine::RenderItem& item) { return item.particle; })
+            ? Target(
+                scene, [](const Engine::RenderItem& item) { return item.particle; }, true)
+            : change == Change::SheetPart ? Target(scene, [](const Engine::RenderItem& item) {
+                  return item.spriteQuad && UnitsPerTexelU(item) <= 0.5f;
+              })
             : change == Change::Order ? Target(scene, [&](const Engine::RenderItem& item) {
                   return item.spriteQuad && !scene.IsCover(static_cast<size_t>(&item - scene.items.data()))
                       && !OrderPartners(scene, item).empty();
@@ -506,12 +508,14 @@ public:
             return which + "'s blending changed";
         case Change::SheetPart: {
             // Another part of the sheet along v, scaled unlike u, at the
-            // sprite's size as it was.
+            // sprite's size as it was: a sprite far smaller than its
+            // texture along u now shows a few texels along v, each over
+            // several pixels, so that only u minifies.
             Engine::TextureRect& rect = item->textureRect;
-            rect.scaleV = std::fabs(rect.scaleV) / 2.0f;
-            if (rect.scaleV == std::fabs(rect.scaleU))
-                rect.scaleV /= 2.0f;
-            rect.offsetV = rect.scaleV * static_cast<float>(Between(0, static_cast<int>(1.0f / rect.scaleV) - 1));
+            const float* m = item->worldTransform.m;
+            const float height = static_cast<float>(item->texture.GetAs<Renderer::ITexture>()->GetLevelHeight());
+            rect.scaleV = std::hypot(m[4], m[5]) / (height * static_cast<float>(Uniform(4.0, 8.0)));
+            rect.offsetV = static_cast<float>(Uniform(0.0, 1.0 - rect.scaleV));
             return which + " shows a part of its texture " + std::to_string(rect.scaleU) + " by "
                 + std::to_string(rect.scaleV) + " of it";
         }
@@ -693,6 +697,19 @@ private:
         return std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
     }
 
+    // The units of the sprite's width per texel of its texture drawn along
+    // u; infinite without a mipmapped texture, where minifying shows no
+    // other level.
+    static float UnitsPerTexelU(const Engine::RenderItem& item)
+    {
+        const auto* image = item.texture.GetAs<Renderer::ITexture>();
+        if (!image || !image->HasMipmaps())
+            return std::numeric_limits<float>::infinity();
+        const float* m = item.worldTransform.m;
+        return std::hypot(m[0], m[1])
+            / (std::fabs(item.textureRect.scaleU) * static_cast<float>(image->GetLevelWidth()));
+    }
+
     // The other sprites seen at the item's depth that overlap it, but the
     // covers (which hide what is drawn before them): the order of the item
     // and any of them shows.
@@ -712,10 +729,10 @@ private:
     }
 
     // An item of the kind a change is likely to show on: one seen drawn
-    // over the nearest cover, where the fast route's copy begins; -1
-    // without one.
+    // over the nearest cover, where the fast route's copy begins (the
+    // first of them in draw order when asked for); -1 without one.
     template <class Kind>
-    int Target(const Scene& scene, Kind kind)
+    int Target(const Scene& scene, Kind kind, bool first = false)
     {
         // The last cover drawn: the nearest, the last submitted of those.
         std::pair<float, size_t> nearestCover{-10.0f, 0};
@@ -730,6 +747,12 @@ private:
                 && std::pair{item.worldTransform.m[14], i} > nearestCover)
                 over.push_back(static_cast<int>(i));
         }
+        const auto drawnBefore = [&](int a, int b) {
+            return std::pair{scene.items[static_cast<size_t>(a)].worldTransform.m[14], a}
+                < std::pair{scene.items[static_cast<size_t>(b)].worldTransform.m[14], b};
+        };
+        if (first && !over.empty())
+            return *std::min_element(over.begin(), over.end(), drawnBefore);
         return over.empty() ? -1 : Pick(over);
     }
 
