@@ -74,10 +74,14 @@ void SetGlobalObject(lua_State* thread, const char* name, Core::Object* object);
 /// when anything is copied from another thread) and copies every result back
 /// onto L, returning their number. A global that is missing, not callable or
 /// that raises an error gives no values and leaves thread's stack where it
-/// was. thread may be L itself.
+/// was. thread may be L itself. L must be running (inside a protected call):
+/// the call and its arguments are made on L and moved to thread, so that
+/// nothing runs on thread outside the call's own protection; an error raised
+/// while they are made (a finaliser run by a collection step) is L's.
 int ForwardToScript(lua_State* L, lua_State* thread, const char* name);
 
-/// The "ObjectFunction" method of an object whose script is script: argument
+/// The "ObjectFunction" method of an object whose script is script, made on L
+/// and moved as ForwardToScript does: argument
 /// 1 of L is the global function name, argument 2 the number of results
 /// wanted (0 when fewer than two arguments are given; a negative count counts
 /// as 0), the rest are the function's arguments (copied with CopyArguments).

@@ -23,7 +23,7 @@ const ValueKind PointKind = {"Point2D", "CreatePoint", {"X", "Y"}, 2};
 const ValueKind VectorKind = {"Vector2D", "CreateVector", {"X", "Y"}, 2};
 const ValueKind ColorKind = {"Color", "CreateColor", {"R", "G", "B", "A"}, 4};
 
-// Room a single conversion needs on the destination.
+// Room a single conversion needs on the thread that makes it.
 constexpr int ConversionSlots = 4;
 
 // How many __index tables a field lookup follows, as the interpreter does.

@@ -103,9 +103,12 @@ TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
     const std::string makeObject = "local object = GameObject()\n"
                                    "object:SetScript('Object.lua')\n";
     // A finaliser that fails and one that marks the collector's finalising
-    // phase; the steps end with the failing one next, and 2,000 bytes later
-    // the next allocation check, on whichever thread, runs it.
-    const std::string failAtNextCheck = "local function arm(marker)\n"
+    // phase. After a full collection (which leaves no step debt) single
+    // steps run until the marker's finaliser has run, the failing one next;
+    // 2,000 bytes later the next allocation check, on whichever thread, runs
+    // it.
+    const std::string failAtNextCheck = "collectgarbage('collect')\n"
+                                        "local function arm(marker)\n"
                                         "  local failing = newproxy(true)\n"
                                         "  getmetatable(failing).__gc = function() error('finaliser failed') end\n"
                                         "  local marking = newproxy(true)\n"
@@ -166,8 +169,16 @@ TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
          makeObject + "object:RunScript()\nlocal call = object.ObjectFunction\n" + failAtNextCheck +
              "local ok, message = pcall(call, object, 'Answer', 1)\n" + tellError + leaveLevelZero,
          0, "the call failed with .*finaliser failed.*the game ended"},
+        {"a global of another script read",
+         makeObject + "object:RunScript()\nlocal function read() return object.kept end\n" + failAtNextCheck +
+             "local ok, message = pcall(read)\n" + tellError + leaveLevelZero,
+         0, "the call failed with .*finaliser failed.*the game ended"},
+        {"a global of another script written",
+         makeObject + "object:RunScript()\nlocal function write() object.kept = 'changed' end\n" + failAtNextCheck +
+             "local ok, message = pcall(write)\n" + tellError + leaveLevelZero,
+         0, "the call failed with .*finaliser failed.*the game ended"},
     };
-    WriteObjectScript("function Answer() return 'answered' end\n");
+    WriteObjectScript("kept = 'kept'\nfunction Answer() return 'answered' end\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         WriteLevelScript(c.script);
