@@ -1,10 +1,12 @@
 // A saved game holding many long texts, loaded by the real game in this
-// process through the Game's own load: the menu screen with <count> Texts
-// of Core::MaxTextBytes each. The save is made from short texts and
-// lengthened on disk, as a hostile file would be, since a running game
-// does not hold that many long texts.
+// process through the Game's own load: the menu screen with <count> texts
+// of Core::MaxTextBytes each, held by Text objects in a layer (holder 0),
+// by labels on a HUD form (holder 1), by the items of a list box on one
+// (holder 2) or by text boxes on one (holder 3). The save is made from short texts and lengthened on disk, as
+// a hostile file would be, since a running game does not hold that many
+// long texts.
 //
-//   BM_LoadSavedLongTexts/<count>: counters load_ms (reading the file, and
+//   BM_LoadSavedLongTexts/<holder>/<count>: counters load_ms (reading the file, and
 //   putting the game back when it is refused), first_frame_ms, frame_ms
 //   (the mean of the frames after the first), peak_rss_MB (the process's
 //   peak resident memory from just before the load to the end),
@@ -12,6 +14,12 @@
 //   0 when it refused the file). It opens a window for the Game: run it with
 //   a display or under xvfb-run.
 #include "Core_String.h"
+#include "Gui_Form.h"
+#include "Gui_HUD.h"
+#include "Gui_Label.h"
+#include "Gui_ListBox.h"
+#include "Gui_ListItem.h"
+#include "Gui_TextBox.h"
 #include "Zorvel_Game.h"
 #include "Zorvel_Layer.h"
 #include "Zorvel_Text.h"
@@ -35,6 +43,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Frames = 5;
 constexpr const char SaveName[] = "bench_long_texts";
+constexpr const char FormName[] = "bench long texts";
+
+enum Holder { Texts, Labels, ListItems, TextBoxes };
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -73,16 +84,54 @@ std::string Placeholder(int index)
 
 std::filesystem::path SavePath() { return std::filesystem::path(PAL::GetResourceRoot().c_str()) / "Saves" / SaveName; }
 
-// Saves the menu with count short Texts, then writes each one's text at
-// Core::MaxTextBytes into the file; false when a step failed.
-bool WriteLongTextSave(Bench::GameInProcess& game, int count)
+// Gives the menu count short texts held by holder.
+bool AddShortTexts(Bench::GameInProcess& game, Holder holder, int count)
 {
     Zorvel::Level* level = game.CurrentLevel();
-    if (level == nullptr || level->LayerCount() == 0)
+    GUI::HUD* hud = GUI::HUD::Instance();
+    if (level == nullptr || level->LayerCount() == 0 || hud == nullptr)
         return false;
-    for (int i = 0; i < count; ++i)
-        level->LayerAt(0)->InsertGameObject(new Zorvel::Text(Core::String(Placeholder(i).c_str()), Core::String()),
-                                            false, nullptr);
+    if (holder == Texts) {
+        for (int i = 0; i < count; ++i)
+            level->LayerAt(0)->InsertGameObject(
+                new Zorvel::Text(Core::String(Placeholder(i).c_str()), Core::String()), false, nullptr);
+        return true;
+    }
+    auto* form = new GUI::Form();
+    form->SetName(FormName);
+    form->SetPosition({0, 0});
+    form->SetControlSize({1280, 720});
+    hud->AddForm(form);
+    GUI::ListBox* list = nullptr;
+    if (holder == ListItems) {
+        list = new GUI::ListBox();
+        list->SetPosition({10, 10});
+        list->SetControlSize({600, 680});
+        form->AddControl(list);
+    }
+    for (int i = 0; i < count; ++i) {
+        const Core::String text(Placeholder(i).c_str());
+        if (list != nullptr) {
+            list->AddItem(new GUI::ListItem(text));
+            continue;
+        }
+        GUI::Control* control = holder == Labels ? static_cast<GUI::Control*>(new GUI::Label()) : new GUI::TextBox();
+        control->SetPosition({10.0f + 300.0f * static_cast<float>(i % 4), 680.0f - 13.0f * static_cast<float>(i / 4)});
+        if (holder == TextBoxes)
+            control->SetControlSize({290, 13});
+        form->AddControl(control);
+        control->SetText(text);
+    }
+    return true;
+}
+
+// Saves the menu with count short texts held by holder, then writes each
+// one's text at Core::MaxTextBytes into the file; false when a step failed.
+// The placeholders all have one length, so none is a part of another.
+bool WriteLongTextSave(Bench::GameInProcess& game, Holder holder, int count)
+{
+    if (!AddShortTexts(game, holder, count))
+        return false;
     game.Frames(2);
     game.Game().RequestSave(SaveName);
     game.Game().PerformFileOperation();
@@ -91,28 +140,41 @@ bool WriteLongTextSave(Bench::GameInProcess& game, int count)
     const std::string longText = LengthBytes(Core::MaxTextBytes) + std::string(Core::MaxTextBytes, 'x');
     for (int i = 0; i < count; ++i) {
         const std::string from = LengthBytes(static_cast<uint32_t>(Placeholder(i).size())) + Placeholder(i);
-        const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        // Every place the file holds it (a text box holds its text and its lines).
+        auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
         if (at == bytes.end())
             return false;
-        const auto after = bytes.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
-        bytes.insert(after, longText.begin(), longText.end());
+        for (; at != bytes.end(); at = std::search(at, bytes.end(), from.begin(), from.end())) {
+            at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+            at = bytes.insert(at, longText.begin(), longText.end()) + static_cast<std::ptrdiff_t>(longText.size());
+        }
     }
     std::filesystem::remove(SavePath());
     std::ofstream(SavePath(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return true;
 }
 
-// The Texts of the current level that hold Core::MaxTextBytes.
+// The texts of the current level and the HUD that hold Core::MaxTextBytes.
 int LongTextsShown(const Bench::GameInProcess& game)
 {
+    const auto isLong = [](const Core::String& text) { return text.size() == Core::MaxTextBytes ? 1 : 0; };
     const Zorvel::Level* level = game.CurrentLevel();
     int count = 0;
     for (uint32_t i = 0; level != nullptr && i < level->LayerCount(); ++i) {
         std::vector<Zorvel::GameObject*> objects;
         level->LayerAt(i)->CollectGameObjects(objects);
         for (Zorvel::GameObject* object : objects) {
-            const auto* text = dynamic_cast<Zorvel::Text*>(object);
-            count += text != nullptr && text->TextString().size() == Core::MaxTextBytes ? 1 : 0;
+            if (const auto* text = dynamic_cast<Zorvel::Text*>(object))
+                count += isLong(text->TextString());
+        }
+    }
+    const GUI::Control* form = GUI::HUD::Instance() != nullptr ? GUI::HUD::Instance()->GetForm(FormName) : nullptr;
+    for (size_t i = 0; form != nullptr && i < form->GetControlsCount(); ++i) {
+        const GUI::Control* control = form->GetControl(i);
+        count += isLong(control->GetText());
+        if (const auto* list = dynamic_cast<const GUI::ListBox*>(control)) {
+            for (size_t item = 0; item < list->GetItemsCount(); ++item)
+                count += isLong(list->GetItem(item)->GetName());
         }
     }
     return count;
@@ -120,9 +182,10 @@ int LongTextsShown(const Bench::GameInProcess& game)
 
 void BM_LoadSavedLongTexts(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
+    const auto holder = static_cast<Holder>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
     Bench::GameInProcess game;
-    if (!game.Ready() || !game.Show("Menu") || !WriteLongTextSave(game, count)) {
+    if (!game.Ready() || !game.Show("Menu") || !WriteLongTextSave(game, holder, count)) {
         state.SkipWithError("the menu or its save could not be made");
         return;
     }
@@ -147,6 +210,15 @@ void BM_LoadSavedLongTexts(benchmark::State& state)
     }
     std::filesystem::remove(SavePath());
 }
-BENCHMARK(BM_LoadSavedLongTexts)->Arg(4)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSavedLongTexts)
+    ->Args({Texts, 4})
+    ->Args({Texts, 200})
+    ->Args({Labels, 4})
+    ->Args({Labels, 200})
+    ->Args({ListItems, 4})
+    ->Args({ListItems, 200})
+    ->Args({TextBoxes, 4})
+    ->Args({TextBoxes, 200})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 #include "Engine_ScreenObject.h"
+#include "Math_Vector3.h"
+
+#include <cstdint>
 
 #include <utility>
 #include <vector>
@@ -41,6 +44,11 @@ public:
     void PrepareDraw() override;
     /// 4: triangles.
     int32_t GetPrimitiveType() const override;
+
+    /// What one byte of a string costs at most: the byte and the quad it
+    /// lays out (four positions and texture coordinates, six indices).
+    static constexpr uint64_t BytesPerCharacter =
+        1 + 4 * (sizeof(Math::Vector3) + sizeof(std::pair<float, float>)) + 6 * sizeof(uint16_t);
 
     Core::ObjectPtr Texture;
     Core::ObjectPtr Effect;

@@ -123,7 +123,10 @@ void Control::SetPosition(const Math::Vector2D& position)
     UpdateRectangles();
 }
 
-void Control::SetText(const Core::String& text) { Text = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes)); }
+void Control::SetText(const Core::String& text)
+{
+    Text = textCharge_.Keep(text, Engine::StringRenderContext::BytesPerCharacter);
+}
 const Core::String& Control::GetText() const { return Text; }
 
 void Control::SetVisible(bool visible)
@@ -555,7 +558,8 @@ void Control::Load(Core::File* file)
     for (bool* flag : {&Visible, &Enabled, &TabStop, &Focused, &FirstUpdate})
         Core::File::ReadByte(f, *flag);
     Core::File::ReadInt32(f, TabIndex);
-    Core::File::ReadString(f, Text, Core::MaxTextBytes);
+    Core::File::ReadString(f, Text, textCharge_.Room(Engine::StringRenderContext::BytesPerCharacter));
+    textCharge_.Hold(Text.size(), Engine::StringRenderContext::BytesPerCharacter);
     for (Core::String* name : {&FontName, &Skin})
         Core::File::ReadString(f, *name);
     Core::File::ReadInt32(f, Depth);

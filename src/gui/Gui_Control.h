@@ -2,6 +2,7 @@
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
+#include "Engine_TextCharge.h"
 #include "Gui_MemberFunction.h"
 #include "Gui_NRectangle.h"
 #include "Math_Color.h"
@@ -68,8 +69,10 @@ public:
     /// geometry and opacity setters take finite numbers only: a NaN or an
     /// infinity changes nothing.
     virtual void SetPosition(const Math::Vector2D& position);
-    /// Keeps the text's first Core::MaxTextBytes (see Core::Utf8Prefix):
-    /// no control holds a longer text, and Load refuses a longer saved one.
+    /// Keeps the text's first Core::MaxTextBytes, or less where the texts'
+    /// budget leaves less (see Core::Utf8Prefix and Engine::TextCharge,
+    /// at Engine::StringRenderContext::BytesPerCharacter a byte): no control
+    /// holds a longer text, and Load refuses a longer saved one.
     virtual void SetText(const Core::String& text);
     virtual const Core::String& GetText() const;
     /// Stores the flag; a focused control that becomes unusable passes the
@@ -368,6 +371,9 @@ private:
     /// Drops pointers and children that a saved game got wrong: the
     /// children's parent is this control, the plain pointers name children.
     void RepairLoadedTree();
+
+    // What Text holds of the texts' budget.
+    Engine::TextCharge textCharge_;
 
     friend class HUD;
 };

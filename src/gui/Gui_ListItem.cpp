@@ -17,8 +17,9 @@ const Core::ClassRegistration registration("GUI::ListItem", &NewListItem);
 } // namespace
 
 ListItem::ListItem(const Core::String& name, Core::Object* data)
-    : name_(Core::Utf8Prefix(name, Core::MaxTextBytes)), textContext_(CORE_NEW Engine::StringRenderContext())
+    : textContext_(CORE_NEW Engine::StringRenderContext())
 {
+    SetName(name);
     SetData(data);
 }
 
@@ -36,7 +37,10 @@ ListItem::~ListItem() = default;
 const char* ListItem::GetClassName() const { return "GUI::ListItem"; }
 int ListItem::GetSize() const { return static_cast<int>(sizeof(ListItem)); }
 
-void ListItem::SetName(const Core::String& name) { name_ = Core::String(Core::Utf8Prefix(name, Core::MaxTextBytes)); }
+void ListItem::SetName(const Core::String& name)
+{
+    name_ = nameCharge_.Keep(name, Engine::StringRenderContext::BytesPerCharacter);
+}
 
 Core::Object* ListItem::GetData() const
 {
@@ -64,7 +68,8 @@ void ListItem::Save(Core::File* file)
 
 void ListItem::Load(Core::File* file)
 {
-    Core::File::ReadString(*file, name_, Core::MaxTextBytes);
+    Core::File::ReadString(*file, name_, nameCharge_.Room(Engine::StringRenderContext::BytesPerCharacter));
+    nameCharge_.Hold(name_.size(), Engine::StringRenderContext::BytesPerCharacter);
     SetData(file->ReadObject());
 }
 

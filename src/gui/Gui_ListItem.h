@@ -2,6 +2,7 @@
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
+#include "Engine_TextCharge.h"
 #include "Script_MethodEntry.h"
 
 #include <cstdint>
@@ -14,7 +15,8 @@ namespace GUI {
 
 /// One row of a list box: a name and an engine object a script attached
 /// (not kept alive by the item), with the render context of its text. The
-/// name, which the list box draws, keeps within Core::MaxTextBytes.
+/// name, which the list box draws, keeps within Core::MaxTextBytes and the
+/// texts' budget, as a control's text does.
 class ListItem : public Core::Object {
 public:
     /// An item of that name and data (the registry builds "" and none).
@@ -30,8 +32,9 @@ public:
     int GetSize() const override;
 
     const Core::String& GetName() const { return name_; }
-    /// Keeps the name's first Core::MaxTextBytes (see Core::Utf8Prefix);
-    /// Load refuses a longer saved name.
+    /// Keeps the name's first Core::MaxTextBytes, or less where the texts'
+    /// budget leaves less (see GUI::Control::SetText); Load refuses a
+    /// longer saved name.
     void SetName(const Core::String& name);
     /// The attached object, or null when none is attached or it has been
     /// destroyed since.
@@ -50,6 +53,8 @@ public:
 
 private:
     Core::String name_;
+    // What name_ holds of the texts' budget.
+    Engine::TextCharge nameCharge_;
     Core::Object* data_ = nullptr;
     // The data's liveness serial when it was attached: a destroyed object,
     // or another one at its address, no longer matches.

@@ -13,6 +13,9 @@ namespace GUI {
 
 namespace {
 
+// Each byte of the lines with the quad it lays out, and once more in the text.
+constexpr uint64_t BytesPerCharacter = Engine::StringRenderContext::BytesPerCharacter + 1;
+
 Core::ObjectPtr NewContext() { return CORE_NEW Engine::StringRenderContext(); }
 
 Engine::StringRenderContext& ContextOf(const Core::ObjectPtr& context)
@@ -46,6 +49,7 @@ float TextBreaker::Measure(const Core::String& text) const
 void TextBreaker::Clear()
 {
     lines_.clear();
+    Recharge();
     contexts_.clear();
     lineWidths_.clear();
     maxLineWidth_ = 0.0f;
@@ -62,9 +66,14 @@ size_t TextBreaker::JoinedBytes() const
     return bytes;
 }
 
+size_t TextBreaker::Bound() const { return charge_.Room(BytesPerCharacter); }
+
+void TextBreaker::Recharge() { charge_.Hold(JoinedBytes(), BytesPerCharacter); }
+
 void TextBreaker::SetText(const Core::String& text)
 {
-    text_ = Core::String(Core::Utf8Prefix(text, Core::MaxTextBytes));
+    const size_t bound = Bound();
+    text_ = Core::String(Core::Utf8Prefix(text, bound));
     Clear();
     // The text between two line feeds is a line, less its trailing carriage
     // returns; an empty start gives no line. The lines are kept while their
@@ -76,10 +85,10 @@ void TextBreaker::SetText(const Core::String& text)
         const std::string_view piece = rest.substr(0, feed);
         if (!first || !piece.empty()) {
             const size_t separator = lines_.empty() ? 0 : 1;
-            if (joined + separator > Core::MaxTextBytes)
+            if (joined + separator > bound)
                 break;
             const std::string_view line = piece.substr(0, piece.find_last_not_of('\r') + 1);
-            const std::string_view kept = Core::Utf8Prefix(line, Core::MaxTextBytes - joined - separator);
+            const std::string_view kept = Core::Utf8Prefix(line, bound - joined - separator);
             joined += separator + kept.size();
             lines_.emplace_back(kept);
             if (kept.size() < line.size())
@@ -94,6 +103,7 @@ void TextBreaker::SetText(const Core::String& text)
         contexts_.push_back(NewContext());
         lineWidths_.push_back(Measure(line));
     }
+    Recharge();
     RecomputeExtent();
     dirty_ = true;
 }
@@ -102,9 +112,10 @@ void TextBreaker::AddLine(const Core::String& line) { InsertLine(GetLineCount(),
 
 void TextBreaker::InsertLine(uint32_t index, const Core::String& line)
 {
-    if (index > GetLineCount() || JoinedBytes() + (lines_.empty() ? 0 : 1) + line.size() > Core::MaxTextBytes)
+    if (index > GetLineCount() || JoinedBytes() + (lines_.empty() ? 0 : 1) + line.size() > Bound())
         return;
     lines_.insert(lines_.begin() + index, line);
+    Recharge();
     contexts_.insert(contexts_.begin() + index, NewContext());
     lineWidths_.insert(lineWidths_.begin() + index, Measure(line));
     RecomputeExtent();
@@ -116,9 +127,10 @@ void TextBreaker::InsertLine(uint32_t index, const Core::String& line)
 
 void TextBreaker::SetLine(uint32_t index, const Core::String& line)
 {
-    if (index >= GetLineCount() || JoinedBytes() - lines_[index].size() + line.size() > Core::MaxTextBytes)
+    if (index >= GetLineCount() || JoinedBytes() - lines_[index].size() + line.size() > Bound())
         return;
     lines_[index] = line;
+    Recharge();
     lineWidths_[index] = Measure(line);
     RecomputeExtent();
     FillLine(index);
@@ -129,6 +141,7 @@ void TextBreaker::RemoveLine(uint32_t index)
     if (index >= GetLineCount())
         return;
     lines_.erase(lines_.begin() + index);
+    Recharge();
     contexts_.erase(contexts_.begin() + index);
     lineWidths_.erase(lineWidths_.begin() + index);
     RecomputeExtent();
@@ -385,7 +398,8 @@ void TextBreaker::Load(Core::File& file)
     Core::File::ReadInt32(file, selectionLength_);
     Core::File::ReadInt32(file, currentLine_);
     Core::File::ReadColor(file, color_);
-    Core::File::ReadString(file, text_, Core::MaxTextBytes);
+    const size_t bound = Bound();
+    Core::File::ReadString(file, text_, bound);
     Core::File::ReadString(file, emptyText_);
     emptyText_.clear();
     ReadRectangle(file, area_);
@@ -401,13 +415,14 @@ void TextBreaker::Load(Core::File& file)
     size_t bytes = 0;
     for (uint32_t i = 0; i < count && !file.HasReadFailed(); ++i) {
         Core::String line;
-        Core::File::ReadString(file, line, Core::MaxTextBytes);
+        Core::File::ReadString(file, line, bound);
         bytes += (i > 0 ? 1 : 0) + line.size();
-        if (bytes > Core::MaxTextBytes)
+        if (bytes > bound)
             file.RefuseValue();
         if (!file.HasReadFailed())
             lines_.push_back(line);
     }
+    Recharge();
     uint32_t contexts = 0;
     Core::File::ReadInt32(file, contexts);
     Core::File::ReadInt32(file, count);

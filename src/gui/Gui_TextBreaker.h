@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
+#include "Engine_TextCharge.h"
 #include "Gui_NRectangle.h"
 #include "Math_Color.h"
 
@@ -22,8 +23,10 @@ namespace GUI {
 /// its clip rectangle and computes the highlight rectangles of a selection.
 /// A plain member of its control, saved and loaded with the control's data.
 ///
-/// The lines joined with line feeds never pass Core::MaxTextBytes: SetText
-/// cuts a longer text, a line change that would pass it is ignored, and Load
+/// The lines joined with line feeds never pass Core::MaxTextBytes, nor what
+/// the texts' budget leaves them (see Engine::TextCharge; each byte counted
+/// with the quad it lays out and once more in the text): SetText cuts a
+/// longer text, a line change that would pass it is ignored, and Load
 /// refuses saved lines that pass it.
 class TextBreaker {
 public:
@@ -111,6 +114,11 @@ private:
     float Measure(const Core::String& text) const;
     // Bytes of the lines joined with line feeds.
     size_t JoinedBytes() const;
+    // The most bytes the joined lines may hold now: Core::MaxTextBytes, or
+    // less where the texts' budget leaves less.
+    size_t Bound() const;
+    // Charges the joined lines to the texts' budget.
+    void Recharge();
     void RecomputeExtent();
     void PrepareGraphics() const;
     void FillLine(uint32_t index) const;
@@ -133,6 +141,7 @@ private:
     std::vector<Core::ObjectPtr> contexts_;
     std::vector<float> lineWidths_;
     bool dirty_ = true;
+    Engine::TextCharge charge_;
 };
 
 } // namespace GUI

@@ -13,10 +13,8 @@
 #include "Renderer_EffectBuilders.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 namespace Engine {
 
@@ -30,20 +28,6 @@ constexpr char CarriageReturn = 13;
 constexpr char LineFeed = 10;
 constexpr char Tab = 9;
 constexpr char Space = 32;
-
-// What the texts that exist hold of the budget.
-std::atomic<uint64_t> g_textBudgetUsed{0};
-
-// A whole number of bytes from the environment variable name, else fallback.
-uint64_t ByteSetting(const char* name, uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    if (!text || !*text)
-        return fallback;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    return *end == '\0' ? value : fallback;
-}
 
 // The last vertex index of n characters, kept inside 32 bits.
 int32_t LastIndexFor(size_t characters)
@@ -223,29 +207,17 @@ Text::Text(const Text& other)
     laidOut_ = laidOut_ && text_ == other.text_;
 }
 
-Text::~Text() { g_textBudgetUsed -= charged_; }
+Text::~Text() = default;
 
-uint64_t Text::TextBudget()
-{
-    static const uint64_t budget = ByteSetting("ZORVEL_MAX_TEXT_BYTES", uint64_t{32} << 20);
-    return budget;
-}
+uint64_t Text::TextBudget() { return TextCharge::TextBudget(); }
 
-uint64_t Text::TextBudgetUsed() { return g_textBudgetUsed; }
+uint64_t Text::TextBudgetUsed() { return TextCharge::TextBudgetUsed(); }
 
-size_t Text::TextRoom() const
-{
-    const uint64_t others = g_textBudgetUsed - charged_;
-    const uint64_t left = TextBudget() > others ? TextBudget() - others : 0;
-    return static_cast<size_t>(std::min<uint64_t>(left / BytesPerCharacter, Core::MaxTextBytes));
-}
+size_t Text::TextRoom() const { return charge_.Room(BytesPerCharacter); }
 
 void Text::KeepText(std::string_view text)
 {
-    text_ = Core::String(Core::Utf8Prefix(text, TextRoom()));
-    g_textBudgetUsed -= charged_;
-    charged_ = text_.size() * BytesPerCharacter;
-    g_textBudgetUsed += charged_;
+    text_ = charge_.Keep(text, BytesPerCharacter);
     laidOut_ = false;
     // A mesh laid out for a longer text gives its memory back at once: the
     // text may never be drawn again to be laid out anew.

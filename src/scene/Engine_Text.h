@@ -3,6 +3,7 @@
 #include "Core_String.h"
 #include "Engine_Node.h"
 #include "Engine_TexCoord.h"
+#include "Engine_TextCharge.h"
 #include "Math_BoundingBox.h"
 #include "Math_Color.h"
 #include "Math_Vector2D.h"
@@ -79,9 +80,8 @@ public:
     /// What one byte of a text costs: the byte and the six positions and
     /// texture coordinates it lays out.
     static constexpr uint64_t BytesPerCharacter = 1 + 6 * (sizeof(Math::Vector3) + sizeof(TexCoord));
-    /// The bytes all texts together may hold at once, each counted at
-    /// BytesPerCharacter a byte: the setting ZORVEL_MAX_TEXT_BYTES, else
-    /// 32 MiB (four texts at Core::MaxTextBytes). Read at its first use.
+    /// The bytes all texts together may hold at once (see
+    /// TextCharge::TextBudget): four texts at Core::MaxTextBytes by default.
     static uint64_t TextBudget();
     /// What the texts that exist now hold of TextBudget().
     static uint64_t TextBudgetUsed();
@@ -103,8 +103,7 @@ private:
     // The text becomes text's first TextRoom() bytes, charged to the budget.
     void KeepText(std::string_view text);
 
-    // What this text holds of the budget.
-    uint64_t charged_ = 0;
+    TextCharge charge_;
     // The glyph mesh holds the current text in the current font, and the
     // box is the extent of its quads.
     bool laidOut_ = false;

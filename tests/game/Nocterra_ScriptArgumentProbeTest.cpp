@@ -9,6 +9,7 @@
 #include "Engine_Application.h"
 #include "Engine_Main.h"
 #include "Engine_RenderingApplication.h"
+#include "Engine_StringRenderContext.h"
 #include "Engine_Text.h"
 #include "FreeDatagramPort.h"
 #include "GameApplicationTestSupport.h"
@@ -542,39 +543,60 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
             RunCode("local text = " + row.text + "\n"
                     "local object = " + object + "\n" + set +
                     "Note('result', #object:" + row.getter + "())\n"
-                    "if object.SetText then object:SetText('') end\n");
+                    "if object.SetText then object:SetText('') end\n"
+                    "if object.SetName then object:SetName('') end\n");
         EXPECT_EQ(notes, std::vector<std::string>{"result: " + std::to_string(row.kept)})
             << row.object << ":" << (row.setter != nullptr ? row.setter : "new") << " of " << row.text;
     }
 }
 
-// The texts a script makes share one budget with every text of the game:
-// Texts of 64 KiB keep their whole text while it holds them, the next keeps
-// what is left of it, cut as a text past its own bound is, and the one
-// after that nothing; texts emptied give their room back.
+// The texts a script makes (Texts, labels, list items) share one budget
+// with every text of the game: texts of 64 KiB keep their whole text while
+// it holds them, the next keeps what is left of it, cut as a text past its
+// own bound is, and the one after that nothing; texts emptied give their
+// room back.
 TEST_F(ScriptArguments, TextsFromAScriptShareOneBudget)
 {
-    const size_t fitting =
-        static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * Engine::Text::BytesPerCharacter));
-    const std::vector<std::string> notes =
-        RunCode("local texts = {}\n"
-                "for i = 1, " + std::to_string(fitting + 2) + " do\n"
-                "    texts[i] = Text(string.rep('x', 65536), '')\n"
-                "    Note('kept', #texts[i]:GetText())\n"
-                "end\n"
-                "for _, text in ipairs(texts) do text:SetText('') end\n"
-                "local again = Text('', '')\n"
-                "again:SetText(string.rep('y', 65536))\n"
-                "Note('again', #again:GetText())\n"
-                "again:SetText('')\n");
-    ASSERT_EQ(notes.size(), fitting + 3);
-    for (size_t i = 0; i < fitting; ++i)
-        EXPECT_EQ(notes[i], "kept: 65536") << i;
-    ASSERT_EQ(notes[fitting].rfind("kept: ", 0), 0u) << notes[fitting];
-    EXPECT_LT(std::stoul(notes[fitting].substr(6)), 65536u);
-    EXPECT_EQ(notes[fitting + 1], "kept: 0");
-    EXPECT_EQ(notes[fitting + 2], "again: 65536");
-    EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
+    const struct {
+        const char* make; // makes an object holding the Lua string text
+        const char* setter;
+        const char* getter;
+        uint64_t bytesPerCharacter;
+    } rows[] = {
+        {"Text(text, '')", "SetText", "GetText", Engine::Text::BytesPerCharacter},
+        {"(function() local label = Label() label:SetText(text) return label end)()", "SetText", "GetText",
+         Engine::StringRenderContext::BytesPerCharacter},
+        {"ListItem(text)", "SetName", "GetName", Engine::StringRenderContext::BytesPerCharacter},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.make);
+        const size_t fitting =
+            static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * row.bytesPerCharacter));
+        const std::string make = std::string(" = ") + row.make + "\n";
+        const std::string set = std::string(":") + row.setter;
+        const std::string get = std::string(":") + row.getter + "()";
+        const std::vector<std::string> notes =
+            RunCode("local texts = {}\n"
+                    "local text = string.rep('x', 65536)\n"
+                    "for i = 1, " + std::to_string(fitting + 2) + " do\n"
+                    "    texts[i]" + make +
+                    "    Note('kept', #texts[i]" + get + ")\n"
+                    "end\n"
+                    "for _, held in ipairs(texts) do held" + set + "('') end\n"
+                    "text = ''\n"
+                    "local again" + make +
+                    "again" + set + "(string.rep('y', 65536))\n"
+                    "Note('again', #again" + get + ")\n"
+                    "again" + set + "('')\n");
+        ASSERT_EQ(notes.size(), fitting + 3);
+        for (size_t i = 0; i < fitting; ++i)
+            EXPECT_EQ(notes[i], "kept: 65536") << i;
+        ASSERT_EQ(notes[fitting].rfind("kept: ", 0), 0u) << notes[fitting];
+        EXPECT_LT(std::stoul(notes[fitting].substr(6)), 65536u);
+        EXPECT_EQ(notes[fitting + 1], "kept: 0");
+        EXPECT_EQ(notes[fitting + 2], "again: 65536");
+        EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
+    }
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_String.h"
+#include "Engine_StringRenderContext.h"
 #include "Engine_Text.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Gui_Label.h"
+#include "Gui_ListBox.h"
+#include "Gui_ListItem.h"
 #include "Gui_TextBox.h"
 #include "Lua_Script.h"
 #include "Physics2D_PhysicsEngine.h"
@@ -218,51 +221,108 @@ TEST_F(SavedGameChecks, ATextLongerThanAnObjectHoldsRefusesTheSavedGame)
     RunFrame(10);
 }
 
-// Texts in a layer, saved short and made Core::MaxTextBytes long on disk:
-// as many as the texts' budget holds load; one more and the whole saved
-// game is refused, and the game keeps the texts it had.
+// Texts held by Text objects in a layer, by labels, text boxes or the
+// items of a list box on the HUD, saved short and made Core::MaxTextBytes
+// long on disk (each in every place the file holds it): as many as the texts' budget holds load; one more and the whole
+// saved game is refused, and the game keeps the texts it had.
 TEST_F(SavedGameChecks, TextsPastTheirBudgetTogetherRefuseTheSavedGame)
 {
-    const size_t fitting =
-        static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * Engine::Text::BytesPerCharacter));
-    ASSERT_GE(fitting, 1u);
+    enum class Holder { Text, Label, TextBox, ListItem };
     const auto name = [](size_t i) { return "text " + std::to_string(1000 + i); };
     const auto words = [](size_t i) { return "words of text " + std::to_string(1000 + i); };
-    for (const size_t count : {fitting, fitting + 1}) {
-        SCOPED_TRACE(std::to_string(count) + " long texts");
-        Start();
+    // Gives the running game count texts held by holder.
+    const auto add = [&](Holder holder, size_t count) {
         auto* layer = CORE_NEW Zorvel::Layer(0.0f);
         Level()->AddLayer(layer);
+        auto* form = new GUI::Form();
+        form->SetName("form");
+        GUI::HUD::Instance()->AddForm(form);
+        auto* list = new GUI::ListBox();
+        list->SetName("list");
+        form->AddControl(list);
         for (size_t i = 0; i < count; ++i) {
-            auto* text = CORE_NEW Zorvel::Text(Core::String(words(i).c_str()), Core::String());
-            text->ChangeName(name(i).c_str());
-            layer->InsertGameObject(text, false, nullptr);
-        }
-        RunFrame(10);
-        const std::vector<char> saved = SaveAs("many texts");
-        std::vector<char> bytes = saved;
-        const std::string longer = Bytes(static_cast<uint32_t>(Core::MaxTextBytes)) + std::string(Core::MaxTextBytes, 'x');
-        for (size_t i = 0; i < count; ++i) {
-            const std::string from = Bytes(static_cast<uint32_t>(words(i).size())) + words(i);
-            const size_t at = FindOnce(bytes, from);
-            const auto where = bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                           bytes.begin() + static_cast<std::ptrdiff_t>(at + from.size()));
-            bytes.insert(where, longer.begin(), longer.end());
-        }
-        Load(bytes);
-        size_t longTexts = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const auto* text = dynamic_cast<Zorvel::Text*>(Find(name(i).c_str()));
-            ASSERT_NE(text, nullptr) << name(i);
-            longTexts += text->TextString().size() == Core::MaxTextBytes ? 1 : 0;
-            if (count > fitting) {
-                EXPECT_EQ(text->TextString(), Core::String(words(i).c_str()));
+            if (holder == Holder::Text) {
+                auto* text = CORE_NEW Zorvel::Text(Core::String(words(i).c_str()), Core::String());
+                text->ChangeName(name(i).c_str());
+                layer->InsertGameObject(text, false, nullptr);
+            } else if (holder != Holder::ListItem) {
+                GUI::Control* control = holder == Holder::Label ? static_cast<GUI::Control*>(new GUI::Label())
+                                                                : new GUI::TextBox();
+                control->SetName(name(i).c_str());
+                form->AddControl(control);
+                control->SetText(words(i).c_str());
+            } else {
+                list->AddItem(new GUI::ListItem(words(i).c_str()));
             }
         }
-        EXPECT_EQ(longTexts, count > fitting ? 0u : count);
-        EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
-        RunFrame(10);
-        Load(saved);
+    };
+    // The texts holder holds, in the order they were added.
+    const auto held = [&](Holder holder, size_t count) {
+        std::vector<std::string> texts;
+        GUI::Control* form = GUI::HUD::Instance()->GetForm("form");
+        auto* list = form != nullptr ? dynamic_cast<GUI::ListBox*>(form->GetControl("list")) : nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            const auto* text = dynamic_cast<Zorvel::Text*>(Find(name(i).c_str()));
+            const GUI::Control* control = form != nullptr ? form->GetControl(name(i).c_str()) : nullptr;
+            const GUI::ListItem* item = list != nullptr && i < list->GetItemsCount() ? list->GetItem(i) : nullptr;
+            if (holder == Holder::Text)
+                texts.push_back(text != nullptr ? text->TextString().c_str() : "(none)");
+            else if (holder != Holder::ListItem)
+                texts.push_back(control != nullptr ? control->GetText().c_str() : "(none)");
+            else
+                texts.push_back(item != nullptr ? item->GetName().c_str() : "(none)");
+        }
+        return texts;
+    };
+    const struct {
+        Holder holder;
+        const char* what;
+        uint64_t bytesPerCharacter;
+    } rows[] = {
+        {Holder::Text, "Texts", Engine::Text::BytesPerCharacter},
+        {Holder::Label, "labels", Engine::StringRenderContext::BytesPerCharacter},
+        // A text box holds its text and its lines.
+        {Holder::TextBox, "text boxes", Engine::StringRenderContext::BytesPerCharacter + 1},
+        {Holder::ListItem, "list items", Engine::StringRenderContext::BytesPerCharacter},
+    };
+    Start();
+    const std::vector<char> empty = SaveAs("no texts");
+    for (const auto& row : rows) {
+        const size_t fitting =
+            static_cast<size_t>(Engine::Text::TextBudget() / (Core::MaxTextBytes * row.bytesPerCharacter));
+        ASSERT_GE(fitting, 1u);
+        for (const size_t count : {fitting, fitting + 1}) {
+            SCOPED_TRACE(std::to_string(count) + " long " + row.what);
+            add(row.holder, count);
+            RunFrame(10);
+            const std::vector<char> saved = SaveAs("many texts");
+            std::vector<char> bytes = saved;
+            const std::string longer =
+                Bytes(static_cast<uint32_t>(Core::MaxTextBytes)) + std::string(Core::MaxTextBytes, 'x');
+            for (size_t i = 0; i < count; ++i) {
+                const std::string from = Bytes(static_cast<uint32_t>(words(i).size())) + words(i);
+                auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+                ASSERT_NE(at, bytes.end()) << words(i);
+                for (; at != bytes.end(); at = std::search(at, bytes.end(), from.begin(), from.end())) {
+                    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+                    at = bytes.insert(at, longer.begin(), longer.end()) + static_cast<std::ptrdiff_t>(longer.size());
+                }
+            }
+            Load(bytes);
+            const std::vector<std::string> texts = held(row.holder, count);
+            ASSERT_EQ(texts.size(), count);
+            for (size_t i = 0; i < count; ++i) {
+                if (count > fitting)
+                    EXPECT_TRUE(texts[i] == words(i)) << texts[i].size() << " bytes in place of " << words(i);
+                else
+                    EXPECT_EQ(texts[i].size(), Core::MaxTextBytes) << texts[i].substr(0, 40);
+            }
+            EXPECT_LE(Engine::Text::TextBudgetUsed(), Engine::Text::TextBudget());
+            RunFrame(10);
+            Load(empty);
+            RunFrame(10);
+            ASSERT_LT(Engine::Text::TextBudgetUsed(), Core::MaxTextBytes) << "texts left from the load";
+        }
     }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+#include "Core_String.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace Engine {
+
+/// What one holder of a text (a scene text, a control, a list item) holds
+/// of the texts' budget: every text that exists at once, however it came
+/// in, shares TextBudget() bytes, each byte counted with what its holder
+/// lays it out into. The charge is given back when the holder ends; it is
+/// never copied.
+class TextCharge {
+public:
+    TextCharge() = default;
+    TextCharge(const TextCharge&) = delete;
+    TextCharge& operator=(const TextCharge&) = delete;
+    ~TextCharge();
+
+    /// The most bytes of text the holder may hold now at bytesPerCharacter
+    /// a byte: Core::MaxTextBytes, or less where the other holders leave
+    /// less of TextBudget().
+    size_t Room(uint64_t bytesPerCharacter) const;
+    /// Charges a text of bytes at bytesPerCharacter a byte in place of what
+    /// it held.
+    void Hold(size_t bytes, uint64_t bytesPerCharacter);
+    /// The text's first Room() bytes (see Core::Utf8Prefix), held in place
+    /// of what it held.
+    Core::String Keep(std::string_view text, uint64_t bytesPerCharacter);
+    /// What this holder holds of the budget.
+    uint64_t Charged() const { return charged_; }
+
+    /// The bytes all texts together may hold at once: the setting
+    /// ZORVEL_MAX_TEXT_BYTES, else 32 MiB. Read at its first use.
+    static uint64_t TextBudget();
+    /// What the texts that exist now hold of TextBudget().
+    static uint64_t TextBudgetUsed();
+
+private:
+    uint64_t charged_ = 0;
+};
+
+} // namespace Engine
