@@ -109,7 +109,11 @@ endfunction()
 # sources. A process for each test costs more than most tests do (a
 # sanitizer build spends about half a second starting and ending one). A
 # shard in which a test skipped itself (no display) and none failed reads as
-# skipped, never as passed (the test main's exit code).
+# skipped, never as passed (the test main's exit code). A test named in
+# ZORVEL_TESTS_ALONE (Suite.Name) that the sources hold runs in a process of
+# its own, <exe>:<Suite.Name>, and in no shard: what it leaves in its process
+# (objects a script made and never placed live as long as the process) must
+# not change the tests after it.
 function(zorvel_add_test_shards exe label sources)
   set(_count 0)
   foreach(_source IN LISTS sources)
@@ -121,12 +125,35 @@ function(zorvel_add_test_shards exe label sources)
   if(_shards LESS 1)
     set(_shards 1)
   endif()
+  set(_alone "")
+  foreach(_test IN LISTS ZORVEL_TESTS_ALONE)
+    string(REPLACE "." ";" _parts "${_test}")
+    list(GET _parts 0 _suite)
+    list(GET _parts 1 _name)
+    foreach(_source IN LISTS sources)
+      file(STRINGS ${_source} _found REGEX "^ *(TEST|TEST_F|TEST_P)\\(${_suite}, *${_name}\\)")
+      if(_found)
+        list(APPEND _alone ${_test})
+        add_test(NAME ${exe}:${_test} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+        set_tests_properties(${exe}:${_test} PROPERTIES
+          LABELS ${label}
+          ENVIRONMENT "GTEST_FILTER=${_test}"
+          SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(_filter "")
+  if(_alone)
+    list(JOIN _alone ":" _excluded)
+    set(_filter ";GTEST_FILTER=-${_excluded}")
+  endif()
   math(EXPR _last "${_shards} - 1")
   foreach(_index RANGE ${_last})
     add_test(NAME ${exe}:${_index} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${exe}:${_index} PROPERTIES
       LABELS ${label}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}${_filter}"
       SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
   endforeach()
 endfunction()
