@@ -103,6 +103,17 @@ function(zorvel_add_layer_tests layer)
   endif()
 endfunction()
 
+# Registers ctest test name: one process of the GoogleTest executable exe
+# with the environment (a list of NAME=value), labelled label; a run in
+# which a test skipped itself and none failed reads as skipped.
+function(zorvel_add_test_process name exe label environment)
+  add_test(NAME ${name} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${label}
+    ENVIRONMENT "${environment}"
+    SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
+endfunction()
+
 # Registers a GoogleTest executable as ctest tests named <exe>:<shard>, each
 # running one of GoogleTest's shards (every test falls in exactly one), of
 # about ZORVEL_TESTS_PER_SHARD tests by the count of test macros in the
@@ -134,11 +145,7 @@ function(zorvel_add_test_shards exe label sources)
       file(STRINGS ${_source} _found REGEX "^ *(TEST|TEST_F|TEST_P)\\(${_suite}, *${_name}\\)")
       if(_found)
         list(APPEND _alone ${_test})
-        add_test(NAME ${exe}:${_test} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-        set_tests_properties(${exe}:${_test} PROPERTIES
-          LABELS ${label}
-          ENVIRONMENT "GTEST_FILTER=${_test}"
-          SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
+        zorvel_add_test_process(${exe}:${_test} ${exe} ${label} "GTEST_FILTER=${_test}")
         break()
       endif()
     endforeach()
@@ -150,10 +157,7 @@ function(zorvel_add_test_shards exe label sources)
   endif()
   math(EXPR _last "${_shards} - 1")
   foreach(_index RANGE ${_last})
-    add_test(NAME ${exe}:${_index} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
-    set_tests_properties(${exe}:${_index} PROPERTIES
-      LABELS ${label}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}${_filter}"
-      SKIP_RETURN_CODE ${ZORVEL_TEST_SKIPPED_CODE})
+    zorvel_add_test_process(${exe}:${_index} ${exe} ${label}
+                            "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}${_filter}")
   endforeach()
 endfunction()

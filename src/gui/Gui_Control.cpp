@@ -558,8 +558,7 @@ void Control::Load(Core::File* file)
     for (bool* flag : {&Visible, &Enabled, &TabStop, &Focused, &FirstUpdate})
         Core::File::ReadByte(f, *flag);
     Core::File::ReadInt32(f, TabIndex);
-    Core::File::ReadString(f, Text, textCharge_.Room(Engine::StringRenderContext::BytesPerCharacter));
-    textCharge_.Hold(Text.size(), Engine::StringRenderContext::BytesPerCharacter);
+    textCharge_.Read(f, Text, Engine::StringRenderContext::BytesPerCharacter);
     for (Core::String* name : {&FontName, &Skin})
         Core::File::ReadString(f, *name);
     Core::File::ReadInt32(f, Depth);

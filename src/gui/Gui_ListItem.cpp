@@ -68,8 +68,7 @@ void ListItem::Save(Core::File* file)
 
 void ListItem::Load(Core::File* file)
 {
-    Core::File::ReadString(*file, name_, nameCharge_.Room(Engine::StringRenderContext::BytesPerCharacter));
-    nameCharge_.Hold(name_.size(), Engine::StringRenderContext::BytesPerCharacter);
+    nameCharge_.Read(*file, name_, Engine::StringRenderContext::BytesPerCharacter);
     SetData(file->ReadObject());
 }
 

@@ -47,6 +47,13 @@ Core::String TextCharge::Keep(std::string_view text, uint64_t bytesPerCharacter)
     return kept;
 }
 
+Core::File& TextCharge::Read(Core::File& file, Core::String& text, uint64_t bytesPerCharacter)
+{
+    Core::File::ReadString(file, text, Room(bytesPerCharacter));
+    Hold(text.size(), bytesPerCharacter);
+    return file;
+}
+
 uint64_t TextCharge::TextBudget()
 {
     static const uint64_t budget = ByteSetting("ZORVEL_MAX_TEXT_BYTES", uint64_t{32} << 20);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_File.h"
 #include "Core_String.h"
 
 #include <cstddef>
@@ -29,6 +30,9 @@ public:
     /// The text's first Room() bytes (see Core::Utf8Prefix), held in place
     /// of what it held.
     Core::String Keep(std::string_view text, uint64_t bytesPerCharacter);
+    /// Reads a saved text into text as Core::File::ReadString does, within
+    /// Room() (a longer one fails the read), and holds what text then is.
+    Core::File& Read(Core::File& file, Core::String& text, uint64_t bytesPerCharacter);
     /// What this holder holds of the budget.
     uint64_t Charged() const { return charged_; }
 
