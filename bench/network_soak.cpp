@@ -850,6 +850,24 @@ void FloodByDatagram(int stream, uint32_t id, const Zor_Address& host, const std
     close(handle);
 }
 
+// The counters of a run beside the honest pair: resident memory before, at
+// the peak and after (MB), the honest texts at bo, who was dropped when.
+void ReportPair(benchmark::State& state, const double (&memory)[3], const ReaderTally& atBo, int64_t honestSent,
+                const double (&droppedAfter)[3])
+{
+    state.counters["rss_before_MB"] = memory[0];
+    state.counters["rss_peak_MB"] = memory[1];
+    state.counters["rss_5s_after_MB"] = memory[2];
+    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
+    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
+    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
+    state.counters["honest_sent"] = static_cast<double>(honestSent);
+    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
+    state.counters["ann_dropped_s"] = droppedAfter[0];
+    state.counters["bo_dropped_s"] = droppedAfter[1];
+    state.counters["cy_dropped_s"] = droppedAfter[2];
+}
+
 void RelayAttacks(benchmark::State& state)
 {
     const int fault = static_cast<int>(state.range(0));
@@ -913,17 +931,7 @@ void RelayAttacks(benchmark::State& state)
             close(handle);
         host.Shutdown();
     }
-    state.counters["rss_before_MB"] = before;
-    state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_5s_after_MB"] = after;
-    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
-    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
-    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
-    state.counters["honest_sent"] = static_cast<double>(honestSent);
-    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
-    state.counters["ann_dropped_s"] = droppedAfter[0];
-    state.counters["bo_dropped_s"] = droppedAfter[1];
-    state.counters["cy_dropped_s"] = droppedAfter[2];
+    ReportPair(state, {before, peak, after}, atBo, honestSent, droppedAfter);
 }
 BENCHMARK(RelayAttacks)->ArgName("fault")->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -1041,17 +1049,7 @@ void CostlyPlayers(benchmark::State& state)
         host.Shutdown();
         state.counters["flood_to_bo_MBps"] = static_cast<double>(floodBytes) / 1e6 / floodSeconds;
     }
-    state.counters["rss_before_MB"] = before;
-    state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_5s_after_MB"] = after;
-    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
-    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
-    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
-    state.counters["honest_sent"] = static_cast<double>(honestSent);
-    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
-    state.counters["ann_dropped_s"] = droppedAfter[0];
-    state.counters["bo_dropped_s"] = droppedAfter[1];
-    state.counters["cy_dropped_s"] = droppedAfter[2];
+    ReportPair(state, {before, peak, after}, atBo, honestSent, droppedAfter);
 }
 BENCHMARK(CostlyPlayers)->ArgName("fault")->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
