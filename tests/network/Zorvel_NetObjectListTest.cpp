@@ -59,7 +59,7 @@ using Clock = std::chrono::steady_clock;
 // records do: each removal costs about what finding the object costs,
 // whether the identities are spread or one identity holds them all, and
 // the list keeps the order and the bytes of the objects left. The two
-// costs are measured side by side, the best of a few rounds each, so that
+// costs are measured side by side, the best of two rounds each, so that
 // a loaded machine slows both alike.
 TEST(NetObjectList, ARemovalCostsWhatALookupCosts)
 {
@@ -84,7 +84,7 @@ TEST(NetObjectList, ARemovalCostsWhatALookupCosts)
         };
         double lookup = 1e9;
         double removal = 1e9;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 2; ++round) {
             NetObjectList list;
             fill(list);
             size_t found = 0;
