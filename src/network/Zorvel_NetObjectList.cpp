@@ -80,7 +80,7 @@ void NetObjectList::Clear()
     objects.swap(order_);
 }
 
-const NetObjectList::Bucket& NetObjectList::BucketOf(uint32_t owner, uint32_t number) const
+const NetObjectList::Bucket& NetObjectList::Listed(uint32_t owner, uint32_t number) const
 {
     static const Bucket none;
     auto bucket = buckets_.find(KeyOf(owner, number));

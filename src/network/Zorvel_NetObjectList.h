@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <ranges>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,9 +68,12 @@ public:
     }
     void Clear();
 
-    /// The objects listed under (owner, number), in the order they were
-    /// listed; empty for an identity nobody was listed under.
-    auto Listed(uint32_t owner, uint32_t number) const { return std::views::values(BucketOf(owner, number)); }
+    /// The objects of one identity by sequence: the first listed first.
+    using Bucket = std::map<uint64_t, Core::Object*>;
+    /// The objects listed under (owner, number), each under its rank in the
+    /// listing order, first listed first; empty for an identity nobody was
+    /// listed under.
+    const Bucket& Listed(uint32_t owner, uint32_t number) const;
     /// Files a listed object under its new identity (none: found by none).
     void Rekey(const Core::Object* object, const NetObjectID* identity);
     /// A listed object's cost changed to bytes.
@@ -87,8 +89,6 @@ public:
     };
 
 private:
-    /// The objects of one identity by sequence: the first listed first.
-    using Bucket = std::map<uint64_t, Core::Object*>;
     struct Record {
         bool filed;
         uint64_t key;
@@ -98,7 +98,6 @@ private:
         // Index in order_.
         size_t place;
     };
-    const Bucket& BucketOf(uint32_t owner, uint32_t number) const;
     // Takes a listed object's record, bytes and identity out; the order is
     // the caller's to mend.
     void Unlist(const Core::Object* object);

@@ -104,7 +104,7 @@ TEST(NetObjectList, ARemovalCostsWhatALookupCosts)
             EXPECT_EQ(list.Bytes(), count / 2);
             EXPECT_EQ(list.Objects().front().Get(), objects[count / 2].Get());
             EXPECT_EQ(list.Objects().back().Get(), objects[count - 1].Get());
-            EXPECT_EQ(list.Listed(7, c.number(count / 2)).front(), objects[count / 2].Get());
+            EXPECT_EQ(list.Listed(7, c.number(count / 2)).begin()->second, objects[count / 2].Get());
         }
         // Removing half of them costs a few lookups each at most; a removal
         // that shifts what follows it costs thousands.
