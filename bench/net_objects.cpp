@@ -259,6 +259,29 @@ void IdentityCases(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(RemovalsOfUnknownIdentities)->Apply(IdentityCases);
+
+// The host removes every object the client holds, one removal record each,
+// in the order it made them, as a level that ends one by one does. One
+// iteration: objects:N removals through the client's path until the text
+// after them arrives; what each costs should be what finding it costs.
+void RemovalsOfHeldIdentities(benchmark::State& state)
+{
+    ClientRig& rig = Rig();
+    const auto count = static_cast<uint32_t>(state.range(0));
+    std::vector<uint8_t> frames;
+    for (uint32_t number = 1; number <= count; ++number)
+        Append(frames, Frame(ZorNet::RemoveObject, Uint32s({kHostId, number})));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool held = rig.ok && rig.Hold(count, 1);
+        state.ResumeTiming();
+        if (!held || !rig.Deliver(frames) || !rig.client.NetObjects().empty())
+            state.SkipWithError("the client did not take or remove its objects");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+
+BENCHMARK(RemovalsOfHeldIdentities)->Arg(10000)->ArgName("objects")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatesOfUnknownIdentities)->Apply(IdentityCases);
 
 } // namespace

@@ -35,6 +35,10 @@
 //  - RelayAttacks: a datagram flood to one's own group, a reader too slow for
 //    what is sent to all, and a reader too slow for its group, each beside an
 //    honest pair (see below).
+//  - CostlyPlayers: tiny texts to everybody as fast as the host reads them,
+//    65,000-byte texts to everybody by datagram, and a flood to everybody
+//    that leaves and joins again every 0.5 s, each beside an honest pair
+//    (see below).
 // Hostile peers bind 127.0.0.2, 127.0.0.3, ... to act as distinct addresses.
 #include "Network_Engine.h"
 #include "TinyFrameFlood.h"
@@ -583,6 +587,7 @@ struct Latencies {
 struct ReaderTally {
     Latencies flood;
     Latencies honest;
+    std::atomic<uint64_t> bytes{0};
     std::atomic<int64_t> droppedAtNs{0};
 };
 
@@ -613,6 +618,7 @@ void ReadSlowly(int handle, double bytesPerSecond, const std::deque<std::atomic<
             if (got < 0)
                 break;
             taken += static_cast<uint64_t>(got);
+            tally.bytes += static_cast<uint64_t>(got);
             pending.insert(pending.end(), chunk.begin(), chunk.begin() + got);
         }
         // A reader that falls behind never reads more than it may later.
@@ -825,22 +831,41 @@ void SendAsAnn(int handle, uint32_t id, uint32_t bigTarget, const std::atomic<bo
     sink.join();
 }
 
-// cy's datagrams: 65,000-byte texts to its own group from its stream's
+// cy's datagrams: 65,000-byte texts to target (a group) from its stream's
 // address, as fast as the system takes them, until stop is set.
-void FloodByDatagram(int stream, uint32_t id, const Zor_Address& host, const std::atomic<bool>& stop)
+void FloodByDatagram(int stream, uint32_t id, const Zor_Address& host, const std::atomic<bool>& stop,
+                     uint32_t target)
 {
     const int handle = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
     socklen_t length = sizeof(local);
     getsockname(stream, reinterpret_cast<sockaddr*>(&local), &length);
     bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
-    const std::vector<uint8_t> text = TextFrame(id, kSelfGroup, std::string(65000 - 64, 'c'));
+    const std::vector<uint8_t> text = TextFrame(id, target, std::string(65000 - 64, 'c'));
     while (!stop.load()) {
         if (sendto(handle, text.data(), text.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(host.GetSocketAddress()),
                    sizeof(sockaddr_in)) < 0)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     close(handle);
+}
+
+// The counters of a run beside the honest pair: resident memory before, at
+// the peak and after (MB), the honest texts at bo, who was dropped when.
+void ReportPair(benchmark::State& state, const double (&memory)[3], const ReaderTally& atBo, int64_t honestSent,
+                const double (&droppedAfter)[3])
+{
+    state.counters["rss_before_MB"] = memory[0];
+    state.counters["rss_peak_MB"] = memory[1];
+    state.counters["rss_5s_after_MB"] = memory[2];
+    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
+    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
+    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
+    state.counters["honest_sent"] = static_cast<double>(honestSent);
+    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
+    state.counters["ann_dropped_s"] = droppedAfter[0];
+    state.counters["bo_dropped_s"] = droppedAfter[1];
+    state.counters["cy_dropped_s"] = droppedAfter[2];
 }
 
 void RelayAttacks(benchmark::State& state)
@@ -880,7 +905,7 @@ void RelayAttacks(benchmark::State& state)
         std::thread annSender(SendAsAnn, ann, annId, bigTarget, std::cref(stopSenders), std::ref(honestSent));
         std::thread cyFlood;
         if (fault == 1)
-            cyFlood = std::thread(FloodByDatagram, cy, cyId, host.HostAddress(), std::cref(stopSenders));
+            cyFlood = std::thread(FloodByDatagram, cy, cyId, host.HostAddress(), std::cref(stopSenders), kSelfGroup);
         const int64_t start = Now();
         const uint32_t ids[3] = {annId, boId, cyId};
         const auto frame = [&] {
@@ -906,18 +931,126 @@ void RelayAttacks(benchmark::State& state)
             close(handle);
         host.Shutdown();
     }
-    state.counters["rss_before_MB"] = before;
-    state.counters["rss_peak_MB"] = peak;
-    state.counters["rss_5s_after_MB"] = after;
-    state.counters["honest_latency_median_ms"] = Percentile(atBo.honest.samplesMs, 0.5);
-    state.counters["honest_latency_p95_ms"] = Percentile(atBo.honest.samplesMs, 0.95);
-    state.counters["honest_latency_max_ms"] = atBo.honest.LongestMs();
-    state.counters["honest_sent"] = static_cast<double>(honestSent);
-    state.counters["honest_unread"] = static_cast<double>(honestSent - atBo.honest.texts.load());
-    state.counters["ann_dropped_s"] = droppedAfter[0];
-    state.counters["bo_dropped_s"] = droppedAfter[1];
-    state.counters["cy_dropped_s"] = droppedAfter[2];
+    ReportPair(state, {before, peak, after}, atBo, honestSent, droppedAfter);
 }
 BENCHMARK(RelayAttacks)->ArgName("fault")->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// ---- Players whose messages cost the host, side by side -------------------
+//
+// CostlyPlayers/fault:N, 15 s each, beside the honest pair of RelayAttacks
+// (ann's timed texts to {ann, bo}, which bo reads as fast as they come):
+//  fault:1  cy sends 64-byte texts to everybody as fast as the host reads
+//           them, and reads everything.
+//  fault:2  cy sends 65,000-byte texts to everybody by datagram as fast as
+//           the system takes them, and reads everything.
+//  fault:3  every 0.5 s cy leaves (dropping what it sent and was not read)
+//           and joins again from its address, and meanwhile sends 64 KiB
+//           texts to everybody as fast as the host reads them.
+// Counters: resident memory before, at its peak and 5 s after (MB); the
+// honest texts' latency (median, p95, worst, ms); when each of ann, bo and
+// cy was dropped (s; 0: kept; cy's own leaving in fault 3 is not counted);
+// what reached bo of cy's texts (MB a second).
+
+// cy's texts to everybody, written as fast as the host takes them, until
+// stop is set or the stream ends.
+void FloodEverybody(int handle, uint32_t id, size_t size, const std::atomic<bool>& stop)
+{
+    std::vector<uint8_t> batch;
+    const std::vector<uint8_t> text = TextFrame(id, ZorNet::AllPlayersId, std::string(size, 'c'));
+    while (batch.size() < 64 * 1024)
+        batch.insert(batch.end(), text.begin(), text.end());
+    timeval wait{0, 100000};
+    setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    while (!stop.load() && WriteWhole(handle, batch, stop)) {
+    }
+}
+
+void CostlyPlayers(benchmark::State& state)
+{
+    const int fault = static_cast<int>(state.range(0));
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+    ReaderTally atBo;
+    int64_t honestSent = 0;
+    double droppedAfter[3] = {0, 0, 0};
+    for (auto _ : state) {
+        ZorNet host;
+        StartHost(host, 31500 + fault, Quiet);
+        const auto [ann, annId] = JoinByHand(host, "ann", 0);
+        const auto [bo, boId] = JoinByHand(host, "bo", 0);
+        auto [cy, cyId] = JoinByHand(host, "cy", 0);
+        if (annId == 0 || boId == 0 || cyId == 0) {
+            state.SkipWithError("a peer could not join");
+            break;
+        }
+        const std::atomic<bool> never{false};
+        WriteWhole(ann, GroupFrame(annId, kPairGroup, {annId, boId}), never);
+        for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
+            HostFrame(host);
+        before = TestSupport::ResidentMegabytes();
+        const std::deque<std::atomic<int64_t>> none;
+        std::atomic<bool> stopSenders{false};
+        std::atomic<bool> stopReaders{false};
+        std::atomic<bool> stopVisit{false};
+        std::thread boReader(ReadSlowly, bo, 1e9, std::cref(none), std::ref(atBo), std::cref(stopReaders));
+        std::thread annSender(SendAsAnn, ann, annId, 0u, std::cref(stopSenders), std::ref(honestSent));
+        std::atomic<bool> cyReading{true};
+        std::thread cySink = Drain(cy, cyReading);
+        std::thread cyFlood = fault == 2 ? std::thread(FloodByDatagram, cy, cyId, host.HostAddress(),
+                                                       std::cref(stopSenders), ZorNet::AllPlayersId)
+                                         : std::thread(FloodEverybody, cy, cyId, fault == 1 ? 64 : 64 * 1024,
+                                                       std::cref(stopVisit));
+        const int64_t start = Now();
+        auto nextVisit = Clock::now() + std::chrono::milliseconds(500);
+        const auto frame = [&] {
+            HostFrame(host);
+            peak = std::max(peak, TestSupport::ResidentMegabytes());
+            const uint32_t ids[3] = {annId, boId, cyId};
+            for (int i = 0; i < (fault == 3 ? 2 : 3); ++i)
+                if (droppedAfter[i] == 0 && host.FindPlayer(ids[i]) == nullptr)
+                    droppedAfter[i] = static_cast<double>(Now() - start) / 1e9;
+        };
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < end) {
+            frame();
+            if (fault != 3 || Clock::now() < nextVisit)
+                continue;
+            // cy leaves at once and joins again from its address.
+            stopVisit = true;
+            cyFlood.join();
+            cyReading = false;
+            cySink.join();
+            const linger reset{1, 0};
+            setsockopt(cy, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            close(cy);
+            std::tie(cy, cyId) = JoinByHand(host, "cy", 0);
+            stopVisit = false;
+            cyReading = true;
+            cySink = Drain(cy, cyReading);
+            cyFlood = std::thread(FloodEverybody, cy, cyId, 64 * 1024, std::cref(stopVisit));
+            nextVisit = Clock::now() + std::chrono::milliseconds(500);
+        }
+        const double floodSeconds = static_cast<double>(Now() - start) / 1e9;
+        const uint64_t floodBytes = atBo.bytes.load();
+        stopSenders = true;
+        stopVisit = true;
+        annSender.join();
+        cyFlood.join();
+        for (const auto settle = Clock::now() + std::chrono::seconds(5); Clock::now() < settle;)
+            frame();
+        stopReaders = true;
+        cyReading = false;
+        boReader.join();
+        cySink.join();
+        after = TestSupport::ResidentMegabytes();
+        for (int handle : {ann, bo, cy})
+            close(handle);
+        host.Shutdown();
+        state.counters["flood_to_bo_MBps"] = static_cast<double>(floodBytes) / 1e6 / floodSeconds;
+    }
+    ReportPair(state, {before, peak, after}, atBo, honestSent, droppedAfter);
+}
+BENCHMARK(CostlyPlayers)->ArgName("fault")->DenseRange(1, 3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -101,6 +101,14 @@ uint32_t StalledSendLimitMs();
 /// ZORVEL_NET_PLAYER_RATE, else 4 MiB. Read when a game hosts.
 uint32_t PlayerReadRate();
 
+/// What the host's work on one of a player's messages weighs, beside the
+/// message's bytes, against that player's rate and its share of the queue:
+/// each record the game is handed and each copy the host carries on to a
+/// recipient. At the default rate a player may so have the host handle
+/// some 4,000 messages or copies a second, and a share holds about 4,000
+/// of its small messages.
+constexpr uint32_t kMessageWorkBytes = 1024;
+
 /// Connections of a hosted game that have not joined, kept at once;
 /// further ones are closed as soon as they are accepted: the setting
 /// ZORVEL_NET_MAX_UNJOINED, else 16.

@@ -23,6 +23,10 @@ constexpr int kMaxReadsPerPass = 64;
 // batch gives its memory back once posted.
 constexpr size_t kKeptOutgoing = 4096;
 
+// Budgets of closed connections kept at once: addresses come back within
+// a second or so, or their budgets are full again and need no keeping.
+constexpr size_t kKeptBudgets = 1024;
+
 template <class Match>
 std::list<Zor_Message>::iterator FindRequest(std::list<Zor_Message>& requests, Match match)
 {
@@ -112,8 +116,14 @@ void Zor_IO_Thread::CarryOutCloses()
                 continue;
             }
             entry->DestroyMutexes(session_.threadManager_);
-            Post(Zor_Message(connection ? Zor_Message::ConnectionClosed : Zor_Message::SocketClosed, &session_,
-                             session_.callback_, entry->GetId(), nullptr, entry->GetRemoteAddress(), nullptr, false));
+            Zor_Message closed(connection ? Zor_Message::ConnectionClosed : Zor_Message::SocketClosed, &session_,
+                               session_.callback_, entry->GetId(), nullptr, entry->GetRemoteAddress(), nullptr, false);
+            // A player's close comes after what it sent.
+            if (IsAdmitted(*entry))
+                closed.source = entry;
+            Post(closed);
+            if (IsPaced(*entry))
+                RememberBudget(*entry);
             EraseEntry(table, entry);
         }
         if (it->completion)
@@ -265,27 +275,111 @@ void Zor_IO_Thread::WatchReads()
 
 bool Zor_IO_Thread::IsPaced(const Zor_Socket& entry) const
 {
-    return session_.playerReadRate_ > 0 && entry.accepted_ && entry.admitted_;
+    return session_.playerReadRate_ > 0 && IsAdmitted(entry);
 }
 
+bool Zor_IO_Thread::IsAdmitted(const Zor_Socket& entry)
+{
+    return entry.accepted_ && entry.admitted_;
+}
+
+namespace {
+
+// budget grown at rate (bytes a second) over the time from then to now, up
+// to a second's worth.
+int64_t Grown(int64_t budget, int64_t rate, std::chrono::steady_clock::time_point then,
+              std::chrono::steady_clock::time_point now)
+{
+    const double seconds = std::chrono::duration<double>(now - then).count();
+    const double grown = static_cast<double>(budget) + static_cast<double>(rate) * seconds;
+    return grown >= static_cast<double>(rate) ? rate : static_cast<int64_t>(grown);
+}
+
+} // namespace
+
 // The bytes a paced connection may still be read for, its budget grown by
-// the time since it was last reckoned, up to a second's worth; an unpaced
-// one may be read for any number.
+// the time since it was last reckoned, up to a second's worth, less what
+// its owner charged it meanwhile; an unpaced one may be read for any
+// number.
 int64_t Zor_IO_Thread::ReadBudget(Zor_Socket& entry)
 {
     if (!IsPaced(entry))
         return INT64_MAX;
     const int64_t rate = session_.playerReadRate_;
     const auto now = std::chrono::steady_clock::now();
-    if (entry.budgetAt_ == std::chrono::steady_clock::time_point{}) {
-        entry.readBudget_ = rate;
-    } else {
-        const int64_t elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(now - entry.budgetAt_).count();
-        const int64_t grown = elapsedUs >= 1000000 ? rate : rate * elapsedUs / 1000000;
-        entry.readBudget_ = std::min(rate, entry.readBudget_ + grown);
-    }
+    if (entry.budgetAt_ == std::chrono::steady_clock::time_point{})
+        entry.readBudget_ = StartingBudget(entry, now);
+    else
+        entry.readBudget_ = Grown(entry.readBudget_, rate, entry.budgetAt_, now);
+    entry.readBudget_ -= entry.charged_.exchange(0);
     entry.budgetAt_ = now;
     return entry.readBudget_;
+}
+
+// A second's worth, or less when its address has another paced connection
+// or left one lately: the least of their budgets, grown to now (a left
+// budget taken is used up). Two connections from one address are read at
+// the rate each, but a new one never starts fuller than the others.
+int64_t Zor_IO_Thread::StartingBudget(const Zor_Socket& entry, std::chrono::steady_clock::time_point now)
+{
+    const int64_t rate = session_.playerReadRate_;
+    ForgetRecoveredBudgets(now);
+    const uint32_t ip = entry.GetRemoteAddress().GetIP();
+    int64_t budget = rate;
+    for (const Zor_Socket& other : session_.connections_)
+        if (&other != &entry && !other.closing_ && IsPaced(other) && other.GetRemoteAddress().GetIP() == ip &&
+            other.budgetAt_ != std::chrono::steady_clock::time_point{})
+            budget = std::min(budget, Grown(other.readBudget_, rate, other.budgetAt_, now) - other.charged_.load());
+    auto least = leftBudgets_.end();
+    for (auto left = leftBudgets_.begin(); left != leftBudgets_.end(); ++left)
+        if (left->ip == ip && (least == leftBudgets_.end() || left->budget < least->budget))
+            least = left;
+    if (least != leftBudgets_.end()) {
+        budget = std::min(budget, Grown(least->budget, rate, least->at, now));
+        leftBudgets_.erase(least);
+    }
+    return budget;
+}
+
+// Keeps the budget of a paced connection that closes, for the next
+// connection from its address.
+void Zor_IO_Thread::RememberBudget(Zor_Socket& entry)
+{
+    const int64_t budget = ReadBudget(entry);
+    const auto now = entry.budgetAt_;
+    ForgetRecoveredBudgets(now);
+    if (budget >= session_.playerReadRate_)
+        return;
+    if (leftBudgets_.size() >= kKeptBudgets)
+        leftBudgets_.erase(leftBudgets_.begin());
+    leftBudgets_.push_back(LeftBudget{entry.GetRemoteAddress().GetIP(), budget, now});
+}
+
+// Budgets that have grown back to a second's worth are as good as none.
+void Zor_IO_Thread::ForgetRecoveredBudgets(std::chrono::steady_clock::time_point now)
+{
+    const int64_t rate = session_.playerReadRate_;
+    std::erase_if(leftBudgets_, [&](const LeftBudget& left) { return Grown(left.budget, rate, left.at, now) >= rate; });
+}
+
+size_t Zor_IO_Thread::PassBytesOf(const Zor_Socket* source) const
+{
+    for (const auto& [entry, bytes] : passBytes_)
+        if (entry == source)
+            return bytes;
+    return 0;
+}
+
+void Zor_IO_Thread::AddPassBytes(const Zor_Socket* source, size_t bytes)
+{
+    postingBytes_ += bytes;
+    for (auto& [entry, held] : passBytes_) {
+        if (entry == source) {
+            held += bytes;
+            return;
+        }
+    }
+    passBytes_.emplace_back(source, bytes);
 }
 
 // The admitted connection that datagrams from sender count with, when
@@ -314,17 +408,26 @@ size_t Zor_IO_Thread::RecordRoom() const
     return all < limit ? limit - all : 0;
 }
 
-// Bytes of messages (at their cost) a stream may still add in this pass:
-// what is left of its share and of the queue's room, counting what waits
-// to be posted.
+// Bytes of messages (at their cost) a stream or a player may still add in
+// this pass: what is left of its share and of the queue's room, counting
+// what waits to be posted.
 size_t Zor_IO_Thread::StreamRoom(const Zor_Socket& entry) const
 {
     const Zor_Message_Queue& queue = session_.messageQueue_;
-    const size_t own = queue.QueuedBytesFrom(&entry);
+    const size_t own = queue.QueuedBytesFrom(&entry) + PassBytesOf(&entry);
     const size_t all = queue.QueuedBytes() + postingBytes_;
     const size_t share = queue.SourceByteLimit();
     const size_t limit = queue.ByteLimit();
     return std::min(own < share ? share - own : 0, all < limit ? limit - all : 0);
+}
+
+// Bytes of messages (at their cost) that datagrams of no player may still
+// add in this pass: what is left of the queue's room.
+size_t Zor_IO_Thread::DatagramRoom() const
+{
+    const Zor_Message_Queue& queue = session_.messageQueue_;
+    const size_t all = queue.QueuedBytes() + postingBytes_;
+    return all < queue.ByteLimit() ? queue.ByteLimit() - all : 0;
 }
 
 void Zor_IO_Thread::Watch(Zor_Socket* entry, Reason reason)
@@ -464,6 +567,7 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
     const int64_t budget = ReadBudget(entry);
     const size_t room = std::min<size_t>(StreamRoom(entry), static_cast<size_t>(std::max<int64_t>(budget, 0)));
     const size_t records = RecordRoom();
+    const bool admitted = IsAdmitted(entry);
     size_t taken = 0;
     bool closed = false;
     bool filled = true;
@@ -471,17 +575,21 @@ void Zor_IO_Thread::ReadStream(Zor_Socket& entry)
         const size_t before = received_.size();
         closed = entry.stream_.ReadStream(entry.GetHandle(), received_, &filled);
         for (size_t i = before; i < received_.size(); ++i)
-            taken += Zor_Message_Queue::MessageCost(FrameTotalLength(received_[i]));
+            taken += Zor_Message_Queue::ReceivedCost(FrameTotalLength(received_[i]), admitted);
     }
-    postingBytes_ += taken;
+    AddPassBytes(&entry, taken);
     if (IsPaced(entry))
         for (const uint8_t* message : received_)
-            entry.readBudget_ -= FrameTotalLength(message);
+            entry.readBudget_ -= int64_t{FrameTotalLength(message)} + kMessageWorkBytes;
     if (joinOnly)
         entry.joinRequestsRead_ += static_cast<uint32_t>(received_.size());
-    for (uint8_t* message : received_)
-        Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
-                         entry.GetRemoteAddress(), message, false));
+    for (uint8_t* message : received_) {
+        Zor_Message record(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry,
+                           entry.GetRemoteAddress(), message, false);
+        if (admitted)
+            record.source = &entry;
+        Post(record);
+    }
     received_.clear();
     if (closed)
         session_.QueueClose(&entry, nullptr);
@@ -510,24 +618,28 @@ void Zor_IO_Thread::ReadDatagrams(Zor_Socket& entry)
         const uint8_t* datagram = entry.GetBuffer(0);
         if (received < kFrameHeaderSize || FrameTotalLength(datagram) != static_cast<uint32_t>(received))
             continue;
-        const Zor_Message_Queue& queue = session_.messageQueue_;
-        const size_t cost = Zor_Message_Queue::MessageCost(static_cast<uint32_t>(received));
-        if (RecordRoom() == 0 || queue.QueuedBytes() + postingBytes_ + cost > queue.ByteLimit())
-            continue;
         // A paced host takes datagrams from its players alone, each within
-        // its sender's share.
+        // its sender's rate and its sender's share of the queue, as what
+        // the sender's stream brings.
+        Zor_Socket* player = nullptr;
         if (session_.playerReadRate_ > 0 && entry.GetId() == Zor_Session::HostDatagram) {
-            Zor_Socket* player = PacedConnectionOf(sender);
+            player = PacedConnectionOf(sender);
             if (!player || ReadBudget(*player) <= 0)
                 continue;
-            player->readBudget_ -= received;
         }
-        postingBytes_ += cost;
+        const size_t cost = Zor_Message_Queue::ReceivedCost(static_cast<uint32_t>(received), player != nullptr);
+        if (RecordRoom() == 0 || (player ? StreamRoom(*player) : DatagramRoom()) < cost)
+            continue;
+        if (player)
+            player->readBudget_ -= received + int64_t{kMessageWorkBytes};
+        AddPassBytes(player ? player : &entry, cost);
         uint8_t* message = CORE_NEW uint8_t[received];
         std::memcpy(message, datagram, static_cast<size_t>(received));
         sender.UpdateHostString();
-        Post(Zor_Message(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry, sender,
-                         message, false));
+        Zor_Message record(Zor_Message::DataReceived, &session_, session_.callback_, entry.GetId(), &entry, sender,
+                           message, false);
+        record.source = player;
+        Post(record);
     }
 }
 
@@ -634,6 +746,7 @@ void Zor_IO_Thread::PostCollected()
     if (outgoing_.capacity() > kKeptOutgoing)
         outgoing_.shrink_to_fit();
     postingBytes_ = 0;
+    passBytes_.clear();
 }
 
 void Zor_IO_Thread::IdleSleep()

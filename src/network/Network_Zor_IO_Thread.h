@@ -4,6 +4,7 @@
 #include "Network_Zor_Message.h"
 #include "PAL_Thread.h"
 
+#include <chrono>
 #include <poll.h>
 #include <utility>
 #include <vector>
@@ -22,7 +23,12 @@ class Zor_Socket;
 /// within a pass it stops reading once what it collected fills the queue's
 /// room, in records or in bytes. It closes a stream whose peer takes
 /// nothing of what waits for it for too long, and one that messages carried
-/// on to it keep too far behind for longer than a short grace.
+/// on to it keep too far behind for longer than a short grace. What an
+/// admitted connection sends, by its stream or by datagram from its
+/// address, is posted as that player's (Zor_Message::source): it waits for
+/// the player's turn and within the player's share. A paced connection
+/// that closes leaves its budget behind for a while, for the next one from
+/// its address.
 class Zor_IO_Thread {
 public:
     /// The thread routine; the thread's data is the session.
@@ -50,10 +56,17 @@ private:
     bool HasMessagesWaiting(const Zor_Socket& entry) const;
     bool IsOverItsShare(const Zor_Socket& entry) const;
     bool IsPaced(const Zor_Socket& entry) const;
+    static bool IsAdmitted(const Zor_Socket& entry);
     int64_t ReadBudget(Zor_Socket& entry);
+    int64_t StartingBudget(const Zor_Socket& entry, std::chrono::steady_clock::time_point now);
+    void RememberBudget(Zor_Socket& entry);
+    void ForgetRecoveredBudgets(std::chrono::steady_clock::time_point now);
+    size_t PassBytesOf(const Zor_Socket* source) const;
+    void AddPassBytes(const Zor_Socket* source, size_t bytes);
     Zor_Socket* PacedConnectionOf(const Zor_Address& sender);
     size_t RecordRoom() const;
     size_t StreamRoom(const Zor_Socket& entry) const;
+    size_t DatagramRoom() const;
     void WatchPendingSends();
     void SendPending(Zor_Socket& entry);
     void StartConnects();
@@ -82,6 +95,17 @@ private:
     /// Bytes (at their cost) of received messages in outgoing_, not on the
     /// queue yet.
     size_t postingBytes_ = 0;
+    /// Bytes (at their cost) of each source's messages in outgoing_.
+    std::vector<std::pair<const Zor_Socket*, size_t>> passBytes_;
+    /// The budgets paced connections left when they closed, by IPv4
+    /// address, oldest first; each is kept only until a full second's worth
+    /// would have grown back, and at most kKeptBudgets of them.
+    struct LeftBudget {
+        uint32_t ip;
+        int64_t budget;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<LeftBudget> leftBudgets_;
     /// Places held per address (IPv4, count), made anew at each accept.
     std::vector<std::pair<uint32_t, uint32_t>> holders_;
     Core::Stopwatch idleStopwatch_;

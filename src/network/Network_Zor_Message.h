@@ -56,6 +56,11 @@ struct Zor_Message {
     Zor_Session* session = nullptr;
     int32_t socketId = -1;
     Zor_Socket* socket = nullptr;
+    /// The admitted connection whose messages these are, whether they came
+    /// by its stream or by datagram from its address: the record waits for
+    /// that player's turn and counts against its share of the queue. Null
+    /// for everything else.
+    const Zor_Socket* source = nullptr;
     Zor_Address address;
     uint32_t messageKind = 0xFFFFFFFFu;
     uint8_t* payload = nullptr;

@@ -26,7 +26,17 @@ constexpr uint32_t kBlockStep = 16;
 
 uint32_t Zor_Message_Queue::CostOf(const Zor_Message& record)
 {
-    return record.kind == Zor_Message::DataReceived && record.data ? MessageCost(record.totalLength) : 0;
+    if (record.kind != Zor_Message::DataReceived || !record.data)
+        return 0;
+    return ReceivedCost(record.totalLength, record.source != nullptr);
+}
+
+uint32_t Zor_Message_Queue::ReceivedCost(uint32_t totalLength, bool fromPlayer)
+{
+    const uint32_t cost = MessageCost(totalLength);
+    if (!fromPlayer)
+        return cost;
+    return cost > UINT32_MAX - kMessageWorkBytes ? UINT32_MAX : cost + kMessageWorkBytes;
 }
 
 uint32_t Zor_Message_Queue::MessageCost(uint32_t totalLength)
@@ -38,6 +48,12 @@ uint32_t Zor_Message_Queue::MessageCost(uint32_t totalLength)
 Zor_Message_Queue::Zor_Message_Queue()
     : limit_(MaxQueuedMessages()), byteLimit_(MaxQueuedBytes()), sourceByteLimit_(MaxQueuedBytesPerConnection())
 {
+    lanes_.emplace_back(Lane{nullptr, {}});
+}
+
+const Zor_Socket* Zor_Message_Queue::ShareOf(const Zor_Message& record)
+{
+    return record.source ? record.source : record.socket;
 }
 
 void Zor_Message_Queue::SetByteLimits(uint32_t total, uint32_t perSource)
@@ -61,9 +77,10 @@ Zor_Message_Queue::~Zor_Message_Queue()
     // threadManager_ is destroyed after this body and before items_: it
     // ends the threads that could still touch the items.
     threadManager_.StopAllThreads(false);
-    for (Waiting& item : items_)
-        if (item.record.kind == Zor_Message::DataReceived)
-            item.record.FreeData();
+    for (Lane& lane : lanes_)
+        for (Waiting& item : lane.items)
+            if (item.record.kind == Zor_Message::DataReceived)
+                item.record.FreeData();
 }
 
 bool Zor_Message_Queue::Start(Handler handler, bool useThread, uint32_t maximum, int priority, uint32_t idleMs)
@@ -95,33 +112,58 @@ bool Zor_Message_Queue::IsFull() const
     return count_.load() >= limit_.load() || bytes_.load() >= byteLimit_.load();
 }
 
+Zor_Message_Queue::Lane& Zor_Message_Queue::LaneOf(const Zor_Socket* source)
+{
+    if (source)
+        for (size_t i = 1; i < lanes_.size(); ++i)
+            if (lanes_[i].source == source)
+                return lanes_[i];
+    if (!source)
+        return lanes_[0];
+    return lanes_.emplace_back(Lane{source, {}});
+}
+
 void Zor_Message_Queue::Append(const Zor_Message& record)
 {
     const uint32_t bytes = CostOf(record);
-    items_.push_back(Waiting{record, bytes});
-    count_.store(items_.size());
+    LaneOf(record.source).items.push_back(Waiting{record, bytes});
+    count_.store(count_.load() + 1);
     if (bytes == 0)
         return;
     bytes_ += bytes;
+    const Zor_Socket* share = ShareOf(record);
     std::lock_guard<std::mutex> guard(sourceMutex_);
     for (SourceBytes& entry : sourceBytes_) {
-        if (entry.source == record.socket) {
+        if (entry.source == share) {
             entry.bytes += bytes;
             return;
         }
     }
-    sourceBytes_.push_back(SourceBytes{record.socket, bytes});
+    sourceBytes_.push_back(SourceBytes{share, bytes});
 }
 
+// With records waiting: the record of the lane whose turn it is, the turn
+// passing over empty lanes.
+Zor_Message& Zor_Message_Queue::Front()
+{
+    while (turn_ >= lanes_.size() || lanes_[turn_].items.empty())
+        turn_ = turn_ + 1 < lanes_.size() ? turn_ + 1 : 0;
+    return lanes_[turn_].items.front().record;
+}
+
+// Takes the record Front gave; the turn passes to the next lane.
 void Zor_Message_Queue::PopFront()
 {
-    const Waiting& first = items_.front();
+    Zor_Message& record = Front();
+    Lane& lane = lanes_[turn_];
+    const Waiting& first = lane.items.front();
     if (first.bytes > 0) {
         bytes_ -= first.bytes;
         releasedBytes_ += first.bytes;
+        const Zor_Socket* share = ShareOf(record);
         std::lock_guard<std::mutex> guard(sourceMutex_);
         for (SourceBytes& entry : sourceBytes_) {
-            if (entry.source != first.record.socket)
+            if (entry.source != share)
                 continue;
             entry.bytes -= first.bytes;
             if (entry.bytes == 0) {
@@ -131,8 +173,14 @@ void Zor_Message_Queue::PopFront()
             break;
         }
     }
-    items_.pop_front();
-    count_.store(items_.size());
+    lane.items.pop_front();
+    count_.store(count_.load() - 1);
+    if (turn_ > 0 && lane.items.empty())
+        lanes_.erase(lanes_.begin() + static_cast<std::ptrdiff_t>(turn_));
+    else
+        ++turn_;
+    if (turn_ >= lanes_.size())
+        turn_ = 0;
 }
 
 // With the queue mutex held and nothing waiting: true, once a second at
@@ -202,11 +250,11 @@ void Zor_Message_Queue::Pump(uint32_t maximumMs, uint32_t idleExitMs, uint32_t& 
     do {
         if (!threadManager_.LockMutex(queueMutex_))
             continue;
-        if (!items_.empty()) {
-            handler_(&items_.front().record);
+        if (count_.load() > 0) {
+            handler_(&Front());
             ++handled;
             PopFront();
-            remaining = static_cast<uint32_t>(items_.size());
+            remaining = static_cast<uint32_t>(count_.load());
             threadManager_.UnlockMutex(queueMutex_);
             continue;
         }
@@ -259,7 +307,7 @@ bool Zor_Message_Queue::TakeFirst(PAL::Thread* thread, bool& stopped)
     while (!threadManager_.LockMutex(queueMutex_))
         PAL::ThreadManager::Sleep(0, nullptr);
     stopped = !thread->ShouldRun();
-    return !stopped && !items_.empty();
+    return !stopped && count_.load() > 0;
 }
 
 // The loop of the queue's own thread: while a record waits, handOn takes
@@ -285,7 +333,7 @@ void Zor_Message_Queue::Serve(PAL::Thread* thread, bool (Zor_Message_Queue::*han
 
 bool Zor_Message_Queue::HandFirst()
 {
-    handler_(&items_.front().record);
+    handler_(&Front());
     PopFront();
     return true;
 }
@@ -294,7 +342,7 @@ bool Zor_Message_Queue::StartRecordThread()
 {
     if (running_ >= maximum_)
         return false;
-    auto* item = CORE_NEW RecordItem{items_.front().record, handler_, this};
+    auto* item = CORE_NEW RecordItem{Front(), handler_, this};
     if (!threadManager_.CreateThread(RecordThread, nullptr, item, 0, true)) {
         delete item;
         return false;

@@ -18,11 +18,17 @@ namespace Network {
 /// the thread manager through which its session makes every thread and
 /// synchronisation object. It tells its producers when it holds as many
 /// records or bytes of received messages as its limits, so that they stop
-/// reading and drop datagrams, and how many bytes of one stream's messages
-/// wait, so that they stop reading that stream alone. A received message
+/// reading and drop datagrams, and how many bytes of one source's messages
+/// wait, so that they stop reading that source alone. A received message
 /// counts at what its record costs while it waits (CostOf), so that many
 /// tiny messages weigh what they take. Once bursts of received bytes have
 /// gone, it hands the memory they used back when idle.
+///
+/// Records are handed out in turns: those of each admitted connection
+/// (Zor_Message::source) wait in a lane of their own, everything else in a
+/// common lane, and the lanes that hold records give one each in rotation.
+/// Within a lane records keep their order, so one player's backlog delays
+/// its own records alone.
 class Zor_Message_Queue {
 public:
     /// Called for every record taken.
@@ -56,10 +62,10 @@ public:
     /// Ends the queue's own threads; nothing without them.
     void Stop();
 
-    /// Records waiting, the first of them and its removal, for draining the
-    /// queue by hand once its producers have ended.
-    size_t Size() const { return items_.size(); }
-    Zor_Message& Front() { return items_.front().record; }
+    /// Records waiting, the one whose turn it is and its removal, for
+    /// draining the queue by hand once its producers have ended.
+    size_t Size() const { return count_.load(); }
+    Zor_Message& Front();
     void PopFront();
 
     /// The number of records at which the queue counts as full.
@@ -69,10 +75,13 @@ public:
     size_t QueuedCount() const { return count_.load(); }
     /// The bytes a received message's record accounts for while it waits:
     /// the message's block as the allocator hands it out, and the waiting
-    /// record itself; 0 for other records.
+    /// record itself, and for a player's message (source set) the host's
+    /// work on it (kMessageWorkBytes); 0 for other records.
     static uint32_t CostOf(const Zor_Message& record);
     /// The same for a received message of totalLength bytes.
     static uint32_t MessageCost(uint32_t totalLength);
+    /// The same for one of a player's (fromPlayer) or another's.
+    static uint32_t ReceivedCost(uint32_t totalLength, bool fromPlayer);
     /// The bytes of received messages (at their cost) at which the queue
     /// counts as full, and those of one source's (the socket a record
     /// names) at which that source is not read any more.
@@ -81,7 +90,8 @@ public:
     bool IsFull() const;
     /// Bytes of received messages waiting, at their cost, of all sources.
     size_t QueuedBytes() const { return bytes_.load(); }
-    /// Bytes of received messages from source waiting, at their cost.
+    /// Bytes of received messages from source waiting, at their cost: the
+    /// records whose source it is, or, without one, whose socket it is.
     size_t QueuedBytesFrom(const Zor_Socket* source) const;
     uint32_t ByteLimit() const { return byteLimit_.load(); }
     uint32_t SourceByteLimit() const { return sourceByteLimit_.load(); }
@@ -94,6 +104,14 @@ private:
     struct Waiting {
         Zor_Message record;
         uint32_t bytes;
+    };
+    /// The records of one source in order; lanes_[0], the common lane, is
+    /// always there, and another lane goes once empty. The lanes are held
+    /// in a deque, so that a lane added while a handler runs leaves the
+    /// record in its hands where it is.
+    struct Lane {
+        const Zor_Socket* source;
+        std::deque<Waiting> items;
     };
     struct RecordItem {
         Zor_Message record;
@@ -110,9 +128,13 @@ private:
     bool TakeFirst(PAL::Thread* thread, bool& stopped);
     void SignalDispatchEnd();
     void Append(const Zor_Message& record);
+    Lane& LaneOf(const Zor_Socket* source);
+    static const Zor_Socket* ShareOf(const Zor_Message& record);
     bool IsTimeToReturnMemory();
 
-    std::deque<Waiting> items_;
+    std::deque<Lane> lanes_;
+    /// The lane whose record goes next.
+    size_t turn_ = 0;
     Core::Stopwatch pumpStopwatch_;
     int32_t mode_ = 0;
     std::atomic<bool> stopping_{false};

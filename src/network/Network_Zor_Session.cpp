@@ -697,6 +697,17 @@ void Zor_Session::PaceAdmittedReads(uint32_t bytesPerSecond)
     playerReadRate_ = bytesPerSecond;
 }
 
+bool Zor_Session::ChargeAdmittedReads(int32_t id, const Zor_Address& peer, uint64_t bytes)
+{
+    const int64_t charge = static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX / 2));
+    return ReadConnection(id, peer, [charge](Zor_Socket& entry) {
+        if (!entry.admitted_)
+            return false;
+        entry.charged_ += charge;
+        return true;
+    });
+}
+
 bool Zor_Session::AdmitConnection(int32_t id, const Zor_Address& peer)
 {
     return ReadConnection(id, peer, [](Zor_Socket& entry) { entry.admitted_ = true; return true; });

@@ -128,7 +128,17 @@ public:
     /// admitted connection from the same address; one past that share, or
     /// from an address without such a connection, is dropped. 0 (as when a
     /// session opens): no pace, and every datagram is taken.
+    /// A paced connection's budget starts, when the last admitted connection
+    /// from the same IPv4 address went less than a second's worth ago, where
+    /// that one's had got to, grown since; so a peer that leaves and comes
+    /// back is read at the rate as one that stayed.
     void PaceAdmittedReads(uint32_t bytesPerSecond);
+    /// Charges bytes to the reads of the admitted connection accepted on
+    /// listener id from peer, as if it had sent them: the work its messages
+    /// made its owner do (the copies a host carries on). Its next reads
+    /// wait until its budget has grown past them. False when no such
+    /// connection exists.
+    bool ChargeAdmittedReads(int32_t id, const Zor_Address& peer, uint64_t bytes);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.

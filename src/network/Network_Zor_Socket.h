@@ -156,6 +156,9 @@ public:
     /// only).
     int64_t readBudget_ = 0;
     std::chrono::steady_clock::time_point budgetAt_{};
+    /// Bytes its owner charged to its reads since they were last reckoned:
+    /// the work its messages made (see Zor_Session::ChargeAdmittedReads).
+    std::atomic<int64_t> charged_{0};
     /// Since when the messages carried on to it have kept more bytes
     /// waiting than the session allows (I/O thread only; none: they do
     /// not).

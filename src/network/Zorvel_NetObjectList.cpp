@@ -24,7 +24,7 @@ void NetObjectList::Add(Core::Object* object, const NetObjectID* identity, uint6
     if (object == nullptr || Contains(object))
         return;
     const Record record{identity != nullptr, identity != nullptr ? KeyOf(identity->Owner(), identity->Number()) : 0,
-                        bytes, nextSequence_++};
+                        bytes, nextSequence_++, order_.size()};
     order_.emplace_back(object);
     records_.emplace(object, record);
     File(object, record);
@@ -33,11 +33,30 @@ void NetObjectList::Add(Core::Object* object, const NetObjectID* identity, uint6
 
 void NetObjectList::Remove(const Core::Object* object)
 {
-    if (!Contains(object))
+    auto record = records_.find(object);
+    if (record == records_.end())
         return;
+    const size_t place = record->second.place;
     Unlist(object);
+    ++holes_;
     // The last reference may go here: nothing of the object is used after.
-    std::erase(order_, Core::ObjectPtr(const_cast<Core::Object*>(object)));
+    Core::ObjectPtr gone = order_[place];
+    order_[place].Reset();
+}
+
+void NetObjectList::CloseHoles() const
+{
+    if (holes_ == 0)
+        return;
+    std::erase_if(order_, [](const Core::ObjectPtr& entry) { return !entry; });
+    holes_ = 0;
+    Renumber();
+}
+
+void NetObjectList::Renumber() const
+{
+    for (size_t place = 0; place < order_.size(); ++place)
+        records_.find(order_[place].Get())->second.place = place;
 }
 
 void NetObjectList::Unlist(const Core::Object* object)
@@ -45,7 +64,7 @@ void NetObjectList::Unlist(const Core::Object* object)
     auto record = records_.find(object);
     bytes_ -= record->second.bytes;
     bytesLetGo_ += record->second.bytes;
-    Unfile(const_cast<Core::Object*>(object), record->second);
+    Unfile(record->second);
     records_.erase(record);
 }
 
@@ -53,6 +72,7 @@ void NetObjectList::Clear()
 {
     buckets_.clear();
     records_.clear();
+    holes_ = 0;
     bytesLetGo_ += bytes_;
     bytes_ = 0;
     // The last references may go here: the list is empty already.
@@ -60,9 +80,9 @@ void NetObjectList::Clear()
     objects.swap(order_);
 }
 
-const std::vector<Core::Object*>& NetObjectList::Listed(uint32_t owner, uint32_t number) const
+const NetObjectList::Bucket& NetObjectList::Listed(uint32_t owner, uint32_t number) const
 {
-    static const std::vector<Core::Object*> none;
+    static const Bucket none;
     auto bucket = buckets_.find(KeyOf(owner, number));
     return bucket != buckets_.end() ? bucket->second : none;
 }
@@ -73,7 +93,7 @@ void NetObjectList::Rekey(const Core::Object* object, const NetObjectID* identit
     if (record == records_.end())
         return;
     auto* listed = const_cast<Core::Object*>(object);
-    Unfile(listed, record->second);
+    Unfile(record->second);
     record->second.filed = identity != nullptr;
     record->second.key = identity != nullptr ? KeyOf(identity->Owner(), identity->Number()) : 0;
     File(listed, record->second);
@@ -90,29 +110,18 @@ void NetObjectList::SetBytes(const Core::Object* object, uint64_t bytes)
 
 void NetObjectList::File(Core::Object* object, const Record& record)
 {
-    if (!record.filed)
-        return;
     // The bucket stays in listing order, so that the first object listed
-    // under an identity is found first: a new object goes last, one filed
-    // anew goes by a search of the ordered bucket.
-    std::vector<Core::Object*>& bucket = buckets_[record.key];
-    if (bucket.empty() || records_.at(bucket.back()).sequence < record.sequence) {
-        bucket.push_back(object);
-        return;
-    }
-    const auto later = std::upper_bound(bucket.begin(), bucket.end(), record.sequence,
-                                        [&](uint64_t sequence, const Core::Object* other) {
-                                            return sequence < records_.at(other).sequence;
-                                        });
-    bucket.insert(later, object);
+    // under an identity is found first, however it was filed anew.
+    if (record.filed)
+        buckets_[record.key].emplace(record.sequence, object);
 }
 
-void NetObjectList::Unfile(Core::Object* object, const Record& record)
+void NetObjectList::Unfile(const Record& record)
 {
     auto bucket = record.filed ? buckets_.find(record.key) : buckets_.end();
     if (bucket == buckets_.end())
         return;
-    std::erase(bucket->second, object);
+    bucket->second.erase(record.sequence);
     if (bucket->second.empty())
         buckets_.erase(bucket);
 }

@@ -626,14 +626,27 @@ bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length,
     if (group == nullptr)
         group = AllPlayers();
     bool sent = true;
+    uint32_t copies = 0;
     for (const Core::ObjectPtr& entry : group->GetPlayers()) {
         if (AsPlayer(entry)->IsLocalPlayer())
             continue;
         sent = SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
                        AsPlayer(entry)->Address(), relayedFrom) &&
                sent;
+        ++copies;
     }
+    ChargeCopies(relayedFrom, copies, length);
     return sent;
+}
+
+// The copies of a player's message carried on are work the player made:
+// they count against its rate, each with its bytes.
+void ZorNet::ChargeCopies(const Zor_Address* relayedFrom, uint32_t copies, uint32_t length)
+{
+    if (relayedFrom == nullptr || copies == 0)
+        return;
+    const uint64_t each = uint64_t{length} + Network::kFrameHeaderSize + Network::kMessageWorkBytes;
+    session_->ChargeAdmittedReads(Zor_Session::HostListener, *relayedFrom, each * copies);
 }
 
 bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable,
@@ -645,9 +658,12 @@ bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t lengt
         return connected_ && SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data,
                                      length, hostAddress_);
     }
-    return hosting_ && player != nullptr &&
-           SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
-                   player->Address(), relayedFrom);
+    if (!hosting_ || player == nullptr)
+        return false;
+    const bool sent = SendRaw(reliable ? Zor_Session::HostListener : Zor_Session::HostDatagram, kind, data, length,
+                              player->Address(), relayedFrom);
+    ChargeCopies(relayedFrom, 1, length);
+    return sent;
 }
 
 bool ZorNet::SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,

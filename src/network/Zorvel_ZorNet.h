@@ -167,8 +167,9 @@ public:
     /// Sends a system message: a client to the host, the host to every
     /// non-local player of group (none: "All_Players"), reliable or not.
     /// A host that carries on a message of the player at relayedFrom sends
-    /// it whatever waits for each recipient, and drops a recipient that
-    /// cannot keep up (see Network::Zor_Session::Relay).
+    /// it whatever waits for each recipient, drops a recipient that cannot
+    /// keep up (see Network::Zor_Session::Relay), and charges each copy to
+    /// that player's rate.
     bool SendSystemMessage(uint32_t kind, const void* data, uint32_t length, ZorGroup* group, bool reliable,
                            const Network::Zor_Address* relayedFrom = nullptr);
     /// The same to one player (a client always sends to the host).
@@ -368,6 +369,7 @@ private:
 
     bool SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
                  const Network::Zor_Address& destination, const Network::Zor_Address* relayedFrom = nullptr);
+    void ChargeCopies(const Network::Zor_Address* relayedFrom, uint32_t copies, uint32_t length);
     bool IsUpdateTick(float dt);
     bool SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,
                   bool echo);

@@ -107,7 +107,7 @@ Core::Object* ZorNet::FindNetObject(uint32_t owner, uint32_t number) const
     if (hooks_ == nullptr)
         return nullptr;
     // As a rule one object is listed under an identity, and it is live.
-    for (Core::Object* entry : netObjects_.Listed(owner, number))
+    for (const auto& [sequence, entry] : netObjects_.Listed(owner, number))
         if (IsLiveUnder(*hooks_, entry, owner, number))
             return entry;
     return nullptr;

@@ -168,6 +168,39 @@ TEST_F(MessageQueue, CountsTheBytesOfReceivedMessagesPerSourceUntilTaken)
     EXPECT_FALSE(queue_.IsFull());
 }
 
+// Records of two players and of nobody in particular: each lane gives one
+// in turn, in its own order, and a player's records count against its share
+// with the host's work on each.
+TEST_F(MessageQueue, PlayersRecordsAreHandedOutInTurnsEachInOrder)
+{
+    auto* ann = reinterpret_cast<const Network::Zor_Socket*>(&g_handledCount);
+    auto* bob = reinterpret_cast<const Network::Zor_Socket*>(&g_handlerSleepMs);
+    const auto of = [](const Network::Zor_Socket* source, int32_t id) {
+        Zor_Message message = EventMessage(id);
+        message.source = source;
+        return message;
+    };
+    // ann's backlog came first, then bob's, and an event of nobody's.
+    for (int32_t id : {10, 11, 12, 13})
+        queue_.Push(of(ann, id));
+    for (int32_t id : {20, 21})
+        queue_.Push(of(bob, id));
+    queue_.Push(EventMessage(1));
+    uint32_t handled = 0;
+    uint32_t remaining = 0;
+    queue_.Pump(50, 0, handled, remaining);
+    EXPECT_EQ(g_handled, (std::vector<int32_t>{1, 10, 20, 11, 21, 12, 13}));
+
+    const std::vector<uint8_t> payload(64, 0);
+    Zor_Message received(Zor_Message::DataReceived, nullptr, nullptr, 4, nullptr, Network::Zor_Address(),
+                         Network::MakeFrame(1, payload.data(), 64), false);
+    received.source = ann;
+    queue_.Push(received);
+    EXPECT_EQ(queue_.QueuedBytesFrom(ann), Zor_Message_Queue::MessageCost(72) + Network::kMessageWorkBytes);
+    queue_.Pump(50, 0, handled, remaining);
+    EXPECT_EQ(queue_.QueuedBytesFrom(ann), 0u);
+}
+
 TEST_F(MessageQueue, StopWithoutThreadsKeepsPushAndDrain)
 {
     queue_.Stop();

@@ -39,6 +39,25 @@ std::vector<uint8_t> ZedJoinRequest(const char* name, const char* password)
                               }));
 }
 
+// A text of zed's (player id) to the group of target, or to the player target
+// alone.
+std::vector<uint8_t> ZedText(uint32_t id, uint32_t target, const std::string& text, bool toPlayerAlone)
+{
+    return NetworkTest::Frame(ZorNet::Text, Payload([&](NetPayloadWriter& out) {
+                                  out.WriteUint32(id).WriteUint32(target).WriteCString(text.c_str());
+                                  if (toPlayerAlone)
+                                      out.WriteUint32(target);
+                              }));
+}
+
+// Lines of log that begin with prefix, before the first that is line (all
+// of them when there is none).
+int64_t CountBefore(const std::vector<std::string>& log, const std::string& prefix, const std::string& line)
+{
+    const auto end = std::find(log.begin(), log.end(), line);
+    return std::count_if(log.begin(), end, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+}
+
 // Texts of sender seen in a log so far.
 struct TextTally {
     const std::vector<std::string>& log;
@@ -107,17 +126,21 @@ private:
 // player zed joined with a receive buffer of 4 KiB.
 class Relay : public NetworkTest::Peers {
 protected:
-    void JoinKiraAndZed(const char* hostStallLimit, const char* clientStallLimit)
+    /// The host alone, started again under the settings in force.
+    void RestartHost(const char* hostStallLimit)
     {
         client.Shutdown();
         host.Shutdown();
         hostEvents.clear();
         clientEvents.clear();
-        {
-            const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", hostStallLimit);
-            ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
-            ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
-        }
+        const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", hostStallLimit);
+        ASSERT_TRUE(host.Start(true, NetworkTest::HostEvent, "den", "pw", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host.Host("hana", 3, 1, 0.02f));
+    }
+
+    void JoinKiraAndZed(const char* hostStallLimit, const char* clientStallLimit)
+    {
+        ASSERT_NO_FATAL_FAILURE(RestartHost(hostStallLimit));
         {
             const Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", clientStallLimit);
             ASSERT_TRUE(client.Start(false, NetworkTest::ClientEvent, "", "", 5, 3, 60, port, 0));
@@ -298,6 +321,129 @@ TEST_F(Relay, APlayerIsReadNoFasterThanItsPace)
     ASSERT_TRUE(all) << atHost.Count() << " of 48 texts";
     const double seconds = std::chrono::duration<double>(Clock::now() - *first).count();
     EXPECT_GE(seconds, 1.5) << "from the first text to the last";
+}
+
+// zed writes thousands of tiny numbered texts to everyone at once and reads
+// all it gets back; once the host has begun on them, kira sends a text. The
+// host takes the players' messages in turn, so kira's text is handled long
+// before zed's backlog is, and kira and zed still get every one of zed's
+// texts, in order.
+TEST_F(Relay, ABacklogOfTinyMessagesDelaysOnlyItsSender)
+{
+    const Setting pace("ZORVEL_NET_PLAYER_RATE", "16777216");
+    JoinKiraAndZed("120000", "120000");
+    SlowReader reader(zed.Handle(), 0, 64 * 1024);
+    constexpr int kTexts = 6000;
+    std::vector<uint8_t> texts;
+    for (int i = 0; i < kTexts; ++i) {
+        const std::vector<uint8_t> text = ZedText(zedId, ZorNet::AllPlayersId, "z" + std::to_string(i), false);
+        texts.insert(texts.end(), text.begin(), text.end());
+    }
+    std::thread writer([&] { zed.Write(texts); });
+    TextTally atHost{hostEvents, "text zed "};
+    const bool begun = RunUntil([&] { return atHost.Count() >= 100; });
+    const bool sent = begun && client.SendTextMessage(true, "my turn", false);
+    const bool kiraHandled = sent && RunUntil([&] { return Logged(hostEvents, "text kira my turn"); });
+    const int64_t ahead = CountBefore(hostEvents, "text zed ", "text kira my turn");
+    const bool allHandled = RunUntil([&] { return atHost.Count() == kTexts; });
+    writer.join();
+    ASSERT_TRUE(kiraHandled);
+    EXPECT_LT(ahead, kTexts / 2) << "zed's texts handled before kira's";
+    EXPECT_TRUE(allHandled) << atHost.Count() << " of zed's texts";
+    ASSERT_TRUE(RunUntil([&] { return reader.Texts() >= kTexts; }));
+    TextTally atKira{clientEvents, "text zed "};
+    ASSERT_TRUE(RunUntil([&] { return atKira.Count() >= kTexts; }));
+    int next = 0;
+    for (const std::string& line : clientEvents)
+        if (line.rfind("text zed ", 0) == 0 && line == "text zed z" + std::to_string(next))
+            ++next;
+    EXPECT_EQ(next, kTexts) << "kira got zed's texts in order";
+}
+
+// zed sends texts of 60,000 bytes to the host alone by datagram, many more
+// than its share of the host's queue, while the game handles nothing: the
+// host keeps no more of them waiting than that share, as it would of zed's
+// stream, and drops the rest.
+TEST_F(Relay, APlayersDatagramsWaitWithinItsShareOfTheQueue)
+{
+    const Setting pace("ZORVEL_NET_PLAYER_RATE", "268435456");
+    JoinKiraAndZed("120000", "120000");
+    const int datagrams = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in from = NetworkTest::BoundAddress(zed.Handle());
+    ASSERT_EQ(bind(datagrams, reinterpret_cast<const sockaddr*>(&from), sizeof(from)), 0);
+    const uint32_t hostId = host.LocalPlayer()->Id();
+    const std::vector<uint8_t> text = ZedText(zedId, hostId, std::string(60000, 'd'), true);
+    const auto to = host.HostAddress().GetSocketAddress();
+    for (int i = 0; i < 1500; ++i) {
+        sendto(datagrams, text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(to), sizeof(sockaddr_in));
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+    close(datagrams);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TextTally atHost{hostEvents, "text zed "};
+    const auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until)
+        Frame();
+    const int64_t share = Network::MaxQueuedBytesPerConnection() / static_cast<int64_t>(text.size());
+    EXPECT_GT(atHost.Count(), 0);
+    EXPECT_LE(atHost.Count(), share + 16) << "a share holds " << share;
+}
+
+// zed joins, writes a second's worth of texts to the host at its rate,
+// and once the host has had them all leaves and joins again from its
+// address on a new port, four times. The host reads it as a player that
+// stayed: the first visit's texts at once, each later one's only as its
+// rate grows back, so all four take three seconds at the least.
+TEST_F(Relay, ARejoinDoesNotRefillThePlayersRate)
+{
+    constexpr int64_t kRate = 256 * 1024;
+    const Setting pace("ZORVEL_NET_PLAYER_RATE", std::to_string(kRate).c_str());
+    ASSERT_NO_FATAL_FAILURE(RestartHost("120000"));
+    const uint32_t hostId = host.LocalPlayer()->Id();
+    const std::string body(16 * 1024, 'r');
+    constexpr int kVisits = 4;
+    // Texts whose bytes and the host's work on them make a second's worth.
+    const int64_t perVisit = kRate / static_cast<int64_t>(body.size() + Network::kMessageWorkBytes);
+    std::atomic<int64_t> handled{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> done{false};
+    std::thread visits([&] {
+        for (int visit = 0; visit < kVisits && !failed; ++visit) {
+            // Until the host has seen the last visit end, the session may be
+            // full: zed asks again.
+            std::optional<RawPeer> peer;
+            int32_t id = ZorNet::SessionFull;
+            for (int attempt = 0; attempt < 200 && id == ZorNet::SessionFull; ++attempt) {
+                if (attempt > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                peer.emplace(SOCK_STREAM);
+                const std::vector<uint8_t> reply =
+                    peer->Connect(host.HostAddress()) && peer->Write(ZedJoinRequest("zed", "pw"))
+                        ? peer->ReadExactly(Network::kFrameHeaderSize + 4)
+                        : std::vector<uint8_t>();
+                id = reply.empty() ? -5 : Input::ReadInt32(reply.data() + Network::kFrameHeaderSize);
+            }
+            const std::vector<uint8_t> text = ZedText(static_cast<uint32_t>(std::max(id, 0)), hostId, body, true);
+            for (int64_t i = 0; i < perVisit && id >= 0; ++i)
+                id = peer->Write(text) ? id : -6;
+            const int64_t target = (visit + 1) * perVisit;
+            const auto until = Clock::now() + std::chrono::seconds(20);
+            while (id >= 0 && handled < target && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            failed = id < 0 || handled < target;
+        }
+        done = true;
+    });
+    TextTally atHost{hostEvents, "text zed "};
+    const auto first = Clock::now();
+    while (!done) {
+        Frame();
+        handled = atHost.Count();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - first).count();
+    visits.join();
+    ASSERT_FALSE(failed) << "every visit joined and was read whole";
+    EXPECT_GE(seconds, 0.75 * (kVisits - 1)) << "the later visits waited for the rate to grow back";
 }
 
 } // namespace
