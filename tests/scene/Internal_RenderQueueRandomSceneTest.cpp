@@ -55,6 +55,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -1136,6 +1137,49 @@ private:
     Engine::RenderQueue& queue_;
 };
 
+// Resizes the window through the X server right after the window system
+// next answers the renderer's question about the window's size: the driver
+// makes the window's buffers anew at the new size at its next call that
+// checks them, while the renderer holds the size it was told.
+struct ResizeAfterAnswer {
+    bool armed = false;
+    int width = 0;
+    int height = 0;
+    void (*windowSystemSize)(SDL_Window*, int*, int*) = nullptr;
+};
+
+ResizeAfterAnswer& ArmedResize()
+{
+    static ResizeAfterAnswer resize;
+    return resize;
+}
+
+void AnswerThenResize(SDL_Window* window, int* width, int* height)
+{
+    ResizeAfterAnswer& resize = ArmedResize();
+    resize.windowSystemSize(window, width, height);
+    if (resize.armed) {
+        resize.armed = false;
+        ResizeThroughXServer(window, resize.width, resize.height);
+    }
+}
+
+// Puts AnswerThenResize in the window system's place while it lives.
+class ResizingTable {
+public:
+    ResizingTable()
+    {
+        Renderer::GLFunctions table = Renderer::GetGLFunctions();
+        ArmedResize() = ResizeAfterAnswer{};
+        ArmedResize().windowSystemSize = table.GetDrawableSize;
+        table.GetDrawableSize = &AnswerThenResize;
+        Renderer::InstallGLFunctions(table);
+    }
+    ~ResizingTable() { Renderer::RestoreDefaultGLFunctions(); }
+    ResizingTable(const ResizingTable&) = delete;
+    ResizingTable& operator=(const ResizingTable&) = delete;
+};
+
 // The pixels of the window's visible part, bottom row first.
 struct Picture {
     int width = 0;
@@ -1397,6 +1441,30 @@ TEST_F(RandomScenes, AFastFrameDrawnBeforeTheEngineHearsOfAResizeIsTheReferenceF
     PAL::PumpMessages();
 }
 
+TEST_F(RandomScenes, AFrameInWhoseCourseTheWindowsBuffersAreMadeAnewPutsBackNoCopyOfTheOldSize)
+{
+    const SceneTextures textures;
+    const Scene scene = SceneMaker(FirstSeed + 4000, textures, graph->GetRenderQueue()).Covered();
+    ASSERT_TRUE(Resize(1280, 720)) << "the window's size change never reached the engine";
+    Draw(scene, Route::Reference);
+    const Picture reference
+        = Draw(scene, Route::Reference, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height);
+    // A copy made at the smaller size, then a frame in which the window
+    // grows right after the renderer has asked for its size: the driver
+    // makes the larger buffers before the copy would be put back.
+    ASSERT_TRUE(Resize(960, 540)) << "the window's size change never reached the engine";
+    const ResizingTable resizing;
+    Draw(scene, Route::Fast);
+    Draw(scene, Route::Fast);
+    ArmedResize().width = 1280;
+    ArmedResize().height = 720;
+    ArmedResize().armed = true;
+    const Picture picture = Draw(scene, Route::Fast, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height);
+    PAL::PumpMessages();
+    ASSERT_FALSE(ArmedResize().armed) << "the frame never asked for the window's size";
+    EXPECT_EQ(Difference(picture, reference), "") << "the frame is not the larger window's";
+}
+
 TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
 {
     const SceneTextures textures;
@@ -1419,10 +1487,14 @@ TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceR
     // frame of the game's loop draws by the fast route, then handles the
     // messages that arrived: the first frame at a new size is drawn before
     // the engine hears of it.
-    constexpr int RoundTrips = 30, FramesPerSize = 6;
+    // Thirty round trips, or as many as ZORVEL_RESIZE_ROUND_TRIPS asks for
+    // (the long run's: over 10,000 frames).
+    const char* asked = std::getenv("ZORVEL_RESIZE_ROUND_TRIPS");
+    const int roundTrips = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+    constexpr int FramesPerSize = 6;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int frames = 0, stale = 0;
-    for (int trip = 0; trip < RoundTrips; ++trip) {
+    for (int trip = 0; trip < roundTrips; ++trip) {
         for (const auto& size : sizes) {
             if (trip % 2 == 0)
                 SDL_SetWindowSize(window, size.width, size.height);
