@@ -675,7 +675,14 @@ bool OGLRenderer::SaveColors(const ViewportParameters& area)
 bool OGLRenderer::RestoreColors()
 {
     FollowDrawableSize();
-    return savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled);
+    if (!savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled))
+        return false;
+    // The driver may have made the window's buffers anew since the frame
+    // began, at the size the window has now (at a call that checks them, the
+    // copy's own included): the window system is asked once the copy is
+    // back, and on any size but the copy's the copy is forgotten and the
+    // caller draws over it whole.
+    return settings_.window == nullptr || AskDrawableSize();
 }
 
 void OGLRenderer::SetDrawRoute(DrawRoute route)
@@ -702,14 +709,22 @@ void OGLRenderer::TakeDrawableSize(int32_t width, int32_t height)
 
 void OGLRenderer::FollowDrawableSize()
 {
+    if (!drawableSizeAsked_)
+        AskDrawableSize();
+}
+
+bool OGLRenderer::AskDrawableSize()
+{
     SDL_Window* handle = settings_.window ? settings_.window->GetHandle() : nullptr;
-    if (handle == nullptr || drawableSizeAsked_)
-        return;
+    if (handle == nullptr)
+        return false;
     drawableSizeAsked_ = true;
     int width = drawableWidth_, height = drawableHeight_;
     GL().GetDrawableSize(handle, &width, &height);
-    if (width != drawableWidth_ || height != drawableHeight_)
-        TakeDrawableSize(width, height);
+    if (width == drawableWidth_ && height == drawableHeight_)
+        return true;
+    TakeDrawableSize(width, height);
+    return false;
 }
 
 bool OGLRenderer::IsDepthBufferUniform(float& depth)

@@ -308,6 +308,9 @@ private:
     // and makes them once a frame. Called before anything is answered or
     // left out on what the buffers hold.
     void FollowDrawableSize();
+    // Asks the window system for the drawable's size now and follows it;
+    // true when it is the size known (false without a window).
+    bool AskDrawableSize();
     // Takes the size and forgets what was known of the buffers.
     void TakeDrawableSize(int32_t width, int32_t height);
     // Whether the window system has been asked since the last present or

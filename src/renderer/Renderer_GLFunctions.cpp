@@ -3,6 +3,8 @@
 #include "Renderer_GLStateFilter.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstring>
 #include <dlfcn.h>
@@ -61,6 +63,35 @@ const char* PlatformExtensionsString()
 constexpr int DrawableWidthAttribute = 0x801D;
 constexpr int DrawableHeightAttribute = 0x801E;
 
+// Whether the drawable is the window's own X window, whose geometry the X
+// server tells in one answer.
+bool IsXWindowOf(SDL_Window* window, unsigned long drawable)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11
+        && info.info.x11.window == drawable;
+}
+
+// The drawable's width and height as the window system has them: the
+// window's geometry from the X server, by which the driver sizes the
+// window's buffers (one request; the window system's query of each
+// attribute is a request of its own), else through that query.
+void AskWindowSystem(SDL_Window* window, void* display, unsigned long drawable, unsigned int& width,
+                     unsigned int& height)
+{
+    if (IsXWindowOf(window, drawable)) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned int border = 0, depth = 0;
+        if (XGetGeometry(static_cast<Display*>(display), drawable, &root, &x, &y, &width, &height, &border, &depth))
+            return;
+    }
+    const PlatformEntryPoints& platform = Platform();
+    platform.queryDrawable(display, drawable, DrawableWidthAttribute, &width);
+    platform.queryDrawable(display, drawable, DrawableHeightAttribute, &height);
+}
+
 // The size of the window's drawable as the window system has it now, the
 // size the driver makes the next back buffer at. The window system is asked
 // about the current drawable when it is the window's; SDL's size changes
@@ -74,10 +105,8 @@ void CurrentDrawableSize(SDL_Window* window, int* width, int* height)
         void* display = platform.getCurrentDisplay();
         const unsigned long drawable = platform.getCurrentDrawable();
         unsigned int drawableWidth = 0, drawableHeight = 0;
-        if (display && drawable) {
-            platform.queryDrawable(display, drawable, DrawableWidthAttribute, &drawableWidth);
-            platform.queryDrawable(display, drawable, DrawableHeightAttribute, &drawableHeight);
-        }
+        if (display && drawable)
+            AskWindowSystem(window, display, drawable, drawableWidth, drawableHeight);
         if (drawableWidth > 0 && drawableHeight > 0) {
             *width = static_cast<int>(drawableWidth);
             *height = static_cast<int>(drawableHeight);

@@ -149,7 +149,9 @@ public:
     /// (nothing kept) when the renderer cannot.
     virtual bool SaveColors(const ViewportParameters&) { return false; }
     /// Copies the colours kept back, pixel for pixel, to where they were
-    /// taken; false when none are kept.
+    /// taken; false when none are kept, or when the window's drawable has
+    /// taken another size since they were (what was copied back is then to
+    /// be drawn over).
     virtual bool RestoreColors() { return false; }
 
     /// Stores the current vertex colour and sends it to OpenGL.

@@ -133,7 +133,9 @@ void RenderQueue::DrawPlannedItems(bool covered)
     if (startsWithCover)
         SignPlannedItems(chain_);
     size_t start = 0;
-    // The copy, while the order starts as it does.
+    // The copy, while the order starts as it does. Without it (a copy put
+    // back onto buffers the window has made anew included), the order is
+    // drawn from its cover on, which paints over all of it.
     if (copiedLength_ > 0 && copiedLength_ <= chain_.size() && chain_[copiedLength_ - 1] == copiedSignature_
         && renderer_->RestoreColors())
         start = copiedLength_;

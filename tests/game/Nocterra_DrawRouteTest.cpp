@@ -266,19 +266,41 @@ std::ostream& operator<<(std::ostream& out, const ClearCounts& counts)
     return out << counts.color << " colour, " << counts.depth << " depth, " << counts.stencil << " stencil";
 }
 
-TEST_F(DrawRoutes, AWindowWhoseViewportHasLostItsCameraIsClearedByBothRoutes)
+TEST_F(DrawRoutes, AWindowItsDrawnViewportsLeavePartlyUncoveredIsClearedByBothRoutes)
 {
-    // The menu's script takes the camera of its viewport over the whole
-    // window away: the viewport is not drawn, and nothing else clears the
-    // window to the level's colour.
-    Show("Menu");
-    Frame();
-    ASSERT_EQ(RunScriptCode(Script::MainState(), "local camera = Game.Get():GetCurrentLevel():GetViewport(0):GetCamera() "
-                                                 "camera:GetLayer():RemoveGameObject(camera)"),
-              "(no error)");
-    Frame();
-    ASSERT_FALSE(game_->CurrentLevel()->ViewportAt(0)->IsDrawn());
-    ExpectSameByBothRoutes("the menu without its camera");
+    // The menu's script changes the viewports of its level, so that no
+    // drawn viewport covers the whole window: nothing but the window's clear
+    // paints what they leave, in the level's colour.
+    const struct {
+        const char* name;
+        const char* script;
+        int drawnViewports;
+    } layouts[] = {
+        {"the menu's viewport without its camera",
+         "local camera = Game.Get():GetCurrentLevel():GetViewport(0):GetCamera() "
+         "camera:GetLayer():RemoveGameObject(camera)",
+         0},
+        // Together they reach every edge of the window.
+        {"the menu through two viewports with a gap between them",
+         "local level = Game.Get():GetCurrentLevel() local left = level:GetViewport(0) left:Set(0, 0, 400, 720) "
+         "local right = Viewport(880, 0, 400, 720) right:SetCamera(left:GetCamera()) level:AddViewport(right)",
+         2},
+        {"the menu through two viewports that leave a corner",
+         "local level = Game.Get():GetCurrentLevel() local low = level:GetViewport(0) low:Set(0, 0, 1280, 360) "
+         "local high = Viewport(0, 360, 640, 360) high:SetCamera(low:GetCamera()) level:AddViewport(high)",
+         2},
+    };
+    for (const auto& layout : layouts) {
+        Show("Menu");
+        Frame();
+        ASSERT_EQ(RunScriptCode(Script::MainState(), layout.script), "(no error)") << layout.name;
+        Frame();
+        int drawn = 0;
+        for (uint32_t i = 0; const Zorvel::Viewport* viewport = game_->CurrentLevel()->ViewportAt(i); ++i)
+            drawn += viewport->IsDrawn();
+        ASSERT_EQ(drawn, layout.drawnViewports) << layout.name;
+        ExpectSameByBothRoutes(layout.name);
+    }
 }
 
 TEST_F(DrawRoutes, EachFrameClearsTheWindowOnceOrNotAtAllUnderAnOpaqueBackground)

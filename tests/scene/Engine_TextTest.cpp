@@ -303,6 +303,9 @@ TEST_F(Texts, TheGlyphMeshFollowsEveryChangeOfTextAndFont)
     text.SetText("B\nA");
     ASSERT_NE(Draw(text), nullptr);
     EXPECT_EQ(laidOut(text), fresh(text)) << "a new text";
+    text.SetText("A\nB");
+    ASSERT_NE(Draw(text), nullptr);
+    EXPECT_EQ(laidOut(text), fresh(text)) << "a new text of the same length";
     text.SetFont(wideFont);
     ASSERT_NE(Draw(text), nullptr);
     EXPECT_EQ(laidOut(text), fresh(text)) << "a new font";

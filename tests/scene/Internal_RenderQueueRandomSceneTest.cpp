@@ -7,10 +7,13 @@
 // one), particles that add, meshes that write depth, lines, in random order,
 // batched or not. Each scene is drawn for a few frames so that what the fast
 // route keeps from one frame to the next is used, and between frames exactly
-// one input changes: the camera, the viewport's rectangle, a layer's
-// visibility, one item's texture, colour, place, depth or opacity, a mesh's
-// blend factors or texture coordinates, a particle's blending, the part of
-// its texture a sprite shows, or the order of two items at one depth. Each
+// one input changes: the camera's place, turn or projection, the viewport's
+// rectangle, a layer's visibility, one item's texture, colour, place, depth
+// or opacity, a mesh's vertex positions, colours or texture coordinates, one
+// state of a mesh's pass (blend factors, scissor rectangle, colour mask,
+// alpha test reference, texture environment), a particle's blending, the
+// part of its texture a sprite shows along v or along u, or the order of two
+// items at one depth. Each
 // reference frame is drawn from a clean state, so that what a fast frame
 // leaves behind shows. The window is resized between scenes and a cover
 // fades while it is smaller, and every frame drawn while it is resized back
@@ -31,6 +34,7 @@
 #include "Renderer_GLStateFilter.h"
 #include "Renderer_IRenderer.h"
 #include "Renderer_Pass.h"
+#include "Renderer_PassSummary.h"
 #include "Renderer_PointState.h"
 #include "Renderer_ScissorState.h"
 #include "Renderer_StencilBufferState.h"
@@ -51,6 +55,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -250,9 +255,12 @@ struct Scene {
     bool batching = true;
     // The whole window, or a part of it.
     Renderer::ViewportParameters viewport{0, 0, 1280, 720, 0.0f, 1.0f};
-    // Where the camera looks from, across the plane of the items.
+    // Where the camera looks from, across the plane of the items, how far
+    // it is turned about its axis (degrees) and its vertical field of view.
     float cameraX = 0.0f;
     float cameraY = 0.0f;
+    float cameraTurn = 0.0f;
+    float fieldOfView = 45.0f;
     // The layers whose items are not submitted, one bit each.
     uint32_t hiddenLayers = 0;
     // The first cover's opacity may be changed from frame to frame.
@@ -278,9 +286,18 @@ enum class Change {
     TexCoords,
     Order,
     ParticleBlending,
-    SheetPart
+    SheetPart,
+    CameraTurn,
+    Projection,
+    MeshPositions,
+    MeshColours,
+    Scissor,
+    ColourMask,
+    AlphaReference,
+    TextureEnvironment,
+    SheetPartAlongU
 };
-constexpr int ChangeKinds = 13;
+constexpr int ChangeKinds = 22;
 
 // The effect's copy whose pass blends by the factors (blend codes).
 Core::ObjectPtr WithBlendFactors(const Core::ObjectPtr& effect, int source, int destination)
@@ -313,10 +330,12 @@ std::pair<int, int> BlendFactorsOf(const Core::ObjectPtr& effect)
     return {0, 0};
 }
 
-// A copy of the quad mesh with the same corners whose texture coordinates
-// show the quarter of the texture at the corner (as a text of the same
-// length shows other letters).
-Core::ObjectPtr WithOtherTexCoords(const Core::ObjectPtr& mesh, int quarter)
+// A copy of the quad mesh with the same corners and colours whose texture
+// coordinates from vertex first on show the quarter at the corner of what
+// they showed, turned half a turn, so that each of them changes: their
+// count stays, and so do those before (as a text of the same length whose
+// first letters stay shows other letters after them).
+Core::ObjectPtr WithOtherTexCoords(const Core::ObjectPtr& mesh, int quarter, size_t first)
 {
     const Engine::Mesh& original = *mesh.GetAs<Engine::Mesh>();
     auto* copy = CORE_NEW Engine::Mesh();
@@ -324,12 +343,77 @@ Core::ObjectPtr WithOtherTexCoords(const Core::ObjectPtr& mesh, int quarter)
     for (size_t i = 0; i < original.GetVertexCount(); ++i) {
         copy->AddVertex(original.GetVertex(i));
         const Engine::TexCoord& at = original.GetTexCoord(i);
-        copy->AddTexCoord(u0 + at.u * 0.5f, v0 + at.v * 0.5f);
+        if (i < first)
+            copy->AddTexCoord(at.u, at.v);
+        else
+            copy->AddTexCoord(u0 + (1.0f - at.u) * 0.5f, v0 + (1.0f - at.v) * 0.5f);
+        if (i < original.GetColorCount())
+            copy->AddColor(original.GetColor(i));
     }
     for (size_t i = 0; i < original.GetIndexCount(); ++i)
         copy->AddIndex(original.GetIndex(i));
     copy->AddGroup(original.GetGroup(0));
     return Core::ObjectPtr(copy);
+}
+
+// The first pass of the effect.
+Renderer::Pass& FirstPass(const Core::ObjectPtr& effect)
+{
+    const Core::ObjectPtr technique = effect.GetAs<Renderer::Effect>()->GetTechnique(0);
+    return *technique.GetAs<Renderer::Technique>()->GetPass(0).GetAs<Renderer::Pass>();
+}
+
+// The state of that kind the effect's pass holds, or null.
+template <class Kind>
+Kind* PassState(const Core::ObjectPtr& effect)
+{
+    Renderer::Pass& pass = FirstPass(effect);
+    for (int32_t i = 0; i < pass.GetStateCount(); ++i) {
+        if (auto* state = dynamic_cast<Kind*>(pass.GetState(static_cast<uint32_t>(i)).Get()))
+            return state;
+    }
+    return nullptr;
+}
+
+// A copy of the effect whose pass holds the state in place of its own of
+// that kind (the copy restores it after drawing, as it does its others).
+Core::ObjectPtr WithState(const Core::ObjectPtr& effect, Renderer::State* state)
+{
+    Core::ObjectPtr copy(effect.GetAs<Renderer::Effect>()->Create());
+    FirstPass(copy).SetState(state);
+    copy.GetAs<Renderer::Effect>()->GetTechnique(0).GetAs<Renderer::Technique>()->BuildSavedStates();
+    return copy;
+}
+
+// A copy of the mesh with the same texture coordinates, indices and group
+// whose vertices are moved by offsets (one per vertex, in the mesh's units)
+// and coloured by colours (none when empty).
+Core::ObjectPtr WithVertices(const Core::ObjectPtr& mesh, const std::vector<Math::Vector3>& offsets,
+                             const std::vector<Math::Color>& colours)
+{
+    const Engine::Mesh& original = *mesh.GetAs<Engine::Mesh>();
+    auto* copy = CORE_NEW Engine::Mesh();
+    for (size_t i = 0; i < original.GetVertexCount(); ++i) {
+        const Math::Vector3& at = original.GetVertex(i);
+        copy->AddVertex(Math::Vector3(at.x + offsets[i].x, at.y + offsets[i].y, at.z + offsets[i].z));
+        if (i < original.GetTexCoordCount())
+            copy->AddTexCoord(original.GetTexCoord(i).u, original.GetTexCoord(i).v);
+        if (!colours.empty())
+            copy->AddColor(colours[i]);
+    }
+    for (size_t i = 0; i < original.GetIndexCount(); ++i)
+        copy->AddIndex(original.GetIndex(i));
+    copy->AddGroup(original.GetGroup(0));
+    return Core::ObjectPtr(copy);
+}
+
+// The mesh's vertex colours (empty without).
+std::vector<Math::Color> ColoursOf(const Engine::Mesh& mesh)
+{
+    std::vector<Math::Color> colours;
+    for (size_t i = 0; i < mesh.GetColorCount(); ++i)
+        colours.push_back(mesh.GetColor(i));
+    return colours;
 }
 
 class SceneMaker {
@@ -393,21 +477,55 @@ public:
         return scene;
     }
 
-    // Two sprites, one on the other, and a particle on them, drawn after
-    // every item but those in front (the covers lie behind them), where
-    // their order and the particle's blending show and the copy holds all
-    // before them (and must not hold the particle).
+    // A textured mesh quad, two sprites on it, one on the other, and a
+    // particle on them, drawn after every item but those in front (the
+    // covers lie behind them), where their order, the mesh's states and
+    // the particle's blending show and the copy holds all before them (and
+    // must not hold the particle). The mesh's pass holds a scissor
+    // rectangle across it, a colour mask and an alpha test.
     void AddStack(Scene& scene)
     {
-        Engine::RenderItem stack[3] = {Sprite(), Sprite(), Particle()};
+        Engine::RenderItem stack[4] = {TexturedMeshQuad(), Sprite(), Sprite(), Particle()};
+        // The mesh unturned, larger than most, more opaque.
+        const float size = static_cast<float>(Uniform(80.0, 240.0));
+        stack[0].worldTransform.SetScale(size, size * static_cast<float>(Uniform(0.6, 1.4)), 1.0f);
         for (Engine::RenderItem& item : stack) {
-            item.color.a = static_cast<float>(Uniform(0.3, 1.0));
+            item.color.a = static_cast<float>(Uniform(&item == stack ? 0.5 : 0.3, 1.0));
             float* m = item.worldTransform.m;
-            m[12] = stack[0].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
-            m[13] = stack[0].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[12] = stack[1].worldTransform.m[12] + static_cast<float>(Uniform(-8.0, 8.0));
+            m[13] = stack[1].worldTransform.m[13] + static_cast<float>(Uniform(-8.0, 8.0));
             m[14] = 1.0f;
         }
-        scene.items.insert(scene.items.end(), stack, stack + 3);
+        stack[0].effect = WithState(stack[0].effect, ScissorAcross(stack[0], scene.viewport));
+        stack[0].effect = WithState(stack[0].effect, CORE_NEW Renderer::ColorMaskState());
+        auto* test = CORE_NEW Renderer::AlphaTestingState();
+        test->function = Renderer::PassSummary::CompareGreater;
+        test->reference = static_cast<float>(Uniform(0.05, 0.4)) * stack[0].color.a;
+        test->enabled = true;
+        stack[0].effect = WithState(stack[0].effect, test);
+        scene.items.insert(scene.items.end(), stack, stack + 4);
+    }
+
+    // A scissor rectangle whose edges lie around the middle of the item
+    // (at depth 1, seen by the camera as it starts), a little inside or
+    // outside its edges.
+    Renderer::ScissorState* ScissorAcross(const Engine::RenderItem& item, const Renderer::ViewportParameters& viewport)
+    {
+        const float* m = item.worldTransform.m;
+        const float pixelsX = static_cast<float>(viewport.width) / 1280.0f;
+        const float pixelsY = static_cast<float>(viewport.height) / 720.0f;
+        const float x = static_cast<float>(viewport.x) + (640.0f + m[12]) * pixelsX;
+        const float y = static_cast<float>(viewport.y) + (360.0f + m[13]) * pixelsY;
+        const float halfX = std::fabs(m[0]) / 2.0f * pixelsX, halfY = std::fabs(m[5]) / 2.0f * pixelsY;
+        const float left = x - halfX * static_cast<float>(Uniform(0.2, 1.2));
+        const float bottom = y - halfY * static_cast<float>(Uniform(0.2, 1.2));
+        auto* scissor = CORE_NEW Renderer::ScissorState();
+        scissor->x = static_cast<int>(left);
+        scissor->y = static_cast<int>(bottom);
+        scissor->width = static_cast<int>(x + halfX * static_cast<float>(Uniform(0.2, 1.2)) - left);
+        scissor->height = static_cast<int>(y + halfY * static_cast<float>(Uniform(0.2, 1.2)) - bottom);
+        scissor->enabled = true;
+        return scissor;
     }
 
     // A scene over the whole window: a backdrop, and sprites.
@@ -425,25 +543,10 @@ public:
     // changes nothing) when the scene has no item with such an input.
     std::string Apply(Change change, Scene& scene)
     {
-        // Each input of the item it belongs to: a mesh's own effect and
-        // texture coordinates, a particle's blending, a sprite's other ones.
-        const int target = change == Change::BlendFunction
-            ? Target(scene, [](const Engine::RenderItem& item) { return IsOwnMeshQuad(item); })
-            : change == Change::TexCoords ? Target(scene, [](const Engine::RenderItem& item) {
-                  return IsOwnMeshQuad(item) && item.effect.GetAs<Renderer::Effect>()->GetTexture(1);
-              })
-            : change == Change::ParticleBlending
-            ? Target(
-                scene, [](const Engine::RenderItem& item) { return item.particle; }, true)
-            : change == Change::SheetPart ? Target(scene, [](const Engine::RenderItem& item) {
-                  return item.spriteQuad && UnitsPerTexelU(item) <= 0.5f;
-              })
-            : change == Change::Order ? Target(scene, [&](const Engine::RenderItem& item) {
-                  return item.spriteQuad && !scene.IsCover(static_cast<size_t>(&item - scene.items.data()))
-                      && !OrderPartners(scene, item).empty();
-              })
-            : Target(scene, [](const Engine::RenderItem& item) { return item.spriteQuad; });
-        if (target < 0 && change != Change::Camera && change != Change::Viewport && change != Change::Layer)
+        const int target = TargetOf(change, scene);
+        const bool ofTheScene = change == Change::Camera || change == Change::Viewport || change == Change::Layer
+            || change == Change::CameraTurn || change == Change::Projection;
+        if (target < 0 && !ofTheScene)
             return "";
         Engine::RenderItem* item = target < 0 ? nullptr : &scene.items[static_cast<size_t>(target)];
         const std::string which = "item " + std::to_string(target);
@@ -493,8 +596,11 @@ public:
         }
         case Change::TexCoords: {
             const int quarter = Between(0, 3);
-            item->mesh = WithOtherTexCoords(item->mesh, quarter);
-            return which + "'s mesh shows quarter " + std::to_string(quarter) + " of its texture";
+            const int vertices = static_cast<int>(item->mesh.GetAs<Engine::Mesh>()->GetVertexCount());
+            const int first = Between(1, vertices - 1);
+            item->mesh = WithOtherTexCoords(item->mesh, quarter, static_cast<size_t>(first));
+            return which + "'s mesh shows quarter " + std::to_string(quarter) + " of its texture, turned, from vertex "
+                + std::to_string(first) + " on";
         }
         case Change::Order: {
             const int partner = Pick(OrderPartners(scene, *item));
@@ -506,18 +612,96 @@ public:
         case Change::ParticleBlending:
             item->blendDestination = item->blendDestination == 1 ? 7 : 1;
             return which + "'s blending changed";
-        case Change::SheetPart: {
-            // Another part of the sheet along v, scaled unlike u, at the
-            // sprite's size as it was: a sprite far smaller than its
-            // texture along u now shows a few texels along v, each over
-            // several pixels, so that only u minifies.
+        case Change::SheetPart:
+        case Change::SheetPartAlongU: {
+            // Another part of the sheet along one axis, scaled unlike the
+            // other, at the sprite's size as it was: a sprite far smaller
+            // than its texture along the other axis now shows a few texels
+            // along this one, each over several pixels, so that only the
+            // other axis minifies.
             Engine::TextureRect& rect = item->textureRect;
             const float* m = item->worldTransform.m;
-            const float height = static_cast<float>(item->texture.GetAs<Renderer::ITexture>()->GetLevelHeight());
-            rect.scaleV = std::hypot(m[4], m[5]) / (height * static_cast<float>(Uniform(4.0, 8.0)));
-            rect.offsetV = static_cast<float>(Uniform(0.0, 1.0 - rect.scaleV));
+            const auto* image = item->texture.GetAs<Renderer::ITexture>();
+            const bool alongU = change == Change::SheetPartAlongU;
+            float& scale = alongU ? rect.scaleU : rect.scaleV;
+            float& offset = alongU ? rect.offsetU : rect.offsetV;
+            const float units = alongU ? std::hypot(m[0], m[1]) : std::hypot(m[4], m[5]);
+            const float texels = static_cast<float>(alongU ? image->GetLevelWidth() : image->GetLevelHeight());
+            scale = units / (texels * static_cast<float>(Uniform(4.0, 8.0)));
+            offset = static_cast<float>(Uniform(0.0, 1.0 - scale));
             return which + " shows a part of its texture " + std::to_string(rect.scaleU) + " by "
                 + std::to_string(rect.scaleV) + " of it";
+        }
+        case Change::CameraTurn: {
+            // A little (the backdrop still covers what the camera shows), or
+            // half a turn.
+            const float turn = Chance(0.3) ? 180.0f
+                                           : static_cast<float>(Uniform(0.2, 0.8)) * (Chance(0.5) ? 1.0f : -1.0f);
+            scene.cameraTurn += turn;
+            return "the camera turned by " + std::to_string(turn) + " degrees";
+        }
+        case Change::Projection: {
+            const float was = scene.fieldOfView;
+            while (scene.fieldOfView == was)
+                scene.fieldOfView = static_cast<float>(Uniform(44.0, 45.5));
+            return "the camera's field of view became " + std::to_string(scene.fieldOfView) + " degrees";
+        }
+        case Change::MeshPositions: {
+            // One corner moved, the count of vertices the same.
+            const Engine::Mesh& mesh = *item->mesh.GetAs<Engine::Mesh>();
+            std::vector<Math::Vector3> offsets(mesh.GetVertexCount(), Math::Vector3(0.0f, 0.0f, 0.0f));
+            offsets[static_cast<size_t>(Between(0, static_cast<int>(offsets.size()) - 1))]
+                = Math::Vector3(static_cast<float>(Uniform(-0.3, 0.3)), static_cast<float>(Uniform(-0.3, 0.3)), 0.0f);
+            item->mesh = WithVertices(item->mesh, offsets, ColoursOf(mesh));
+            return which + "'s mesh has a corner moved";
+        }
+        case Change::MeshColours: {
+            const Engine::Mesh& mesh = *item->mesh.GetAs<Engine::Mesh>();
+            std::vector<Math::Color> colours(mesh.GetVertexCount());
+            for (Math::Color& colour : colours)
+                colour = Colour(Chance(0.5) ? 1.0f : static_cast<float>(Uniform(0.3, 1.0)));
+            item->mesh = WithVertices(
+                item->mesh, std::vector<Math::Vector3>(mesh.GetVertexCount(), Math::Vector3(0.0f, 0.0f, 0.0f)),
+                colours);
+            return which + "'s mesh has new vertex colours";
+        }
+        case Change::Scissor: {
+            // A few pixels along one axis.
+            auto* scissor = CORE_NEW Renderer::ScissorState(*PassState<Renderer::ScissorState>(item->effect));
+            (Chance(0.5) ? scissor->x : scissor->y) += Between(8, 40) * (Chance(0.5) ? 1 : -1);
+            item->effect = WithState(item->effect, scissor);
+            return which + "'s scissor rectangle moved to " + std::to_string(scissor->x) + ", "
+                + std::to_string(scissor->y);
+        }
+        case Change::ColourMask: {
+            auto* mask = CORE_NEW Renderer::ColorMaskState(*PassState<Renderer::ColorMaskState>(item->effect));
+            const bool green = Chance(0.5);
+            bool& channel = green ? mask->green : mask->blue;
+            channel = !channel;
+            item->effect = WithState(item->effect, mask);
+            return which + "'s colour mask turns " + (green ? "green" : "blue") + (channel ? " on" : " off");
+        }
+        case Change::AlphaReference: {
+            // Across the highest alpha of the item's fragments: the
+            // colour's, which a texture's is multiplied by unless it
+            // replaces it. At or above it every fragment is discarded,
+            // below it some (a fading texture's from some row on) pass.
+            auto* test = CORE_NEW Renderer::AlphaTestingState(*PassState<Renderer::AlphaTestingState>(item->effect));
+            const auto* unit = PassState<Renderer::TextureUnit0State>(item->effect);
+            const float highest = IsTextured(*item) && unit && unit->environmentMode == 0 ? 1.0f : item->color.a;
+            test->reference = test->reference < highest
+                ? std::min(1.0f, highest + static_cast<float>(Uniform(0.0, 0.3)))
+                : highest * static_cast<float>(Uniform(0.05, 0.9));
+            item->effect = WithState(item->effect, test);
+            return which + "'s alpha test lets through alpha over " + std::to_string(test->reference);
+        }
+        case Change::TextureEnvironment: {
+            auto* unit = CORE_NEW Renderer::TextureUnit0State(*PassState<Renderer::TextureUnit0State>(item->effect));
+            const int was = unit->environmentMode;
+            while (unit->environmentMode == was)
+                unit->environmentMode = Between(0, 3);
+            item->effect = WithState(item->effect, unit);
+            return which + "'s texture environment became " + std::to_string(unit->environmentMode);
         }
         }
         return "";
@@ -531,6 +715,97 @@ private:
     const T& Pick(const std::vector<T>& list)
     {
         return list[static_cast<size_t>(Between(0, static_cast<int>(list.size()) - 1))];
+    }
+
+    // The item a change of that kind is made to, -1 without one (and for
+    // the changes of the scene's own inputs): a mesh's own effect, vertices
+    // and texture coordinates, a particle's blending, a sprite's other ones.
+    // A mesh is changed where the copy of the viewport holds it: drawn
+    // after the covers, before what lies in front.
+    int TargetOf(Change change, const Scene& scene)
+    {
+        const auto copiedMesh = [](const Engine::RenderItem& item) {
+            return IsOwnMeshQuad(item) && IsDrawnBlended(item) && item.worldTransform.m[14] < 2.0f;
+        };
+        switch (change) {
+        case Change::Camera:
+        case Change::Viewport:
+        case Change::Layer:
+        case Change::CameraTurn:
+        case Change::Projection: return -1;
+        case Change::BlendFunction: return Target(scene, copiedMesh);
+        case Change::TexCoords:
+            return Target(scene, [&](const Engine::RenderItem& item) { return copiedMesh(item) && IsTextured(item); });
+        case Change::ParticleBlending:
+            return Target(
+                scene, [](const Engine::RenderItem& item) { return item.particle; }, true);
+        // A sprite minified along the axis the new part does not change.
+        case Change::SheetPart:
+            return Target(scene, [](const Engine::RenderItem& item) {
+                return item.spriteQuad && UnitsPerTexel(item, true) <= 0.5f;
+            });
+        case Change::SheetPartAlongU:
+            return Target(scene, [](const Engine::RenderItem& item) {
+                return item.spriteQuad && UnitsPerTexel(item, false) <= 0.5f;
+            });
+        case Change::Order:
+            return Target(scene, [&](const Engine::RenderItem& item) {
+                return item.spriteQuad && !scene.IsCover(static_cast<size_t>(&item - scene.items.data()))
+                    && !OrderPartners(scene, item).empty();
+            });
+        case Change::MeshPositions:
+        case Change::MeshColours: return Target(scene, copiedMesh);
+        case Change::Scissor:
+            return Target(scene, [&](const Engine::RenderItem& item) {
+                const auto* scissor = copiedMesh(item) ? PassState<Renderer::ScissorState>(item.effect) : nullptr;
+                return scissor && scissor->enabled;
+            });
+        case Change::ColourMask:
+            return Target(scene, [&](const Engine::RenderItem& item) {
+                return copiedMesh(item) && PassState<Renderer::ColorMaskState>(item.effect);
+            });
+        // Its fragments' alpha the colour's (times the texture's).
+        case Change::AlphaReference:
+            return Target(scene, [&](const Engine::RenderItem& item) {
+                const auto* test = copiedMesh(item) ? PassState<Renderer::AlphaTestingState>(item.effect) : nullptr;
+                return test && test->enabled && test->function == Renderer::PassSummary::CompareGreater
+                    && item.mesh.GetAs<Engine::Mesh>()->GetColorCount() == 0;
+            });
+        case Change::TextureEnvironment:
+            return Target(scene, [&](const Engine::RenderItem& item) { return copiedMesh(item) && IsTextured(item); });
+        default: return Target(scene, [](const Engine::RenderItem& item) { return item.spriteQuad; });
+        }
+    }
+
+    // Some of the states a mesh's pass may hold besides its effect's own,
+    // each with values a change may vary: a scissor rectangle, a colour
+    // mask, an alpha test against a reference (mostly where the mesh's
+    // texture fades).
+    Core::ObjectPtr WithSomeStates(Core::ObjectPtr effect, bool fading = false)
+    {
+        if (Chance(0.4)) {
+            auto* scissor = CORE_NEW Renderer::ScissorState();
+            scissor->width = Between(300, 1200);
+            scissor->height = Between(200, 680);
+            scissor->x = Between(0, 1280 - scissor->width);
+            scissor->y = Between(0, 720 - scissor->height);
+            scissor->enabled = true;
+            effect = WithState(effect, scissor);
+        }
+        if (Chance(0.5)) {
+            auto* mask = CORE_NEW Renderer::ColorMaskState();
+            mask->green = Chance(0.8);
+            mask->blue = Chance(0.8);
+            effect = WithState(effect, mask);
+        }
+        if (Chance(fading ? 0.8 : 0.3)) {
+            auto* test = CORE_NEW Renderer::AlphaTestingState();
+            test->function = Renderer::PassSummary::CompareGreater;
+            test->reference = static_cast<float>(Uniform(0.05, 0.7));
+            test->enabled = true;
+            effect = WithState(effect, test);
+        }
+        return effect;
     }
 
     // The scale of a sprite to its texture: around its own size, far
@@ -680,6 +955,20 @@ private:
             && item.primitiveType == Engine::RenderItem::Triangles;
     }
 
+    // A mesh item drawn in depth order with the sprites (not before them
+    // all, as opaque items are).
+    static bool IsDrawnBlended(const Engine::RenderItem& item)
+    {
+        return item.mesh.GetAs<Engine::Mesh>()->GetGroup(0).blended != 0
+            || item.effect.GetAs<Renderer::Effect>()->IsBlended();
+    }
+
+    // An item whose effect samples a texture of its own.
+    static bool IsTextured(const Engine::RenderItem& item)
+    {
+        return item.effect && item.effect.GetAs<Renderer::Effect>()->GetTexture(1);
+    }
+
     // The corners of the item's unit quad on the plane of the items.
     static std::array<float, 4> Bounds(const Engine::RenderItem& item)
     {
@@ -697,17 +986,19 @@ private:
         return std::hypot(m[0], m[1]) >= 12.0f && std::hypot(m[4], m[5]) >= 12.0f && item.color.a > 0.2f;
     }
 
-    // The units of the sprite's width per texel of its texture drawn along
-    // u; infinite without a mipmapped texture, where minifying shows no
-    // other level.
-    static float UnitsPerTexelU(const Engine::RenderItem& item)
+    // The units of the sprite's width (height) per texel of its texture
+    // drawn along u (v); infinite without a mipmapped texture, where
+    // minifying shows no other level.
+    static float UnitsPerTexel(const Engine::RenderItem& item, bool alongU)
     {
         const auto* image = item.texture.GetAs<Renderer::ITexture>();
         if (!image || !image->HasMipmaps())
             return std::numeric_limits<float>::infinity();
         const float* m = item.worldTransform.m;
-        return std::hypot(m[0], m[1])
-            / (std::fabs(item.textureRect.scaleU) * static_cast<float>(image->GetLevelWidth()));
+        return alongU ? std::hypot(m[0], m[1])
+                / (std::fabs(item.textureRect.scaleU) * static_cast<float>(image->GetLevelWidth()))
+                      : std::hypot(m[4], m[5])
+                / (std::fabs(item.textureRect.scaleV) * static_cast<float>(image->GetLevelHeight()));
     }
 
     // The other sprites seen at the item's depth that overlap it, but the
@@ -787,7 +1078,8 @@ private:
         Engine::RenderItem item;
         item.mesh = QuadMesh(Chance(0.5));
         item.meshGroupIndex = 0;
-        item.effect = Chance(0.5) && mayWriteDepth ? DepthWritingColorEffect() : Renderer::CreateColorEffect();
+        item.effect = WithSomeStates(Chance(0.5) && mayWriteDepth ? DepthWritingColorEffect()
+                                                                  : Renderer::CreateColorEffect());
         item.worldTransform
             = Placed(static_cast<float>(Uniform(20.0, 600.0)), static_cast<float>(Uniform(20.0, 400.0)), Degrees());
         item.color = Colour(Chance(0.5) ? 1.0f : Opacity());
@@ -805,6 +1097,7 @@ private:
         const Core::ObjectPtr& texture = Pick(Chance(0.8) ? textures_.mipmapped : textures_.all);
         item.effect.GetAs<Renderer::Effect>()->SetTexture(1, texture);
         const auto* image = texture.GetAs<Renderer::ITexture>();
+        item.effect = WithSomeStates(item.effect, !image->IsOpaque());
         // Mostly far smaller than the texture: nearest sampling of a level
         // below 0 shows only there.
         const float scale = Chance(0.7) ? static_cast<float>(Uniform(0.1, 0.6)) : Scale();
@@ -844,6 +1137,49 @@ private:
     Engine::RenderQueue& queue_;
 };
 
+// Resizes the window through the X server right after the window system
+// next answers the renderer's question about the window's size: the driver
+// makes the window's buffers anew at the new size at its next call that
+// checks them, while the renderer holds the size it was told.
+struct ResizeAfterAnswer {
+    bool armed = false;
+    int width = 0;
+    int height = 0;
+    void (*windowSystemSize)(SDL_Window*, int*, int*) = nullptr;
+};
+
+ResizeAfterAnswer& ArmedResize()
+{
+    static ResizeAfterAnswer resize;
+    return resize;
+}
+
+void AnswerThenResize(SDL_Window* window, int* width, int* height)
+{
+    ResizeAfterAnswer& resize = ArmedResize();
+    resize.windowSystemSize(window, width, height);
+    if (resize.armed) {
+        resize.armed = false;
+        ResizeThroughXServer(window, resize.width, resize.height);
+    }
+}
+
+// Puts AnswerThenResize in the window system's place while it lives.
+class ResizingTable {
+public:
+    ResizingTable()
+    {
+        Renderer::GLFunctions table = Renderer::GetGLFunctions();
+        ArmedResize() = ResizeAfterAnswer{};
+        ArmedResize().windowSystemSize = table.GetDrawableSize;
+        table.GetDrawableSize = &AnswerThenResize;
+        Renderer::InstallGLFunctions(table);
+    }
+    ~ResizingTable() { Renderer::RestoreDefaultGLFunctions(); }
+    ResizingTable(const ResizingTable&) = delete;
+    ResizingTable& operator=(const ResizingTable&) = delete;
+};
+
 // The pixels of the window's visible part, bottom row first.
 struct Picture {
     int width = 0;
@@ -870,9 +1206,11 @@ protected:
         Renderer::IRenderer& r = renderer();
         r.SetDrawRoute(route);
         Math::Matrix4x4 projection;
-        projection.SetPerspective(45.0f, 1280.0f / 720.0f, 1.0f, 10000.0f);
-        Math::Matrix4x4 view;
-        view.SetTranslation(-scene.cameraX, -scene.cameraY, -CameraDistance);
+        projection.SetPerspective(scene.fieldOfView, 1280.0f / 720.0f, 1.0f, 10000.0f);
+        Math::Matrix4x4 away, turn, view;
+        away.SetTranslation(-scene.cameraX, -scene.cameraY, -CameraDistance);
+        turn.SetRotationZ(scene.cameraTurn);
+        away.Multiply(turn, view);
         r.SetProjectionMatrix(projection);
         r.SetViewMatrix(view);
         r.SetViewport(Renderer::ViewportParameters{0, 0, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height,
@@ -1103,6 +1441,30 @@ TEST_F(RandomScenes, AFastFrameDrawnBeforeTheEngineHearsOfAResizeIsTheReferenceF
     PAL::PumpMessages();
 }
 
+TEST_F(RandomScenes, AFrameInWhoseCourseTheWindowsBuffersAreMadeAnewPutsBackNoCopyOfTheOldSize)
+{
+    const SceneTextures textures;
+    const Scene scene = SceneMaker(FirstSeed + 4000, textures, graph->GetRenderQueue()).Covered();
+    ASSERT_TRUE(Resize(1280, 720)) << "the window's size change never reached the engine";
+    Draw(scene, Route::Reference);
+    const Picture reference
+        = Draw(scene, Route::Reference, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height);
+    // A copy made at the smaller size, then a frame in which the window
+    // grows right after the renderer has asked for its size: the driver
+    // makes the larger buffers before the copy would be put back.
+    ASSERT_TRUE(Resize(960, 540)) << "the window's size change never reached the engine";
+    const ResizingTable resizing;
+    Draw(scene, Route::Fast);
+    Draw(scene, Route::Fast);
+    ArmedResize().width = 1280;
+    ArmedResize().height = 720;
+    ArmedResize().armed = true;
+    const Picture picture = Draw(scene, Route::Fast, SceneTest::GLWindow::Width, SceneTest::GLWindow::Height);
+    PAL::PumpMessages();
+    ASSERT_FALSE(ArmedResize().armed) << "the frame never asked for the window's size";
+    EXPECT_EQ(Difference(picture, reference), "") << "the frame is not the larger window's";
+}
+
 TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
 {
     const SceneTextures textures;
@@ -1125,10 +1487,14 @@ TEST_F(RandomScenes, EveryFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceR
     // frame of the game's loop draws by the fast route, then handles the
     // messages that arrived: the first frame at a new size is drawn before
     // the engine hears of it.
-    constexpr int RoundTrips = 30, FramesPerSize = 6;
+    // Thirty round trips, or as many as ZORVEL_RESIZE_ROUND_TRIPS asks for
+    // (the long run's: over 10,000 frames).
+    const char* asked = std::getenv("ZORVEL_RESIZE_ROUND_TRIPS");
+    const int roundTrips = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 30;
+    constexpr int FramesPerSize = 6;
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int frames = 0, stale = 0;
-    for (int trip = 0; trip < RoundTrips; ++trip) {
+    for (int trip = 0; trip < roundTrips; ++trip) {
         for (const auto& size : sizes) {
             if (trip % 2 == 0)
                 SDL_SetWindowSize(window, size.width, size.height);
