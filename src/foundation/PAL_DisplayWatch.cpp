@@ -67,16 +67,7 @@ int OnXError(Display* display, XErrorEvent* error)
 // here instead, once the handler has closed what must be closed.
 int OnXIOError(Display*)
 {
-    static bool ending = false;
-    if (!ending) {
-        ending = true;
-        std::fprintf(stderr, "%s\n", DisplayLostText);
-        std::fflush(nullptr);
-        if (displayLostHandler != nullptr)
-            displayLostHandler();
-        std::fflush(nullptr);
-    }
-    _exit(DisplayLostExitCode);
+    EndForWantOfDisplay(DisplayLostText);
 }
 
 void InstallHandlersOnce()
@@ -133,6 +124,27 @@ DisplayLostHandler SetDisplayLostHandler(DisplayLostHandler handler)
     const DisplayLostHandler previous = displayLostHandler;
     displayLostHandler = handler;
     return previous;
+}
+
+std::string DisplayUnreachableText(const char* displayName)
+{
+    if (displayName == nullptr || *displayName == '\0')
+        return "No display is named (DISPLAY is empty or not set); the game ends.";
+    return std::string("The display \"") + displayName + "\" cannot be opened; the game ends.";
+}
+
+void EndForWantOfDisplay(const char* line)
+{
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        std::fprintf(stderr, "%s\n", line);
+        std::fflush(nullptr);
+        if (displayLostHandler != nullptr)
+            displayLostHandler();
+        std::fflush(nullptr);
+    }
+    _exit(DisplayLostExitCode);
 }
 
 } // namespace PAL

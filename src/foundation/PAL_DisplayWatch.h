@@ -1,18 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
 
 namespace PAL {
 
-/// The code a process ends with when its connection to the display is lost
-/// (sysexits' "service unavailable"): no failure the engine reports
-/// otherwise ends with it.
+/// The code a process ends with when its display cannot be opened or its
+/// connection to the display is lost (sysexits' "service unavailable"): no
+/// failure the engine reports otherwise ends with it.
 constexpr int DisplayLostExitCode = 69;
 
 /// The one line written to standard error when the display is lost.
 constexpr const char* DisplayLostText = "The connection to the display was lost; the game ends.";
+
+/// The one line written to standard error when the display named by
+/// displayName (the DISPLAY setting; null or empty when it names none)
+/// cannot be opened.
+std::string DisplayUnreachableText(const char* displayName);
 
 /// Runs once the display is lost, just before the process ends: it closes
 /// what must not be left open (the sound output). Nothing may draw or touch
@@ -43,5 +49,10 @@ std::vector<uint32_t> TakeLostWindows();
 /// Installs the display-lost handler (null for none) and returns the
 /// previous one.
 DisplayLostHandler SetDisplayLostHandler(DisplayLostHandler handler);
+
+/// Ends the process for want of its display: writes line to standard error,
+/// runs the display-lost handler, and exits at once with
+/// DisplayLostExitCode. Only the first call writes and runs the handler.
+[[noreturn]] void EndForWantOfDisplay(const char* line);
 
 } // namespace PAL

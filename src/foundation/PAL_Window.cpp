@@ -7,6 +7,7 @@
 #include "PAL_MessagePump.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ void Unregister(const Window* window)
 }
 
 // Starts SDL's video once per process; it stays up for the process's life.
+// The game runs on X11 alone (the display watch, the drawable's size): a
+// display that cannot be opened ends the process as a lost one does,
+// rather than leaving it running on another driver with no window to show.
 // Signals keep their default action (SDL would turn them into quit events),
 // and no text-input events are generated: the keyboard is polled.
 void StartVideoOnce()
@@ -43,8 +47,9 @@ void StartVideoOnce()
     started = true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    ReportCallSite("SDL_InitSubSystem", "PAL::Window::Window", __LINE__, __FILE__);
-    CheckWin32Failure(SDL_InitSubSystem(SDL_INIT_VIDEO) != 0);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        EndForWantOfDisplay(DisplayUnreachableText(std::getenv("DISPLAY")).c_str());
     SDL_StopTextInput();
 }
 

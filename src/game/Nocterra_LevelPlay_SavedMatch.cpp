@@ -10,7 +10,9 @@
 // the board's links agree with each other (a cell names the tile lying on
 // it, an attached symbol is in its archetype's slots, a protection is
 // mirrored between an archetype and one of the kind it protects), every tile
-// and card sprite keeps the rules of its kind, the turn machine runs in one
+// and card sprite keeps the rules of its kind, every card sprite the layers
+// hold has its place and shows that place's card (a pile its top card, the
+// played card's sprite that card, on its pile), the turn machine runs in one
 // of its states with an action code that state holds, and the tile being
 // placed and its candidates are those of that code. All of it is
 // checked together, whatever the layout version, once the whole match has
@@ -237,26 +239,107 @@ bool TurnStepAgrees(const BoardTile* newTile, const BoardTile* const (&board)[Bo
     return candidates == step->laid && onBoard == step->laid;
 }
 
-// Each card sprite shows a card of its kind's category; a hand's sprites
-// show the hand's cards, and each discard pile a card of its own.
+// A discard pile as the card-sprite checks see it: its cards, the sprite it
+// shows and whether the level has the pile's object, where a card put on
+// the pile is shown.
+struct PileView {
+    Card* const* cards;
+    int32_t count;
+    const CardSprite* shown;
+    bool placed;
+
+    const Card* Top() const { return count > 0 ? cards[count - 1] : nullptr; }
+};
+
+// Whether the level has a sprite named name.
+bool HasSpriteNamed(const Zorvel::Level& level, const char* name)
+{
+    std::vector<Zorvel::GameObject*> named;
+    level.CollectGameObjectsByName(Core::String(name), named);
+    return std::any_of(named.begin(), named.end(), [](const Zorvel::GameObject* object) {
+        return dynamic_cast<const Zorvel::Sprite*>(object) != nullptr;
+    });
+}
+
+// Whether sprite shows a card of card's kind.
+bool ShowsCard(const CardSprite& sprite, const Card* card)
+{
+    return card != nullptr && sprite.kind == card->kind;
+}
+
+// Each card sprite shows a card of its kind's category and the card of its
+// place: a hand's sprites the hand's cards, the played card's sprite the
+// played card, a discard pile the card on top of it (of the pile's own
+// category), and the preview the card of a tile, which is never a spirit.
 bool CardSpritesShowTheirCards(const CardSprite* const (&handSprites)[2 * HandCapacity],
                                Card* const (&handCards)[2 * HandCapacity], const CardSprite* played,
-                               const CardSprite* preview, const CardSprite* const (&shown)[3])
+                               const Card* playedCard, const CardSprite* preview, const PileView (&piles)[3])
 {
     std::vector<const CardSprite*> sprites(std::begin(handSprites), std::end(handSprites));
-    sprites.insert(sprites.end(), {played, preview, shown[0], shown[1], shown[2]});
+    sprites.insert(sprites.end(), {played, preview, piles[0].shown, piles[1].shown, piles[2].shown});
     for (const CardSprite* sprite : sprites)
         if (sprite != nullptr && sprite->category != CardKindCategory(sprite->kind))
             return false;
     for (int32_t i = 0; i < 2 * HandCapacity; ++i)
-        if (handSprites[i] != nullptr && (handCards[i] == nullptr || handSprites[i]->kind != handCards[i]->kind))
+        if (handSprites[i] != nullptr && !ShowsCard(*handSprites[i], handCards[i]))
             return false;
-    const auto showsCategory = [](const CardSprite* sprite, int32_t low, int32_t high) {
-        return sprite == nullptr || (sprite->category >= low && sprite->category <= high);
+    if ((played != nullptr && !ShowsCard(*played, playedCard)) ||
+        (preview != nullptr && preview->category == SpiritCategory))
+        return false;
+    const auto showsTop = [](const PileView& pile, int32_t low, int32_t high) {
+        return pile.shown == nullptr ||
+               (pile.shown->category >= low && pile.shown->category <= high && ShowsCard(*pile.shown, pile.Top()));
     };
-    return showsCategory(shown[0], ArchetypeCategory, ArchetypeCategory) &&
-           showsCategory(shown[1], ActionSymbolCategory, ElementCategory) &&
-           showsCategory(shown[2], SpiritCategory, SpiritCategory);
+    return showsTop(piles[0], ArchetypeCategory, ArchetypeCategory) &&
+           showsTop(piles[1], ActionSymbolCategory, ElementCategory) &&
+           showsTop(piles[2], SpiritCategory, SpiritCategory);
+}
+
+// Where the game shows what lies on the piles that the level has: a pile
+// of archetypes or symbols that holds cards shows one (only a Horse's take
+// leaves a pile of spirits that holds cards showing none), and the played
+// card, while it has its sprite and lies on top of its pile, is the card
+// that pile shows.
+bool PilesShowWhatLiesOnThem(const PileView (&piles)[3], const CardSprite* played, const Card* playedCard)
+{
+    for (const PileView& pile : piles) {
+        if (!pile.placed)
+            continue;
+        if (&pile != &piles[2] && pile.count > 0 && pile.shown == nullptr)
+            return false;
+        if (played != nullptr && playedCard != nullptr && pile.Top() == playedCard && pile.shown != played)
+            return false;
+    }
+    return true;
+}
+
+// While a played card is being placed, laid or acted on, it has its sprite.
+bool ACardInPlayHasItsSprite(int32_t actionCode, const CardSprite* played)
+{
+    static constexpr int32_t InPlay[] = {PlaceArchetype, PlaceSymbol, ArchetypeLaid, SymbolLaid, ElementLaid,
+                                         SpiritPlayed};
+    return played != nullptr || std::find(std::begin(InPlay), std::end(InPlay), actionCode) == std::end(InPlay);
+}
+
+// Every card sprite that the level's layers hold for good has a place in
+// the match (placed names them all): none lies about with no part in it.
+bool EveryCardSpriteHasAPlace(const Zorvel::Level& level, std::vector<const Core::Object*> placed)
+{
+    std::sort(placed.begin(), placed.end());
+    std::vector<Zorvel::GameObject*> objects;
+    for (uint32_t i = 0; i < level.LayerCount(); ++i) {
+        const Zorvel::Layer* layer = level.LayerAt(i);
+        if (layer == nullptr)
+            continue;
+        layer->CollectGameObjects(objects);
+        for (const Zorvel::GameObject* object : objects) {
+            const auto* sprite = dynamic_cast<const CardSprite*>(object);
+            if (sprite != nullptr && IsHeldForGood(level, *sprite) &&
+                !std::binary_search(placed.begin(), placed.end(), static_cast<const Core::Object*>(sprite)))
+                return false;
+        }
+    }
+    return true;
 }
 
 int32_t ReadInRange(Core::File& file, int32_t low, int32_t high)
@@ -416,10 +499,17 @@ void LevelPlay::Load(Core::File* file)
     std::copy(std::begin(hypnosHand), std::end(hypnosHand), handCards);
     std::copy(std::begin(epialesHand), std::end(epialesHand), handCards + HandCapacity);
     const CardSprite* const shownSprites[3] = {shown[0], shown[1], shown[2]};
+    const PileView piles[3] = {{archetypePile, archetypePileCount, shown[0], HasSpriteNamed(*this, "DiscardArchetype")},
+                               {symbolPile, symbolPileCount, shown[1], HasSpriteNamed(*this, "DiscardSymbol")},
+                               {spiritPile, spiritPileCount, shown[2], HasSpriteNamed(*this, "DiscardSpirit")}};
+    std::vector<const Core::Object*> placedSprites(std::begin(hands), std::end(hands));
+    placedSprites.insert(placedSprites.end(), {playedCardSprite, previewSprite, shown[0], shown[1], shown[2]});
     const TurnMachine* machine = turnMachine.GetAs<TurnMachine>();
     const bool linksAgree =
         CardSpritesInOnePlaceEach(hands, playedCardSprite, previewSprite, shownSprites) &&
-        CardSpritesShowTheirCards(hands, handCards, playedCardSprite, previewSprite, shownSprites) &&
+        CardSpritesShowTheirCards(hands, handCards, playedCardSprite, playedCard, previewSprite, piles) &&
+        PilesShowWhatLiesOnThem(piles, playedCardSprite, playedCard) &&
+        ACardInPlayHasItsSprite(actionCode, playedCardSprite) && EveryCardSpriteHasAPlace(*this, placedSprites) &&
         NameDifferentObjects({banner, veil}) &&
         NameDifferentObjects({markerEffect, markers.bull, markers.raven, markers.chameleon, markers.horses[0],
                               markers.horses[1], markers.horses[2]}) &&

@@ -124,10 +124,12 @@ int Control::ScriptSetSkin(lua_State* L)
 
 int Control::ScriptGetSkin(lua_State* L) { return PushString(L, Skin); }
 
+// One byte past the bound: every control cuts its text to what it may hold
+// (see SetText), and a text box's leading line feed takes none of it.
 int Control::ScriptSetText(lua_State* L)
 {
     if (lua_gettop(L) >= 1)
-        SetText(Script::CheckString(L, 1, Script::MaxTextBytes));
+        SetText(Script::CheckString(L, 1, Script::MaxTextBytes + 1));
     return 0;
 }
 

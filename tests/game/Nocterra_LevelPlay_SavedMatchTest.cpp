@@ -6,6 +6,7 @@
 #include "Core_ScriptHandle.h"
 #include "MatchRulesTestSupport.h"
 #include "Nocterra_CardSprite.h"
+#include "Nocterra_MatchScene.h"
 #include "Zorvel_Jukebox.h"
 #include "ReplayDataRewrite.h"
 #include "Zorvel_ParticleSystem.h"
@@ -46,16 +47,31 @@ public:
         ASSERT_TRUE(jukeBox->Play(-1));
     }
 
+    /// Card index of the hand, and its sprite, become a card of kind.
+    static void SetCardKind(const LevelPlay::HandView& hand, int32_t index, int32_t kind)
+    {
+        hand.cards[index]->kind = kind;
+        hand.cards[index]->category = CardKindCategory(kind);
+        hand.sprites[index]->kind = kind;
+        hand.sprites[index]->category = CardKindCategory(kind);
+    }
+
+    /// A card of kind from that side's hand goes onto its discard pile.
+    void DropCardOfKind(int32_t side, int32_t kind)
+    {
+        const LevelPlay::HandView hand = level_->Hand(side);
+        for (int32_t i = 0; i < *hand.count; ++i)
+            SetCardKind(hand, i, kind);
+        level_->DropRandomCard(side);
+    }
+
     /// The side whose turn it is plays a spirit of kind from its first
     /// card, with the mouse over a board cell afterwards.
     void PlaySpirit(int32_t kind)
     {
         const int32_t side = level_->currentPlayer;
         LevelPlay::HandView hand = level_->Hand(side);
-        hand.cards[0]->kind = kind;
-        hand.cards[0]->category = CardKindCategory(kind);
-        hand.sprites[0]->kind = kind;
-        hand.sprites[0]->category = CardKindCategory(kind);
+        SetCardKind(hand, 0, kind);
         if (side == HypnosSide)
             Click(640 - 618 + 20, 360 - 300);
         else
@@ -517,6 +533,9 @@ std::vector<char> WithMinimumTime(std::vector<char> bytes, const std::string& na
 // whole.
 TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
 {
+    // The piles of archetypes and symbols show a card each.
+    DropCardOfKind(EpialesSide, KindFather);
+    DropCardOfKind(EpialesSide, KindFire);
     BoardTile* mother = Lay(KindMother, HypnosSide, 1, 1);
     BoardTile* father = Lay(KindFather, EpialesSide, 4, 4);
     BoardTile* ring = Lay(KindRing, HypnosSide, 3, 1);
@@ -535,6 +554,9 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
     ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
     ASSERT_NE(level_->bullEffect, nullptr);
     ASSERT_NE(level_->playedCard, nullptr);
+    ASSERT_EQ(level_->shownSpiritDiscard, level_->playedCardSprite);
+    ASSERT_NE(level_->shownArchetypeDiscard, nullptr);
+    ASSERT_NE(level_->shownSymbolDiscard, nullptr);
     const std::vector<char> base = SaveInAFrame("base");
     // The ids of the tiles, to find them again in a loaded match.
     enum : size_t { Mother, Father, FreeRing, Innocent, OwnRing, Sword };
@@ -556,6 +578,15 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
         return Rewrite([back, value](std::vector<char> bytes) { return WithMachineValue(bytes, back, value); });
     };
     const auto unbent = [](LevelPlay&) {};
+    // Hypnos's last card leaves the hand; its sprite, which stays in the
+    // layer.
+    const auto takeLastHandCard = [](LevelPlay& l) {
+        const int32_t last = --l.hypnosHandCount;
+        CardSprite* sprite = l.hypnosHandSprites[last];
+        l.hypnosHand[last] = nullptr;
+        l.hypnosHandSprites[last] = nullptr;
+        return sprite;
+    };
 
     const struct {
         const char* what;
@@ -658,6 +689,40 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
              l.shownSpiritDiscard = nullptr;
          },
          nullptr},
+        // Where the cards' sprites lie: the Bull is played and shown on the
+        // pile of spirits, a Father on the pile of archetypes and a Fire on
+        // the pile of symbols.
+        {"the played Bull shown as the spirit pile's card alone",
+         [](LevelPlay& l) { l.playedCardSprite = nullptr; }, nullptr},
+        {"the played Bull's sprite off the spirit pile it lies on",
+         [](LevelPlay& l) { l.shownSpiritDiscard = nullptr; }, nullptr},
+        {"the played Bull shown by the archetype pile's card",
+         [](LevelPlay& l) { l.playedCardSprite = l.shownArchetypeDiscard; }, nullptr},
+        {"the preview as the archetype pile's card",
+         [](LevelPlay& l) {
+             l.previewSprite = l.shownArchetypeDiscard;
+             l.shownArchetypeDiscard = nullptr;
+         },
+         nullptr},
+        {"the symbol pile's card as the archetype pile's",
+         [](LevelPlay& l) {
+             RemoveDisplayObject(l.shownArchetypeDiscard);
+             l.shownArchetypeDiscard = l.shownSymbolDiscard;
+             l.shownArchetypeDiscard->kind = KindFather;
+             l.shownArchetypeDiscard->category = ArchetypeCategory;
+             l.shownSymbolDiscard = nullptr;
+         },
+         nullptr},
+        {"the archetype pile showing another card than its top",
+         [](LevelPlay& l) { l.shownArchetypeDiscard->kind = KindMother; }, nullptr},
+        {"a preview of a spirit, the hand's last card",
+         [&](LevelPlay& l) {
+             l.previewSprite = takeLastHandCard(l);
+             l.previewSprite->kind = KindOwl;
+             l.previewSprite->category = SpiritCategory;
+         },
+         nullptr},
+        {"a hand's last card gone and its sprite left lying", [&](LevelPlay& l) { takeLastHandCard(l); }, nullptr},
         // The turn: the match is in the Bull's state, SpiritInteraction.
         {"no player yet in the middle of a match", [](LevelPlay& l) { l.currentPlayer = -1; }, nullptr},
         {"the action code of card selection during a spirit", [](LevelPlay& l) { l.actionCode = SelectCard; },

@@ -507,6 +507,9 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
     // 65,536 bytes, then a continuation byte that begins no character: the
     // cut falls after the last whole character, at the bound.
     const std::string stray = rep(65536) + " .. '\\128' .. " + rep(100);
+    // Line feeds only: a text box's first one starts no line and takes no
+    // room, so it keeps as many as a label.
+    const std::string feeds = "string.rep('\\n', 70000)";
     const Case cases[] = {
         {"Button()", "SetSkin", "GetSkin", huge, PATH_MAX},
         {"Button()", "SetSkin", "GetSkin", rep(PATH_MAX), PATH_MAX},
@@ -529,6 +532,9 @@ TEST_F(ScriptArguments, NamesAndTextsFromAScriptStopAtTheirBounds)
         {"ListItem(TEXT)", nullptr, "GetName", huge, 65536},
         {"ListItem()", "SetName", "GetName", split, 65535},
         {"Label()", "SetText", "GetText", stray, 65536},
+        {"Label()", "SetText", "GetText", feeds, 65536},
+        {"TextBox()", "SetText", "GetText", feeds, 65536},
+        {"TextEdit()", "SetText", "GetText", feeds, 65536},
     };
     for (const Case& row : cases) {
         std::string object = row.object;

@@ -3,7 +3,9 @@
 // "Script Error" box, then the game ends with exit code 1), however the
 // level was left, and a finaliser that asks for the current level then is
 // told there is none. Globals that answer a missing name with an error do
-// not end the game when it looks for the events a script lacks.
+// not end the game when it looks for the events a script lacks. A level
+// script's own run-time errors end only what raised them; one that cannot
+// be loaded ends the game.
 #include "Engine_Application.h"
 #include "GameTestSupport.h"
 #include "Lua_ClassBinding.h"
@@ -13,6 +15,7 @@
 #include "Zorvel_Level.h"
 #include "Zorvel_LevelFactory.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -181,6 +184,59 @@ TEST_F(ScriptErrorsInGame, FinalisersEndTheGameAsScriptErrorsAndLookupsDoNot)
     WriteObjectScript("kept = 'kept'\nfunction Answer() return 'answered' end\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
+        WriteLevelScript(c.script);
+        EXPECT_EXIT(RunGameToItsEnd(), ::testing::ExitedWithCode(c.exitCode), c.output);
+    }
+}
+
+// A run-time error in a level script's body, also once a wait has resumed
+// it, stops the body there and one in an event function ends that call;
+// neither is told, the events the script defined are called on, and the
+// game switches levels and ends as it would have (exit code 0). A level
+// script that does not compile ends the game as a script error.
+TEST_F(ScriptErrorsInGame, ALevelScriptsRunTimeErrorEndsWhatRaisedItAndTheGameRunsOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (the tests run under Xvfb)";
+    using ::testing::AllOf;
+    using ::testing::ContainsRegex;
+    using ::testing::HasSubstr;
+    using ::testing::Not;
+    const std::string leaveLevelZero = "if game:GetCurrentLevelIndex() == 0 then game:GoToLevel(1) end\n";
+    // Tells its first two calls in each level; fails after them with fail.
+    const auto update = [](bool fail) {
+        return std::string("local updates = 0\n"
+                           "function Update()\n"
+                           "  updates = updates + 1\n"
+                           "  if updates <= 2 then io.stderr:write('update ', updates, '\\n') end\n") +
+               (fail ? "  error('update failed')\n" : "") + "end\n";
+    };
+    const auto ranOn = [&](const char* told) {
+        return ::testing::Matcher<const std::string&>(
+            AllOf(ContainsRegex("update 1.*update 2.*the game ended"), HasSubstr(told),
+                  Not(HasSubstr("past the error")), Not(HasSubstr("Script Error"))));
+    };
+    const struct {
+        const char* what;
+        std::string script;
+        int exitCode;
+        ::testing::Matcher<const std::string&> output;
+    } cases[] = {
+        {"an error in the body",
+         update(false) + leaveLevelZero + "error('body failed')\nio.stderr:write('past the error')\n", 0,
+         ranOn("the game ended")},
+        {"an error once a wait is over",
+         update(false) + leaveLevelZero +
+             "Script.WaitFrame(1)\nio.stderr:write('waited\\n')\nerror('failed after the wait')\n"
+             "io.stderr:write('past the error')\n",
+         0, ranOn("waited\n")},
+        {"an error in an event function", update(true) + leaveLevelZero, 0, ranOn("the game ended")},
+        {"a level script that does not compile", "function Update(\n", 1,
+         ::testing::Matcher<const std::string&>(ContainsRegex("Script Error: .*the game ended"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         WriteLevelScript(c.script);
         EXPECT_EXIT(RunGameToItsEnd(), ::testing::ExitedWithCode(c.exitCode), c.output);
     }

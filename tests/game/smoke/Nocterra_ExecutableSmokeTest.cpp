@@ -2,7 +2,8 @@
 // draws frames that are not one flat colour, and closing the window ends it
 // with exit code 0. A window destroyed under it ends it the same way; losing
 // its X server ends it with its own code and one line of explanation. Either
-// way its sound output is closed before it ends.
+// way its sound output is closed before it ends. A display it cannot open
+// ends it at start, with the same code and one line naming the display.
 #include "WavFile.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,26 @@ testing::AssertionResult SoundOutputClosed(const std::string& wavPath)
     return testing::AssertionSuccess();
 }
 
+// A display that no X server serves: no socket and no lock file of an X
+// server for its number, and no connection to it opens. Empty when every
+// number tried is taken.
+std::string UnservedDisplay()
+{
+    for (int number = 6000; number < 6100; ++number) {
+        const std::string digits = std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + digits).c_str(), F_OK) == 0 ||
+            access(("/tmp/.X" + digits + "-lock").c_str(), F_OK) == 0)
+            continue;
+        const std::string name = ":" + digits;
+        if (Display* display = XOpenDisplay(name.c_str())) {
+            XCloseDisplay(display);
+            continue;
+        }
+        return name;
+    }
+    return {};
+}
+
 // An X server of the test's own, which it can kill under the game.
 class PrivateDisplay {
 public:
@@ -241,7 +262,77 @@ private:
     std::string name_;
 };
 
-class ExecutableSmokeTest : public ::testing::Test {
+// The game in a process of the test's own, killed with the test.
+class GameProcessTest : public ::testing::Test {
+protected:
+    void TearDown() override { Kill(); }
+
+    /// Ends the game, if it runs.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+
+    /// How the game is started: its display (the test's when empty; none
+    /// at all with noDisplay), its OpenAL configuration (the inherited one
+    /// when empty) and the file its standard error goes to (the test's when
+    /// empty).
+    struct Launch {
+        std::string display;
+        std::string soundConfiguration;
+        std::string errorFile;
+        bool noDisplay = false;
+    };
+
+    void Start() { Start(Launch()); }
+
+    void Start(const Launch& launch)
+    {
+        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            // The game dies with this test, whatever ends it, so that no
+            // orphan keeps the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
+            if (launch.noDisplay)
+                unsetenv("DISPLAY");
+            else if (!launch.display.empty())
+                setenv("DISPLAY", launch.display.c_str(), 1);
+            if (!launch.soundConfiguration.empty())
+                setenv("ALSOFT_CONF", launch.soundConfiguration.c_str(), 1);
+            if (!launch.errorFile.empty()) {
+                const int error = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+                    _exit(127);
+            }
+            execl(NOCTERRA_EXECUTABLE, NOCTERRA_EXECUTABLE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    /// The game's wait status once it has ended; none (reported) when it
+    /// does not end in time.
+    std::optional<int> WaitForGameExit(Clock::duration timeout = ExitTimeout)
+    {
+        const std::optional<int> status = WaitForExit(pid_, timeout);
+        EXPECT_TRUE(status.has_value()) << "the game did not end";
+        if (status.has_value())
+            pid_ = 0;
+        return status;
+    }
+
+    pid_t pid_ = 0;
+};
+
+class ExecutableSmokeTest : public GameProcessTest {
 protected:
     void SetUp() override
     {
@@ -254,47 +345,9 @@ protected:
 
     void TearDown() override
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        GameProcessTest::TearDown();
         if (display_ != nullptr)
             XCloseDisplay(display_);
-    }
-
-    /// How the game is started: its display (the test's when empty), its
-    /// OpenAL configuration (the inherited one when empty) and the file its
-    /// standard error goes to (the test's when empty).
-    struct Launch {
-        std::string display;
-        std::string soundConfiguration;
-        std::string errorFile;
-    };
-
-    void Start(const Launch& launch = {})
-    {
-        setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            // The game dies with this test, whatever ends it, so that no
-            // orphan keeps the test's output open.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(127);
-            if (!launch.display.empty())
-                setenv("DISPLAY", launch.display.c_str(), 1);
-            if (!launch.soundConfiguration.empty())
-                setenv("ALSOFT_CONF", launch.soundConfiguration.c_str(), 1);
-            if (!launch.errorFile.empty()) {
-                const int error = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                if (error < 0 || dup2(error, STDERR_FILENO) < 0)
-                    _exit(127);
-            }
-            execl(NOCTERRA_EXECUTABLE, NOCTERRA_EXECUTABLE, static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
 
     /// Waits until the game's window on that display shows a drawn frame;
@@ -321,19 +374,7 @@ protected:
         return colours >= 2 ? window : 0;
     }
 
-    /// The game's wait status once it has ended; none (reported) when it
-    /// does not end in time.
-    std::optional<int> WaitForGameExit()
-    {
-        const std::optional<int> status = WaitForExit(pid_, ExitTimeout);
-        EXPECT_TRUE(status.has_value()) << "the game did not end";
-        if (status.has_value())
-            pid_ = 0;
-        return status;
-    }
-
     Display* display_ = nullptr;
-    pid_t pid_ = 0;
 };
 
 TEST_F(ExecutableSmokeTest, DrawsTheStartLevelAndEndsWithCodeZeroWhenClosed)
@@ -389,6 +430,41 @@ TEST_F(ExecutableSmokeTest, EndsWithItsOwnCodeAndOneLineWhenItsDisplayIsLost)
     EXPECT_EQ(WEXITSTATUS(*status), DisplayLostExitCode);
     EXPECT_EQ(ReadWholeFile(folder / "errors.txt"), DisplayLostLine);
     EXPECT_TRUE(SoundOutputClosed(wav));
+}
+
+// A DISPLAY left from another session names a display the game cannot
+// open, and a shell may name none: either way the game ends as it starts,
+// with the code of a lost display and one line naming the display, rather
+// than running on with no window. No display of the test's is needed.
+TEST_F(GameProcessTest, EndsAtStartWithItsOwnCodeAndOneLineWhenItsDisplayCannotBeOpened)
+{
+    const std::string unserved = UnservedDisplay();
+    ASSERT_FALSE(unserved.empty()) << "displays :6000 to :6099 are all served";
+    const struct {
+        const char* what;
+        Launch launch;
+        std::string line;
+    } cases[] = {
+        {"a display nobody serves", {unserved, "", "", false},
+         "The display \"" + unserved + "\" cannot be opened; the game ends.\n"},
+        {"no display named", {"", "", "", true}, "No display is named (DISPLAY is empty or not set); the game ends.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        Launch launch = c.launch;
+        launch.errorFile = folder / "errors.txt";
+        Start(launch);
+        // Well within this on a loaded machine: the game ends before it
+        // makes its window.
+        const std::optional<int> status = WaitForGameExit(std::chrono::seconds(30));
+        Kill();
+        if (!status.has_value())
+            continue;
+        EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), DisplayLostExitCode);
+        EXPECT_EQ(ReadWholeFile(folder / "errors.txt"), c.line);
+    }
 }
 
 } // namespace
