@@ -8,33 +8,13 @@
 #include "ScriptCodeRunner.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-class ScriptLeftovers : public MatchScreenTest {
+class ScriptLeftovers : public OwnRootMatchScreenTest {
 protected:
-    void SetUp() override
-    {
-        MatchScreenTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // Level scripts and saved games go below a root of the test's own.
-        root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_leftovers_" + std::to_string(getpid()));
-        ASSERT_FALSE(MakeOwnResourceRoot(root_).empty()) << "the project's Resources folder was not found";
-        PAL::SetResourceRoot(root_.c_str());
-    }
-
-    void TearDown() override
-    {
-        MatchScreenTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
     /// Runs code as the current level's own script, for two frames.
     void RunLevelScript(const std::string& code)
     {
@@ -62,9 +42,10 @@ protected:
     }
 
     /// The log's text from its first written line.
-    static std::string Written(const std::string& log) { return log.substr(std::min(log.find_first_not_of('\n'), log.size())); }
-
-    std::filesystem::path root_;
+    static std::string Written(const std::string& log)
+    {
+        return log.substr(std::min(log.find_first_not_of('\n'), log.size()));
+    }
 };
 
 // A level script makes texts of 64 KiB until the last one it makes is cut:
