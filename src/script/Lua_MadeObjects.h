@@ -2,6 +2,7 @@
 #include "Core_MakerScope.h"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace Core { class Object; }
 
@@ -28,9 +29,16 @@ public:
     static size_t Count();
 };
 
+/// True for a class whose objects their keeper deletes, whatever refers to
+/// them, rather than their last counted holder (it declares
+/// DeletedByItsKeeper): what a script makes of it is left to its keeper.
+template <class T>
+constexpr bool DeletedByItsKeeper = requires { T::DeletedByItsKeeper; };
+
 /// Makes an object for a script: make() runs as a script's making (what it
 /// builds is paid for by the script, see Core::MakerScope), and the object
-/// it returns is noted among the script's (MadeObjects::Note).
+/// it returns is noted among the script's (MadeObjects::Note) unless its
+/// class is DeletedByItsKeeper.
 template <class Make>
 auto MakeForScript(Make&& make) -> decltype(make())
 {
@@ -39,7 +47,8 @@ auto MakeForScript(Make&& make) -> decltype(make())
         const Core::MakerScope scope(Core::Maker::Script);
         object = make();
     }
-    MadeObjects::Note(object);
+    if constexpr (!DeletedByItsKeeper<std::remove_pointer_t<decltype(object)>>)
+        MadeObjects::Note(object);
     return object;
 }
 

@@ -104,9 +104,10 @@ TEST_F(ScriptLeftovers, AScriptsTextsLeaveTheMatchItsLogAndItsSavedGame)
 }
 
 // Every object of every class a script can make with no arguments, or clone,
-// that the script never places goes when its level ends: a handle the
-// script kept raises the script error of a deleted object. What it gave to
-// a holder that outlives the level (the game) stays.
+// that the script never places goes when its level ends (but the collision
+// assets' parts, which their keeper deletes): a handle the script kept
+// raises the script error of a deleted object. What it gave to a holder
+// that outlives the level (the game) stays.
 TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
 {
     Show("Menu");
@@ -144,11 +145,15 @@ TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
         lua_rawgeti(L, -2, i);
         const Script::BindingInfo* binding = Script::GetBindingInfo(L, -2);
         ASSERT_NE(binding, nullptr) << lua_tostring(L, -1);
-        // Objects of the value classes belong to their handles.
+        // Objects of the value classes belong to their handles; collision
+        // frames, animations and actors are left to whoever keeps the
+        // collision assets, which deletes them without counting holders.
+        const std::string kind = lua_tostring(L, -1);
+        const bool keepers = kind == "CollisionFrame" || kind == "CollisionAnimation" || kind == "CollisionActor";
+        const bool live = Core::IsHandleLive(*static_cast<const Core::ScriptHandle*>(lua_touserdata(L, -2)));
         if (binding->isCoreObject) {
             ++engineObjects;
-            EXPECT_FALSE(Core::IsHandleLive(*static_cast<const Core::ScriptHandle*>(lua_touserdata(L, -2))))
-                << lua_tostring(L, -1) << " outlived its level";
+            EXPECT_EQ(live, keepers) << kind << (live ? " outlived its level" : " went with the level");
         }
         lua_pop(L, 2);
     }
