@@ -120,11 +120,7 @@ endfunction()
 # sources. A process for each test costs more than most tests do (a
 # sanitizer build spends about half a second starting and ending one). A
 # shard in which a test skipped itself (no display) and none failed reads as
-# skipped, never as passed (the test main's exit code). A test named in
-# ZORVEL_TESTS_ALONE (Suite.Name) that the sources hold runs in a process of
-# its own, <exe>:<Suite.Name>, and in no shard: what it leaves in its process
-# (objects a script made and never placed live as long as the process) must
-# not change the tests after it.
+# skipped, never as passed (the test main's exit code).
 function(zorvel_add_test_shards exe label sources)
   set(_count 0)
   foreach(_source IN LISTS sources)
@@ -136,28 +132,9 @@ function(zorvel_add_test_shards exe label sources)
   if(_shards LESS 1)
     set(_shards 1)
   endif()
-  set(_alone "")
-  foreach(_test IN LISTS ZORVEL_TESTS_ALONE)
-    string(REPLACE "." ";" _parts "${_test}")
-    list(GET _parts 0 _suite)
-    list(GET _parts 1 _name)
-    foreach(_source IN LISTS sources)
-      file(STRINGS ${_source} _found REGEX "^ *(TEST|TEST_F|TEST_P)\\(${_suite}, *${_name}\\)")
-      if(_found)
-        list(APPEND _alone ${_test})
-        zorvel_add_test_process(${exe}:${_test} ${exe} ${label} "GTEST_FILTER=${_test}")
-        break()
-      endif()
-    endforeach()
-  endforeach()
-  set(_filter "")
-  if(_alone)
-    list(JOIN _alone ":" _excluded)
-    set(_filter ";GTEST_FILTER=-${_excluded}")
-  endif()
   math(EXPR _last "${_shards} - 1")
   foreach(_index RANGE ${_last})
     zorvel_add_test_process(${exe}:${_index} ${exe} ${label}
-                            "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}${_filter}")
+                            "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}")
   endforeach()
 endfunction()

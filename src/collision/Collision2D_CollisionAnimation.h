@@ -23,6 +23,11 @@ public:
     /// Releases the list only.
     ~CollisionAnimation() override;
 
+    /// Whoever keeps the collision assets deletes it, not its last holder:
+    /// what a script makes of it is never deleted as the script's leftover
+    /// (Script::MakeForScript).
+    static constexpr bool DeletedByItsKeeper = true;
+
     /// Pushes a handle with the "CollisionAnimation" metatable; returns 1.
     int PushToScript(lua_State* L) override;
 

@@ -35,6 +35,11 @@ public:
     /// Deletes the frame's shapes.
     ~CollisionFrame() override;
 
+    /// Whoever keeps the collision assets deletes it, not its last holder:
+    /// what a script makes of it is never deleted as the script's leftover
+    /// (Script::MakeForScript).
+    static constexpr bool DeletedByItsKeeper = true;
+
     /// Pushes a handle with the "CollisionFrame" metatable; returns 1.
     int PushToScript(lua_State* L) override;
 

@@ -20,9 +20,9 @@ class BitmapFont;
 /// quad per character (six vertices per character, whitespace and line
 /// breaks included); every draw submits that mesh.
 ///
-/// Its text never holds more than Core::MaxTextBytes, and all texts
-/// together never hold more than TextBudget(), each counted at
-/// BytesPerCharacter a byte (the byte and the mesh it lays out): the
+/// Its text never holds more than Core::MaxTextBytes, nor more than its
+/// maker's share of TextBudget() leaves it (see TextCharge), each byte
+/// counted at BytesPerCharacter (the byte and the mesh it lays out): the
 /// constructors and SetText cut a longer text on a UTF-8 boundary (see
 /// TextRoom), and Load refuses a saved one, so that no text costs more
 /// than those bounds allow.
@@ -60,7 +60,7 @@ public:
     /// Keeps the text's first TextRoom() bytes (see Core::Utf8Prefix).
     void SetText(const Core::String& text);
     /// The most bytes of text this text may hold now: Core::MaxTextBytes,
-    /// or less where the other texts leave less of TextBudget().
+    /// or less where the texts it shares TextBudget() with leave less.
     size_t TextRoom() const;
     const Core::String& GetText() const { return text_; }
     /// The font (an Engine::BitmapFont reference, shared).

@@ -8,8 +8,13 @@ namespace Engine {
 
 namespace {
 
-// What the texts that exist hold of the budget.
-std::atomic<uint64_t> g_textBudgetUsed{0};
+// What the texts that exist hold of the budget, by who pays for them.
+std::atomic<uint64_t> g_textBudgetUsed[2] = {0, 0};
+
+std::atomic<uint64_t>& UsedBy(Core::Maker payer)
+{
+    return g_textBudgetUsed[payer == Core::Maker::Script ? 1 : 0];
+}
 
 // A whole number of bytes from the environment variable name, else fallback.
 uint64_t ByteSetting(const char* name, uint64_t fallback)
@@ -24,20 +29,26 @@ uint64_t ByteSetting(const char* name, uint64_t fallback)
 
 } // namespace
 
-TextCharge::~TextCharge() { g_textBudgetUsed -= charged_; }
+TextCharge::~TextCharge() { UsedBy(payer_) -= charged_; }
 
 size_t TextCharge::Room(uint64_t bytesPerCharacter) const
 {
-    const uint64_t others = g_textBudgetUsed - charged_;
+    // The game's texts never lose room to a script's; a script's share the
+    // rest with every other script's.
+    uint64_t shared = UsedBy(Core::Maker::Game);
+    if (payer_ == Core::Maker::Script)
+        shared += UsedBy(Core::Maker::Script);
+    const uint64_t others = shared - charged_;
     const uint64_t left = TextBudget() > others ? TextBudget() - others : 0;
     return static_cast<size_t>(std::min<uint64_t>(left / bytesPerCharacter, Core::MaxTextBytes));
 }
 
 void TextCharge::Hold(size_t bytes, uint64_t bytesPerCharacter)
 {
-    g_textBudgetUsed -= charged_;
+    std::atomic<uint64_t>& used = UsedBy(payer_);
+    used -= charged_;
     charged_ = bytes * bytesPerCharacter;
-    g_textBudgetUsed += charged_;
+    used += charged_;
 }
 
 Core::String TextCharge::Keep(std::string_view text, uint64_t bytesPerCharacter)
@@ -60,6 +71,11 @@ uint64_t TextCharge::TextBudget()
     return budget;
 }
 
-uint64_t TextCharge::TextBudgetUsed() { return g_textBudgetUsed; }
+uint64_t TextCharge::TextBudgetUsed()
+{
+    return TextBudgetUsed(Core::Maker::Game) + TextBudgetUsed(Core::Maker::Script);
+}
+
+uint64_t TextCharge::TextBudgetUsed(Core::Maker payer) { return UsedBy(payer); }
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include "Core_Object.h"
 #include "Core_ScriptHandle.h"
 #include "Lua_FieldAccessors.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
@@ -70,7 +71,9 @@ public:
     static T* CheckObject(lua_State* L, int index);
 
     /// Class(...), Class:new(...), Class.new(...): drops its first argument,
-    /// constructs a T from the remaining ones and pushes its handle.
+    /// constructs a T from the remaining ones and pushes its handle. An
+    /// engine object is made as the script's (see MakeForScript): no holder
+    /// has it until the script places it.
     static int New(lua_State* L);
 
     /// obj:Name(...): checks obj, removes it and calls the method entry held
@@ -421,7 +424,7 @@ int ClassBinding<T>::New(lua_State* L)
     bool outOfMemory = false;
     try {
         if constexpr (IsCoreObject)
-            return Push(L, new T(L));
+            return Push(L, MakeForScript([L] { return new T(L); }));
         else
             return PushOwned(L, std::make_unique<T>(L));
     } catch (const std::bad_alloc&) {

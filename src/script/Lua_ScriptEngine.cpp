@@ -1,5 +1,7 @@
 #include "Lua_ScriptEngine.h"
 
+#include "Lua_MadeObjects.h"
+
 #include "Core_AddressSanitizer.h"
 #include "Core_AddressTable.h"
 #include "Lua_BlockPool.h"
@@ -145,6 +147,9 @@ void InitEngine()
 
 void ShutdownEngine()
 {
+    // What the scripts made and never placed goes with them, while the
+    // scripts those objects run are still alive.
+    MadeObjects::DeleteUnplaced();
     ++generation;
     if (mainState != nullptr) {
         // The interpreter runs the finalisers left at close under its own

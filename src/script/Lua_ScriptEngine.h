@@ -15,7 +15,8 @@ namespace Script {
 /// library.
 void InitEngine();
 
-/// Closes the main state, then marks every live script dead, deletes it and
+/// Deletes the objects scripts made and never placed (MadeObjects), closes
+/// the main state, then marks every live script dead, deletes it and
 /// empties the list. Every LuaScript pointer still held is invalid afterwards.
 void ShutdownEngine();
 

@@ -10,33 +10,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
-class RefusedLoads : public MatchScreenTest {
+class RefusedLoads : public OwnRootMatchScreenTest {
 protected:
-    void SetUp() override
-    {
-        MatchScreenTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // Saved games go below a root of the test's own, over the project's
-        // resources.
-        const std::string project = FindProjectResourceRoot();
-        root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_refused_" + std::to_string(getpid()));
-        std::filesystem::create_directories(root_ / "Saves");
-        std::filesystem::create_directory_symlink(std::filesystem::path(project) / "Resources", root_ / "Resources");
-        PAL::SetResourceRoot(root_.c_str());
-    }
-
-    void TearDown() override
-    {
-        MatchScreenTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
     void WriteSave(const std::string& name, const std::vector<char>& bytes) const
     {
         std::ofstream out(root_ / "Saves" / name, std::ios::binary | std::ios::trunc);
@@ -52,8 +30,6 @@ protected:
     std::string Lua(const std::string& code) { return RunScriptCode(Script::MainState(), code); }
 
     std::string Title() { return std::string(game_->GetWindow().GetTitle().c_str()); }
-
-    std::filesystem::path root_;
 };
 
 TEST_F(RefusedLoads, ARefusedFileLeavesTheWindowAsTheGameHadIt)

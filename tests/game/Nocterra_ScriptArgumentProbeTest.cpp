@@ -174,19 +174,12 @@ protected:
         while (!PAL::PumpMessages()) {
         }
         Engine::Application::SetExitCode(0);
-        const std::string project = FindProjectResourceRoot();
-        ASSERT_FALSE(project.empty()) << "the project's Resources folder was not found";
         // A root of the test's own (saved games go below it) whose resources
         // are the project's, with the test's scripts beside the game's.
-        const std::filesystem::path resources = std::filesystem::canonical(std::filesystem::path(project) / "Resources");
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_arguments_" + test + "_" + std::to_string(getpid()));
-        std::filesystem::create_directories(root_ / "Resources" / "Scripts");
-        for (const auto& entry : std::filesystem::directory_iterator(resources))
-            if (entry.path().filename() != "Scripts")
-                std::filesystem::create_directory_symlink(entry.path(), root_ / "Resources" / entry.path().filename());
-        for (const auto& entry : std::filesystem::directory_iterator(resources / "Scripts"))
-            std::filesystem::create_symlink(entry.path(), root_ / "Resources" / "Scripts" / entry.path().filename());
+        const std::filesystem::path resources = MakeOwnResourceRoot(root_);
+        ASSERT_FALSE(resources.empty()) << "the project's Resources folder was not found";
         std::filesystem::copy_file(resources.parent_path() / "tests" / "game" / "probe" / "ArgumentProbe.lua",
                                    root_ / "Resources" / "Scripts" / "ArgumentProbe.lua");
         PAL::SetResourceRoot(root_.c_str());

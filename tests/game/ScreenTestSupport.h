@@ -27,9 +27,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 class ScreenTest : public ::testing::Test {
@@ -274,4 +276,31 @@ protected:
             Frame();
         return State() == state;
     }
+};
+
+/// A match screen test whose game reads the project's resources through a
+/// root of the test's own (MakeOwnResourceRoot): its saved games ("Saves")
+/// and the test's scripts go below it.
+class OwnRootMatchScreenTest : public MatchScreenTest {
+protected:
+    void SetUp() override
+    {
+        MatchScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = std::filesystem::path(::testing::TempDir()) / ("nocterra_" + test + "_" + std::to_string(getpid()));
+        ASSERT_FALSE(MakeOwnResourceRoot(root_).empty()) << "the project's Resources folder was not found";
+        std::filesystem::create_directories(root_ / "Saves");
+        PAL::SetResourceRoot(root_.c_str());
+    }
+
+    void TearDown() override
+    {
+        MatchScreenTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    std::filesystem::path root_;
 };

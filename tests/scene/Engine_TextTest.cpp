@@ -498,6 +498,40 @@ TEST_F(TextFiles, AllTextsTogetherKeepWithinOneBudget)
     EXPECT_LE(Text::TextBudgetUsed(), Text::TextBudget());
 }
 
+// Whoever made a text pays for it: once one maker's texts fill what they may
+// hold, a text the game makes keeps all of it unless the game's own texts
+// fill the budget, while one a script makes (or copies) keeps what the game's
+// and the scripts' texts leave.
+TEST_F(TextFiles, TheGamesTextsNeverLoseRoomToAScripts)
+{
+    using Core::Maker;
+    const Core::String full(Core::MaxTextBytes, 'x');
+    const struct {
+        Maker filler;
+        Maker next;
+        size_t kept;
+    } cases[] = {
+        {Maker::Script, Maker::Game, Core::MaxTextBytes},
+        {Maker::Script, Maker::Script, 0},
+        {Maker::Game, Maker::Game, 0},
+        {Maker::Game, Maker::Script, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.filler)) + " then " + std::to_string(static_cast<int>(row.next)));
+        std::vector<Core::ObjectPtr> texts;
+        {
+            const Core::MakerScope filler(row.filler);
+            while (texts.empty() || texts.back().GetAs<Text>()->GetText().size() == Core::MaxTextBytes)
+                texts.emplace_back(CORE_NEW Text(full));
+        }
+        const Core::MakerScope next(row.next);
+        EXPECT_EQ(Text(full).GetText().size(), row.kept);
+        Core::ObjectPtr copy(texts.front().GetAs<Text>()->Create());
+        EXPECT_EQ(copy.GetAs<Text>()->GetText().size(), row.kept) << "a copy";
+        EXPECT_LE(Engine::TextCharge::TextBudgetUsed(row.filler), Text::TextBudget());
+    }
+}
+
 TEST_F(TextFiles, ATruncatedRecordLoadsWithoutFault)
 {
     Text& text = AddText("Some text");

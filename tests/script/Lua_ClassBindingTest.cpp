@@ -1,5 +1,8 @@
+#include "Core_MakerScope.h"
+#include "Core_ObjectPtr.h"
 #include "Lua_BlockPool.h"
 #include "Lua_ClassBinding.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_ScriptValues.h"
 #include "ScriptCodeRunner.h"
 #include "ScriptTestSupport.h"
@@ -57,6 +60,8 @@ public:
     float speed = 0;
     int argumentCount = -1;
     LuaScript* script = nullptr;
+    // Who paid for the actor when it was made.
+    Core::Maker maker = Core::MakerScope::Current();
 };
 
 const char* const TestActor::ScriptClassName = "TestActor";
@@ -543,6 +548,47 @@ TEST_F(BindingTest, HandlesOfObjectsDeletedOnAnotherThreadRaiseErrors)
     for (TestActor* actor : next)
         actor->ReleaseReference();
     actors[1]->ReleaseReference();
+}
+
+// A holder scripts give objects to: Place(object).
+std::vector<Core::ObjectPtr>& Placed()
+{
+    static std::vector<Core::ObjectPtr> placed;
+    return placed;
+}
+
+int Place(lua_State* L)
+{
+    Placed().emplace_back(Script::ToCoreObject(L, 1));
+    return 0;
+}
+
+// An engine object a script makes is the script's, and the script engine
+// holds nothing of it: a holder that takes it owns it, and what no holder
+// has taken when the script's level ends is deleted then. Objects deleted or
+// taken meanwhile are forgotten, so that a script making and placing
+// objects all along leaves no trail.
+TEST_F(BindingTest, ObjectsAScriptMadeAndNoHolderTookGoWhenItsLevelEnds)
+{
+    lua_register(main_, "Place", Place);
+    const size_t before = Script::MadeObjects::Count();
+    lua_State* L = RunCode("placed, unplaced, gone = TestActor(1), TestActor(2), TestActor(3)\n"
+                           "Place(placed)\n"
+                           "for i = 1, 5000 do Place(TestActor(i)) end\n");
+    lua_getglobal(L, "gone");
+    Core::ObjectPtr(Script::ToCoreObject(L, -1)).Reset();
+    lua_pop(L, 1);
+    EXPECT_LT(Script::MadeObjects::Count() - before, 2048u) << "objects the script made and placed all along";
+    ASSERT_FALSE(Placed().empty());
+    EXPECT_EQ(Placed().front().GetAs<TestActor>()->maker, Core::Maker::Script);
+    EXPECT_EQ(TestActor().maker, Core::Maker::Game);
+
+    EXPECT_EQ(Script::MadeObjects::DeleteUnplaced(), 1u);
+    EXPECT_EQ(Script::MadeObjects::Count(), 0u);
+    for (const char* use : {"unplaced:GetValue()", "gone:GetValue()"})
+        EXPECT_NE(ErrorOf(L, use).find("deleted"), std::string::npos) << use;
+    EXPECT_EQ(ErrorOf(L, "assert(placed:GetValue() == 1)"), "(no error)");
+    Placed().clear();
 }
 
 TEST_F(BindingTest, ValueObjectsLiveAsLongAsTheirHandle)

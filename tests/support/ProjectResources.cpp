@@ -30,3 +30,18 @@ std::string FindProjectResourceRoot()
         root = FindUpward(PAL::GetExecutableDirectory());
     return root;
 }
+
+std::filesystem::path MakeOwnResourceRoot(const std::filesystem::path& root)
+{
+    const std::string project = FindProjectResourceRoot();
+    if (project.empty())
+        return std::filesystem::path();
+    const std::filesystem::path resources = std::filesystem::canonical(std::filesystem::path(project) / "Resources");
+    std::filesystem::create_directories(root / "Resources" / "Scripts");
+    for (const auto& entry : std::filesystem::directory_iterator(resources))
+        if (entry.path().filename() != "Scripts")
+            std::filesystem::create_directory_symlink(entry.path(), root / "Resources" / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(resources / "Scripts"))
+        std::filesystem::create_symlink(entry.path(), root / "Resources" / "Scripts" / entry.path().filename());
+    return resources;
+}

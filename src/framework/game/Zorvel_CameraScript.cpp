@@ -171,7 +171,7 @@ int Camera::ScriptIsActiveListener(lua_State* L)
 
 int Camera::ScriptClone(lua_State* L)
 {
-    return PushScriptClone(L, Create());
+    return PushScriptClone(L);
 }
 
 } // namespace Zorvel

@@ -2,12 +2,14 @@
 
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
+#include "Core_MakerScope.h"
 #include "Core_ScriptHandle.h"
 #include "Core_Startup.h"
 #include "Engine_SceneGraph.h"
 #include "Gui_HUD.h"
 #include "Input_Keyboard.h"
 #include "Input_Mouse.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_ExecutablePath.h"
 #include "PAL_Paths.h"
@@ -105,7 +107,7 @@ Game::~Game()
     // Shutdown deletes the engines; a Game destroyed without it frees them
     // here so that nothing leaks.
     FreeCollisionAssets();
-    heldUntilLevelEnds_.clear();
+    LetGoOfLevelObjects();
     ForgetScriptHandles(network_);
     ForgetScriptHandles(physicsEngine_);
     ForgetScriptHandles(collisionEngine_);
@@ -239,7 +241,7 @@ void Game::Frame()
 {
     LevelFactory* factory = levelFactory_.GetAs<LevelFactory>();
     if (currentLevel_.Get() == nullptr && factory != nullptr) {
-        currentLevel_ = factory->CreateLevel(currentLevelIndex_);
+        currentLevel_ = BuildLevel(*factory, currentLevelIndex_);
         OnGameStarted();
         if (Level* level = CurrentLevel())
             level->OnStart();
@@ -335,7 +337,7 @@ void Game::Shutdown()
         currentLevel_ = nullptr;
     }
     FreeCollisionAssets();
-    heldUntilLevelEnds_.clear();
+    LetGoOfLevelObjects();
     levelFactory_ = nullptr;
     ForgetScriptHandles(network_);
     ForgetScriptHandles(physicsEngine_);
@@ -544,9 +546,23 @@ void Game::TearDownLevel()
     GetKeyboard()->Reset();
     GetMouse()->Reset();
     FreeCollisionAssets();
-    heldUntilLevelEnds_.clear();
+    LetGoOfLevelObjects();
     // What the level's scripts made is garbage now: it goes with the level.
     Script::CollectGarbage();
+}
+
+void Game::LetGoOfLevelObjects()
+{
+    heldUntilLevelEnds_.clear();
+    // Last, once every holder that ends with the level has let go: what
+    // scripts made and placed went with its holder.
+    Script::MadeObjects::DeleteUnplaced();
+}
+
+Level* Game::BuildLevel(LevelFactory& factory, uint32_t index)
+{
+    const Core::MakerScope game(Core::Maker::Game);
+    return factory.CreateLevel(index);
 }
 
 void Game::ProcessLevelSwitch()
@@ -567,7 +583,7 @@ void Game::ProcessLevelSwitch()
     // The new level's objects are numbered from 0 again.
     GameObject::ResetIdCounter();
     if (factory != nullptr)
-        currentLevel_ = factory->CreateLevel(currentLevelIndex_);
+        currentLevel_ = BuildLevel(*factory, currentLevelIndex_);
     if (Level* level = CurrentLevel())
         level->OnStart();
     levelSwitchPending_ = false;

@@ -435,6 +435,12 @@ protected:
 private:
     // The level switch's teardown shared with the load reset.
     void TearDownLevel();
+    // What scripts made for the level that ends goes: what the Game held
+    // for them and what they never placed.
+    void LetGoOfLevelObjects();
+    // The level of index that the factory builds: the game's own, whatever
+    // scripts the factory runs.
+    Level* BuildLevel(LevelFactory& factory, uint32_t index);
     // Whether a viewport the level draws covers the whole window.
     bool WindowCoveredBy(const Level& level);
     // Calls the hook of a network event; the event's answer.

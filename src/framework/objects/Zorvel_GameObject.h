@@ -440,11 +440,11 @@ protected:
     /// Calls the script's global "OnClone" with source (derived classes'
     /// copy constructors).
     void CallOnClone(GameObject* source);
-    /// The script method "Clone" of every class: pushes copy (a new clone of
-    /// this object) after making its script run this object's compiled
-    /// chunk with "self" bound to the copy; the copy's "Constructor" does
-    /// not run.
-    int PushScriptClone(lua_State* L, GameObject* copy);
+    /// The script method "Clone" of every class: makes a copy (Create) as
+    /// the script's (see Script::MakeForScript) and pushes it after making
+    /// its script run this object's compiled chunk with "self" bound to the
+    /// copy; the copy's "Constructor" does not run.
+    int PushScriptClone(lua_State* L);
 
 private:
     /// Deepest chain of mounts that is carried (a chain read from a file is

@@ -7,6 +7,7 @@
 #include "Collision2D_TileMap.h"
 #include "Core_ScriptHandle.h"
 #include "Lua_ClassBinding.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
@@ -873,8 +874,9 @@ int GameObject::ScriptLoadNetworkData(lua_State* L)
     return ReadScriptNetworkData(L, *networkFile_);
 }
 
-int GameObject::PushScriptClone(lua_State* L, GameObject* copy)
+int GameObject::PushScriptClone(lua_State* L)
 {
+    GameObject* copy = Script::MakeForScript([this] { return Create(); });
     LuaScript* script = copy->GetScript();
     lua_State* thread = script != nullptr ? script->GetThread() : nullptr;
     if (thread != nullptr && GetScript() != nullptr) {

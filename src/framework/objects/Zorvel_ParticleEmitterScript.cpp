@@ -1,6 +1,7 @@
 // ParticleEmitter: the six script methods every emitter class binds.
 #include "Zorvel_ParticleEmitter.h"
 
+#include "Lua_MadeObjects.h"
 #include "Lua_ScriptCalls.h"
 #include "Lua_ScriptHandles.h"
 #include "Lua_ScriptValues.h"
@@ -34,7 +35,7 @@ int ParticleEmitter::ScriptGetPositionAndDirection(lua_State* L)
 
 int ParticleEmitter::ScriptClone(lua_State* L)
 {
-    return Create()->PushToScript(L);
+    return Script::MakeForScript([this] { return Create(); })->PushToScript(L);
 }
 
 int ParticleEmitter::ScriptSetScript(lua_State* L)

@@ -459,7 +459,7 @@ int ParticleSystem::ScriptReset(lua_State*)
 
 int ParticleSystem::ScriptClone(lua_State* L)
 {
-    return PushScriptClone(L, Create());
+    return PushScriptClone(L);
 }
 
 int ParticleSystem::ScriptWarmUp(lua_State* L)

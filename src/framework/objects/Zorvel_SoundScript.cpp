@@ -2,6 +2,7 @@
 #include "Zorvel_Sound.h"
 
 #include "Core_ScriptHandle.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_ScriptValues.h"
 #include "Zorvel_ScriptArguments.h"
 
@@ -263,7 +264,7 @@ int Sound::ScriptGetLooping(lua_State* L)
 
 int Sound::ScriptClone(lua_State* L)
 {
-    return Clone()->PushToScript(L);
+    return Script::MakeForScript([this] { return Clone(); })->PushToScript(L);
 }
 
 } // namespace Zorvel

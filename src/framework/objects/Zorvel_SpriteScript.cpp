@@ -486,7 +486,7 @@ int Sprite::ScriptGetBoundingRectangleColor(lua_State* L)
 
 int Sprite::ScriptClone(lua_State* L)
 {
-    return PushScriptClone(L, Create());
+    return PushScriptClone(L);
 }
 
 } // namespace Zorvel

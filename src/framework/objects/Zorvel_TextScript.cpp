@@ -181,7 +181,7 @@ int Text::ScriptIsHUDObject(lua_State* L)
 
 int Text::ScriptClone(lua_State* L)
 {
-    return PushScriptClone(L, Create());
+    return PushScriptClone(L);
 }
 
 } // namespace Zorvel

@@ -275,7 +275,7 @@ int TileMap::ScriptIsHUDObject(lua_State* L)
 
 int TileMap::ScriptClone(lua_State* L)
 {
-    return PushScriptClone(L, Create());
+    return PushScriptClone(L);
 }
 
 } // namespace Zorvel

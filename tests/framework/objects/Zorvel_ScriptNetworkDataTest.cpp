@@ -5,7 +5,6 @@
 #include "ObjectTestSupport.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,8 @@ protected:
         ScriptedObjectTest::SetUp();
         Script::ClassBinding<NetObject>::Register(main_);
         DoMain("sender = NetObject.new() receiver = NetObject.new()");
-        sender_ = Take("sender");
-        receiver_ = Take("receiver");
-    }
-
-    std::unique_ptr<NetObject> Take(const char* name)
-    {
-        lua_getglobal(main_, name);
-        auto* object = dynamic_cast<NetObject*>(Script::ToCoreObject(main_, -1));
-        lua_pop(main_, 1);
-        return std::unique_ptr<NetObject>(object);
+        sender_ = Global<NetObject>("sender");
+        receiver_ = Global<NetObject>("receiver");
     }
 
     /// Runs code with the object's network file set, as the network layer
@@ -79,8 +70,8 @@ protected:
         return value;
     }
 
-    std::unique_ptr<NetObject> sender_;
-    std::unique_ptr<NetObject> receiver_;
+    NetObject* sender_ = nullptr;
+    NetObject* receiver_ = nullptr;
 };
 
 // The six values of the classic example, read back on another object.

@@ -1,0 +1,166 @@
+// What a level script leaves behind in the real game: objects it makes and
+// never places go when its level ends, and its texts, placed or not, never
+// take the room of the game's own (the match's message log) nor make a
+// saved game of the game's own refused.
+#include "Core_ScriptHandle.h"
+#include "Lua_ScriptHandles.h"
+#include "ScreenTestSupport.h"
+#include "ScriptCodeRunner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class ScriptLeftovers : public OwnRootMatchScreenTest {
+protected:
+    /// Runs code as the current level's own script, for two frames.
+    void RunLevelScript(const std::string& code)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << code;
+        Zorvel::Level* level = game_->CurrentLevel();
+        level->SetScriptFile("Leftovers.lua");
+        level->AttachScript();
+        Frames(2);
+    }
+
+    /// A number the scripts left in the shared globals.
+    double Shared(const char* name)
+    {
+        lua_State* L = Script::MainState();
+        lua_getglobal(L, name);
+        const double value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return value;
+    }
+
+    std::string LogText() const
+    {
+        const ScrollTextField* log = FindScrollTextField("ScrollText");
+        return log != nullptr ? std::string(log->TextString().c_str()) : std::string("(no log)");
+    }
+
+    /// The log's text from its first written line.
+    static std::string Written(const std::string& log)
+    {
+        return log.substr(std::min(log.find_first_not_of('\n'), log.size()));
+    }
+};
+
+// A level script makes texts of 64 KiB until the last one it makes is cut:
+// the room of the scripts' texts is full. Then the match (a new one after a
+// level switch, or the one the script ran in) shows a new message and keeps
+// every line of its log, and a match the game saved before loads.
+TEST_F(ScriptLeftovers, AScriptsTextsLeaveTheMatchItsLogAndItsSavedGame)
+{
+    const struct {
+        const char* where; // the level the script runs in: "Menu", or the match
+        const char* make;  // an object holding the Lua string text
+        const char* get;   // what reads its text back
+        const char* keep;  // what the script does with it
+    } cases[] = {
+        {"Menu", "Text(text, '')", "GetText", ""},
+        {"level0", "(function() local label = Label() label:SetText(text) return label end)()", "GetText", ""},
+        {"level0", "ListItem(text)", "GetName", ""},
+        {"level0", "(function() local box = TextBox() box:SetText(text) return box end)()", "GetText", ""},
+        {"level0", "Text(text, ''):Clone()", "GetText", ""},
+        // Last: what the game holds for the script outlives every level.
+        {"Menu", "Text(text, '')", "GetText", "Game.Get():AddManagedObject(object, 'kept' .. made)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.where) + ": " + row.make + " " + row.keep);
+        Show("level0");
+        Match().ShowMessage("Shown before the save.", 1);
+        const std::string saved = LogText();
+        game_->RequestSave("before");
+        Frame();
+
+        if (std::string(row.where) == "Menu")
+            Show("Menu");
+        RunLevelScript(std::string("local text = string.rep('x', 65536)\n"
+                                   "made, lastKept = 0, #text\n"
+                                   "while lastKept == #text and made < 100 do\n"
+                                   "    local object = ") + row.make + "\n"
+                       "    made = made + 1\n"
+                       "    lastKept = #object:" + row.get + "()\n    " + row.keep + "\n"
+                       "end\n"
+                       "_G.made, _G.lastKept = made, lastKept\n");
+        ASSERT_GT(Shared("made"), 1);
+        ASSERT_LT(Shared("lastKept"), 65536) << "the scripts' room was not filled";
+        if (std::string(row.where) == "Menu")
+            Show("level0");
+
+        // The log shows the message and keeps every line it had but the
+        // blank ones it scrolls out.
+        const std::string shown = Written(LogText());
+        EXPECT_NE(shown.find("Every effect of the match is told here."), std::string::npos) << shown;
+        Match().ShowMessage("A new message.", 1);
+        EXPECT_EQ(Written(LogText()), shown + "\n\nA new message.");
+        game_->RequestLoad("before");
+        Frames(2);
+        EXPECT_EQ(LogText(), saved) << "the saved match did not load";
+    }
+}
+
+// Every object of every class a script can make with no arguments, or clone,
+// that the script never places goes when its level ends (but the collision
+// assets' parts, which their keeper deletes): a handle the script kept
+// raises the script error of a deleted object. What it gave to a holder
+// that outlives the level (the game) stays.
+TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
+{
+    Show("Menu");
+    const std::string made = RunScriptCode(Script::MainState(), R"(
+        made, kinds = {}, {}
+        for name, class in pairs(_G) do
+            if type(class) == 'table' and rawget(class, 'className') == name and rawget(class, 'new') then
+                local ok, object = pcall(class)
+                if ok and type(object) == 'userdata' then
+                    table.insert(made, object)
+                    table.insert(kinds, name)
+                    local cloned, copy = pcall(function() return object:Clone() end)
+                    if cloned and type(copy) == 'userdata' then
+                        table.insert(made, copy)
+                        table.insert(kinds, name .. ':Clone()')
+                    end
+                end
+            end
+        end
+        lost = Text('lost', '')
+        kept = Text('kept', '')
+        Game.Get():AddManagedObject(kept, 'kept')
+    )");
+    ASSERT_EQ(made, "(no error)");
+    Show("Credits");
+
+    lua_State* L = Script::MainState();
+    lua_getglobal(L, "made");
+    lua_getglobal(L, "kinds");
+    const int count = static_cast<int>(lua_objlen(L, -2));
+    EXPECT_GT(count, 80);
+    int engineObjects = 0;
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, -2, i);
+        lua_rawgeti(L, -2, i);
+        const Script::BindingInfo* binding = Script::GetBindingInfo(L, -2);
+        ASSERT_NE(binding, nullptr) << lua_tostring(L, -1);
+        // Objects of the value classes belong to their handles; collision
+        // frames, animations and actors are left to whoever keeps the
+        // collision assets, which deletes them without counting holders.
+        const std::string kind = lua_tostring(L, -1);
+        const bool keepers = kind == "CollisionFrame" || kind == "CollisionAnimation" || kind == "CollisionActor";
+        const bool live = Core::IsHandleLive(*static_cast<const Core::ScriptHandle*>(lua_touserdata(L, -2)));
+        if (binding->isCoreObject) {
+            ++engineObjects;
+            EXPECT_EQ(live, keepers) << kind << (live ? " outlived its level" : " went with the level");
+        }
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 2);
+    EXPECT_GT(engineObjects, 70);
+    EXPECT_NE(RunScriptCode(L, "lost:GetText()").find("has been deleted"), std::string::npos);
+    EXPECT_EQ(RunScriptCode(L, "assert(kept:GetText() == 'kept')"), "(no error)");
+}
+
+} // namespace
