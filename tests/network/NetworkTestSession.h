@@ -3,6 +3,7 @@
 #include "NetworkTestSockets.h"
 #include "Network_Engine.h"
 #include "Network_Zor_Session.h"
+#include "RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,12 @@ public:
     bool opened = false;
 };
 
-/// Pumps the sessions (as the frame does) until done() holds or 20 s pass.
+/// Pumps the sessions (as the frame does) until done() holds or
+/// TestSupport::kWaitLimit passes.
 template <class Done>
 bool PumpUntil(std::initializer_list<Network::Zor_Session*> sessions, Done done)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + TestSupport::kWaitLimit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit)
             return false;

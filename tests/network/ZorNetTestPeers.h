@@ -135,7 +135,7 @@ protected:
         client.Update(1.0f / 60.0f);
     }
 
-    /// Runs frames until done() holds or 20 s pass.
+    /// Runs frames until done() holds or TestSupport::kWaitLimit passes.
     template <class Done>
     bool RunUntil(Done done)
     {
