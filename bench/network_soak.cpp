@@ -868,6 +868,28 @@ void ReportPair(benchmark::State& state, const double (&memory)[3], const Reader
     state.counters["cy_dropped_s"] = droppedAfter[2];
 }
 
+// The three peers of the relay runs, joined by hand.
+struct Trio {
+    int ann, bo, cy;
+    uint32_t annId, boId, cyId;
+};
+
+// Starts host on port and joins ann, bo and cy by hand, bo and cy with the
+// receive buffers given (0: the system's), ann naming the group {ann, bo};
+// false when one of them could not join.
+bool StartWithTrio(ZorNet& host, int port, int boBuffer, int cyBuffer, Trio& trio)
+{
+    StartHost(host, port, Quiet);
+    std::tie(trio.ann, trio.annId) = JoinByHand(host, "ann", 0);
+    std::tie(trio.bo, trio.boId) = JoinByHand(host, "bo", boBuffer);
+    std::tie(trio.cy, trio.cyId) = JoinByHand(host, "cy", cyBuffer);
+    if (trio.annId == 0 || trio.boId == 0 || trio.cyId == 0)
+        return false;
+    const std::atomic<bool> never{false};
+    WriteWhole(trio.ann, GroupFrame(trio.annId, kPairGroup, {trio.annId, trio.boId}), never);
+    return true;
+}
+
 void RelayAttacks(benchmark::State& state)
 {
     const int fault = static_cast<int>(state.range(0));
@@ -880,16 +902,13 @@ void RelayAttacks(benchmark::State& state)
     double droppedAfter[3] = {0, 0, 0};
     for (auto _ : state) {
         ZorNet host;
-        StartHost(host, 31400 + fault, Quiet);
-        const auto [ann, annId] = JoinByHand(host, "ann", 0);
-        const auto [bo, boId] = JoinByHand(host, "bo", fault == 3 ? 4096 : 0);
-        const auto [cy, cyId] = JoinByHand(host, "cy", fault == 1 ? 4096 : 0);
-        if (annId == 0 || boId == 0 || cyId == 0) {
+        Trio trio;
+        if (!StartWithTrio(host, 31400 + fault, fault == 3 ? 4096 : 0, fault == 1 ? 4096 : 0, trio)) {
             state.SkipWithError("a peer could not join");
             break;
         }
+        const auto [ann, bo, cy, annId, boId, cyId] = trio;
         const std::atomic<bool> never{false};
-        WriteWhole(ann, GroupFrame(annId, kPairGroup, {annId, boId}), never);
         WriteWhole(cy, GroupFrame(cyId, kSelfGroup, {cyId}), never);
         for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
             HostFrame(host);
@@ -976,16 +995,12 @@ void CostlyPlayers(benchmark::State& state)
     double droppedAfter[3] = {0, 0, 0};
     for (auto _ : state) {
         ZorNet host;
-        StartHost(host, 31500 + fault, Quiet);
-        const auto [ann, annId] = JoinByHand(host, "ann", 0);
-        const auto [bo, boId] = JoinByHand(host, "bo", 0);
-        auto [cy, cyId] = JoinByHand(host, "cy", 0);
-        if (annId == 0 || boId == 0 || cyId == 0) {
+        Trio trio;
+        if (!StartWithTrio(host, 31500 + fault, 0, 0, trio)) {
             state.SkipWithError("a peer could not join");
             break;
         }
-        const std::atomic<bool> never{false};
-        WriteWhole(ann, GroupFrame(annId, kPairGroup, {annId, boId}), never);
+        auto [ann, bo, cy, annId, boId, cyId] = trio;
         for (const auto settle = Clock::now() + std::chrono::seconds(2); Clock::now() < settle;)
             HostFrame(host);
         before = TestSupport::ResidentMegabytes();
