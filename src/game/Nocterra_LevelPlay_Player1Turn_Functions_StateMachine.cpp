@@ -176,7 +176,12 @@ void LevelPlay::ShowHandSide(int32_t side, int32_t animation)
 
 void LevelPlay::StartNewTurn(float)
 {
-    if (playedCardSprite != nullptr) {
+    // A spirit is played until this step accounts for it: its kind says so
+    // even once its sprite is gone (a card the Serpent made the opponent
+    // drop took its place on the spirit pile; a saved game keeps no sprite
+    // that left the screen).
+    const bool spiritUnaccounted = CardKindCategory(playedSpiritKind) == SpiritCategory;
+    if (playedCardSprite != nullptr || spiritUnaccounted) {
         int32_t hypnosCells = 0;
         int32_t epialesCells = 0;
         CountBoardCells(hypnosCells, epialesCells);
@@ -188,9 +193,15 @@ void LevelPlay::StartNewTurn(float)
             archetypePlayed = symbolPlayed = spiritPlayed = extraTurn = endTurnRequested = false;
             return;
         }
-        playedCardSprite->ChangeZOrder(-0.3f);
-        playedCardSprite->ChangeScale(0.5f, 0.5f);
-        switch (CategoryClass(playedCardSprite->category)) {
+        int32_t category = SpiritCategory;
+        int32_t kind = playedSpiritKind;
+        if (playedCardSprite != nullptr) {
+            playedCardSprite->ChangeZOrder(-0.3f);
+            playedCardSprite->ChangeScale(0.5f, 0.5f);
+            category = playedCardSprite->category;
+            kind = playedCardSprite->kind;
+        }
+        switch (CategoryClass(category)) {
         case 0:
             archetypePlayed = true;
             // At rest size it lies on its pile again (it was shown beside
@@ -202,7 +213,7 @@ void LevelPlay::StartNewTurn(float)
             break;
         case 1: symbolPlayed = true; break;
         default:
-            if (playedCardSprite->kind != KindHorse)
+            if (kind != KindHorse)
                 spiritPlayed = true;
             playedSpiritKind = -1;
             break;

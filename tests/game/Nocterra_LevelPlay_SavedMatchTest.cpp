@@ -788,6 +788,50 @@ TEST_F(MatchSaves, LinksThatDisagreeWithTheRestOfTheMatchRefuseTheSavedGame)
     }
 }
 
+// A Serpent whose bite drops a spirit onto the spirit pile takes its own
+// card's sprite off the screen there. Saved at that moment and loaded by
+// the Game, the match still counts the Serpent as the turn's spirit, as the
+// match it was saved from does: the hand's other spirit stays dimmed and
+// cannot be played.
+TEST_F(MatchSaves, ASerpentWhoseBiteCoversItsOwnCardIsTheTurnsSpiritAfterALoad)
+{
+    const int32_t kinds[] = {KindSerpent, KindOwl, KindMother, KindMother, KindFire};
+    LevelPlay::HandView hand = level_->Hand(HypnosSide);
+    for (int32_t i = 0; i < *hand.count; ++i)
+        SetCardKind(hand, i, kinds[i]);
+    const LevelPlay::HandView bitten = level_->Hand(EpialesSide);
+    for (int32_t i = 0; i < *bitten.count; ++i)
+        SetCardKind(bitten, i, KindFox);
+    const CardSprite* serpent = hand.sprites[0];
+    const int firstCardX = 640 - 618 + 20;
+    const int firstCardY = 360 - 300;
+    Click(firstCardX, firstCardY);
+    ASSERT_EQ(State(), MatchTest::SpiritInteractionState);
+    ASSERT_TRUE(IsGone(serpent)) << "a dropped Fox covers the Serpent on the spirit pile";
+    // The running match ends the Serpent's move in the frame of the save.
+    SaveInAFrame("bitten");
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "loaded" : "played on");
+        if (loaded) {
+            Game().RequestLoad("bitten");
+            Frame();
+            level_ = &Match();
+        }
+        ASSERT_TRUE(RunUntilState(MatchTest::SelectingCardState, 10));
+        EXPECT_TRUE(level_->spiritPlayed);
+        EXPECT_EQ(level_->playedSpiritKind, -1);
+        hand = level_->Hand(HypnosSide);
+        ASSERT_EQ(*hand.count, 4);
+        ASSERT_EQ(hand.cards[0]->kind, KindOwl);
+        EXPECT_LT(hand.sprites[0]->ModulationColor().r, 0.9f) << "the Owl is dimmed";
+        const int32_t spirits = level_->spiritPileCount;
+        Click(firstCardX, firstCardY);
+        EXPECT_EQ(State(), MatchTest::SelectingCardState) << "no second spirit this turn";
+        EXPECT_EQ(*hand.count, 4);
+        EXPECT_EQ(level_->spiritPileCount, spirits);
+    }
+}
+
 // An object the match links to stays valid while the link lasts, even once
 // it has left the layers, and goes when the link does.
 TEST_F(MatchSaves, ObjectsTheMatchLinksToOutliveTheirLayerUntilTheLinkGoes)

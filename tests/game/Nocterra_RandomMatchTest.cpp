@@ -1,7 +1,8 @@
 // A seeded random player plays whole matches: in every state it chooses
 // among the clicks that state can take, and the board, hands and piles are
 // checked after every frame; in some matches the game is also saved and
-// loaded back whenever the turn moves on. A failing match prints its seed;
+// loaded back whenever the turn moves on, and the loaded game must play on
+// as the one it was saved from. A failing match prints its seed;
 // set NOCTERRA_RANDOM_SEED to it (and NOCTERRA_RANDOM_MATCHES to 1) to
 // replay it.
 #include "Core_Random.h"
@@ -66,15 +67,15 @@ public:
                 return "the match left for level \"" + name + "\" at frame " + std::to_string(frame);
             }
             std::string broken = CheckMatch(*match);
-            if (broken.empty() && check) {
+            if (broken.empty() && check)
                 broken = check(*match);
-                // A load replaces the level.
-                match = dynamic_cast<LevelPlay*>(Game().CurrentLevel());
-                if (match == nullptr)
-                    broken += "the match is gone";
-            }
             if (!broken.empty())
                 return broken + " at frame " + std::to_string(frame);
+            // A load replaces the level, and a check's frames may end the
+            // match: the loop starts over on the level there is now.
+            match = dynamic_cast<LevelPlay*>(Game().CurrentLevel());
+            if (match == nullptr)
+                continue;
             input_.ReleaseAll();
             // A button goes down only after a frame with it up.
             const Input input = pressed ? Input{} : Choose(*match);
@@ -105,7 +106,67 @@ public:
         return SavedBytes("reread") == SavedBytes("reached") ? "" : "the loaded game saves other bytes";
     }
 
+    /// "" when the game, saved through the Game's own save and loaded
+    /// back, plays on as the game it was saved from: both, left a few
+    /// frames without a click on the same clock, save the same bytes. The
+    /// game goes on as the loaded one.
+    std::string PlaysOnAfterALoad()
+    {
+        // A frame first, so that the time the frame before the save began
+        // is known: the load starts the frame clock there again.
+        input_.ReleaseAll();
+        const double frameBegan = fakeNow;
+        Frame();
+        const double saved = fakeNow;
+        Game().RequestSave("reached");
+        Game().PerformFileOperation();
+        IdleFrames();
+        Game().RequestSave("unsaved");
+        Game().PerformFileOperation();
+        fakeNow = frameBegan;
+        Game().RequestLoad("reached");
+        Game().PerformFileOperation();
+        fakeNow = saved;
+        IdleFrames();
+        Game().RequestSave("loaded");
+        Game().PerformFileOperation();
+        return SavedBytes("loaded") == SavedBytes("unsaved")
+                   ? ""
+                   : "the loaded game plays on otherwise than the game it was saved from (" + Describe() + ")";
+    }
+
+    /// Plays the matches the environment names (two by default: each costs
+    /// several plain ones), running atStep whenever the turn machine has
+    /// moved on to another state or action code.
+    void PlayMatchesStepByStep(const std::function<std::string()>& atStep)
+    {
+        const uint32_t matches = EnvironmentNumber("NOCTERRA_RANDOM_MATCHES", 2);
+        const uint32_t firstSeed = EnvironmentNumber("NOCTERRA_RANDOM_SEED", 1);
+        for (uint32_t seed = firstSeed; seed < firstSeed + matches; ++seed) {
+            int32_t state = -1;
+            int32_t code = -1;
+            const std::string failure = PlayMatch(seed, [&](LevelPlay& match) -> std::string {
+                if (match.turnMachine.GetAs<TurnMachine>()->IsResetPending() ||
+                    (State() == state && match.actionCode == code))
+                    return "";
+                state = State();
+                code = match.actionCode;
+                return atStep();
+            });
+            EXPECT_EQ(failure, "") << "replay with NOCTERRA_RANDOM_SEED=" << seed << " NOCTERRA_RANDOM_MATCHES=1";
+        }
+    }
+
 private:
+    // Frames with no button down: the turn machine acts on what the last
+    // frame left.
+    void IdleFrames()
+    {
+        input_.ReleaseAll();
+        for (int frame = 0; frame < 2; ++frame)
+            Frame();
+    }
+
     std::vector<char> SavedBytes(const char* name) const
     {
         std::ifstream in(root_ / "Saves" / name, std::ios::binary);
@@ -336,21 +397,15 @@ TEST_F(RandomMatches, EveryMatchEndsOnAVictoryScreenWithTheBoardWhole)
 // new level in the frame that starts it.)
 TEST_F(RandomMatches, EveryStepOfAMatchSavesAndLoadsBack)
 {
-    // Two matches by default: each costs several plain ones.
-    const uint32_t matches = EnvironmentNumber("NOCTERRA_RANDOM_MATCHES", 2);
-    const uint32_t firstSeed = EnvironmentNumber("NOCTERRA_RANDOM_SEED", 1);
-    for (uint32_t seed = firstSeed; seed < firstSeed + matches; ++seed) {
-        int32_t state = -1;
-        int32_t code = -1;
-        const std::string failure = PlayMatch(seed, [&](LevelPlay& match) -> std::string {
-            if (match.turnMachine.GetAs<TurnMachine>()->IsResetPending() || (State() == state && match.actionCode == code))
-                return "";
-            state = State();
-            code = match.actionCode;
-            return SavesAndLoadsBack();
-        });
-        EXPECT_EQ(failure, "") << "replay with NOCTERRA_RANDOM_SEED=" << seed << " NOCTERRA_RANDOM_MATCHES=1";
-    }
+    PlayMatchesStepByStep([this] { return SavesAndLoadsBack(); });
+}
+
+// A game saved at any step of a match and loaded back plays on as the
+// game it was saved from: nothing the match goes on from is lost with the
+// save (a spirit's sprite that a dropped card took off its pile, say).
+TEST_F(RandomMatches, ALoadedMatchPlaysOnAsTheMatchItWasSavedFrom)
+{
+    PlayMatchesStepByStep([this] { return PlaysOnAfterALoad(); });
 }
 
 } // namespace
