@@ -1,6 +1,7 @@
 // The Game's script methods called from Lua: the test's Lua fixture drives
 // the running game through its script class and records what it saw.
 #include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
 #include "Core_MemoryFile.h"
 #include "GameTestSupport.h"
 #include "Input_KeyboardImp.h"
