@@ -5,9 +5,19 @@
 #include "Collision2D_CollisionAnimation.h"
 #include "Collision2D_CollisionFrame.h"
 
-#include <set>
-
 namespace Collision2D {
+
+namespace {
+
+// Deletes asset unless a counted holder holds it: that holder deletes it
+// as it lets go.
+void DeleteUnlessHeld(Core::Object* asset)
+{
+    if (asset != nullptr && asset->GetReferenceCount() <= 0)
+        delete asset;
+}
+
+} // namespace
 
 const char* const CollisionActor::ScriptClassName = "CollisionActor";
 
@@ -35,24 +45,24 @@ void CollisionActor::Load(Core::File* file)
 
 void CollisionActor::DeleteAll(std::vector<CollisionActor*>& actors)
 {
-    std::set<const void*> deleted;
-    auto firstTime = [&deleted](const void* object) { return object != nullptr && deleted.insert(object).second; };
-    for (CollisionActor* actor : actors) {
-        if (!firstTime(actor))
-            continue;
-        for (CollisionAnimation* animation : actor->animations) {
-            if (!firstTime(animation))
-                continue;
-            for (size_t i = 0; i < animation->FramesCount(); ++i) {
-                CollisionFrame* frame = animation->FrameAt(i);
-                if (firstTime(frame))
-                    delete frame;
-            }
-            delete animation;
-        }
-        delete actor;
-    }
+    // Each is reached through a reference taken before any goes, so one
+    // already deleted (listed twice, or shared) reads as gone.
+    const std::vector<AssetRef<CollisionActor>> listed(actors.begin(), actors.end());
     actors.clear();
+    for (const AssetRef<CollisionActor>& listedActor : listed) {
+        CollisionActor* actor = listedActor.Get();
+        if (actor == nullptr)
+            continue;
+        for (const AssetRef<CollisionAnimation>& listedAnimation : actor->animations) {
+            CollisionAnimation* animation = listedAnimation.Get();
+            if (animation == nullptr)
+                continue;
+            for (size_t i = 0; i < animation->FramesCount(); ++i)
+                DeleteUnlessHeld(animation->FrameAt(i));
+            DeleteUnlessHeld(animation);
+        }
+        DeleteUnlessHeld(actor);
+    }
 }
 
 } // namespace Collision2D

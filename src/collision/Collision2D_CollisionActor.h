@@ -1,4 +1,6 @@
 #pragma once
+#include "Collision2D_AssetRef.h"
+#include "Collision2D_CollisionAnimation.h"
 #include "Core_Object.h"
 #include "Script_MethodEntry.h"
 
@@ -7,12 +9,11 @@
 
 namespace Collision2D {
 
-class CollisionAnimation;
-
 /// A sprite's collision assets: one collision animation per sprite
 /// animation, matched by index (script class "CollisionActor"). Scripts
 /// build it and the Game keeps it. The animations are not owned: whoever
-/// keeps the collision assets deletes them (DeleteAll).
+/// keeps the collision assets deletes them (DeleteAll), and one deleted
+/// while the actor lasts reads as no animation.
 class CollisionActor : public Core::Object {
 public:
     /// An empty animation list.
@@ -33,15 +34,18 @@ public:
     int PushToScript(lua_State* L) override;
 
     /// Appends animation (not owned).
-    void AddAnimation(CollisionAnimation* animation) { animations.push_back(animation); }
+    void AddAnimation(CollisionAnimation* animation) { animations.emplace_back(animation); }
+    /// The places in the list, a deleted animation's included.
     size_t AnimationsCount() const { return animations.size(); }
-    /// The animation at index, or null outside the list.
+    /// The animation at index, or null outside the list or once that
+    /// animation has been deleted.
     CollisionAnimation* AnimationAt(size_t index) const
     {
-        return index < animations.size() ? animations[index] : nullptr;
+        return index < animations.size() ? animations[index].Get() : nullptr;
     }
 
-    /// The animation count (4 bytes), then each animation.
+    /// The animation count (4 bytes), then each animation (a deleted one as
+    /// an empty animation).
     void Save(Core::File* file) override;
     /// Reads the count, appends that many new animations and loads each; a
     /// negative count, one larger than the file holds or a short file marks
@@ -50,7 +54,9 @@ public:
 
     /// Deletes every frame of every animation of the actors, the animations
     /// and the actors, each object once even when scripts put it in several
-    /// lists; empties the list.
+    /// lists, and empties the list. One that a counted holder still holds
+    /// (a script gave it to the Game's or an object's managed objects, for
+    /// one) is left to that holder, which deletes it as it lets go.
     static void DeleteAll(std::vector<CollisionActor*>& actors);
 
     /// The script class name: "CollisionActor".
@@ -64,7 +70,7 @@ public:
     int ScriptAddCollisionAnimation(lua_State* L);
 
 private:
-    std::vector<CollisionAnimation*> animations;
+    std::vector<AssetRef<CollisionAnimation>> animations;
 };
 
 } // namespace Collision2D

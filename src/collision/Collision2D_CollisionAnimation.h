@@ -1,4 +1,6 @@
 #pragma once
+#include "Collision2D_AssetRef.h"
+#include "Collision2D_CollisionFrame.h"
 #include "Core_Object.h"
 #include "Script_MethodEntry.h"
 
@@ -7,11 +9,10 @@
 
 namespace Collision2D {
 
-class CollisionFrame;
-
 /// The collision frames of one sprite animation, frame index = position
 /// (script class "CollisionAnimation"). The frames are not owned: whoever
-/// keeps the collision assets deletes them (CollisionActor::DeleteAll).
+/// keeps the collision assets deletes them (CollisionActor::DeleteAll), and
+/// one deleted while the animation lasts reads as no frame.
 class CollisionAnimation : public Core::Object {
 public:
     /// An empty list.
@@ -32,12 +33,15 @@ public:
     int PushToScript(lua_State* L) override;
 
     /// Appends frame (not owned).
-    void AddFrame(CollisionFrame* frame) { frames.push_back(frame); }
+    void AddFrame(CollisionFrame* frame) { frames.emplace_back(frame); }
+    /// The places in the list, a deleted frame's included.
     size_t FramesCount() const { return frames.size(); }
-    /// The frame at index, or null outside the list.
-    CollisionFrame* FrameAt(size_t index) const { return index < frames.size() ? frames[index] : nullptr; }
+    /// The frame at index, or null outside the list or once that frame has
+    /// been deleted.
+    CollisionFrame* FrameAt(size_t index) const { return index < frames.size() ? frames[index].Get() : nullptr; }
 
-    /// The frame count (4 bytes), then each frame.
+    /// The frame count (4 bytes), then each frame (a deleted one as an
+    /// empty frame).
     void Save(Core::File* file) override;
     /// Reads the count, appends that many new frames and loads each; a
     /// negative count, one larger than the file holds or a short file marks
@@ -58,7 +62,7 @@ public:
     static constexpr uint64_t SavedFrameBytes = 4 * 16 + 12;
 
 private:
-    std::vector<CollisionFrame*> frames;
+    std::vector<AssetRef<CollisionFrame>> frames;
 };
 
 } // namespace Collision2D

@@ -373,7 +373,8 @@ void CollisionLayer::PrepareBodies(float dt, int32_t maximumSubSteps)
         if (body == nullptr)
             continue;
         body->PreUpdate(maximumSubSteps);
-        if (body->GetCurrentCollisionFrame() == nullptr)
+        // The frame PreUpdate has just chosen from the actor.
+        if (body->currentCollisionFrame == nullptr)
             continue;
         const ZorRect& swept = body->GetSweptBoundingRectangle();
         stepBounds[static_cast<size_t>(slot)] = Bounds{swept.left, swept.right, swept.bottom, swept.top};

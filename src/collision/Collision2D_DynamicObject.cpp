@@ -268,8 +268,8 @@ void DynamicObject::CopyStateFrom(const DynamicObject& other)
     partners.assign(static_cast<size_t>(partnersCapacity), 0);
     std::copy_n(other.partners.begin(), partnersNumber, partners.begin());
     collisionResults = CollisionResults();
-    if (other.collisionActor != nullptr)
-        AddCollisionData(other.collisionActor, 0, 0);
+    if (CollisionActor* actor = other.collisionActor.Get())
+        AddCollisionData(actor, 0, 0);
     frameChoice = other.frameChoice;
 }
 
@@ -288,8 +288,14 @@ void DynamicObject::FreeShapePools()
     currentLineSegments.clear();
     currentCircles.clear();
     currentHotSpots.clear();
-    collisionActor = nullptr;
-    currentCollisionFrame = nullptr;
+    collisionActor = AssetRef<CollisionActor>();
+    UseFrame(nullptr);
+}
+
+void DynamicObject::UseFrame(CollisionFrame* frame)
+{
+    currentCollisionFrame = frame;
+    currentFrame = AssetRef<CollisionFrame>(frame);
 }
 
 void DynamicObject::SetCenter(const Math::Vector2D& c)
@@ -305,8 +311,8 @@ Math::Vector2D DynamicObject::GetCurrentHotSpot(uint8_t n) const
 
 void DynamicObject::AddCollisionData(CollisionActor* actor, uint32_t a, uint32_t f)
 {
-    collisionActor = actor;
-    currentCollisionFrame = FrameOf(actor, a, f);
+    collisionActor = AssetRef<CollisionActor>(actor);
+    UseFrame(FrameOf(actor, a, f));
     if (currentCollisionFrame != nullptr) {
         const ZorRect& rectangle = currentCollisionFrame->GetBoundingRectangle(NoFlip);
         oldBoundingRectangle = currentBoundingRectangle = sweptBoundingRectangle = subStepBoundingRectangle =
@@ -341,8 +347,8 @@ void DynamicObject::SetCurrentCollisionFrame(uint32_t a, uint32_t f, bool hFlip,
 
 void DynamicObject::SetBoundingRectangle(const ZorRect& rectangle, bool flip)
 {
-    if (currentCollisionFrame != nullptr)
-        currentCollisionFrame->SetBoundingRectangle(rectangle, flip);
+    if (CollisionFrame* frame = GetCurrentCollisionFrame())
+        frame->SetBoundingRectangle(rectangle, flip);
 }
 
 void DynamicObject::SetCanCollid(uint8_t z, uint8_t value)
@@ -353,17 +359,20 @@ void DynamicObject::SetCanCollid(uint8_t z, uint8_t value)
 
 const std::vector<DynamicCollisionLineSegment*>& DynamicObject::GetLineSegments() const
 {
-    return currentCollisionFrame != nullptr ? currentCollisionFrame->LineSegments() : NoLineSegments;
+    const CollisionFrame* frame = GetCurrentCollisionFrame();
+    return frame != nullptr ? frame->LineSegments() : NoLineSegments;
 }
 
 const std::vector<DynamicCollisionCircle*>& DynamicObject::GetCircles() const
 {
-    return currentCollisionFrame != nullptr ? currentCollisionFrame->Circles() : NoCircles;
+    const CollisionFrame* frame = GetCurrentCollisionFrame();
+    return frame != nullptr ? frame->Circles() : NoCircles;
 }
 
 const std::vector<DynamicCollisionHotSpot*>& DynamicObject::GetHotSpots() const
 {
-    return currentCollisionFrame != nullptr ? currentCollisionFrame->HotSpots() : NoHotSpots;
+    const CollisionFrame* frame = GetCurrentCollisionFrame();
+    return frame != nullptr ? frame->HotSpots() : NoHotSpots;
 }
 
 void DynamicObject::ResetMotion()
@@ -371,16 +380,16 @@ void DynamicObject::ResetMotion()
     SettleStepMotion();
     pose.oldPosition = pose.position;
     pose.oldOrientation = pose.orientation;
-    if (currentCollisionFrame != nullptr)
+    if (const CollisionFrame* frame = GetCurrentCollisionFrame())
         currentBoundingRectangle =
-            PlaceRectangle(currentCollisionFrame->GetBoundingRectangle(NoFlip), pose.position, pose.center, pose.orientation);
+            PlaceRectangle(frame->GetBoundingRectangle(NoFlip), pose.position, pose.center, pose.orientation);
     motion.displacement = Math::Vector2D();
     motion.rotation = 0.0f;
 }
 
 void DynamicObject::PreUpdate(int32_t maximumSubSteps)
 {
-    currentCollisionFrame = FrameOf(collisionActor, frameChoice.animationIndex, frameChoice.frameIndex);
+    UseFrame(FrameOf(collisionActor.Get(), frameChoice.animationIndex, frameChoice.frameIndex));
     shapeReach = std::numeric_limits<double>::quiet_NaN();
     if (currentCollisionFrame == nullptr)
         return;

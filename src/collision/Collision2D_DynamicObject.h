@@ -1,4 +1,7 @@
 #pragma once
+#include "Collision2D_AssetRef.h"
+#include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionFrame.h"
 #include "Collision2D_CollisionResults.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Collision2D_PoseCache.h"
@@ -26,8 +29,6 @@ class File;
 
 namespace Collision2D {
 
-class CollisionActor;
-class CollisionFrame;
 class DynamicCollisionCircle;
 class DynamicCollisionHotSpot;
 class DynamicCollisionLineSegment;
@@ -41,7 +42,10 @@ class StaticCollisionLineSegment;
 /// copies for the sub-step under test, its rectangles for the broad phase,
 /// the z group and can-collide table that filter its pairs, the partners
 /// the layer found for it and the contacts of the last collision step.
-/// Its collision layer owns it. The state is public for the layer and the
+/// Its collision layer owns it. The actor and its frames may be deleted
+/// while the object lasts (their level ended, and a holder kept the object
+/// past it): the object then finds no actor and no frame, as before any
+/// was attached. The state is public for the layer and the
 /// pair tests, which read and write it directly.
 class DynamicObject : public Core::Object, public MainCollisionObject {
 public:
@@ -90,8 +94,12 @@ public:
     void SetCenter(const Math::Vector2D& c);
     const Math::Vector2D& GetCenter() const { return pose.center; }
     CollisionResults* GetCollisionResults() { return &collisionResults; }
-    CollisionFrame* GetCurrentCollisionFrame() const { return currentCollisionFrame; }
-    CollisionActor* GetCollisionActor() const { return collisionActor; }
+    /// The frame in use; null before one is attached and once it has been
+    /// deleted.
+    CollisionFrame* GetCurrentCollisionFrame() const { return currentFrame.Get(); }
+    /// The borrowed actor; null before one is attached and once it has been
+    /// deleted.
+    CollisionActor* GetCollisionActor() const { return collisionActor.Get(); }
     /// The n-th hot spot at the end pose; (0, 0) when there is none.
     Math::Vector2D GetCurrentHotSpot(uint8_t n) const;
 
@@ -395,8 +403,11 @@ public:
     double shapeReach = std::numeric_limits<double>::quiet_NaN();
     /// The used part of partners (below).
     int32_t partnersNumber = 0;
-    /// The frame in use.
+    /// The frame in use within a collision step, as PreUpdate chose it from
+    /// the actor. Outside a step it is read through currentFrame, which
+    /// knows when the frame has been deleted.
     CollisionFrame* currentCollisionFrame = nullptr;
+    AssetRef<CollisionFrame> currentFrame;
     /// The current frame's shapes in the chosen flip variant, frame
     /// coordinates (pointing into the frame; entries may name no shape).
     ShapeRefs<Math::LineSegment2D> currentLineSegments;
@@ -404,8 +415,8 @@ public:
     /// World circles of the sub-step under test; sized for the actor's
     /// largest frame, only the front is meaningful (as in the pools below).
     ShapePool<Math::Circle2D> subStepCircles;
-    /// The borrowed actor.
-    CollisionActor* collisionActor = nullptr;
+    /// The borrowed actor (none once it has been deleted).
+    AssetRef<CollisionActor> collisionActor;
     /// The current frame's hot spots in the chosen flip variant, as the
     /// segment and circle lists above.
     ShapeRefs<Math::Point2D> currentHotSpots;
@@ -452,6 +463,8 @@ private:
     void CopyStateFrom(const DynamicObject& other);
     // Releases the pools and current lists and forgets actor and frame.
     void FreeShapePools();
+    // Makes frame (or none) the frame in use.
+    void UseFrame(CollisionFrame* frame);
     // Places the current lists' shapes at both poses.
     void PlaceWorldShapes();
     // Works out shapeReach for the current lists.

@@ -249,7 +249,7 @@ int DynamicObject::ScriptGetCanCollid(lua_State* L)
 
 int DynamicObject::ScriptGetCircles(lua_State* L)
 {
-    return PushFrameShapes(L, currentCollisionFrame, GetCircles());
+    return PushFrameShapes(L, GetCurrentCollisionFrame(), GetCircles());
 }
 
 int DynamicObject::ScriptGetCurrentBoundingRectangle(lua_State* L)
@@ -274,12 +274,12 @@ int DynamicObject::ScriptGetCurrentLineSegments(lua_State* L)
 
 int DynamicObject::ScriptGetHotSpots(lua_State* L)
 {
-    return PushFrameShapes(L, currentCollisionFrame, GetHotSpots());
+    return PushFrameShapes(L, GetCurrentCollisionFrame(), GetHotSpots());
 }
 
 int DynamicObject::ScriptGetLineSegments(lua_State* L)
 {
-    return PushFrameShapes(L, currentCollisionFrame, GetLineSegments());
+    return PushFrameShapes(L, GetCurrentCollisionFrame(), GetLineSegments());
 }
 
 } // namespace Collision2D

@@ -1,5 +1,6 @@
 // Sprite collision assets: flip variants of frames, the frame and variant a
-// dynamic object takes from its sprite's state, and the saved form.
+// dynamic object takes from its sprite's state, the saved form, and what is
+// left to the holders of assets that have gone.
 #include "Collision2D_CollisionEngine.h"
 #include "CollisionScriptFixture.h"
 #include "Collision2D_CollisionActor.h"
@@ -10,10 +11,13 @@
 #include "Collision2D_DynamicCollisionLineSegment.h"
 #include "Collision2D_DynamicObject.h"
 #include "Core_MemoryFile.h"
+#include "Core_ObjectPtr.h"
+#include "Core_ScriptHandle.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -298,6 +302,116 @@ TEST(CollisionAssets, ActorsOfSeveralAnimationsReadBackInOrder)
     EXPECT_EQ(frame.Circles()[0]->GetUserId(), 112u);
     ExpectPoint(*frame.HotSpots()[0]->Get(VFlip), -12, -12);
     CollisionActor::DeleteAll(assets);
+}
+
+// Assets that go while others still name them: the keeper frees them (their
+// level ended) or a counted holder lets go of one. A body, an actor and an
+// animation that outlive them find no asset where it was: no frame, no
+// shapes, an empty place in the saved form; nothing reads freed memory.
+TEST(CollisionAssets, WhatHasGoneLeavesItsHoldersNoAsset)
+{
+    struct Assets {
+        CollisionFrame* frame = new CollisionFrame();
+        CollisionAnimation* animation = new CollisionAnimation();
+        CollisionActor* actor = new CollisionActor();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Assets&)> end;
+        bool actorStays;
+    };
+    const Case cases[] = {
+        {"the keeper frees them",
+         [](Assets& a) {
+             std::vector<CollisionActor*> kept{a.actor};
+             CollisionActor::DeleteAll(kept);
+         },
+         false},
+        {"a holder lets go of the frame", [](Assets& a) { Core::ObjectPtr(a.frame).Reset(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Assets a;
+        a.frame->AddLineSegment({0, 0}, {4, 0}, 1, false);
+        a.frame->SetBoundingRectangle(ZorRect(5, -1, 6, -2), false);
+        a.animation->AddFrame(a.frame);
+        a.actor->AddAnimation(a.animation);
+        // An actor and an animation that share the parts but are never kept.
+        std::vector<CollisionActor*> other{new CollisionActor()};
+        other[0]->AddAnimation(a.animation);
+        auto* sharing = new CollisionAnimation();
+        sharing->AddFrame(a.frame);
+        other[0]->AddAnimation(sharing);
+        DynamicObject body;
+        body.AddCollisionData(a.actor, 0, 0);
+        body.PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
+        ASSERT_EQ(body.GetLineSegments().size(), 1u);
+        const ZorRect placed = body.GetCurrentBoundingRectangle();
+
+        c.end(a);
+        EXPECT_EQ(body.GetCollisionActor() != nullptr, c.actorStays);
+        EXPECT_EQ(body.GetCurrentCollisionFrame(), nullptr);
+        EXPECT_TRUE(body.GetLineSegments().empty());
+        body.SetBoundingRectangle(ZorRect(1, 2, 3, 4), true);
+        body.SetPosition({50, 50});
+        body.ResetMotion();
+        EXPECT_EQ(body.GetCurrentBoundingRectangle(), placed) << "no frame to place";
+        DynamicObject copy(body);
+        EXPECT_EQ(copy.GetCollisionActor() != nullptr, c.actorStays);
+        for (DynamicObject* object : {&body, &copy}) {
+            object->PreUpdate(CollisionEngine::GetMaximumInterpolationValue());
+            EXPECT_EQ(object->GetCurrentCollisionFrame(), nullptr);
+        }
+        EXPECT_EQ(sharing->FrameAt(0), nullptr);
+        EXPECT_EQ(other[0]->AnimationAt(0) != nullptr, c.actorStays);
+        EXPECT_EQ(other[0]->AnimationsCount(), 2u) << "the places stay";
+
+        // A gone place is saved empty, so the other keeps its index.
+        Core::MemoryFile saved;
+        other[0]->Save(&saved);
+        std::vector<CollisionActor*> loaded{new CollisionActor()};
+        loaded[0]->Load(&saved);
+        ASSERT_FALSE(saved.HasReadFailed());
+        ASSERT_EQ(loaded[0]->AnimationsCount(), 2u);
+        EXPECT_EQ(loaded[0]->AnimationAt(0)->FramesCount(), c.actorStays ? 1u : 0u);
+        ASSERT_EQ(loaded[0]->AnimationAt(1)->FramesCount(), 1u);
+        EXPECT_TRUE(loaded[0]->AnimationAt(1)->FrameAt(0)->LineSegments().empty());
+        CollisionActor::DeleteAll(loaded);
+        std::vector<CollisionActor*> rest{a.actor};
+        if (c.actorStays)
+            CollisionActor::DeleteAll(rest);
+        CollisionActor::DeleteAll(other);
+    }
+}
+
+// The keeper deletes every asset reached from its actors, but one that a
+// counted holder holds (a script gave it to a holder's managed objects) is
+// left to that holder, which deletes it as it lets go.
+TEST(CollisionAssets, TheKeeperLeavesWhatAHolderHoldsToIt)
+{
+    for (int held = 0; held < 3; ++held) {
+        SCOPED_TRACE(held);
+        auto* frame = new CollisionFrame();
+        auto* animation = new CollisionAnimation();
+        animation->AddFrame(frame);
+        auto* actor = new CollisionActor();
+        actor->AddAnimation(animation);
+        Core::Object* const parts[] = {frame, animation, actor};
+        Core::ObjectPtr holder(parts[held]);
+        std::vector<Core::ScriptHandle> handles;
+        for (Core::Object* part : parts)
+            handles.push_back(Core::MakeScriptHandle(part));
+        std::vector<CollisionActor*> kept{actor, actor};
+        CollisionActor::DeleteAll(kept);
+        EXPECT_TRUE(kept.empty());
+        for (int part = 0; part < 3; ++part)
+            EXPECT_EQ(Core::IsHandleLive(handles[static_cast<size_t>(part)]), part == held) << part;
+        if (held == 2) {
+            EXPECT_EQ(actor->AnimationAt(0), nullptr) << "what the keeper freed is gone from the held actor";
+        }
+        holder.Reset();
+        EXPECT_FALSE(Core::IsHandleLive(handles[static_cast<size_t>(held)]));
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // What a level script leaves behind in the real game: objects it makes and
 // never places go when its level ends, and its texts, placed or not, never
 // take the room of the game's own (the match's message log) nor make a
-// saved game of the game's own refused.
+// saved game of the game's own refused. What it keeps past its level of the
+// collision assets the game frees then finds no asset, never freed memory.
 #include "Core_ScriptHandle.h"
 #include "Lua_ScriptHandles.h"
 #include "ScreenTestSupport.h"
@@ -33,6 +34,17 @@ protected:
         const double value = lua_tonumber(L, -1);
         lua_pop(L, 1);
         return value;
+    }
+
+    /// A text the scripts left in the shared globals ("(none)" for none).
+    std::string SharedText(const char* name)
+    {
+        lua_State* L = Script::MainState();
+        lua_getglobal(L, name);
+        const char* value = lua_tostring(L, -1);
+        std::string text = value != nullptr ? value : "(none)";
+        lua_pop(L, 1);
+        return text;
     }
 
     std::string LogText() const
@@ -147,7 +159,7 @@ TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
         ASSERT_NE(binding, nullptr) << lua_tostring(L, -1);
         // Objects of the value classes belong to their handles; collision
         // frames, animations and actors are left to whoever keeps the
-        // collision assets, which deletes them without counting holders.
+        // collision assets, which deletes those given to it with their level.
         const std::string kind = lua_tostring(L, -1);
         const bool keepers = kind == "CollisionFrame" || kind == "CollisionAnimation" || kind == "CollisionActor";
         const bool live = Core::IsHandleLive(*static_cast<const Core::ScriptHandle*>(lua_touserdata(L, -2)));
@@ -162,5 +174,84 @@ TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
     EXPECT_NE(RunScriptCode(L, "lost:GetText()").find("has been deleted"), std::string::npos);
     EXPECT_EQ(RunScriptCode(L, "assert(kept:GetText() == 'kept')"), "(no error)");
 }
+
+
+// The menu's script gives the game a collision actor (one animation of one
+// frame) and a collision body built on it, which the game keeps for it
+// (AddManagedObject); then it does more. The credits' script uses what was
+// kept after the switch freed the assets, and tells what it found.
+struct KeptCollisionCase {
+    const char* name;
+    const char* before; // more of the menu's script
+    const char* after;  // the credits' script, which sets found
+    const char* found;
+};
+
+const KeptCollisionCase KeptCollisionCases[] = {
+    {"TheBodysFrameShapes", "",
+     "found = select('#', body:GetLineSegments()) .. ' ' .. select('#', body:GetCircles())", "0 0"},
+    {"TheBodysBoundingRectangle", "",
+     "body:SetBoundingRectangle(ZorRect(1, 2, 3, 4)) found = select('#', body:GetHotSpots())", "0"},
+    {"TheBodyPlacedInTheNextLevel", "",
+     "local owner = GameObject() owner:AddCollision(body, 0)\n"
+     "game:GetCurrentLevel():GetLayer(0):AddGameObject(owner)\n"
+     "found = tostring(owner:GetCollisionObject() ~= nil) .. ' ' .. select('#', body:GetLineSegments())",
+     "true 0"},
+    {"AnActorKeptBesideTheAssets",
+     "local other = CollisionActor() other:AddCollisionAnimation(animation)\n"
+     "game:AddManagedObject(other, 'other') _G.other = other",
+     "local fresh = DynamicObject() fresh:AddCollisionData(_G.other, 0, 0)\n"
+     "game:AddCollisionAssets(_G.other)\n"
+     "found = select('#', fresh:GetLineSegments())",
+     "0"},
+    {"AnAssetTheGameAlsoManages", "game:AddManagedObject(actor, 'actor')",
+     "local fresh = DynamicObject() fresh:AddCollisionData(actor, 0, 0) found = select('#', fresh:GetLineSegments())",
+     "0"},
+    {"AnAssetAnUnplacedObjectManages", "GameObject():AddManagedObject(actor, 'actor')",
+     "local ok, message = pcall(actor.AddCollisionAnimation, actor, CollisionAnimation())\n"
+     "found = tostring(ok) .. ' ' .. tostring(string.match(message, 'has been deleted'))",
+     "false has been deleted"},
+    {"AnAssetWhoseManagerGoesFirst",
+     "local holder = GameObject() holder:AddManagedObject(actor, 'actor')\n"
+     "game:GetCurrentLevel():GetLayer(0):AddGameObject(holder) holder:Destroy()",
+     "local ok, message = pcall(actor.AddCollisionAnimation, actor, CollisionAnimation())\n"
+     "found = tostring(ok) .. ' ' .. tostring(string.match(message, 'has been deleted'))",
+     "false has been deleted"},
+};
+
+void PrintTo(const KeptCollisionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeptCollisionAssets : public ScriptLeftovers, public ::testing::WithParamInterface<KeptCollisionCase> {};
+
+TEST_P(KeptCollisionAssets, FindNoAssetOnceTheirLevelHasFreedThem)
+{
+    Show("Menu");
+    RunLevelScript(std::string("local game = Game.Get()\n"
+                               "local frame = CollisionFrame()\n"
+                               "frame:AddCollisionData({X = 0, Y = 0}, {X = 4, Y = 0}, 1, false)\n"
+                               "frame:AddCollisionData({X = 1, Y = 1}, 2, 2, false)\n"
+                               "frame:AddCollisionData({X = 3, Y = 0}, false)\n"
+                               "frame:SetBoundingRectangle(ZorRect(5, -1, 6, -2), false)\n"
+                               "local animation = CollisionAnimation() animation:AddCollisionFrame(frame)\n"
+                               "local actor = CollisionActor() actor:AddCollisionAnimation(animation)\n"
+                               "game:AddCollisionAssets(actor)\n"
+                               "local body = DynamicObject() body:AddCollisionData(actor, 0, 0)\n"
+                               "game:AddManagedObject(body, 'body')\n"
+                               "_G.actor, _G.body, _G.lines = actor, body, select('#', body:GetLineSegments())\n") +
+                   GetParam().before + "\n_G.built = 'yes'\n");
+    ASSERT_EQ(SharedText("built"), "yes");
+    ASSERT_EQ(Shared("lines"), 1) << "the body had its frame";
+    Show("Credits");
+    RunLevelScript(std::string("local game, body, actor = Game.Get(), _G.body, _G.actor\n") + GetParam().after +
+                   "\n_G.found = found\n");
+    Frames(2);
+    EXPECT_EQ(SharedText("found"), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, KeptCollisionAssets, ::testing::ValuesIn(KeptCollisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -448,17 +448,23 @@ void Game::HoldUntilLevelEnds(Core::Object* object)
 
 void Game::FreeCollisionAssets()
 {
-    Collision2D::CollisionActor::DeleteAll(collisionAssets_);
+    std::vector<Collision2D::CollisionActor*> assets;
+    for (const Collision2D::AssetRef<Collision2D::CollisionActor>& asset : collisionAssets_)
+        if (Collision2D::CollisionActor* actor = asset.Get())
+            assets.push_back(actor);
+    collisionAssets_.clear();
+    Collision2D::CollisionActor::DeleteAll(assets);
 }
 
 void Game::AddCollisionAsset(Collision2D::CollisionActor* asset)
 {
-    collisionAssets_.push_back(asset);
+    collisionAssets_.emplace_back(asset);
 }
 
 void Game::CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) const
 {
-    list.insert(list.end(), collisionAssets_.begin(), collisionAssets_.end());
+    for (const Collision2D::AssetRef<Collision2D::CollisionActor>& asset : collisionAssets_)
+        list.push_back(asset.Get());
 }
 
 bool Game::AddManagedObject(Core::Object* object, const Core::String& name)

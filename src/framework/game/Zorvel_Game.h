@@ -1,4 +1,5 @@
 #pragma once
+#include "Collision2D_AssetRef.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Engine_ApplicationSettings.h"
@@ -300,11 +301,13 @@ public:
     void ShowCollisionGrid(uint32_t layerIndex);
 
     /// Deletes every asset with its animations and their frames and empties
-    /// the list.
+    /// the list (what a counted holder still holds is left to it).
     void FreeCollisionAssets();
     /// Appends a collision asset; the Game owns it from then on.
     void AddCollisionAsset(Collision2D::CollisionActor* asset);
-    /// Copies the asset pointers into list (which keeps its earlier entries).
+    /// Copies the asset pointers into list (which keeps its earlier
+    /// entries); an asset that a counted holder has deleted meanwhile is
+    /// null there, so that the others keep their places.
     void CopyCollisionAssets(std::vector<Collision2D::CollisionActor*>& list) const;
 
     // ---- Network glue -----------------------------------------------------
@@ -542,7 +545,9 @@ private:
     std::vector<ReplayFrame> replayFrames_;
     Core::String replayName_;
     int32_t replayPosition_ = 0;
-    std::vector<Collision2D::CollisionActor*> collisionAssets_;
+    // A script may also give an asset to a counted holder, which deletes it
+    // when it lets go: the list finds such an asset gone.
+    std::vector<Collision2D::AssetRef<Collision2D::CollisionActor>> collisionAssets_;
     std::vector<ZorBroadcast> onlineSessions_;
     bool loadComplete_ = false; // whether the latest Load read a whole game
     GUI::HUD* hud_ = nullptr;

@@ -207,9 +207,17 @@ bool Game::LoadSucceeded(const Core::File& file) const
 
 void Game::Save(Core::File* file)
 {
+    // An asset deleted meanwhile is saved as an empty actor: the others keep
+    // their places, which sprites save.
     Core::File::WriteInt32(*file, static_cast<uint32_t>(collisionAssets_.size()));
-    for (Collision2D::CollisionActor* asset : collisionAssets_)
-        asset->Save(file);
+    for (const Collision2D::AssetRef<Collision2D::CollisionActor>& asset : collisionAssets_) {
+        if (Collision2D::CollisionActor* actor = asset.Get()) {
+            actor->Save(file);
+        } else {
+            Collision2D::CollisionActor empty;
+            empty.Save(file);
+        }
+    }
     collisionEngine_->Save(*file);
     file->WriteObject(currentLevel_.Get());
     Core::File::WriteDouble(*file, previousFrameDuration_);
@@ -245,9 +253,12 @@ void Game::Load(Core::File* file)
     // Every asset record takes at least its 4-byte animation count.
     if (!file->CheckCount(assetCount, 4))
         return;
-    for (uint32_t i = 0; i < assetCount; ++i)
-        collisionAssets_.push_back(CORE_NEW Collision2D::CollisionActor());
-    for (Collision2D::CollisionActor* asset : collisionAssets_) {
+    std::vector<Collision2D::CollisionActor*> loaded;
+    for (uint32_t i = 0; i < assetCount; ++i) {
+        loaded.push_back(CORE_NEW Collision2D::CollisionActor());
+        collisionAssets_.emplace_back(loaded.back());
+    }
+    for (Collision2D::CollisionActor* asset : loaded) {
         asset->Load(file);
         if (file->HasReadFailed())
             return;

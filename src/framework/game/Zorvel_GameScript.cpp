@@ -278,7 +278,10 @@ int Game::ScriptAddCollisionAssets(lua_State* L)
     // Only a collision actor becomes an asset, and only once: the Game
     // deletes each asset when it frees them.
     auto* asset = dynamic_cast<Collision2D::CollisionActor*>(Script::ToCoreObject(L, 1));
-    if (asset != nullptr && std::find(collisionAssets_.begin(), collisionAssets_.end(), asset) == collisionAssets_.end())
+    const auto kept = [asset](const Collision2D::AssetRef<Collision2D::CollisionActor>& ref) {
+        return ref.Get() == asset;
+    };
+    if (asset != nullptr && std::none_of(collisionAssets_.begin(), collisionAssets_.end(), kept))
         AddCollisionAsset(asset);
     return 0;
 }
@@ -286,10 +289,15 @@ int Game::ScriptAddCollisionAssets(lua_State* L)
 int Game::ScriptGetCollisionAssets(lua_State* L)
 {
     lua_createtable(L, static_cast<int>(std::min<size_t>(collisionAssets_.size(), 1u << 20)), 0);
+    // An asset deleted meanwhile leaves its key empty: the others keep the
+    // places sprites know them by.
     int key = 1;
-    for (Collision2D::CollisionActor* asset : collisionAssets_) {
-        asset->PushToScript(L);
-        lua_rawseti(L, -2, key++);
+    for (const Collision2D::AssetRef<Collision2D::CollisionActor>& asset : collisionAssets_) {
+        if (Collision2D::CollisionActor* actor = asset.Get()) {
+            actor->PushToScript(L);
+            lua_rawseti(L, -2, key);
+        }
+        ++key;
     }
     return 1;
 }

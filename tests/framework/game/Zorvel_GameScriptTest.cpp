@@ -1,6 +1,8 @@
 // The Game's script methods called from Lua: the test's Lua fixture drives
 // the running game through its script class and records what it saw.
 #include "Collision2D_CollisionActor.h"
+#include "Collision2D_CollisionAnimation.h"
+#include "Core_MemoryFile.h"
 #include "GameTestSupport.h"
 #include "Input_KeyboardImp.h"
 #include "Input_MouseImp.h"
@@ -11,6 +13,7 @@
 #include "Zorvel_GameObject.h"
 #include "Zorvel_ZorNet.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -290,6 +293,35 @@ TEST_F(GameScript, CollisionAssetsAndManagedObjectsAreTakenOnce)
     Game().CopyCollisionAssets(assets);
     EXPECT_TRUE(assets.empty());
     EXPECT_TRUE(Holds("not pcall(kept.GetID, kept)")) << "a handle of a deleted object raises an error";
+}
+
+// An asset that a counted holder deletes while the Game keeps it (a script
+// gave it to an object's managed objects too) leaves its place empty: the
+// other assets keep the places sprites know them by, in the list, in what
+// scripts get and in a saved game, and freeing the assets passes it over.
+TEST_F(GameScript, AnAssetItsHolderDeletedLeavesItsPlaceEmpty)
+{
+    Script::ClassBinding<Collision2D::CollisionAnimation>::Register(L_);
+    Lua("first = CollisionActor.new() second = CollisionActor.new() "
+        "game:AddCollisionAssets(first) game:AddCollisionAssets(second)");
+    Core::ObjectPtr holder(static_cast<Core::Object*>(LuaObject("first")));
+    holder.Reset();
+    EXPECT_TRUE(Holds("game:GetCollisionAssets()[1] == nil and tostring(game:GetCollisionAssets()[2]) == 'CollisionActor'"));
+    std::vector<Collision2D::CollisionActor*> assets;
+    Game().CopyCollisionAssets(assets);
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets[0], nullptr);
+    EXPECT_EQ(static_cast<Core::Object*>(assets[1]), LuaObject("second"));
+    Lua("second:AddCollisionAnimation(CollisionAnimation.new())");
+    Core::MemoryFile saved;
+    Game().Save(&saved);
+    int32_t counts[4] = {};
+    std::memcpy(counts, saved.GetData(), sizeof(counts));
+    EXPECT_EQ(counts[0], 2) << "two assets";
+    EXPECT_EQ(counts[1], 0) << "the gone one as an empty actor";
+    EXPECT_EQ(counts[2], 1) << "the other with its animation";
+    Game().FreeCollisionAssets();
+    EXPECT_TRUE(Holds("#game:GetCollisionAssets() == 0 and not pcall(second.AddCollisionAnimation, second)"));
 }
 
 TEST_F(GameScript, NetworkMethods)
