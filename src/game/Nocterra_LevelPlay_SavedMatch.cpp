@@ -327,17 +327,12 @@ bool EveryCardSpriteHasAPlace(const Zorvel::Level& level, std::vector<const Core
 {
     std::sort(placed.begin(), placed.end());
     std::vector<Zorvel::GameObject*> objects;
-    for (uint32_t i = 0; i < level.LayerCount(); ++i) {
-        const Zorvel::Layer* layer = level.LayerAt(i);
-        if (layer == nullptr)
-            continue;
-        layer->CollectGameObjects(objects);
-        for (const Zorvel::GameObject* object : objects) {
-            const auto* sprite = dynamic_cast<const CardSprite*>(object);
-            if (sprite != nullptr && IsHeldForGood(level, *sprite) &&
-                !std::binary_search(placed.begin(), placed.end(), static_cast<const Core::Object*>(sprite)))
-                return false;
-        }
+    level.CollectGameObjects(objects);
+    for (const Zorvel::GameObject* object : objects) {
+        const auto* sprite = dynamic_cast<const CardSprite*>(object);
+        if (sprite != nullptr && IsHeldForGood(level, *sprite) &&
+            !std::binary_search(placed.begin(), placed.end(), static_cast<const Core::Object*>(sprite)))
+            return false;
     }
     return true;
 }
