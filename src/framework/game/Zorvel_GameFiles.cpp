@@ -3,6 +3,7 @@
 // folder.
 #include "Zorvel_Game.h"
 
+#include "Collision2D_AssetLists.h"
 #include "Collision2D_CollisionActor.h"
 #include "Collision2D_CollisionEngine.h"
 #include "Core_DiskFile.h"
@@ -209,15 +210,7 @@ void Game::Save(Core::File* file)
 {
     // An asset deleted meanwhile is saved as an empty actor: the others keep
     // their places, which sprites save.
-    Core::File::WriteInt32(*file, static_cast<uint32_t>(collisionAssets_.size()));
-    for (const Collision2D::AssetRef<Collision2D::CollisionActor>& asset : collisionAssets_) {
-        if (Collision2D::CollisionActor* actor = asset.Get()) {
-            actor->Save(file);
-        } else {
-            Collision2D::CollisionActor empty;
-            empty.Save(file);
-        }
-    }
+    Collision2D::SaveAssetList(*file, collisionAssets_);
     collisionEngine_->Save(*file);
     file->WriteObject(currentLevel_.Get());
     Core::File::WriteDouble(*file, previousFrameDuration_);
