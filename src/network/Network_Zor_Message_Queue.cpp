@@ -114,12 +114,11 @@ bool Zor_Message_Queue::IsFull() const
 
 Zor_Message_Queue::Lane& Zor_Message_Queue::LaneOf(const Zor_Socket* source)
 {
-    if (source)
-        for (size_t i = 1; i < lanes_.size(); ++i)
-            if (lanes_[i].source == source)
-                return lanes_[i];
     if (!source)
         return lanes_[0];
+    for (size_t i = 1; i < lanes_.size(); ++i)
+        if (lanes_[i].source == source)
+            return lanes_[i];
     return lanes_.emplace_back(Lane{source, {}});
 }
 
@@ -127,7 +126,7 @@ void Zor_Message_Queue::Append(const Zor_Message& record)
 {
     const uint32_t bytes = CostOf(record);
     LaneOf(record.source).items.push_back(Waiting{record, bytes});
-    count_.store(count_.load() + 1);
+    ++count_;
     if (bytes == 0)
         return;
     bytes_ += bytes;
@@ -174,7 +173,7 @@ void Zor_Message_Queue::PopFront()
         }
     }
     lane.items.pop_front();
-    count_.store(count_.load() - 1);
+    --count_;
     if (turn_ > 0 && lane.items.empty())
         lanes_.erase(lanes_.begin() + static_cast<std::ptrdiff_t>(turn_));
     else

@@ -1,12 +1,11 @@
 #include "Lua_ScriptEngine.h"
 
-#include "Lua_MadeObjects.h"
-
 #include "Core_AddressSanitizer.h"
 #include "Core_AddressTable.h"
 #include "Lua_BlockPool.h"
 #include "Lua_Bytecode.h"
 #include "Lua_CheckedLoaders.h"
+#include "Lua_MadeObjects.h"
 #include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
