@@ -1,14 +1,24 @@
 #include "PAL_DisplayWatch.h"
 
+#include "PAL_MessagePump.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 // Every X call of the program, and so every X error handler call, is made on
-// the main thread; the watch's records need no lock.
+// the main thread (but for the start's opening of the display, made on a
+// thread of its own while the main thread waits for it); the watch's
+// records need no lock.
 
 namespace PAL {
 
@@ -28,6 +38,22 @@ std::vector<WatchedWindow>& Watched()
 }
 
 DisplayLostHandler displayLostHandler = nullptr;
+
+// The connection AwaitDisplay opened; null once closed.
+Display* awaitedDisplay = nullptr;
+
+// The opening of the display on its thread: the connection, once the X
+// library has returned it (null when the display cannot be opened).
+struct DisplayOpening {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    Display* display = nullptr;
+};
+
+// How often the wait for the display looks for a termination signal: the
+// signal's handler only notes it.
+constexpr auto SignalLookInterval = std::chrono::milliseconds(20);
 
 WatchedWindow* FindWatched(::Window xWindow)
 {
@@ -131,6 +157,56 @@ std::string DisplayUnreachableText(const char* displayName)
     if (displayName == nullptr || *displayName == '\0')
         return "No display is named (DISPLAY is empty or not set); the game ends.";
     return std::string("The display \"") + displayName + "\" cannot be opened; the game ends.";
+}
+
+std::string DisplaySilentText(const char* displayName)
+{
+    if (displayName == nullptr || *displayName == '\0')
+        return DisplayUnreachableText(displayName);
+    return std::string("The display \"") + displayName + "\" did not answer within " +
+           std::to_string(DisplayAnswerTimeoutSeconds) + " seconds; the game ends.";
+}
+
+void AwaitDisplay()
+{
+    if (awaitedDisplay != nullptr)
+        return;
+    const char* name = std::getenv("DISPLAY");
+    // Another thread uses the library: it has to know before its first call.
+    XInitThreads();
+    const auto opening = std::make_shared<DisplayOpening>();
+    std::thread opener([opening] {
+        Display* display = XOpenDisplay(nullptr);
+        const std::lock_guard<std::mutex> hold(opening->lock);
+        opening->display = display;
+        opening->done = true;
+        opening->ended.notify_one();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DisplayAnswerTimeoutSeconds);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(opening->lock);
+            if (opening->ended.wait_for(hold, SignalLookInterval, [&opening] { return opening->done; }))
+                break;
+        }
+        // Either ends the process; the thread, still in the library, goes
+        // with it.
+        EndOnTerminationSignal();
+        if (std::chrono::steady_clock::now() >= deadline)
+            EndForWantOfDisplay(DisplaySilentText(name).c_str());
+    }
+    opener.join();
+    if (opening->display == nullptr)
+        EndForWantOfDisplay(DisplayUnreachableText(name).c_str());
+    awaitedDisplay = opening->display;
+}
+
+void CloseAwaitedDisplay()
+{
+    if (awaitedDisplay == nullptr)
+        return;
+    XCloseDisplay(awaitedDisplay);
+    awaitedDisplay = nullptr;
 }
 
 void EndForWantOfDisplay(const char* line)

@@ -20,6 +20,30 @@ constexpr const char* DisplayLostText = "The connection to the display was lost;
 /// cannot be opened.
 std::string DisplayUnreachableText(const char* displayName);
 
+/// The longest wait, in seconds, for the display to answer the connection
+/// the program opens as it starts.
+constexpr int DisplayAnswerTimeoutSeconds = 10;
+
+/// The one line written to standard error when the display named by
+/// displayName takes the connection but does not answer it within
+/// DisplayAnswerTimeoutSeconds.
+std::string DisplaySilentText(const char* displayName);
+
+/// Opens a connection to the display DISPLAY names, as the X library does,
+/// on a thread of its own, and waits for it at most
+/// DisplayAnswerTimeoutSeconds: the library itself waits without end on a
+/// display that takes the connection and never answers (a stopped X
+/// server). While it waits, a termination signal ends the process at once
+/// (EndOnTerminationSignal). Ends the process for want of its display
+/// (EndForWantOfDisplay) when the display cannot be opened or does not
+/// answer in time. The connection stays open until CloseAwaitedDisplay: the
+/// caller opens its own first, since an X server may reset itself once its
+/// last client has gone, dropping a client that connects meanwhile.
+void AwaitDisplay();
+
+/// Closes the connection AwaitDisplay opened, if it is open.
+void CloseAwaitedDisplay();
+
 /// Runs once the display is lost, just before the process ends: it closes
 /// what must not be left open (the sound output). Nothing may draw or touch
 /// a window in it.

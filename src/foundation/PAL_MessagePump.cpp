@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 #include <csignal>
+#include <cstdio>
 #include <deque>
+#include <unistd.h>
 
 namespace PAL {
 
@@ -18,12 +20,13 @@ std::deque<Message>& Queue()
     return queue;
 }
 
-// Set by the termination-signal handler, taken by the pump.
+// The termination signal that came (0 for none), set by its handler and
+// taken by the pump.
 volatile std::sig_atomic_t terminationSignalled = 0;
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int number)
 {
-    terminationSignalled = 1;
+    terminationSignalled = number;
 }
 
 // A termination signal since the last call becomes the quit message.
@@ -133,6 +136,19 @@ void PostQuit()
 {
     TranslatePendingEvents();
     Queue().push_back({MessageKind::Quit, 0, 0, 0});
+}
+
+void EndOnTerminationSignal()
+{
+    const int number = terminationSignalled;
+    if (number == 0)
+        return;
+    std::fflush(nullptr);
+    // The handler served once and is gone: the signal now does what it does
+    // by default, which ends the process.
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+    _exit(128 + number);
 }
 
 void QuitOnTerminationSignals()

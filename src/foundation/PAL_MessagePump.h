@@ -19,6 +19,12 @@ bool IsQuitPending();
 /// the main thread, before any window exists too.
 void PostQuit();
 
+/// Ends the process at once, as the signal's default action does, when a
+/// termination signal has come that the pump has not taken yet; returns
+/// otherwise. For a wait before there is anything to shut down (the start's
+/// wait for its display), which would otherwise hold the signal unseen.
+void EndOnTerminationSignal();
+
 /// From now on SIGINT and SIGTERM post the quit message (seen by the next
 /// PumpMessages), so that the current pass ends and shutdown runs as when
 /// the window is closed. A second such signal ends the program at once, as

@@ -35,21 +35,24 @@ void Unregister(const Window* window)
 
 // Starts SDL's video once per process; it stays up for the process's life.
 // The game runs on X11 alone (the display watch, the drawable's size): a
-// display that cannot be opened ends the process as a lost one does,
-// rather than leaving it running on another driver with no window to show.
-// Signals keep their default action (SDL would turn them into quit events),
-// and no text-input events are generated: the keyboard is polled.
+// display that cannot be opened, or does not answer in time, ends the
+// process as a lost one does, rather than leaving it running on another
+// driver with no window to show, or holding it without a word. Signals keep
+// their default action (SDL would turn them into quit events), and no
+// text-input events are generated: the keyboard is polled.
 void StartVideoOnce()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
+    AwaitDisplay();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         EndForWantOfDisplay(DisplayUnreachableText(std::getenv("DISPLAY")).c_str());
+    CloseAwaitedDisplay();
     SDL_StopTextInput();
 }
 

@@ -5,6 +5,9 @@
 #include "Nocterra_ScreenControls.h"
 #include "Zorvel_Sprite.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 Core::Object* NewTutorialLevel()
@@ -65,6 +68,18 @@ void ShowWalkthroughBackground(int32_t page)
         ShowSprites({background}, background == shown);
 }
 
+// The first sprite registered under name in the level's layers; null when
+// there is none.
+Zorvel::Sprite* SpriteOfLevel(const Zorvel::Level& level, const char* name)
+{
+    std::vector<Zorvel::GameObject*> objects;
+    level.CollectGameObjectsByName(name, objects);
+    for (Zorvel::GameObject* object : objects)
+        if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
+            return sprite;
+    return nullptr;
+}
+
 } // namespace
 
 Core::ObjectPtr& TutorialLevel::TutorialSound()
@@ -83,6 +98,32 @@ void TutorialLevel::OnStart()
 void TutorialLevel::OnEnd()
 {
     OnStart();
+}
+
+void TutorialLevel::Load(Core::File* file)
+{
+    Zorvel::Level::Load(file);
+    // A section shows its page sprite from the click that opens it to the
+    // one on "BackToMenu", and the sprite shows the page: what the saved
+    // pictures show is where the tutorial was.
+    section = Index;
+    page = 0;
+    leaving = false;
+    const struct {
+        Section shown;
+        const char* pages;
+        int32_t lastPage;
+    } sections[] = {{Layout, "LayoutTutorial", 0},
+                    {CardTypes, "CardTypeTutorial", LastCardTypesPage},
+                    {Walkthrough, "WalkthroughTutorial", LastWalkthroughPage}};
+    for (const auto& candidate : sections) {
+        const Zorvel::Sprite* pages = SpriteOfLevel(*this, candidate.pages);
+        if (pages == nullptr || !pages->Visible())
+            continue;
+        section = candidate.shown;
+        page = std::clamp(pages->CurrentAnimationIndex(), int32_t{0}, candidate.lastPage);
+        return;
+    }
 }
 
 void TutorialLevel::Update(float)

@@ -22,6 +22,12 @@ public:
     void OnEnd() override;
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
+    /// Reads the level as Zorvel::Level does (nothing of the screen's own is
+    /// saved), then takes up the section and page its pictures show: the
+    /// section whose page sprite is visible, on the page that sprite shows
+    /// (kept within the section's pages); the index when none is visible.
+    /// Not leaving.
+    void Load(Core::File* file) override;
 
     static constexpr const char* ScriptClassName = "TutorialLevel";
 

@@ -2,12 +2,15 @@
 // draws frames that are not one flat colour, and closing the window ends it
 // with exit code 0. A window destroyed under it ends it the same way; losing
 // its X server ends it with its own code and one line of explanation. Either
-// way its sound output is closed before it ends. A display it cannot open
-// ends it at start, with the same code and one line naming the display.
+// way its sound output is closed before it ends. A display it cannot open,
+// or one that takes its connection and never answers, ends it at start,
+// with the same code and one line naming the display; a termination signal
+// while it waits for that answer ends it at once.
 #include "WavFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,6 +29,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +198,92 @@ std::string UnservedDisplay()
     }
     return {};
 }
+
+// A display that takes connections and never answers them, as a stopped X
+// server does: a socket listening where an X server's would, on a display
+// number nobody serves, whose connections are accepted (or left waiting to
+// be) and never written to.
+class SilentDisplay {
+public:
+    SilentDisplay() = default;
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    ~SilentDisplay()
+    {
+        DropConnections();
+        if (listening_ >= 0) {
+            close(listening_);
+            unlink(path_.c_str());
+        }
+    }
+
+    // Listens on a free display number; false when it cannot.
+    bool Start()
+    {
+        name_ = UnservedDisplay();
+        if (name_.empty())
+            return false;
+        // The X servers' socket folder: world-writable and sticky, as they
+        // make it, where no server has made it yet.
+        if (mkdir("/tmp/.X11-unix", 01777) == 0)
+            chmod("/tmp/.X11-unix", 01777);
+        path_ = "/tmp/.X11-unix/X" + name_.substr(1);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        listening_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listening_ < 0)
+            return false;
+        if (bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(listening_);
+            listening_ = -1;
+            return false;
+        }
+        return listen(listening_, 8) == 0;
+    }
+
+    const std::string& Name() const { return name_; }
+
+    // Waits for a client to connect and accepts it, keeping it open and
+    // unanswered; false when none comes in time.
+    bool AcceptOne(Clock::duration timeout)
+    {
+        pollfd wait{listening_, POLLIN, 0};
+        const int milliseconds = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count());
+        if (poll(&wait, 1, milliseconds) != 1)
+            return false;
+        const int connection = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0)
+            return false;
+        accepted_.push_back(connection);
+        return true;
+    }
+
+    // Closes the connections accepted and those still waiting to be (a
+    // client gone meanwhile leaves its connection waiting).
+    void DropConnections()
+    {
+        for (int connection : accepted_)
+            close(connection);
+        accepted_.clear();
+        if (listening_ < 0)
+            return;
+        pollfd waiting{listening_, POLLIN, 0};
+        while (poll(&waiting, 1, 0) == 1) {
+            const int connection = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                break;
+            close(connection);
+        }
+    }
+
+private:
+    std::string name_;
+    std::string path_;
+    int listening_ = -1;
+    std::vector<int> accepted_;
+};
 
 // An X server of the test's own, which it can kill under the game.
 class PrivateDisplay {
@@ -435,34 +528,60 @@ TEST_F(ExecutableSmokeTest, EndsWithItsOwnCodeAndOneLineWhenItsDisplayIsLost)
 // A DISPLAY left from another session names a display the game cannot
 // open, and a shell may name none: either way the game ends as it starts,
 // with the code of a lost display and one line naming the display, rather
-// than running on with no window. No display of the test's is needed.
+// than running on with no window. So it does when the display takes its
+// connection and never answers (a stopped X server), once its wait for the
+// answer is over; and a termination signal while it waits ends it at once,
+// as a signal's default action does, with nothing written. No display of
+// the test's is needed.
 TEST_F(GameProcessTest, EndsAtStartWithItsOwnCodeAndOneLineWhenItsDisplayCannotBeOpened)
 {
+    SilentDisplay silent;
+    ASSERT_TRUE(silent.Start()) << "no socket could listen for a display: " << std::strerror(errno);
+    // Found once the silent display's socket is there: another number.
     const std::string unserved = UnservedDisplay();
     ASSERT_FALSE(unserved.empty()) << "displays :6000 to :6099 are all served";
     const struct {
         const char* what;
         Launch launch;
         std::string line;
+        bool terminatedWhileWaiting;
     } cases[] = {
         {"a display nobody serves", {unserved, "", "", false},
-         "The display \"" + unserved + "\" cannot be opened; the game ends.\n"},
-        {"no display named", {"", "", "", true}, "No display is named (DISPLAY is empty or not set); the game ends.\n"},
+         "The display \"" + unserved + "\" cannot be opened; the game ends.\n", false},
+        {"no display named", {"", "", "", true}, "No display is named (DISPLAY is empty or not set); the game ends.\n",
+         false},
+        {"a display that never answers", {silent.Name(), "", "", false},
+         "The display \"" + silent.Name() + "\" did not answer within 10 seconds; the game ends.\n", false},
+        {"SIGTERM while it waits for a display that never answers", {silent.Name(), "", "", false}, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryFolder folder;
         Launch launch = c.launch;
         launch.errorFile = folder / "errors.txt";
+        silent.DropConnections();
         Start(launch);
+        if (c.terminatedWhileWaiting) {
+            // Its connection shows the game waiting for the answer, with
+            // its handler of termination signals in place.
+            if (!silent.AcceptOne(StartTimeout)) {
+                ADD_FAILURE() << "the game did not connect to the display";
+                continue;
+            }
+            kill(pid_, SIGTERM);
+        }
         // Well within this on a loaded machine: the game ends before it
-        // makes its window.
+        // makes its window, and waits 10 seconds at most for an answer.
         const std::optional<int> status = WaitForGameExit(std::chrono::seconds(30));
         Kill();
         if (!status.has_value())
             continue;
-        EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
-        EXPECT_EQ(WEXITSTATUS(*status), DisplayLostExitCode);
+        if (c.terminatedWhileWaiting) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "wait status " << *status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+            EXPECT_EQ(WEXITSTATUS(*status), DisplayLostExitCode);
+        }
         EXPECT_EQ(ReadWholeFile(folder / "errors.txt"), c.line);
     }
 }
