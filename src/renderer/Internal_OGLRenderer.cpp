@@ -675,14 +675,27 @@ bool OGLRenderer::SaveColors(const ViewportParameters& area)
 bool OGLRenderer::RestoreColors()
 {
     FollowDrawableSize();
+    // What the depth and stencil buffers are known to hold: the frame's
+    // clears that would write it again have been left out.
+    float depth = 0.0f;
+    int32_t stencil = 0;
+    const bool depthKnown = bufferContents_.IsDepthUniform(depth);
+    const bool stencilKnown = bufferContents_.IsStencilUniform(stencil);
     if (!savedColors_.Restore(scissor_.GetAs<ScissorState>()->enabled))
         return false;
     // The driver may have made the window's buffers anew since the frame
     // began, at the size the window has now (at a call that checks them, the
     // copy's own included): the window system is asked once the copy is
-    // back, and on any size but the copy's the copy is forgotten and the
-    // caller draws over it whole.
-    return settings_.window == nullptr || AskDrawableSize();
+    // back. On any size but the copy's the copy is forgotten, the depth and
+    // stencil buffers are cleared to what they were known to hold (the new
+    // ones hold anything), and the caller draws over the copy whole.
+    if (settings_.window == nullptr || AskDrawableSize())
+        return true;
+    if (depthKnown)
+        ClearDepthBuffer(depth);
+    if (stencilKnown)
+        ClearStencilBuffer(stencil);
+    return false;
 }
 
 void OGLRenderer::SetDrawRoute(DrawRoute route)

@@ -151,7 +151,8 @@ public:
     /// Copies the colours kept back, pixel for pixel, to where they were
     /// taken; false when none are kept, or when the window's drawable has
     /// taken another size since they were (what was copied back is then to
-    /// be drawn over).
+    /// be drawn over, the depth and stencil buffers cleared again to what
+    /// they were known to hold).
     virtual bool RestoreColors() { return false; }
 
     /// Stores the current vertex colour and sends it to OpenGL.

@@ -14,10 +14,12 @@
 #include "Renderer_ScissorState.h"
 #include "ScreenTestSupport.h"
 #include "ScriptCodeRunner.h"
+#include "XWindowResize.h"
 #include "Zorvel_Viewport.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -520,6 +522,109 @@ TEST_F(DrawRouteCopies, AfterTheWindowIsResizedTheFastRouteDrawsWhatTheReference
     EXPECT_EQ(FastFrameBeforeReference(), "") << "a new match after a resize";
     Frames(3);
     EXPECT_EQ(FastFrameBeforeReference(), "") << "the still match";
+}
+
+// Resizes the window through the X server right after the window system
+// next answers the renderer's question about the window's size, as a player
+// dragging its border may at any moment: the driver makes the window's
+// buffers anew at the new size at its next call that checks them, in the
+// course of the frame that asked.
+struct ResizeAfterAnswer {
+    bool armed = false;
+    int width = 0;
+    int height = 0;
+    void (*windowSystemSize)(SDL_Window*, int*, int*) = nullptr;
+};
+
+ResizeAfterAnswer& ArmedResize()
+{
+    static ResizeAfterAnswer resize;
+    return resize;
+}
+
+void AnswerThenResize(SDL_Window* window, int* width, int* height)
+{
+    ResizeAfterAnswer& resize = ArmedResize();
+    resize.windowSystemSize(window, width, height);
+    if (resize.armed) {
+        resize.armed = false;
+        ResizeThroughXServer(window, resize.width, resize.height);
+    }
+}
+
+// Puts AnswerThenResize in the window system's place while it lives.
+class ResizingTable {
+public:
+    ResizingTable()
+    {
+        Renderer::GLFunctions table = Renderer::GetGLFunctions();
+        ArmedResize() = ResizeAfterAnswer{};
+        ArmedResize().windowSystemSize = table.GetDrawableSize;
+        table.GetDrawableSize = &AnswerThenResize;
+        Renderer::InstallGLFunctions(table);
+    }
+    ~ResizingTable() { Renderer::RestoreDefaultGLFunctions(); }
+    ResizingTable(const ResizingTable&) = delete;
+    ResizingTable& operator=(const ResizingTable&) = delete;
+};
+
+TEST_F(DrawRouteCopies, EveryMatchFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
+{
+    // A still match, its log showing the match's two opening lines.
+    Core::Random::Seed(5);
+    Show("level0");
+    LevelPlay* match = Match();
+    ASSERT_NE(match, nullptr);
+    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
+        Frame();
+    Frames(3);
+    Click(0, 0);
+    Point(-200, -300);
+    Frames(3);
+    // The reference route's picture at each size, read as every frame is:
+    // the game's whole resolution.
+    const int width = game_->ResolutionWidth(), height = game_->ResolutionHeight();
+    const struct {
+        int width, height;
+    } sizes[] = {{width * 3 / 4, height * 3 / 4}, {width, height}};
+    std::vector<std::vector<uint8_t>> references;
+    for (const auto& size : sizes) {
+        ASSERT_TRUE(ResizeWindow(size.width, size.height)) << "the size change never reached the engine";
+        FrameBy(Renderer::DrawRoute::Reference);
+        references.push_back(FrameBy(Renderer::DrawRoute::Reference).rgb);
+    }
+    // Round trips between the sizes, each made one of three ways: by the
+    // game through SDL, by the X server as a window manager does (SDL hears
+    // of it from the event it sends), and by the X server right after the
+    // next frame has asked for the window's size. Each frame draws by the
+    // fast route, then handles the messages that arrived: the first frame
+    // at a new size is drawn before the engine hears of it.
+    constexpr int RoundTrips = 15, FramesPerSize = 4;
+    SDL_Window* window = game_->GetWindow().GetHandle();
+    const ResizingTable resizing;
+    int frames = 0, stale = 0;
+    for (int trip = 0; trip < RoundTrips; ++trip) {
+        for (const auto& size : sizes) {
+            if (trip % 3 == 0) {
+                SDL_SetWindowSize(window, size.width, size.height);
+            } else if (trip % 3 == 1) {
+                if (!ResizeThroughXServer(window, size.width, size.height))
+                    GTEST_SKIP() << "the window is not on X";
+            } else {
+                ArmedResize().width = size.width;
+                ArmedResize().height = size.height;
+                ArmedResize().armed = true;
+            }
+            for (int frame = 0; frame < FramesPerSize; ++frame) {
+                const Screenshot fast = FrameBy(Renderer::DrawRoute::Fast);
+                ++frames;
+                if (std::find(references.begin(), references.end(), fast.rgb) == references.end())
+                    ++stale;
+            }
+            ASSERT_FALSE(ArmedResize().armed) << "no frame asked for the window's size";
+        }
+    }
+    EXPECT_EQ(stale, 0) << stale << " of " << frames << " fast frames show a picture the reference route never drew";
 }
 
 } // namespace
