@@ -204,14 +204,19 @@ TEST_P(GameNetworkLeave, AClientThatLeavesRightAfterSendingDeliversEveryText)
     ScriptedGame& game = Game();
     ASSERT_TRUE(game.NetworkStart("nocterra"));
     // The host reads a player four times faster than by default, so that
-    // the test is short; a burst still waits in kira's own queue when it
-    // leaves.
-    const NetworkTest::Setting rate("ZORVEL_NET_PLAYER_RATE", "16777216");
-    host_.SetObjectHooks(&hostHooks_);
-    const int port = TestSupport::FreeDatagramPort();
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(host_.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
-    ASSERT_TRUE(host_.Host("hana", kReaders + 1, 1, 0.25f));
+    // the test is short, and at most 256 KiB of a player's messages ahead
+    // of its game, which carries them on as it takes them: what kira sent
+    // still waits on its side when it leaves, while what the host carries
+    // on comes to it.
+    {
+        const NetworkTest::Setting rate("ZORVEL_NET_PLAYER_RATE", "16777216");
+        const NetworkTest::Setting share("ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION", "262144");
+        host_.SetObjectHooks(&hostHooks_);
+        const int port = TestSupport::FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(host_.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host_.Host("hana", kReaders + 1, 1, 0.25f));
+    }
     ASSERT_NO_FATAL_FAILURE(JoinReaders(host_.HostAddress(), [&] { host_.Update(1.0f / 60.0f); }));
     Zorvel::ZorBroadcast session;
     session.hostAddress = host_.HostAddress();
@@ -271,7 +276,8 @@ TEST_P(GameNetworkLeave, AHostThatEndsItsSessionRightAfterSendingDeliversEveryTe
 
 INSTANTIATE_TEST_SUITE_P(Bursts, GameNetworkLeave,
                          ::testing::Values(Burst{"TwoThousandTextsOf1000Bytes", 2000, 1000},
-                                           Burst{"SixtyTextsOf60000Bytes", 60, 60000}),
+                                           Burst{"SixtyTextsOf60000Bytes", 60, 60000},
+                                           Burst{"ThreeTextsOf1000000Bytes", 3, 1000000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
