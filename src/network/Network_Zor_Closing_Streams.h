@@ -2,7 +2,6 @@
 #include "Network_Zor_Send_Queue.h"
 #include "PAL_ThreadManager.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
