@@ -26,6 +26,7 @@ Zor_Session* Zor_Network_Manager::CreateSession(const Core::String& name, const 
                                                 uint32_t workerIdleMs, uint32_t selectTimeoutMs)
 {
     auto* session = CORE_NEW Zor_Session();
+    session->CloseStreamsThrough(&closingStreams_);
     if (!session->Open(name, password, passwordProtected, callback, threadPriority, workerThread, workerMaximum,
                        workerIdleMs, selectTimeoutMs)) {
         delete session;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Core_Object.h"
 #include "Core_String.h"
+#include "Network_Zor_Closing_Streams.h"
 #include "Network_Zor_Session.h"
 
 #include <cstdint>
@@ -9,11 +10,13 @@
 namespace Network {
 
 /// Prepares the process for networking and owns the sessions made through
-/// it, in creation order.
+/// it, in creation order. The streams of the sessions it closes close
+/// gracefully, on a thread of their own (see Zor_Closing_Streams).
 class Zor_Network_Manager : public Core::Object {
 public:
     Zor_Network_Manager() = default;
-    /// Destroys every session.
+    /// Destroys every session, then waits until their streams have closed,
+    /// each within its bound.
     ~Zor_Network_Manager() override;
 
     /// Once: makes a peer that goes away fail sends instead of ending the
@@ -32,9 +35,12 @@ public:
     bool DestroySession(Zor_Session* session);
     /// Closes and deletes every session.
     void DestroyAllSessions();
+    /// Streams of closed sessions that are still closing.
+    size_t ClosingStreams() { return closingStreams_.OpenCount(); }
 
 private:
     bool started_ = false;
+    Zor_Closing_Streams closingStreams_;
     std::list<Zor_Session*> sessions_;
 };
 

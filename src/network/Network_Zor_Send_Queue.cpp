@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Network {
 
@@ -91,6 +92,17 @@ void Zor_Send_Queue::Clear()
     head_ = 0;
     tail_ = 0;
     size_ = 0;
+}
+
+void Zor_Send_Queue::Swap(Zor_Send_Queue& other)
+{
+    blocks_.swap(other.blocks_);
+    spans_.swap(other.spans_);
+    std::swap(spanned_, other.spanned_);
+    std::swap(charged_, other.charged_);
+    std::swap(head_, other.head_);
+    std::swap(tail_, other.tail_);
+    std::swap(size_, other.size_);
 }
 
 } // namespace Network

@@ -47,6 +47,9 @@ public:
     /// Drops every waiting byte, frees every block and takes the bytes off
     /// their charges.
     void Clear();
+    /// Exchanges the waiting bytes (with their charges) of this queue and
+    /// other's; nothing is copied.
+    void Swap(Zor_Send_Queue& other);
 
     /// Bytes waiting.
     size_t Size() const { return size_; }

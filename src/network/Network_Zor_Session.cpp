@@ -3,6 +3,7 @@
 #include "Core_Allocation.h"
 #include "Network_Engine.h"
 #include "Network_Zor_Broadcast_Data.h"
+#include "Network_Zor_Closing_Streams.h"
 #include "Network_Zor_IO_Thread.h"
 
 #include <algorithm>
@@ -163,12 +164,35 @@ void Zor_Session::CloseTable(std::list<Zor_Socket>& table, int32_t closedKind)
 {
     while (!table.empty()) {
         Zor_Socket& entry = table.front();
+        if (closingStreams_ && entry.GetType() == Zor_Socket::Stream && entry.connected_ && !entry.listening_)
+            CloseGracefully(entry);
         entry.Close();
         entry.DestroyMutexes(threadManager_);
         messageQueue_.Push(
             Zor_Message(closedKind, this, callback_, entry.GetId(), nullptr, entry.GetRemoteAddress(), nullptr, false));
         table.pop_front();
     }
+}
+
+// Whatever a send was answered true for still goes: the bytes waiting on
+// the stream, then its queued sends, in the order the I/O thread would
+// have sent them.
+void Zor_Session::CloseGracefully(Zor_Socket& entry)
+{
+    threadManager_->LockMutex(entry.sendMutex_);
+    for (auto it = sendRequests_.begin(); it != sendRequests_.end();) {
+        if (it->socketId != entry.GetId() || it->address != entry.GetRemoteAddress()) {
+            ++it;
+            continue;
+        }
+        entry.AppendPendingSend(it->data + it->bytesSent, it->totalLength - it->bytesSent);
+        it->FreeData();
+        it = sendRequests_.erase(it);
+    }
+    Zor_Send_Queue unsent;
+    const int handle = entry.HandOver(unsent);
+    threadManager_->UnlockMutex(entry.sendMutex_);
+    closingStreams_->Take(handle, unsent, stalledSendLimitMs_);
 }
 
 void Zor_Session::DiscardRequests()

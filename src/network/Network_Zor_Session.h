@@ -17,6 +17,7 @@
 namespace Network {
 
 class Zor_Broadcast_Data;
+class Zor_Closing_Streams;
 
 /// One network session: the sockets of a host or a client, addressed by
 /// small ids, the I/O thread that serves them and the message queue through
@@ -38,8 +39,15 @@ public:
               uint32_t selectTimeoutMs);
     /// Stops the I/O thread, closes every socket and connection (one
     /// SocketClosed or ConnectionClosed each, in table order), hands up what
-    /// is still queued, then SessionClosed. False when not open.
+    /// is still queued, then SessionClosed. False when not open. Connected
+    /// streams go to the closing streams given (see CloseStreamsThrough)
+    /// with what still waits to be sent on them; without, they close at
+    /// once and what waits is dropped.
     bool Close();
+    /// From now on Close hands its connected streams to streams, which
+    /// sends what waits on them and closes them gracefully, without
+    /// holding the caller; null: Close closes them at once.
+    void CloseStreamsThrough(Zor_Closing_Streams* streams) { closingStreams_ = streams; }
     /// True from a successful Open to the start of Close.
     bool IsOpen() const { return open_.load(); }
 
@@ -240,6 +248,7 @@ private:
     bool ReceiveDatagrams(Zor_Socket& entry, std::vector<Zor_Message>& messages);
     bool ReceiveFromConnections(Zor_Socket& listener, std::vector<Zor_Message>& messages);
     void CloseTable(std::list<Zor_Socket>& table, int32_t closedKind);
+    void CloseGracefully(Zor_Socket& entry);
     void DiscardRequests();
     template <class Read>
     bool ReadSocket(int32_t id, Read read);
@@ -289,6 +298,7 @@ private:
     /// Set by PaceAdmittedReads; 0: reads are not paced.
     std::atomic<uint32_t> playerReadRate_{0};
     Callback callback_ = nullptr;
+    Zor_Closing_Streams* closingStreams_ = nullptr;
 };
 
 } // namespace Network

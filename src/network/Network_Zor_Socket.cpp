@@ -349,6 +349,16 @@ bool Zor_Socket::SendPending()
     return true;
 }
 
+int Zor_Socket::HandOver(Zor_Send_Queue& unsent)
+{
+    const int handle = handle_;
+    pendingSend_.Swap(unsent);
+    hasPendingSend_.store(false);
+    handle_ = -1;
+    type_ = -1;
+    return handle;
+}
+
 void Zor_Socket::CopyListenerFields(Zor_Socket& listener)
 {
     id_ = listener.id_;

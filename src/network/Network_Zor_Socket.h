@@ -110,6 +110,10 @@ public:
     void AppendPendingSend(const uint8_t* bytes, size_t count, const Zor_Send_Queue::Charge& charge = nullptr);
     /// Sends what waits without blocking; false when the stream failed.
     bool SendPending();
+    /// Gives the handle up without closing it, and moves the bytes waiting
+    /// to be sent into unsent (empty before): whoever takes the handle
+    /// sends them and closes it. Returns the handle, -1 when there is none.
+    int HandOver(Zor_Send_Queue& unsent);
     /// Bytes waiting to be sent.
     size_t PendingSendBytes() const { return pendingSend_.Size(); }
     /// The bytes waiting to be sent, where they are kept.

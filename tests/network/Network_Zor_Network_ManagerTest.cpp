@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using Network::Zor_Message;
 using Network::Zor_Network_Manager;
 using Network::Zor_Session;
+using Network::Zor_Socket;
 
 TEST(ZorNetworkManager, StartupIgnoresBrokenPipes)
 {
@@ -47,6 +53,133 @@ TEST(ZorNetworkManager, DestroysOnlyItsOwnOpenSessions)
     EXPECT_EQ(NetworkTest::Events()[first].back().kind, Zor_Message::SessionClosed);
     NetworkTest::Events().erase(first);
     NetworkTest::Events().erase(second);
+}
+
+// A listener of the test's on loopback and a client stream of a session of
+// the manager connected to it, which the test's side accepted: the peer.
+struct ClientStreamToARawPeer {
+    explicit ClientStreamToARawPeer(Zor_Network_Manager& manager, bool smallReceiveBuffer)
+    {
+        NetworkTest::UseLoopback();
+        listener = NetworkTest::OpenLoopbackSocket(SOCK_STREAM);
+        if (smallReceiveBuffer) {
+            const int small = 4096;
+            setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+        }
+        listen(listener, 1);
+        Network::Zor_Address address;
+        address.SetSocketAddress(NetworkTest::BoundAddress(listener));
+        session = manager.CreateSession("leaving", "", false, NetworkTest::Record, 0, false, 0, 0, 1);
+        // Not served: what the peer sends stays unread.
+        connected = session != nullptr &&
+                    session->OpenSocket(Zor_Session::ClientStream, Zor_Socket::Stream, Network::Zor_Address(), 0, 0) !=
+                        nullptr &&
+                    session->Connect(Zor_Session::ClientStream, address, 5000) &&
+                    session->GetSocketRemoteAddress(Zor_Session::ClientStream, remote);
+        peer = connected ? NetworkTest::AcceptRetrying(listener) : -1;
+        connected = connected && peer >= 0;
+    }
+    ~ClientStreamToARawPeer()
+    {
+        if (peer >= 0)
+            close(peer);
+        close(listener);
+        NetworkTest::Events().erase(session);
+    }
+    /// Sends count messages of bytes each, numbered; true when each was
+    /// answered true.
+    bool SendNumbered(int count, size_t bytes)
+    {
+        bool all = true;
+        for (int i = 0; i < count; ++i) {
+            std::string payload(bytes, 'p');
+            payload.replace(0, std::to_string(i).size(), std::to_string(i));
+            all = session->Send(Zor_Session::ClientStream, 77, payload.data(), static_cast<uint32_t>(bytes), remote,
+                                nullptr) &&
+                  all;
+        }
+        return all;
+    }
+
+    int listener = -1;
+    int peer = -1;
+    bool connected = false;
+    Zor_Session* session = nullptr;
+    Network::Zor_Address remote;
+};
+
+// The session's own stream to a peer that reads slowly holds far more than
+// the system takes at once, and the peer has sent bytes the session never
+// read; the session ends and its manager goes at once, as at the game's
+// exit. The manager's end waits until the stream has closed: the peer reads
+// every message, whole and in order, then the end of the stream, with no
+// reset.
+TEST(ZorNetworkManager, AnEndedSessionsStreamHandsOverWhatWaitsAndClosesGracefully)
+{
+    constexpr int kCount = 48;
+    constexpr size_t kBytes = 64 * 1024;
+    auto manager = std::make_unique<Zor_Network_Manager>();
+    ClientStreamToARawPeer stream(*manager, true);
+    ASSERT_TRUE(stream.connected);
+    const std::vector<uint8_t> unread(64 * 1024, 'u');
+    ASSERT_EQ(send(stream.peer, unread.data(), unread.size(), MSG_NOSIGNAL), static_cast<ssize_t>(unread.size()));
+    ASSERT_TRUE(stream.SendNumbered(kCount, kBytes));
+
+    std::atomic<int> whole{0};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> reset{false};
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < kCount; ++i) {
+            const std::vector<uint8_t> frame =
+                NetworkTest::ReadExactly(stream.peer, Network::kFrameHeaderSize + kBytes, 10);
+            const std::string number = std::to_string(i);
+            if (frame.empty() || Network::FrameMessageKind(frame.data()) != 77 ||
+                std::string(frame.begin() + Network::kFrameHeaderSize,
+                            frame.begin() + Network::kFrameHeaderSize + static_cast<long>(number.size())) != number)
+                return;
+            ++whole;
+        }
+        uint8_t byte = 0;
+        const ssize_t got = recv(stream.peer, &byte, 1, 0);
+        ended = got == 0;
+        reset = got < 0 && errno == ECONNRESET;
+        close(stream.peer);
+        stream.peer = -1;
+    });
+    Zor_Session* session = stream.session;
+    ASSERT_TRUE(manager->DestroySession(session));
+    EXPECT_EQ(manager->ClosingStreams(), 1u) << "the stream closes on, without holding the caller";
+    manager.reset();
+    reader.join();
+    EXPECT_EQ(whole.load(), kCount);
+    EXPECT_TRUE(ended.load());
+    EXPECT_FALSE(reset.load());
+}
+
+// A peer that reads nothing of the closing stream, nor closes its side, is
+// cut off once it has taken nothing for the stall limit: the stream closes
+// with a reset, and whoever waits for the closing streams goes on.
+TEST(ZorNetworkManager, AClosingStreamWhosePeerTakesNothingIsCutOffAtTheStallLimit)
+{
+    Zor_Network_Manager manager;
+    std::unique_ptr<ClientStreamToARawPeer> stream;
+    {
+        const NetworkTest::Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "300");
+        stream = std::make_unique<ClientStreamToARawPeer>(manager, true);
+    }
+    ASSERT_TRUE(stream->connected);
+    ASSERT_TRUE(stream->SendNumbered(16, 64 * 1024));
+    ASSERT_TRUE(manager.DestroySession(stream->session));
+    EXPECT_EQ(manager.ClosingStreams(), 1u);
+    EXPECT_TRUE(TestSupport::RunUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); },
+                                      [&] { return manager.ClosingStreams() == 0; }));
+    std::vector<uint8_t> chunk(64 * 1024);
+    ssize_t got = 0;
+    do {
+        got = recv(stream->peer, chunk.data(), chunk.size(), 0);
+    } while (got > 0);
+    EXPECT_TRUE(got < 0 && errno == ECONNRESET) << "cut off with a reset";
 }
 
 bool KeepData(Zor_Message*)

@@ -1,0 +1,283 @@
+// A game whose script sends a burst of texts to every player and leaves its
+// session at once, as a client of a real host and as the host itself, with
+// other players reading on loopback: every text the script was told went
+// reaches every reader, in order, before the reader learns of the leave.
+#include "GameTestSupport.h"
+#include "Network_Engine.h"
+#include "Zorvel_NetMessage.h"
+#include "Zorvel_NetPlayerMessage.h"
+#include "Zorvel_NetTextMessage.h"
+#include "Zorvel_ZorNet.h"
+#include "../../network/ZorNetTestPeers.h"
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GameTest::ScriptedGame;
+using Zorvel::NetMessage;
+using Zorvel::ZorNet;
+
+// Digits of the number that begins each text of a burst.
+constexpr size_t kNumberDigits = 6;
+
+// What one reader saw of the leaving player "kira": the numbers of its
+// texts in the order they came, texts that were not whole, and whether the
+// leave (kira's removal, or the end of the session when kira hosts) came.
+struct Reading {
+    std::vector<int> numbers;
+    int broken = 0;
+    bool left = false;
+    int afterLeave = 0;
+    size_t textBytes = 0;
+};
+
+constexpr size_t kReaders = 4;
+std::array<Reading, kReaders> readings;
+// The reader whose events are being raised: the tests call one reader's
+// network object at a time.
+size_t current = 0;
+
+bool ReaderEvent(NetMessage* event)
+{
+    Reading& reading = readings[current];
+    if (event->Kind() == NetMessage::TextReceived) {
+        auto* text = static_cast<Zorvel::NetTextMessage*>(event);
+        if (text->Sender() == nullptr || text->Sender()->Name() != "kira")
+            return true;
+        if (reading.left)
+            ++reading.afterLeave;
+        const std::string body = text->Text().c_str();
+        const bool whole = body.size() == reading.textBytes &&
+                           body.find_first_not_of('x', kNumberDigits) == std::string::npos;
+        reading.broken += whole ? 0 : 1;
+        reading.numbers.push_back(std::atoi(body.substr(0, kNumberDigits).c_str()));
+    } else if (event->Kind() == NetMessage::PlayerRemoved) {
+        auto* removed = static_cast<Zorvel::NetPlayerMessage*>(event);
+        if (removed->Player() != nullptr && removed->Player()->Name() == "kira")
+            reading.left = true;
+    } else if (event->Kind() == NetMessage::SessionEnded) {
+        reading.left = true;
+    }
+    return true;
+}
+
+struct Burst {
+    const char* name;
+    int count;
+    size_t bytes;
+};
+
+class GameNetworkLeave : public GameTest::GameFixture, public ::testing::WithParamInterface<Burst> {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        GameTest::UseLoopbackNetwork();
+        // The message pumps measure their time on the clock: a real one.
+        Core::SetClockFunction(previousClock_);
+        L_ = Script::MainState();
+        Script::ClassBinding<ScriptedGame>::Register(L_);
+        Script::ClassBinding<ZorNet>::Register(L_);
+        Start();
+        Game().PushToScript(L_);
+        lua_setglobal(L_, "game");
+        for (Reading& reading : readings)
+            reading = Reading{{}, 0, false, 0, GetParam().bytes};
+        NetworkTest::hostEvents.clear();
+        NetworkTest::acceptJoins = true;
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = 0; i < readers_.size(); ++i) {
+            current = i;
+            readers_[i]->Shutdown();
+        }
+        host_.Shutdown();
+        GameFixture::TearDown();
+    }
+
+    /// Starts kReaders - 1 readers and joins them to the session at address
+    /// while step() runs the host's frames.
+    template <class Step>
+    void JoinReaders(const Network::Zor_Address& address, Step step)
+    {
+        for (size_t i = 0; i + 1 < kReaders; ++i) {
+            current = i;
+            readers_.push_back(std::make_unique<ZorNet>());
+            ZorNet& reader = *readers_.back();
+            {
+                // Each reader's system reads at most 256 KiB ahead of its
+                // game, which takes 5 ms of messages a frame: what the host
+                // sends waits for the readers a while.
+                const NetworkTest::Setting queue("ZORVEL_NET_MAX_QUEUED_BYTES", "262144");
+                ASSERT_TRUE(reader.Start(false, ReaderEvent, "", "", 5, 3, 60, TestSupport::FreeDatagramPort(), 0));
+            }
+            const std::string name = "reader" + std::to_string(i);
+            auto joined = std::async(std::launch::async, [&] { return reader.Join(name.c_str(), address, ""); });
+            while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                step();
+            ASSERT_TRUE(joined.get()) << name;
+        }
+    }
+
+    /// One frame of every reader; with talk, each reader still in its
+    /// session says something to everybody first, as players go on talking
+    /// while one leaves.
+    void ReaderFrames(bool talk = false)
+    {
+        for (size_t i = 0; i < readers_.size(); ++i) {
+            current = i;
+            if (talk && readers_[i]->IsActive())
+                readers_[i]->SendTextMessage(true, "still here", false);
+            readers_[i]->Update(1.0f / 60.0f);
+        }
+    }
+
+    bool EveryReaderSawTheLeave()
+    {
+        for (size_t i = 0; i < readers_.size(); ++i)
+            if (!readings[i].left)
+                return false;
+        return true;
+    }
+
+    /// The game's script sends the burst to every player, each text
+    /// numbered, and leaves its session at once; true when every send was
+    /// answered true and so was the leave.
+    bool SendTheBurstAndLeave()
+    {
+        const Burst& burst = GetParam();
+        const std::string code =
+            "local net = game:GetNetworkEngine() "
+            "local filler = string.rep('x', " + std::to_string(burst.bytes - kNumberDigits) + ") "
+            "local sent = 0 "
+            "for i = 1, " + std::to_string(burst.count) + " do "
+            "  if net:SendTextMessage(true, string.format('%06d', i) .. filler) then sent = sent + 1 end "
+            "end "
+            "return sent == " + std::to_string(burst.count) + " and game:NetworkShutdown()";
+        if (luaL_dostring(L_, code.c_str()) != 0) {
+            ADD_FAILURE() << lua_tostring(L_, -1);
+            lua_settop(L_, 0);
+            return false;
+        }
+        const bool done = lua_toboolean(L_, -1) != 0;
+        lua_settop(L_, 0);
+        return done;
+    }
+
+    /// Every reader read every text of the burst, whole and in order, and
+    /// none after the leave.
+    void ExpectEveryTextReadInOrderBeforeTheLeave()
+    {
+        std::vector<int> all(static_cast<size_t>(GetParam().count));
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = static_cast<int>(i) + 1;
+        for (size_t i = 0; i < readers_.size(); ++i) {
+            SCOPED_TRACE("reader" + std::to_string(i));
+            EXPECT_TRUE(readings[i].left);
+            EXPECT_EQ(readings[i].numbers.size(), all.size());
+            EXPECT_TRUE(readings[i].numbers == all) << "every text, in order, once";
+            EXPECT_EQ(readings[i].broken, 0);
+            EXPECT_EQ(readings[i].afterLeave, 0);
+        }
+    }
+
+    lua_State* L_ = nullptr;
+    Zorvel::ZorNet host_;
+    NetworkTest::TokenHooks hostHooks_;
+    std::vector<std::unique_ptr<ZorNet>> readers_;
+};
+
+// The game joins a real host as "kira" beside the readers, sends and leaves:
+// the host reads kira to the end of its stream at kira's pace, carries on
+// every text and only then tells the readers that kira left.
+TEST_P(GameNetworkLeave, AClientThatLeavesRightAfterSendingDeliversEveryText)
+{
+    ScriptedGame& game = Game();
+    ASSERT_TRUE(game.NetworkStart("nocterra"));
+    // The host reads a player four times faster than by default, so that
+    // the test is short, and at most 256 KiB of a player's messages ahead
+    // of its game, which carries them on as it takes them: what kira sent
+    // still waits on its side when it leaves, while what the host carries
+    // on comes to it.
+    {
+        const NetworkTest::Setting rate("ZORVEL_NET_PLAYER_RATE", "16777216");
+        const NetworkTest::Setting share("ZORVEL_NET_MAX_QUEUED_BYTES_PER_CONNECTION", "262144");
+        host_.SetObjectHooks(&hostHooks_);
+        const int port = TestSupport::FreeDatagramPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(host_.Start(true, NetworkTest::HostEvent, "den", "", 5, 3, 60, port, 0));
+        ASSERT_TRUE(host_.Host("hana", kReaders + 1, 1, 0.25f));
+    }
+    ASSERT_NO_FATAL_FAILURE(JoinReaders(host_.HostAddress(), [&] { host_.Update(1.0f / 60.0f); }));
+    Zorvel::ZorBroadcast session;
+    session.hostAddress = host_.HostAddress();
+    auto joined = std::async(std::launch::async, [&] { return game.JoinNetworkGame("kira", session, ""); });
+    while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        host_.Update(1.0f / 60.0f);
+    ASSERT_TRUE(joined.get());
+    ASSERT_TRUE(TestSupport::RunUntil(
+        [&] {
+            host_.Update(1.0f / 60.0f);
+            ReaderFrames();
+        },
+        [&] {
+            for (const auto& reader : readers_)
+                if (reader->FindPlayer("kira") == nullptr)
+                    return false;
+            return true;
+        }));
+
+    ASSERT_TRUE(SendTheBurstAndLeave());
+    EXPECT_FALSE(game.IsNetworkActive()) << "the leave holds nobody";
+    EXPECT_TRUE(TestSupport::RunUntil(
+        [&] {
+            host_.Update(1.0f / 60.0f);
+            ReaderFrames(true);
+        },
+        [&] { return EveryReaderSawTheLeave(); }));
+    ExpectEveryTextReadInOrderBeforeTheLeave();
+}
+
+// The game hosts as "kira", sends and ends its session: every reader that
+// keeps up gets every text before its session ends.
+TEST_P(GameNetworkLeave, AHostThatEndsItsSessionRightAfterSendingDeliversEveryText)
+{
+    ScriptedGame& game = Game();
+    ASSERT_TRUE(game.NetworkStart("nocterra"));
+    ASSERT_TRUE(game.HostNetworkGame("den", "kira", "", kReaders));
+    const Network::Zor_Address address = game.NetworkEngine()->HostAddress();
+    ASSERT_NO_FATAL_FAILURE(JoinReaders(address, [&] { RunFrame(16.0); }));
+    ASSERT_TRUE(TestSupport::RunUntil(
+        [&] {
+            RunFrame(16.0);
+            ReaderFrames();
+        },
+        [&] {
+            for (const auto& reader : readers_)
+                if (reader->GetSessionPlayersNumber() != kReaders)
+                    return false;
+            return true;
+        }));
+
+    ASSERT_TRUE(SendTheBurstAndLeave());
+    EXPECT_FALSE(game.IsNetworkActive()) << "the leave holds nobody";
+    EXPECT_TRUE(TestSupport::RunUntil([&] { ReaderFrames(true); }, [&] { return EveryReaderSawTheLeave(); }));
+    ExpectEveryTextReadInOrderBeforeTheLeave();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, GameNetworkLeave,
+                         ::testing::Values(Burst{"TwoThousandTextsOf1000Bytes", 2000, 1000},
+                                           Burst{"SixtyTextsOf60000Bytes", 60, 60000},
+                                           Burst{"ThreeTextsOf1000000Bytes", 3, 1000000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
