@@ -524,7 +524,7 @@ void Control::Save(Core::File* file)
     Core::File::WriteInt32(f, ClipMode);
     Core::File::WriteInt32(f, TabCursor);
     Core::File::WriteInt32(f, PreviousTabCursor);
-    f.WriteObject(dynamic_cast<Core::Object*>(UserData));
+    f.WriteObject(GetUserData());
     WriteList(f, TabOrder);
     Core::File::WriteInt32(f, Width);
     Core::File::WriteInt32(f, Height);
@@ -566,7 +566,7 @@ void Control::Load(Core::File* file)
     Core::File::ReadInt32(f, TabCursor);
     Core::File::ReadInt32(f, PreviousTabCursor);
     // Only an object that something else of the saved game holds can stay.
-    UserData = f.ReadObject();
+    SetUserData(f.ReadObject());
     ReadList(f, TabOrder);
     Core::File::ReadInt32(f, Width);
     Core::File::ReadInt32(f, Height);
@@ -600,8 +600,8 @@ void Control::RepairLoadedTree()
     TabOrder.erase(std::remove_if(TabOrder.begin(), TabOrder.end(), notChild), TabOrder.end());
     PendingRemovals.erase(std::remove_if(PendingRemovals.begin(), PendingRemovals.end(), notChild),
                           PendingRemovals.end());
-    if (auto* object = dynamic_cast<Core::Object*>(UserData); object != nullptr && object->GetReferenceCount() == 0)
-        UserData = nullptr;
+    if (Core::Object* object = GetUserData(); object != nullptr && object->GetReferenceCount() == 0)
+        SetUserData(nullptr);
     for (const Core::ObjectPtr& child : Controls)
         child.GetAs<Control>()->RepairLoadedTree();
 }

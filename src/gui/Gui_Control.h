@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_LiveRef.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
@@ -196,8 +197,11 @@ public:
     bool IsEnabled() const;
     bool GetOwnVisible() const { return Visible; }
     bool GetFocused() const { return Focused; }
-    void SetUserData(Core::Base* data) { UserData = data; }
-    Core::Base* GetUserData() const { return UserData; }
+    /// Names an object for the control's user, without keeping it alive.
+    void SetUserData(Core::Object* data) { UserData = Core::LiveRef<>(data); }
+    /// The object SetUserData named; null when none was named or it has
+    /// been deleted since.
+    Core::Object* GetUserData() const { return UserData.Get(); }
     void SetFocusParentOnClick(bool flag) { FocusParentOnClick = flag; }
     bool GetFocusParentOnClick() const { return FocusParentOnClick; }
     void SetEnterClicks(bool flag) { EnterClicks = flag; }
@@ -340,7 +344,7 @@ protected:
     int32_t ClipMode = 2;
     uint32_t TabCursor = NoTabStop;
     uint32_t PreviousTabCursor = NoTabStop;
-    Core::Base* UserData = nullptr;
+    Core::LiveRef<> UserData;
     std::vector<Core::ObjectPtr> TabOrder;
     float Width = 0.0f;
     float Height = 0.0f;

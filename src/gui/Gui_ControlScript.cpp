@@ -229,16 +229,14 @@ int Control::ScriptGetFocused(lua_State* L) { return PushBoolean(L, Focused); }
 int Control::ScriptSetUserData(lua_State* L)
 {
     if (lua_gettop(L) >= 1)
-        UserData = Script::ToCoreObject(L, 1);
+        SetUserData(Script::ToCoreObject(L, 1));
     return 0;
 }
 
 int Control::ScriptGetUserData(lua_State* L)
 {
-    auto* object = dynamic_cast<Core::Object*>(UserData);
-    if (object == nullptr || Core::GetLiveSerial(object) == 0)
-        return 0;
-    return object->PushToScript(L);
+    Core::Object* object = GetUserData();
+    return object != nullptr ? object->PushToScript(L) : 0;
 }
 
 int Control::ScriptAddControl(lua_State* L)

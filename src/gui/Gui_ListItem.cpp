@@ -42,18 +42,9 @@ void ListItem::SetName(const Core::String& name)
     name_ = nameCharge_.Keep(name, Engine::StringRenderContext::BytesPerCharacter);
 }
 
-Core::Object* ListItem::GetData() const
-{
-    if (data_ == nullptr || Core::GetLiveSerial(data_) != dataSerial_)
-        return nullptr;
-    return data_;
-}
+Core::Object* ListItem::GetData() const { return data_.Get(); }
 
-void ListItem::SetData(Core::Object* data)
-{
-    data_ = data;
-    dataSerial_ = data != nullptr ? Core::GetLiveSerial(data) : 0;
-}
+void ListItem::SetData(Core::Object* data) { data_ = Core::LiveRef<>(data); }
 
 Engine::StringRenderContext& ListItem::GetTextContext() const
 {

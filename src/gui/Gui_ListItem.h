@@ -1,11 +1,10 @@
 #pragma once
+#include "Core_LiveRef.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
 #include "Engine_TextCharge.h"
 #include "Script_MethodEntry.h"
-
-#include <cstdint>
 
 namespace Engine {
 class StringRenderContext;
@@ -55,10 +54,7 @@ private:
     Core::String name_;
     // What name_ holds of the texts' budget.
     Engine::TextCharge nameCharge_;
-    Core::Object* data_ = nullptr;
-    // The data's liveness serial when it was attached: a destroyed object,
-    // or another one at its address, no longer matches.
-    uint64_t dataSerial_ = 0;
+    Core::LiveRef<> data_;
     Core::ObjectPtr textContext_;
 };
 

@@ -176,6 +176,115 @@ TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
 }
 
 
+// The menu's script gives a holder that the game keeps for it
+// (AddManagedObject) an object it never places: the level's end deletes that
+// object unless the holder holds it. In the match the holder reads what it
+// holds, is placed where it is drawn and saved, and the player saves and
+// loads; the loaded holder reads it again. A holder that only names the
+// object finds none once it has gone (nil to the script, saved as none); one
+// that holds it keeps it.
+enum class HolderPlace {
+    Form,     // a control of a form on the match's HUD
+    List,     // an item of a list box on such a form
+    Layer,    // an object of the match's first layer
+    Viewport, // a viewport of the match's level
+};
+
+struct HolderCase {
+    const char* name;
+    const char* give;   // the menu's script: makes holder and gives it the object
+    const char* read;   // what the holder holds, as a text
+    const char* reads;  // what read gives in the match
+    HolderPlace place;  // where the match places holder
+    const char* loaded; // what read gives once the match has been saved and loaded
+};
+
+const HolderCase HolderCases[] = {
+    {"AControlsUserData", "holder = Label() holder:SetUserData(Text('lost', ''))", "tostring((holder:GetUserData()))",
+     "nil", HolderPlace::Form, "nil"},
+    {"AListItemsData", "holder = ListItem('item') holder:SetData(Text('lost', ''))", "tostring((holder:GetData()))",
+     "nil", HolderPlace::List, "nil"},
+    {"AControlsParent", "holder = Label() Form():AddControl(holder)", "tostring(holder:GetParent() ~= nil)", "false",
+     HolderPlace::Form, "true"},
+    {"AListBoxsItems", "holder = ListBox() holder:AddItem(ListItem('item'))",
+     "holder:GetItemsCount() .. ' ' .. holder:GetItem(0):GetName()", "1 item", HolderPlace::Form, "1 item"},
+    {"AViewportsCamera", "holder = Viewport(0, 0, 8, 8) holder:SetCamera(Camera())", "tostring((holder:GetCamera()))",
+     "nil", HolderPlace::Viewport, "nil"},
+    {"AGameObjectsMounts", "holder = GameObject() holder:Mount(GameObject())", "tostring(holder:GetMountsCount())",
+     "0", HolderPlace::Layer, "0"},
+    {"AMountsSupport", "holder = GameObject() GameObject():Mount(holder)",
+     "tostring(holder:IsMounted()) .. ' ' .. tostring((holder:GetMountSupport()))", "false nil", HolderPlace::Layer,
+     "false nil"},
+    {"AParticleSystemsEmitter", "holder = ParticleSystem() holder:SetEmitter(PointEmitter())",
+     "tostring(holder:GetEmitter() ~= nil)", "true", HolderPlace::Layer, "true"},
+};
+
+// The match's script code that places holder there.
+std::string PlaceHolder(HolderPlace place)
+{
+    const std::string form = "local form = Form() form:SetName('holders') HUD.Get():AddForm(form)\n";
+    switch (place) {
+    case HolderPlace::Form: return form + "holder:SetName('holder') form:AddControl(holder)";
+    case HolderPlace::List:
+        return form + "local list = ListBox() list:SetName('list') form:AddControl(list) list:AddItem(holder)";
+    case HolderPlace::Layer: return "holder:SetName('holder') level:GetLayer(0):AddGameObject(holder)";
+    case HolderPlace::Viewport: return "level:AddViewport(holder)";
+    }
+    return "";
+}
+
+// An expression for the holder that the match placed there.
+std::string FindHolder(HolderPlace place)
+{
+    switch (place) {
+    case HolderPlace::Form: return "HUD.Get():GetForm('holders'):GetControl('holder')";
+    case HolderPlace::List: return "HUD.Get():GetForm('holders'):GetControl('list'):GetItem(0)";
+    case HolderPlace::Layer: return "level:GetGameObjectsByName('holder')[1]";
+    case HolderPlace::Viewport: return "level:GetViewport(level:GetViewportsCount() - 1)";
+    }
+    return "nil";
+}
+
+void PrintTo(const HolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptObjectHolders : public ScriptLeftovers, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(ScriptObjectHolders, ReadDrawSaveAndLoadWhatTheirLevelsEndLeftThem)
+{
+    const HolderCase& row = GetParam();
+    Show("Menu");
+    RunLevelScript(std::string(row.give) +
+                   "\nGame.Get():AddManagedObject(holder, 'holder')\n_G.holder, _G.given = holder, 'yes'\n");
+    ASSERT_EQ(SharedText("given"), "yes");
+
+    Show("level0");
+    RunLevelScript(std::string("local level, holder = Game.Get():GetCurrentLevel(), _G.holder\n_G.reads = ") +
+                   row.read + "\n" + PlaceHolder(row.place) + "\n_G.placed = 'yes'\n");
+    ASSERT_EQ(SharedText("placed"), "yes");
+    EXPECT_EQ(SharedText("reads"), row.reads);
+    Frames(2);
+
+    // A level that runs its script again once loaded places nothing more.
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "";
+    game_->RequestSave("holders");
+    Frame();
+    const std::string saved = LogText();
+    Match().ShowMessage("Shown after the save.", 1);
+    game_->RequestLoad("holders");
+    Frames(2);
+    ASSERT_EQ(LogText(), saved) << "the saved match did not load";
+    RunLevelScript(std::string("local level = Game.Get():GetCurrentLevel()\nlocal holder = ") + FindHolder(row.place) +
+                   "\n_G.loaded = holder == nil and 'no holder' or " + row.read + "\n");
+    EXPECT_EQ(SharedText("loaded"), row.loaded);
+    Frames(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ScriptObjectHolders, ::testing::ValuesIn(HolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The menu's script gives the game a collision actor (one animation of one
 // frame) and a collision body built on it, which the game keeps for it
 // (AddManagedObject); then it does more. The credits' script uses what was

@@ -122,18 +122,9 @@ const Math::Color& Viewport::GetClearColor() const
     return SceneViewport()->GetClearColor();
 }
 
-void Viewport::SetCamera(Camera* camera)
-{
-    camera_ = camera;
-    cameraSerial_ = camera != nullptr ? Core::GetLiveSerial(static_cast<Core::Object*>(camera)) : 0;
-}
+void Viewport::SetCamera(Camera* camera) { camera_ = Core::LiveRef<Camera>(camera); }
 
-Camera* Viewport::GetCameraObject() const
-{
-    if (camera_ == nullptr || Core::GetLiveSerial(static_cast<Core::Object*>(camera_)) != cameraSerial_)
-        return nullptr;
-    return camera_;
-}
+Camera* Viewport::GetCameraObject() const { return camera_.Get(); }
 
 void Viewport::Save(Core::File* file)
 {

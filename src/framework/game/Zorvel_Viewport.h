@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_LiveRef.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Core_String.h"
@@ -123,8 +124,7 @@ private:
     Core::ObjectPtr sceneViewport_;
     Core::String name_;
     Core::String backgroundPath_;
-    Camera* camera_ = nullptr;
-    uint64_t cameraSerial_ = 0; // the camera's live serial when it was set
+    Core::LiveRef<Camera> camera_;
 };
 
 } // namespace Zorvel
