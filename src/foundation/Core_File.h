@@ -64,6 +64,10 @@ public:
     /// it (one that nothing writes, such as a NaN where the setter takes
     /// only finite numbers); later reads copy nothing.
     void RefuseValue() { readFailed_ = true; }
+    /// Drops an object this file's reads created and that its loader keeps
+    /// nowhere: later references to it read as null, and it is deleted
+    /// with the file unless something has taken a reference to it by then.
+    void DropObject(Object* object);
 
     /// One byte (bools as 0 or 1; reading gives true for any non-zero byte).
     static File& WriteByte(File& file, uint8_t value);
@@ -152,6 +156,9 @@ protected:
 
 private:
     void RefuseObject(Object* object);
+    // Takes the object out of the file's object table; false when it was
+    // not in it.
+    bool ForgetObject(Object* object);
 
     struct RefusedObject {
         Object* object;

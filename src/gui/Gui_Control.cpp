@@ -210,7 +210,8 @@ void Control::AddControl(Control* child)
     SortTabOrder();
     child->UpdatePosition();
     LastAddedControl = child;
-    if (HUD* hud = HUD::Instance())
+    // Below a control placed nowhere, it is registered when that is placed.
+    if (HUD* hud = HUD::Instance(); hud != nullptr && hud->IsPlaced(this))
         hud->RegisterControl(child);
 }
 

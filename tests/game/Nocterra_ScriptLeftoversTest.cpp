@@ -1,16 +1,22 @@
 // What a level script leaves behind in the real game: objects it makes and
-// never places go when its level ends, and its texts, placed or not, never
-// take the room of the game's own (the match's message log) nor make a
-// saved game of the game's own refused. What it keeps past its level of the
-// collision assets the game frees then finds no asset, never freed memory.
+// never places go when its level ends and stay out of the player's saves,
+// and its texts, placed or not, never take the room of the game's own (the
+// match's message log) nor make a saved game of the game's own refused. What
+// it keeps past its level of the collision assets the game frees then finds
+// no asset, never freed memory.
 #include "Core_ScriptHandle.h"
+#include "Engine_Text.h"
+#include "Engine_TextCharge.h"
 #include "Lua_ScriptHandles.h"
 #include "ScreenTestSupport.h"
 #include "ScriptCodeRunner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +63,63 @@ protected:
     static std::string Written(const std::string& log)
     {
         return log.substr(std::min(log.find_first_not_of('\n'), log.size()));
+    }
+
+    /// The most bytes the log's text may hold now.
+    size_t LogRoom() const
+    {
+        const ScrollTextField* log = FindScrollTextField("ScrollText");
+        return log != nullptr ? log->TextNode()->TextRoom() : 0;
+    }
+
+    std::vector<char> Bytes(const char* name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteSave(const char* name, const std::vector<char>& bytes) const
+    {
+        std::ofstream out(root_ / "Saves" / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    /// The player's save through the Game's file operation, as its next
+    /// update makes it; the saved bytes.
+    std::vector<char> Save(const char* name)
+    {
+        game_->RequestSave(name);
+        game_->PerformFileOperation();
+        return Bytes(name);
+    }
+
+    /// The player's load through the Game's file operation, then a save of
+    /// what it left, with no frame between them; the bytes of that save.
+    std::vector<char> LoadAndSave(const char* from, const char* to)
+    {
+        game_->RequestLoad(from);
+        game_->PerformFileOperation();
+        return Save(to);
+    }
+
+    /// Shows the match screen, loaded once from its own save: the HUD's
+    /// cursor, made under the project's resource root before the test's
+    /// root was set, is then named from the test's root as in every later
+    /// save.
+    void ShowLoadedMatch()
+    {
+        Show("level0");
+        Save("shown");
+        game_->RequestLoad("shown");
+        game_->PerformFileOperation();
+    }
+
+    /// Where the two files first differ, for the failure message.
+    static std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
+    {
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+               std::to_string(at.first - a.begin());
     }
 };
 
@@ -112,6 +175,39 @@ TEST_F(ScriptLeftovers, AScriptsTextsLeaveTheMatchItsLogAndItsSavedGame)
         game_->RequestLoad("before");
         Frames(2);
         EXPECT_EQ(LogText(), saved) << "the saved match did not load";
+    }
+}
+
+// A level script makes a Form holding a TextBox of 64 KiB and a ListBox
+// holding a ListItem of 64 KiB, and places neither. The player's save is as
+// small as one made without them; loading it twice gives the same saves
+// and leaves the game's texts, the scripts' and the log's room as the
+// first load left them.
+TEST_F(ScriptLeftovers, FormsAndListBoxesAScriptNeverPlacedStayOutOfTheSaves)
+{
+    using Engine::TextCharge;
+    ShowLoadedMatch();
+    const std::vector<char> without = Save("without");
+    RunLevelScript("local form = Form()\n"
+                   "local box = TextBox() box:SetText(string.rep('x', 65536)) form:AddControl(box)\n"
+                   "local list = ListBox() list:AddItem(ListItem(string.rep('y', 65536)))\n"
+                   "_G.kept = #box:GetText() + #list:GetItem(0):GetName()\n");
+    ASSERT_EQ(Shared("kept"), 2 * 65536);
+    const std::vector<char> dropped = Save("dropped");
+    EXPECT_LE(dropped.size(), without.size() + 1024) << "what no form or list box holds is saved";
+
+    const std::vector<char> first = LoadAndSave("dropped", "first");
+    const uint64_t gamesTexts = TextCharge::TextBudgetUsed(Core::Maker::Game);
+    const uint64_t scriptsTexts = TextCharge::TextBudgetUsed(Core::Maker::Script);
+    const size_t logRoom = LogRoom();
+    EXPECT_TRUE(first == dropped) << FirstDifference(dropped, first);
+    for (const char* load : {"dropped", "first"}) {
+        SCOPED_TRACE(load);
+        const std::vector<char> again = LoadAndSave(load, "again");
+        EXPECT_TRUE(again == dropped) << FirstDifference(dropped, again);
+        EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+        EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+        EXPECT_EQ(LogRoom(), logRoom);
     }
 }
 
