@@ -243,8 +243,13 @@ File& File::ReadString(File& file, String& text)
 
 File& File::ReadString(File& file, String& text, size_t maxBytes)
 {
-    text.clear();
     const uint32_t length = static_cast<uint32_t>(ReadUnsigned(file, 4));
+    return ReadStringBytes(file, text, length, maxBytes);
+}
+
+File& File::ReadStringBytes(File& file, String& text, uint32_t length, size_t maxBytes)
+{
+    text.clear();
     if (length == 0)
         return file;
     if (length > std::min<size_t>(maxBytes, INT_MAX) || !file.CheckCount(length, 1)) {

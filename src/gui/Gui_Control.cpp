@@ -519,8 +519,9 @@ void Control::Save(Core::File* file)
     for (const bool flag : {Visible, Enabled, TabStop, Focused, FirstUpdate})
         Core::File::WriteByte(f, flag);
     Core::File::WriteInt32(f, TabIndex);
-    for (const Core::String* text : {&Text, &FontName, &Skin})
-        Core::File::WriteString(f, *text);
+    textCharge_.Write(f, Text);
+    for (const Core::String* name : {&FontName, &Skin})
+        Core::File::WriteString(f, *name);
     Core::File::WriteInt32(f, Depth);
     Core::File::WriteInt32(f, ClipMode);
     Core::File::WriteInt32(f, TabCursor);

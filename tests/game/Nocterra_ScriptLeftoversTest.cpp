@@ -178,6 +178,74 @@ TEST_F(ScriptLeftovers, AScriptsTextsLeaveTheMatchItsLogAndItsSavedGame)
     }
 }
 
+// A level script places Texts of 64 KiB in the match's layer until the last
+// one it places is cut (the scripts' room is full); then the match's log
+// takes three messages, and the game's texts and the scripts' together hold
+// more than the budget, as the game's may. The player's save of that match
+// loads back into the same match (the same save bytes, the same log and its
+// room), and so does a save after the load. A file holding more of the
+// scripts' texts than the game could have made (the cut text whole) is
+// refused and leaves the match exactly as it was.
+TEST_F(ScriptLeftovers, AMatchWhoseScriptsFilledTheirRoomSavesAndLoadsBack)
+{
+    using Engine::TextCharge;
+    ShowLoadedMatch();
+    RunLevelScript("local text = string.rep('x', 65536)\n"
+                   "local layer = Game.Get():GetCurrentLevel():GetLayer(0)\n"
+                   "placed, lastKept = 0, #text\n"
+                   "while lastKept == #text and placed < 100 do\n"
+                   "    local object = Text(text, '')\n"
+                   "    layer:AddGameObject(object)\n"
+                   "    placed = placed + 1\n"
+                   "    lastKept = #object:GetText()\n"
+                   "end\n"
+                   "_G.placed, _G.lastKept = placed, lastKept\n");
+    ASSERT_GT(Shared("placed"), 3);
+    const size_t lastKept = static_cast<size_t>(Shared("lastKept"));
+    ASSERT_LT(lastKept, 65536u) << "the scripts' room was not filled";
+    for (const char* message : {"The first of three.", "The second of three.", "The third of three."})
+        Match().ShowMessage(message, 1);
+    ASSERT_GT(TextCharge::TextBudgetUsed(), TextCharge::TextBudget()) << "the game's texts grew past the scripts'";
+
+    const std::string log = LogText();
+    const size_t logRoom = LogRoom();
+    const uint64_t gamesTexts = TextCharge::TextBudgetUsed(Core::Maker::Game);
+    const uint64_t scriptsTexts = TextCharge::TextBudgetUsed(Core::Maker::Script);
+    const std::vector<char> saved = Save("full");
+    ASSERT_GT(saved.size(), 4 * 65536u) << "the placed texts are saved";
+    const std::vector<char> again = LoadAndSave("full", "again");
+    EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
+    EXPECT_EQ(LogText(), log) << "the match was not loaded back";
+    EXPECT_EQ(LogRoom(), logRoom);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+    const std::vector<char> twice = LoadAndSave("again", "twice");
+    EXPECT_TRUE(twice == saved) << FirstDifference(saved, twice);
+
+    // The cut text made whole: past what the scripts could have held.
+    // A script's text is saved as its length, marked as the scripts', and
+    // its bytes.
+    const auto scriptsText = [](size_t bytes) {
+        const uint32_t marked = static_cast<uint32_t>(bytes) | TextCharge::ScriptMadeMark;
+        std::string written(4, '\0');
+        std::memcpy(written.data(), &marked, 4);
+        return written + std::string(bytes, 'x');
+    };
+    std::vector<char> hostile = saved;
+    const std::string cut = scriptsText(lastKept);
+    const auto at = std::search(hostile.begin(), hostile.end(), cut.begin(), cut.end());
+    ASSERT_NE(at, hostile.end()) << "the cut text is saved as the scripts'";
+    const std::string whole = scriptsText(65536);
+    hostile.insert(hostile.erase(at, at + static_cast<std::ptrdiff_t>(cut.size())), whole.begin(), whole.end());
+    WriteSave("hostile", hostile);
+    const std::vector<char> after = LoadAndSave("hostile", "after");
+    EXPECT_TRUE(after == saved) << FirstDifference(saved, after);
+    EXPECT_EQ(LogText(), log) << "the refused load did not put the match back";
+    EXPECT_EQ(LogRoom(), logRoom);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+}
+
 // A level script makes a Form holding a TextBox of 64 KiB and a ListBox
 // holding a ListItem of 64 KiB, and places neither. The player's save is as
 // small as one made without them; loading it twice gives the same saves
