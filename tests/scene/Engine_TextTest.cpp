@@ -543,6 +543,7 @@ TEST_F(TextFiles, ASavedGamesTextsAreJudgedAsTheGameMadeThem)
 {
     using Core::Maker;
     const Core::String full(Core::MaxTextBytes, 'x');
+    const uint64_t before = Text::TextBudgetUsed(); // what other texts hold
     std::vector<Core::ObjectPtr> texts;
     std::vector<Maker> makers;
     const auto make = [&](Maker maker) {
@@ -583,7 +584,7 @@ TEST_F(TextFiles, ASavedGamesTextsAreJudgedAsTheGameMadeThem)
         return whole;
     };
     texts.clear();
-    ASSERT_EQ(Text::TextBudgetUsed(), 0u);
+    ASSERT_EQ(Text::TextBudgetUsed(), before);
     std::vector<Core::ObjectPtr> loaded;
     ASSERT_EQ(load(all, records.size(), false, loaded), records.size());
     EXPECT_EQ(Engine::TextCharge::TextBudgetUsed(Maker::Game), games);
@@ -602,7 +603,7 @@ TEST_F(TextFiles, ASavedGamesTextsAreJudgedAsTheGameMadeThem)
         const size_t first = static_cast<size_t>(std::find(makers.begin(), makers.end(), maker) - makers.begin());
         EXPECT_EQ(load(all + records[first], records.size() + 1, false, again), records.size());
         again.clear();
-        EXPECT_EQ(Text::TextBudgetUsed(), 0u);
+        EXPECT_EQ(Text::TextBudgetUsed(), before);
     }
 }
 
