@@ -58,7 +58,8 @@ File::File() : lastCreated_(nullptr), lastId_(0), readDepth_(0), readFailed_(fal
 
 File::~File()
 {
-    // Objects refused by ReadObjectAs that nothing took meanwhile.
+    // Objects refused by ReadObjectAs or dropped by their loader that
+    // nothing took meanwhile.
     for (const RefusedObject& refused : refused_) {
         if (GetLiveSerial(refused.object) == refused.serial && refused.object->GetReferenceCount() == 0)
             delete refused.object;
@@ -131,15 +132,28 @@ Object* File::ReadObject()
 
 void File::RefuseObject(Object* object)
 {
-    const auto found = idsByObject_.find(object);
-    if (found == idsByObject_.end())
-        return;
-    objectsById_[found->second] = nullptr;
-    idsByObject_.erase(found);
     // Only an object this very read created, and that nothing holds, is the
     // file's to delete; one met before may be held elsewhere.
     if (object == lastCreated_ && object->GetReferenceCount() == 0)
+        DropObject(object);
+    else
+        ForgetObject(object);
+}
+
+void File::DropObject(Object* object)
+{
+    if (ForgetObject(object))
         refused_.push_back({object, GetLiveSerial(object)});
+}
+
+bool File::ForgetObject(Object* object)
+{
+    const auto found = idsByObject_.find(object);
+    if (found == idsByObject_.end())
+        return false;
+    objectsById_[found->second] = nullptr;
+    idsByObject_.erase(found);
+    return true;
 }
 
 File& File::WriteByte(File& file, uint8_t value)
@@ -229,8 +243,13 @@ File& File::ReadString(File& file, String& text)
 
 File& File::ReadString(File& file, String& text, size_t maxBytes)
 {
-    text.clear();
     const uint32_t length = static_cast<uint32_t>(ReadUnsigned(file, 4));
+    return ReadStringBytes(file, text, length, maxBytes);
+}
+
+File& File::ReadStringBytes(File& file, String& text, uint32_t length, size_t maxBytes)
+{
+    text.clear();
     if (length == 0)
         return file;
     if (length > std::min<size_t>(maxBytes, INT_MAX) || !file.CheckCount(length, 1)) {

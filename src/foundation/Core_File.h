@@ -64,6 +64,18 @@ public:
     /// it (one that nothing writes, such as a NaN where the setter takes
     /// only finite numbers); later reads copy nothing.
     void RefuseValue() { readFailed_ = true; }
+    /// Drops an object this file's reads created and that its loader keeps
+    /// nowhere: later references to it read as null, and it is deleted
+    /// with the file unless something has taken a reference to it by then.
+    void DropObject(Object* object);
+
+    /// Marks the file as the game's own state, written by this process
+    /// moments before (the copy a load takes of the running game before it
+    /// reads another file): its loaders still check what they read, but
+    /// the bounds meant for files from outside (the texts' budget) do not
+    /// refuse it.
+    void MarkOwnState() { ownState_ = true; }
+    bool IsOwnState() const { return ownState_; }
 
     /// One byte (bools as 0 or 1; reading gives true for any non-zero byte).
     static File& WriteByte(File& file, uint8_t value);
@@ -109,6 +121,9 @@ public:
     /// allocated) a text whose stored length passes maxBytes: the bound of
     /// an object that keeps its texts within it.
     static File& ReadString(File& file, String& text, size_t maxBytes);
+    /// Reads the bytes of a string whose 4-byte length the caller has read
+    /// already, as ReadString(file, text, maxBytes) reads them.
+    static File& ReadStringBytes(File& file, String& text, uint32_t length, size_t maxBytes);
 
     /// An object reference through a plain pointer (see WriteObject).
     static File& InsertObject(File& file, Object* object);
@@ -152,6 +167,9 @@ protected:
 
 private:
     void RefuseObject(Object* object);
+    // Takes the object out of the file's object table; false when it was
+    // not in it.
+    bool ForgetObject(Object* object);
 
     struct RefusedObject {
         Object* object;
@@ -166,6 +184,7 @@ private:
     uint32_t lastId_;
     int readDepth_;
     bool readFailed_;
+    bool ownState_ = false;
 };
 
 /// Reads an object reference into a counted pointer, which takes it.

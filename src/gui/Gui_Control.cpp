@@ -210,7 +210,8 @@ void Control::AddControl(Control* child)
     SortTabOrder();
     child->UpdatePosition();
     LastAddedControl = child;
-    if (HUD* hud = HUD::Instance())
+    // Below a control placed nowhere, it is registered when that is placed.
+    if (HUD* hud = HUD::Instance(); hud != nullptr && hud->IsPlaced(this))
         hud->RegisterControl(child);
 }
 
@@ -518,8 +519,9 @@ void Control::Save(Core::File* file)
     for (const bool flag : {Visible, Enabled, TabStop, Focused, FirstUpdate})
         Core::File::WriteByte(f, flag);
     Core::File::WriteInt32(f, TabIndex);
-    for (const Core::String* text : {&Text, &FontName, &Skin})
-        Core::File::WriteString(f, *text);
+    textCharge_.Write(f, Text);
+    for (const Core::String* name : {&FontName, &Skin})
+        Core::File::WriteString(f, *name);
     Core::File::WriteInt32(f, Depth);
     Core::File::WriteInt32(f, ClipMode);
     Core::File::WriteInt32(f, TabCursor);

@@ -12,6 +12,7 @@
 #include "Internal_RenderQueue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace GUI {
@@ -203,7 +204,7 @@ void HUD::AddForm(Control* form)
     if (typed == nullptr || typed->GetParent() != nullptr)
         return;
     forms_.emplace_back(typed);
-    registeredControls_.push_back(typed);
+    RegisterControl(typed);
     typed->OnAdded();
     typed->ActivateForm();
 }
@@ -214,7 +215,22 @@ bool HUD::HasForm(const Control* control) const
                        [control](const Core::ObjectPtr& form) { return form.Get() == control; });
 }
 
-void HUD::RegisterControl(Control* control) { registeredControls_.push_back(control); }
+bool HUD::IsPlaced(const Control* control) const
+{
+    // A parent is never below its child (Control::AddControl).
+    while (control->GetParent() != nullptr)
+        control = control->GetParent();
+    return HasForm(control);
+}
+
+void HUD::RegisterControl(Control* control)
+{
+    // Below it first, as they were made before it was placed.
+    for (const Core::ObjectPtr& child : control->Controls)
+        RegisterControl(child.GetAs<Control>());
+    if (std::find(registeredControls_.begin(), registeredControls_.end(), control) == registeredControls_.end())
+        registeredControls_.push_back(control);
+}
 
 void HUD::UnregisterControl(Control* control)
 {
@@ -300,14 +316,20 @@ Control* HUD::GetForm(const char* name) const
 
 void HUD::Save(Core::File& file)
 {
+    const auto placed = [this](Control* control) { return control != nullptr && IsPlaced(control); };
+    const auto placedOf = [&placed](const std::vector<Control*>& controls) {
+        std::vector<Control*> kept;
+        std::copy_if(controls.begin(), controls.end(), std::back_inserter(kept), placed);
+        return kept;
+    };
     WriteReferenceList(file, forms_);
     WriteReferenceList(file, formsToRemove_);
-    WriteControls(file, registeredControls_);
-    WriteControls(file, controlsToDestroy_);
+    WriteControls(file, placedOf(registeredControls_));
+    WriteControls(file, placedOf(controlsToDestroy_));
     file.WriteObject(cursor_.Get());
     for (Control* pointer : {activeForm_, focusedControl_, selectedControl_, capturedControl_, hoveredControl_,
                              formToFront_, modalForm_})
-        file.WriteObject(pointer);
+        file.WriteObject(placed(pointer) ? pointer : nullptr);
     Core::File::WriteByte(file, cursorVisible_);
     Core::File::WriteByte(file, systemCursorShown_);
     Core::File::WriteInt32(file, depthCounter);
@@ -339,7 +361,7 @@ bool HUD::Load(Core::File& file)
         manager->Load(&file);
     Math::Vector2D mouse;
     Core::File::ReadVector2D(file, mouse);
-    DropForeignControls();
+    DropForeignControls(file);
     const bool whole = !file.HasReadFailed();
     if (whole)
         SetMousePosition(mouse);
@@ -347,7 +369,7 @@ bool HUD::Load(Core::File& file)
     return whole;
 }
 
-void HUD::DropForeignControls()
+void HUD::DropForeignControls(Core::File& file)
 {
     // Walk the loaded forms' trees: a control met twice (a cycle or a child
     // of two parents) is cut where it is met again.
@@ -378,6 +400,27 @@ void HUD::DropForeignControls()
     for (const Core::ObjectPtr& form : forms_)
         form.GetAs<Control>()->RepairLoadedTree();
     auto foreign = [&tree](Control* control) { return tree.count(control) == 0; };
+    // The topmost foreign control above each foreign one the HUD lists: one
+    // that nothing holds (a form a script never placed, which the text box
+    // it held brought into the file) goes with the file, and what it holds
+    // with it.
+    std::vector<Control*> listed(registeredControls_);
+    listed.insert(listed.end(), controlsToDestroy_.begin(), controlsToDestroy_.end());
+    for (Control* pointer : {activeForm_, focusedControl_, selectedControl_, capturedControl_, hoveredControl_,
+                             formToFront_, modalForm_})
+        listed.push_back(pointer);
+    std::set<Control*> unheld;
+    for (Control* control : listed) {
+        if (control == nullptr || !foreign(control))
+            continue;
+        std::set<Control*> above;
+        while (control->Parent != nullptr && foreign(control->Parent) && above.insert(control).second)
+            control = control->Parent;
+        if (control->GetReferenceCount() == 0)
+            unheld.insert(control);
+    }
+    for (Control* control : unheld)
+        file.DropObject(control);
     registeredControls_.erase(std::remove_if(registeredControls_.begin(), registeredControls_.end(), foreign),
                               registeredControls_.end());
     controlsToDestroy_.erase(std::remove_if(controlsToDestroy_.begin(), controlsToDestroy_.end(), foreign),

@@ -54,10 +54,12 @@ public:
     void Render();
     /// Empties the GUI without destroying anything (level switch, load).
     void Clear();
-    /// The HUD's part of a saved game.
+    /// The HUD's part of a saved game: the placed controls (what is placed
+    /// nowhere, such as a form a script made and never added, stays out).
     void Save(Core::File& file);
     /// Reads what Save wrote; true when it read whole. Anything in the file
-    /// that does not belong to the loaded forms' trees is dropped.
+    /// that does not belong to the loaded forms' trees is dropped, and goes
+    /// with the file unless something else the file brought holds it.
     bool Load(Core::File& file);
 
     /// Adds a form (a GUI::Form without parent; anything else is ignored)
@@ -65,6 +67,10 @@ public:
     void AddForm(Control* form);
     /// True when the control is one of the forms.
     bool HasForm(const Control* control) const;
+    /// True when the control is placed: one of the forms or below one.
+    bool IsPlaced(const Control* control) const;
+    /// Registers a control being placed, and the controls below it that are
+    /// not yet (those added to it while it was placed nowhere).
     void RegisterControl(Control* control);
     void UnregisterControl(Control* control);
     /// Clears every shared pointer that names the control.
@@ -122,8 +128,9 @@ private:
     void UpdateCapture();
     void DestroyQueued();
     void ForgetAll();
-    /// After a load: keeps only what belongs to the loaded forms' trees.
-    void DropForeignControls();
+    /// After a load from file: keeps only what belongs to the loaded forms'
+    /// trees.
+    void DropForeignControls(Core::File& file);
 
     std::vector<Core::ObjectPtr> forms_;
     std::vector<Core::ObjectPtr> formsToRemove_;

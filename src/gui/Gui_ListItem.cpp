@@ -53,7 +53,7 @@ Engine::StringRenderContext& ListItem::GetTextContext() const
 
 void ListItem::Save(Core::File* file)
 {
-    Core::File::WriteString(*file, name_);
+    nameCharge_.Write(*file, name_);
     file->WriteObject(GetData());
 }
 

@@ -374,7 +374,7 @@ void TextBreaker::Save(Core::File& file) const
     Core::File::WriteInt32(file, selectionLength_);
     Core::File::WriteInt32(file, currentLine_);
     Core::File::WriteColor(file, color_);
-    Core::File::WriteString(file, text_);
+    charge_.Write(file, text_);
     Core::File::WriteString(file, emptyText_);
     WriteRectangle(file, area_);
     WriteRectangle(file, clip_);
@@ -398,8 +398,9 @@ void TextBreaker::Load(Core::File& file)
     Core::File::ReadInt32(file, selectionLength_);
     Core::File::ReadInt32(file, currentLine_);
     Core::File::ReadColor(file, color_);
-    const size_t bound = Bound();
-    Core::File::ReadString(file, text_, bound);
+    // The text says who pays for the lines.
+    charge_.Read(file, text_, BytesPerCharacter);
+    const size_t bound = charge_.RoomInFile(file, BytesPerCharacter);
     Core::File::ReadString(file, emptyText_);
     emptyText_.clear();
     ReadRectangle(file, area_);

@@ -218,6 +218,11 @@ size_t Text::TextRoom() const { return charge_.Room(BytesPerCharacter); }
 void Text::KeepText(std::string_view text)
 {
     text_ = charge_.Keep(text, BytesPerCharacter);
+    OnTextChanged();
+}
+
+void Text::OnTextChanged()
+{
     laidOut_ = false;
     // A mesh laid out for a longer text gives its memory back at once: the
     // text may never be drawn again to be laid out anew.
@@ -233,12 +238,20 @@ void Text::SetText(const Core::String& text)
         KeepText(text);
 }
 
+void Text::SaveText(Core::File& file) const { charge_.Write(file, text_); }
+
+void Text::LoadText(Core::File& file)
+{
+    charge_.Read(file, text_, BytesPerCharacter);
+    OnTextChanged();
+}
+
 Text* Text::Create() const { return CORE_NEW Text(*this); }
 
 void Text::Save(Core::File* file)
 {
     Node::Save(file);
-    Core::File::WriteString(*file, text_);
+    SaveText(*file);
     const BitmapFont* font = font_.GetAs<BitmapFont>();
     Core::File::WriteString(*file, font ? font->GetName() : Core::String());
     Core::File::WriteColor(*file, color_);
@@ -252,10 +265,8 @@ void Text::Save(Core::File* file)
 void Text::Load(Core::File* file)
 {
     Node::Load(file);
-    Core::String text;
+    LoadText(*file);
     Core::String fontName;
-    Core::File::ReadString(*file, text, TextRoom());
-    KeepText(text);
     Core::File::ReadString(*file, fontName);
     Core::File::ReadColor(*file, color_);
     Core::File::ReadInt32(*file, opacity_);

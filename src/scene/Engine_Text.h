@@ -24,8 +24,9 @@ class BitmapFont;
 /// maker's share of TextBudget() leaves it (see TextCharge), each byte
 /// counted at BytesPerCharacter (the byte and the mesh it lays out): the
 /// constructors and SetText cut a longer text on a UTF-8 boundary (see
-/// TextRoom), and Load refuses a saved one, so that no text costs more
-/// than those bounds allow.
+/// TextRoom), and Load refuses a saved one longer than its maker's texts
+/// could have held (see TextCharge::RoomInFile), so that no text costs
+/// more than those bounds allow.
 class Text : public Node {
 public:
     /// The text (cut as SetText cuts it), a new empty glyph mesh, no font, colour white, opacity 1
@@ -41,8 +42,8 @@ public:
     Text* Create() const override;
     /// Node part, text, font name, colour, opacity, reserved values.
     void Save(Core::File* file) override;
-    /// Reads what Save wrote (a text longer than TextRoom() fails the
-    /// read); the font is loaded anew from the saved name
+    /// Reads what Save wrote (see LoadText); the font is loaded anew from
+    /// the saved name
     /// (not through the font cache) when the name lies below the resource
     /// folder's "Resources" folder, otherwise the text has no font; the
     /// text gets a fresh effect.
@@ -59,6 +60,13 @@ public:
 
     /// Keeps the text's first TextRoom() bytes (see Core::Utf8Prefix).
     void SetText(const Core::String& text);
+    /// Writes the text as a saved game keeps it, with who pays for it (see
+    /// TextCharge::Write).
+    void SaveText(Core::File& file) const;
+    /// Reads a text SaveText wrote in place of this one, paid for by whoever
+    /// the file names; a text longer than that maker's texts could have
+    /// held fails the read (see TextCharge::Read) and leaves it empty.
+    void LoadText(Core::File& file);
     /// The most bytes of text this text may hold now: Core::MaxTextBytes,
     /// or less where the texts it shares TextBudget() with leave less.
     size_t TextRoom() const;
@@ -102,6 +110,8 @@ private:
     void ResetGlyphMesh();
     // The text becomes text's first TextRoom() bytes, charged to the budget.
     void KeepText(std::string_view text);
+    // The text has changed: it is laid out anew.
+    void OnTextChanged();
 
     TextCharge charge_;
     // The glyph mesh holds the current text in the current font, and the

@@ -31,6 +31,12 @@ uint64_t ByteSetting(const char* name, uint64_t fallback)
 
 TextCharge::~TextCharge() { UsedBy(payer_) -= charged_; }
 
+size_t TextCharge::Left(uint64_t others, uint64_t bytesPerCharacter)
+{
+    const uint64_t left = TextBudget() > others ? TextBudget() - others : 0;
+    return static_cast<size_t>(std::min<uint64_t>(left / bytesPerCharacter, Core::MaxTextBytes));
+}
+
 size_t TextCharge::Room(uint64_t bytesPerCharacter) const
 {
     // The game's texts never lose room to a script's; a script's share the
@@ -38,9 +44,14 @@ size_t TextCharge::Room(uint64_t bytesPerCharacter) const
     uint64_t shared = UsedBy(Core::Maker::Game);
     if (payer_ == Core::Maker::Script)
         shared += UsedBy(Core::Maker::Script);
-    const uint64_t others = shared - charged_;
-    const uint64_t left = TextBudget() > others ? TextBudget() - others : 0;
-    return static_cast<size_t>(std::min<uint64_t>(left / bytesPerCharacter, Core::MaxTextBytes));
+    return Left(shared - charged_, bytesPerCharacter);
+}
+
+size_t TextCharge::RoomInFile(const Core::File& file, uint64_t bytesPerCharacter) const
+{
+    if (file.IsOwnState())
+        return Core::MaxTextBytes;
+    return Left(UsedBy(payer_) - charged_, bytesPerCharacter);
 }
 
 void TextCharge::Hold(size_t bytes, uint64_t bytesPerCharacter)
@@ -58,11 +69,29 @@ Core::String TextCharge::Keep(std::string_view text, uint64_t bytesPerCharacter)
     return kept;
 }
 
+void TextCharge::Write(Core::File& file, const Core::String& text) const
+{
+    const uint32_t mark = payer_ == Core::Maker::Script ? ScriptMadeMark : 0;
+    Core::File::WriteInt32(file, static_cast<uint32_t>(text.size()) | mark);
+    if (!text.empty())
+        file.Write(text.data(), static_cast<int>(text.size()));
+}
+
 Core::File& TextCharge::Read(Core::File& file, Core::String& text, uint64_t bytesPerCharacter)
 {
-    Core::File::ReadString(file, text, Room(bytesPerCharacter));
+    uint32_t length = 0;
+    Core::File::ReadInt32(file, length);
+    PaidBy((length & ScriptMadeMark) != 0 ? Core::Maker::Script : Core::Maker::Game);
+    Core::File::ReadStringBytes(file, text, length & ~ScriptMadeMark, RoomInFile(file, bytesPerCharacter));
     Hold(text.size(), bytesPerCharacter);
     return file;
+}
+
+void TextCharge::PaidBy(Core::Maker payer)
+{
+    UsedBy(payer_) -= charged_;
+    payer_ = payer;
+    UsedBy(payer_) += charged_;
 }
 
 uint64_t TextCharge::TextBudget()

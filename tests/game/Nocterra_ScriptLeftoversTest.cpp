@@ -1,16 +1,22 @@
 // What a level script leaves behind in the real game: objects it makes and
-// never places go when its level ends, and its texts, placed or not, never
-// take the room of the game's own (the match's message log) nor make a
-// saved game of the game's own refused. What it keeps past its level of the
-// collision assets the game frees then finds no asset, never freed memory.
+// never places go when its level ends and stay out of the player's saves,
+// and its texts, placed or not, never take the room of the game's own (the
+// match's message log) nor make a saved game of the game's own refused. What
+// it keeps past its level of the collision assets the game frees then finds
+// no asset, never freed memory.
 #include "Core_ScriptHandle.h"
+#include "Engine_Text.h"
+#include "Engine_TextCharge.h"
 #include "Lua_ScriptHandles.h"
 #include "ScreenTestSupport.h"
 #include "ScriptCodeRunner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +63,63 @@ protected:
     static std::string Written(const std::string& log)
     {
         return log.substr(std::min(log.find_first_not_of('\n'), log.size()));
+    }
+
+    /// The most bytes the log's text may hold now.
+    size_t LogRoom() const
+    {
+        const ScrollTextField* log = FindScrollTextField("ScrollText");
+        return log != nullptr ? log->TextNode()->TextRoom() : 0;
+    }
+
+    std::vector<char> Bytes(const char* name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteSave(const char* name, const std::vector<char>& bytes) const
+    {
+        std::ofstream out(root_ / "Saves" / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    /// The player's save through the Game's file operation, as its next
+    /// update makes it; the saved bytes.
+    std::vector<char> Save(const char* name)
+    {
+        game_->RequestSave(name);
+        game_->PerformFileOperation();
+        return Bytes(name);
+    }
+
+    /// The player's load through the Game's file operation, then a save of
+    /// what it left, with no frame between them; the bytes of that save.
+    std::vector<char> LoadAndSave(const char* from, const char* to)
+    {
+        game_->RequestLoad(from);
+        game_->PerformFileOperation();
+        return Save(to);
+    }
+
+    /// Shows the match screen, loaded once from its own save: the HUD's
+    /// cursor, made under the project's resource root before the test's
+    /// root was set, is then named from the test's root as in every later
+    /// save.
+    void ShowLoadedMatch()
+    {
+        Show("level0");
+        Save("shown");
+        game_->RequestLoad("shown");
+        game_->PerformFileOperation();
+    }
+
+    /// Where the two files first differ, for the failure message.
+    static std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
+    {
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+               std::to_string(at.first - a.begin());
     }
 };
 
@@ -112,6 +175,107 @@ TEST_F(ScriptLeftovers, AScriptsTextsLeaveTheMatchItsLogAndItsSavedGame)
         game_->RequestLoad("before");
         Frames(2);
         EXPECT_EQ(LogText(), saved) << "the saved match did not load";
+    }
+}
+
+// A level script places Texts of 64 KiB in the match's layer until the last
+// one it places is cut (the scripts' room is full); then the match's log
+// takes three messages, and the game's texts and the scripts' together hold
+// more than the budget, as the game's may. The player's save of that match
+// loads back into the same match (the same save bytes, the same log and its
+// room), and so does a save after the load. A file holding more of the
+// scripts' texts than the game could have made (the cut text whole) is
+// refused and leaves the match exactly as it was.
+TEST_F(ScriptLeftovers, AMatchWhoseScriptsFilledTheirRoomSavesAndLoadsBack)
+{
+    using Engine::TextCharge;
+    ShowLoadedMatch();
+    RunLevelScript("local text = string.rep('x', 65536)\n"
+                   "local layer = Game.Get():GetCurrentLevel():GetLayer(0)\n"
+                   "placed, lastKept = 0, #text\n"
+                   "while lastKept == #text and placed < 100 do\n"
+                   "    local object = Text(text, '')\n"
+                   "    layer:AddGameObject(object)\n"
+                   "    placed = placed + 1\n"
+                   "    lastKept = #object:GetText()\n"
+                   "end\n"
+                   "_G.placed, _G.lastKept = placed, lastKept\n");
+    ASSERT_GT(Shared("placed"), 3);
+    const size_t lastKept = static_cast<size_t>(Shared("lastKept"));
+    ASSERT_LT(lastKept, 65536u) << "the scripts' room was not filled";
+    for (const char* message : {"The first of three.", "The second of three.", "The third of three."})
+        Match().ShowMessage(message, 1);
+    ASSERT_GT(TextCharge::TextBudgetUsed(), TextCharge::TextBudget()) << "the game's texts grew past the scripts'";
+
+    const std::string log = LogText();
+    const size_t logRoom = LogRoom();
+    const uint64_t gamesTexts = TextCharge::TextBudgetUsed(Core::Maker::Game);
+    const uint64_t scriptsTexts = TextCharge::TextBudgetUsed(Core::Maker::Script);
+    const std::vector<char> saved = Save("full");
+    ASSERT_GT(saved.size(), 4 * 65536u) << "the placed texts are saved";
+    const std::vector<char> again = LoadAndSave("full", "again");
+    EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
+    EXPECT_EQ(LogText(), log) << "the match was not loaded back";
+    EXPECT_EQ(LogRoom(), logRoom);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+    const std::vector<char> twice = LoadAndSave("again", "twice");
+    EXPECT_TRUE(twice == saved) << FirstDifference(saved, twice);
+
+    // The cut text made whole: past what the scripts could have held.
+    // A script's text is saved as its length, marked as the scripts', and
+    // its bytes.
+    const auto scriptsText = [](size_t bytes) {
+        const uint32_t marked = static_cast<uint32_t>(bytes) | TextCharge::ScriptMadeMark;
+        std::string written(4, '\0');
+        std::memcpy(written.data(), &marked, 4);
+        return written + std::string(bytes, 'x');
+    };
+    std::vector<char> hostile = saved;
+    const std::string cut = scriptsText(lastKept);
+    const auto at = std::search(hostile.begin(), hostile.end(), cut.begin(), cut.end());
+    ASSERT_NE(at, hostile.end()) << "the cut text is saved as the scripts'";
+    const std::string whole = scriptsText(65536);
+    hostile.insert(hostile.erase(at, at + static_cast<std::ptrdiff_t>(cut.size())), whole.begin(), whole.end());
+    WriteSave("hostile", hostile);
+    const std::vector<char> after = LoadAndSave("hostile", "after");
+    EXPECT_TRUE(after == saved) << FirstDifference(saved, after);
+    EXPECT_EQ(LogText(), log) << "the refused load did not put the match back";
+    EXPECT_EQ(LogRoom(), logRoom);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+    EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+}
+
+// A level script makes a Form holding a TextBox of 64 KiB and a ListBox
+// holding a ListItem of 64 KiB, and places neither. The player's save is as
+// small as one made without them; loading it twice gives the same saves
+// and leaves the game's texts, the scripts' and the log's room as the
+// first load left them.
+TEST_F(ScriptLeftovers, FormsAndListBoxesAScriptNeverPlacedStayOutOfTheSaves)
+{
+    using Engine::TextCharge;
+    ShowLoadedMatch();
+    const std::vector<char> without = Save("without");
+    RunLevelScript("local form = Form()\n"
+                   "local box = TextBox() box:SetText(string.rep('x', 65536)) form:AddControl(box)\n"
+                   "local list = ListBox() list:AddItem(ListItem(string.rep('y', 65536)))\n"
+                   "_G.kept = #box:GetText() + #list:GetItem(0):GetName()\n");
+    ASSERT_EQ(Shared("kept"), 2 * 65536);
+    const std::vector<char> dropped = Save("dropped");
+    EXPECT_LE(dropped.size(), without.size() + 1024) << "what no form or list box holds is saved";
+
+    const std::vector<char> first = LoadAndSave("dropped", "first");
+    const uint64_t gamesTexts = TextCharge::TextBudgetUsed(Core::Maker::Game);
+    const uint64_t scriptsTexts = TextCharge::TextBudgetUsed(Core::Maker::Script);
+    const size_t logRoom = LogRoom();
+    EXPECT_TRUE(first == dropped) << FirstDifference(dropped, first);
+    for (const char* load : {"dropped", "first"}) {
+        SCOPED_TRACE(load);
+        const std::vector<char> again = LoadAndSave(load, "again");
+        EXPECT_TRUE(again == dropped) << FirstDifference(dropped, again);
+        EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Game), gamesTexts);
+        EXPECT_EQ(TextCharge::TextBudgetUsed(Core::Maker::Script), scriptsTexts);
+        EXPECT_EQ(LogRoom(), logRoom);
     }
 }
 

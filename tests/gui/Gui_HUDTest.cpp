@@ -1,10 +1,13 @@
 // The HUD: cursors, the system cursor, clearing, and the GUI in a saved
 // game (a whole round trip, and every cut of one).
 #include "Core_MemoryFile.h"
+#include "Engine_TextCharge.h"
 #include "Gui_Button.h"
 #include "Gui_Cursor.h"
 #include "Gui_CursorManager.h"
 #include "Gui_Form.h"
+#include "Gui_Graphics.h"
+#include "Gui_TextBox.h"
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +196,43 @@ TEST_F(HudSaveTest, FlippedBytesNeverBreakTheHud)
     world.Hud().Clear();
     Core::MemoryFile file(bytes.data(), length);
     EXPECT_TRUE(world.Hud().Load(file)) << "the undamaged file still loads";
+}
+
+// A GUI saved while a form below no HUD had its text box registered, as
+// games saved before wrote it: the text box and its form come back
+// belonging to no loaded form, and nothing holds them, so they go with the
+// file that brought them, their texts' charge with them.
+TEST_F(HudSaveTest, ControlsBelowNoLoadedFormGoWithTheFileThatBroughtThem)
+{
+    Core::ObjectPtr form(new GUI::Form());
+    auto* box = new GUI::TextBox();
+    box->SetText(Core::String(Core::MaxTextBytes, 'x'));
+    form.GetAs<GUI::Form>()->AddControl(box);
+    Core::MemoryFile older;
+    for (const uint32_t count : {0u, 0u, 1u}) // no forms, none to remove, the text box registered
+        Core::File::WriteInt32(older, count);
+    older.WriteObject(box);
+    Core::File::WriteInt32(older, 0u); // none to destroy
+    for (int i = 0; i < 8; ++i)        // the cursor and the shared controls
+        older.WriteObject(nullptr);
+    Core::File::WriteByte(older, true);
+    Core::File::WriteByte(older, false);
+    Core::File::WriteInt32(older, 0.0f);
+    world.Hud().GetGraphics()->Save(older);
+    world.Hud().GetCursorManager()->Save(&older);
+    Core::File::WriteVector2D(older, Math::Vector2D(0.0f, 0.0f));
+    form.Reset();
+    world.Hud().Clear();
+
+    const uint64_t texts = Engine::TextCharge::TextBudgetUsed();
+    {
+        Core::MemoryFile file(older.GetData(), older.GetLength());
+        ASSERT_TRUE(world.Hud().Load(file));
+        EXPECT_TRUE(world.Hud().GetRegisteredControls().empty());
+        EXPECT_GT(Engine::TextCharge::TextBudgetUsed(), texts) << "the text box was read";
+    }
+    EXPECT_EQ(Engine::TextCharge::TextBudgetUsed(), texts);
+    world.Frame();
 }
 
 } // namespace

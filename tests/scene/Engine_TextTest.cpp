@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -529,6 +531,79 @@ TEST_F(TextFiles, TheGamesTextsNeverLoseRoomToAScripts)
         Core::ObjectPtr copy(texts.front().GetAs<Text>()->Create());
         EXPECT_EQ(copy.GetAs<Text>()->GetText().size(), row.kept) << "a copy";
         EXPECT_LE(Engine::TextCharge::TextBudgetUsed(row.filler), Text::TextBudget());
+    }
+}
+
+// A saved game keeps who made each text and is judged as the game made it:
+// the scripts' texts filled the budget, then the game's filled it too. Those texts saved together load back, each charged to
+// its maker again, while one whole text more of either maker's is refused.
+// The game's own state (the copy a load takes of the running game) is never
+// refused by the budget, whatever holds it meanwhile.
+TEST_F(TextFiles, ASavedGamesTextsAreJudgedAsTheGameMadeThem)
+{
+    using Core::Maker;
+    const Core::String full(Core::MaxTextBytes, 'x');
+    const uint64_t before = Text::TextBudgetUsed(); // what other texts hold
+    std::vector<Core::ObjectPtr> texts;
+    std::vector<Maker> makers;
+    const auto make = [&](Maker maker) {
+        const Core::MakerScope scope(maker);
+        texts.emplace_back(CORE_NEW Text(full));
+        makers.push_back(maker);
+        return texts.back().GetAs<Text>()->GetText().size() == Core::MaxTextBytes;
+    };
+    while (make(Maker::Script)) {
+    }
+    while (make(Maker::Game)) {
+    }
+    const uint64_t games = Engine::TextCharge::TextBudgetUsed(Maker::Game);
+    const uint64_t scripts = Engine::TextCharge::TextBudgetUsed(Maker::Script);
+    ASSERT_GT(games + scripts, Text::TextBudget());
+
+    // Each text's saved record, and the first whole one of each maker.
+    std::vector<std::string> records;
+    std::vector<size_t> sizes;
+    for (const Core::ObjectPtr& text : texts) {
+        sizes.push_back(text.GetAs<Text>()->GetText().size());
+        Core::MemoryFile out;
+        text.GetAs<Text>()->Save(&out);
+        records.emplace_back(out.GetData(), out.GetData() + out.GetLength());
+    }
+    const std::string all = std::accumulate(records.begin(), records.end(), std::string());
+    // Loads the records of bytes into fresh texts; how many read whole.
+    const auto load = [](const std::string& bytes, size_t count, bool ownState, std::vector<Core::ObjectPtr>& into) {
+        Core::MemoryFile in(bytes.data(), static_cast<int>(bytes.size()));
+        if (ownState)
+            in.MarkOwnState();
+        size_t whole = 0;
+        for (size_t i = 0; i < count; ++i) {
+            into.emplace_back(CORE_NEW Text());
+            into.back().GetAs<Text>()->Load(&in);
+            whole += in.HasReadFailed() ? 0 : 1;
+        }
+        return whole;
+    };
+    texts.clear();
+    ASSERT_EQ(Text::TextBudgetUsed(), before);
+    std::vector<Core::ObjectPtr> loaded;
+    ASSERT_EQ(load(all, records.size(), false, loaded), records.size());
+    EXPECT_EQ(Engine::TextCharge::TextBudgetUsed(Maker::Game), games);
+    EXPECT_EQ(Engine::TextCharge::TextBudgetUsed(Maker::Script), scripts);
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i].GetAs<Text>()->GetText().size(), sizes[i]) << i;
+
+    std::vector<Core::ObjectPtr> again;
+    EXPECT_EQ(load(all, records.size(), true, again), records.size()) << "the game's own state";
+    again.clear();
+    EXPECT_LT(load(all, records.size(), false, again), records.size()) << "a file past the room left";
+    again.clear();
+    loaded.clear();
+    for (const Maker maker : {Maker::Game, Maker::Script}) {
+        SCOPED_TRACE(maker == Maker::Game ? "one more of the game's" : "one more of the scripts'");
+        const size_t first = static_cast<size_t>(std::find(makers.begin(), makers.end(), maker) - makers.begin());
+        EXPECT_EQ(load(all + records[first], records.size() + 1, false, again), records.size());
+        again.clear();
+        EXPECT_EQ(Text::TextBudgetUsed(), before);
     }
 }
 

@@ -173,9 +173,11 @@ void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
     if (loadComplete_ && LoadSucceeded(file))
         return;
     // The file is not a whole saved game: go back to the state it was to
-    // replace rather than run on a half-read one.
+    // replace rather than run on a half-read one. That state is the game's
+    // own, which no bound meant for files from outside refuses.
     ResetForLoad();
     Core::MemoryFile again(backup.GetData(), backup.GetLength());
+    again.MarkOwnState();
     Load(&again);
     const bool restored = loadComplete_ && LoadSucceeded(again);
     loadComplete_ = false;

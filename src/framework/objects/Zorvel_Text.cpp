@@ -126,7 +126,7 @@ void Text::AfterTick(float)
 void Text::Save(Core::File* file)
 {
     GameObject::Save(file);
-    Core::File::WriteString(*file, TextString());
+    TextNode()->SaveText(*file);
     Core::File::WriteString(*file, FontFileName(FontName()));
     Core::File::WriteByte(*file, IsHUDObject());
 }
@@ -170,14 +170,12 @@ void Text::NetworkSyncReceive(Core::File* file)
 void Text::Load(Core::File* file)
 {
     GameObject::Load(file);
-    Core::String text;
     Core::String fontName;
     bool hud = false;
-    Core::File::ReadString(*file, text, TextNode()->TextRoom());
+    TextNode()->LoadText(*file);
     Core::File::ReadString(*file, fontName);
     if (file->HasReadFailed())
         return;
-    ChangeText(text);
     Core::String path;
     if (PAL::IsNameBelowFolder(fontName.c_str()) && fontName.find_first_of("\\/") == Core::String::npos)
         path = PAL::GetResourceRoot() + "\\Resources\\Fonts\\" + fontName + "\\" + fontName;

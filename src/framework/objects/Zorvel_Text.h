@@ -12,8 +12,9 @@ namespace Zorvel {
 /// A game object that shows a string in a bitmap font: it owns one engine
 /// text node under its scene node, drawn with the object's opacity and
 /// modulation colour. The node keeps the string within Core::MaxTextBytes
-/// and the texts' budget (see Engine::Text::TextRoom); a saved or received
-/// string longer than that fails the read.
+/// and the texts' budget (see Engine::Text::TextRoom); a received string
+/// longer than that fails the read, and so does a saved one longer than its
+/// maker's texts could have held (see Engine::Text::LoadText).
 class Text : public GameObject {
 public:
     /// The class registry's form: an empty string in the default font.
