@@ -41,6 +41,7 @@
 #include "Renderer_Technique.h"
 #include "Renderer_TextureRegistry.h"
 #include "Renderer_TextureUnit0State.h"
+#include "ResizeAfterAnswer.h"
 #include "SceneTestSupport.h"
 #include "XWindowResize.h"
 
@@ -1135,49 +1136,6 @@ private:
     std::mt19937 random_;
     const SceneTextures& textures_;
     Engine::RenderQueue& queue_;
-};
-
-// Resizes the window through the X server right after the window system
-// next answers the renderer's question about the window's size: the driver
-// makes the window's buffers anew at the new size at its next call that
-// checks them, while the renderer holds the size it was told.
-struct ResizeAfterAnswer {
-    bool armed = false;
-    int width = 0;
-    int height = 0;
-    void (*windowSystemSize)(SDL_Window*, int*, int*) = nullptr;
-};
-
-ResizeAfterAnswer& ArmedResize()
-{
-    static ResizeAfterAnswer resize;
-    return resize;
-}
-
-void AnswerThenResize(SDL_Window* window, int* width, int* height)
-{
-    ResizeAfterAnswer& resize = ArmedResize();
-    resize.windowSystemSize(window, width, height);
-    if (resize.armed) {
-        resize.armed = false;
-        ResizeThroughXServer(window, resize.width, resize.height);
-    }
-}
-
-// Puts AnswerThenResize in the window system's place while it lives.
-class ResizingTable {
-public:
-    ResizingTable()
-    {
-        Renderer::GLFunctions table = Renderer::GetGLFunctions();
-        ArmedResize() = ResizeAfterAnswer{};
-        ArmedResize().windowSystemSize = table.GetDrawableSize;
-        table.GetDrawableSize = &AnswerThenResize;
-        Renderer::InstallGLFunctions(table);
-    }
-    ~ResizingTable() { Renderer::RestoreDefaultGLFunctions(); }
-    ResizingTable(const ResizingTable&) = delete;
-    ResizingTable& operator=(const ResizingTable&) = delete;
 };
 
 // The pixels of the window's visible part, bottom row first.
