@@ -21,18 +21,28 @@ void Force::CopyFrom(const Force& source)
 
 void Force::Initialize(RigidBody* body)
 {
-    body_ = body;
+    body_ = Core::LiveRef<RigidBody>(body);
     localApplicationPoint_ = body != nullptr
                                  ? Math::Matrix3x3::TransformPoint(body->GetInverseMatrix(), applicationPoint_)
                                  : applicationPoint_;
 }
 
+void Force::Rebind(RigidBody* body)
+{
+    body_ = Core::LiveRef<RigidBody>(body);
+}
+
+RigidBody* Force::GetBody() const
+{
+    return body_.Get();
+}
+
 bool Force::Update(float dt)
 {
     elapsedTime_ += dt;
-    if (body_ != nullptr) {
-        applicationPoint_ = Math::Matrix3x3::TransformPoint(body_->GetMatrix(), localApplicationPoint_);
-        leverArm_ = applicationPoint_ - body_->GetCenterOfMass();
+    if (const RigidBody* body = GetBody()) {
+        applicationPoint_ = Math::Matrix3x3::TransformPoint(body->GetMatrix(), localApplicationPoint_);
+        leverArm_ = applicationPoint_ - body->GetCenterOfMass();
     }
     Evaluate(dt);
     return timeToLive_ <= 0.0f || timeToLive_ > elapsedTime_;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_LiveRef.h"
 #include "Core_Object.h"
 #include "Math_Vector2D.h"
 
@@ -8,7 +9,9 @@ class RigidBody;
 
 /// An external force acting on a rigid body: where it acts, on which body,
 /// how long it lives, and what it evaluated to in the last step. A force
-/// does not hold its body: the body's force list holds the force.
+/// does not hold its body: the body's force list holds the force. A force
+/// added to more than one body names the last; once that body has been
+/// deleted it names none.
 class Force : public Core::Object {
 public:
     /// Nothing applied anywhere, unbound, living forever.
@@ -25,7 +28,7 @@ public:
     /// in the body's frame (the world point itself without a body).
     void Initialize(RigidBody* body);
     /// Binds the body of a loaded force, keeping the loaded local point.
-    void Rebind(RigidBody* body) { body_ = body; }
+    void Rebind(RigidBody* body);
     /// Advances the elapsed time by dt, carries the application point along
     /// with the body, evaluates; returns whether the force still lives.
     bool Update(float dt);
@@ -36,7 +39,8 @@ public:
     void SetPosition(const Math::Vector2D& point) { applicationPoint_ = point; }
     const Math::Vector2D& GetPosition() const { return applicationPoint_; }
     const Math::Vector2D& GetVector() const { return vector_; }
-    RigidBody* GetBody() const { return body_; }
+    /// The bound body; null when none is bound or it has been deleted.
+    RigidBody* GetBody() const;
     /// Seconds since the force was created.
     float GetTime() const { return elapsedTime_; }
     void SetTimeToLive(float seconds) { timeToLive_ = seconds; }
@@ -59,7 +63,7 @@ protected:
 
 private:
     Math::Vector2D applicationPoint_;
-    RigidBody* body_ = nullptr;
+    Core::LiveRef<RigidBody> body_;
     Math::Vector2D localApplicationPoint_;
     Math::Vector2D leverArm_;
     float elapsedTime_ = 0.0f;

@@ -79,10 +79,6 @@ RigidBody::RigidBody(const RigidBody& source, Zorvel::GameObject* owner)
 
 RigidBody::~RigidBody()
 {
-    // A force that something else still holds must not point here.
-    for (const Core::ObjectPtr& slot : forces_.GetSlots())
-        if (slot && slot.GetAs<Force>()->GetBody() == this)
-            slot.GetAs<Force>()->Rebind(nullptr);
     if (ODESolver* integrator = VelocityIntegrator())
         integrator->SetOwner(nullptr);
     if (ODESolver* integrator = PositionIntegrator())

@@ -340,6 +340,36 @@ TEST_F(ScriptLeftovers, WhatAScriptNeverPlacedGoesWhenItsLevelEnds)
 }
 
 
+// A force names the last body it was added to, without holding it. A level
+// script in the match adds one force to the body of an object it places and
+// then to another object's body, takes it off that body again and lets the
+// body go. The steps that follow, and the player's save and load, read
+// nothing of the body that went.
+TEST_F(ScriptLeftovers, AForceWhoseLastBodyWentLeavesTheStepsOfTheBodyThatHoldsIt)
+{
+    Show("level0");
+    RunLevelScript("local level = Game.Get():GetCurrentLevel()\n"
+                   "local pushed = GameObject() pushed:SetName('pushed') level:GetLayer(0):AddGameObject(pushed)\n"
+                   "pushed:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                   "local force = ConstantForce({X = 10, Y = 0}, 0)\n"
+                   "local other = GameObject() other:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                   "_G.added = tostring(pushed:AddForce(force)) .. ' ' .. tostring(other:AddForce(force))\n"
+                   "_G.gone = tostring(other:RemoveForce(0)) .. ' ' .. tostring(other:RemovePhysicalProperties())\n");
+    ASSERT_EQ(SharedText("added"), "true true");
+    ASSERT_EQ(SharedText("gone"), "true true");
+    Frames(2);
+
+    // A level that runs its script again once loaded places nothing more.
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "";
+    game_->RequestSave("pushed");
+    Frame();
+    const std::string saved = LogText();
+    Match().ShowMessage("Shown after the save.", 1);
+    game_->RequestLoad("pushed");
+    Frames(2);
+    EXPECT_EQ(LogText(), saved) << "the saved match did not load";
+}
+
 // The menu's script gives a holder that the game keeps for it
 // (AddManagedObject) an object it never places: the level's end deletes that
 // object unless the holder holds it. In the match the holder reads what it

@@ -2,10 +2,12 @@
 // the saved forms.
 #include "PhysicsTestSupport.h"
 
+#include "Core_ObjectPtr.h"
 #include "Physics2D_ConstantForce.h"
 #include "Physics2D_DragForce.h"
 #include "Physics2D_Forces.h"
 #include "Physics2D_GravityForce.h"
+#include "Physics2D_RigidBody.h"
 
 #include <cmath>
 
@@ -53,6 +55,31 @@ TEST_F(Forces, AForceLivesUntilItsTimeAndContributesInItsLastStep)
             EXPECT_EQ(alive, c.present[step]) << c.timeToLive << " step " << step;
         }
     }
+}
+
+// A force added to two bodies names the last. Once that body has been taken
+// off the force and deleted, the force names none and still acts for the
+// list that holds it.
+TEST_F(Forces, AForceWhoseLastBodyWasDeletedNamesNoneAndStillActs)
+{
+    Physics2D::RigidBody kept;
+    Physics2D::Forces list;
+    list.SetBody(&kept);
+    auto* force = new Physics2D::ConstantForce(Math::Vector2D(2.0f, 0.0f), 0.0f);
+    list.AddForce(force);
+    {
+        const Core::ObjectPtr last(new Physics2D::RigidBody());
+        auto* body = last.GetAs<Physics2D::RigidBody>();
+        EXPECT_TRUE(body->RemoveForce(body->AddForce(force)));
+        EXPECT_EQ(force->GetBody(), body) << "the last body it was added to";
+    }
+    EXPECT_EQ(force->GetBody(), nullptr) << "the deleted body";
+    Math::Vector2D sum;
+    float torque = 0.0f;
+    list.UpdateForces(0.5f, sum, torque);
+    EXPECT_EQ(sum.x, 2.0f);
+    EXPECT_EQ(sum.y, 0.0f);
+    EXPECT_EQ(torque, 0.0f);
 }
 
 TEST_F(Forces, EachKindEvaluatesOnItsBody)
