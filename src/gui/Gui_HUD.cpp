@@ -238,10 +238,15 @@ void HUD::UnregisterControl(Control* control)
     ForgetControl(control);
 }
 
+std::array<Control**, 7> HUD::StatePointers()
+{
+    return {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_, &formToFront_,
+            &modalForm_};
+}
+
 void HUD::ForgetControl(Control* control)
 {
-    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
-                              &formToFront_, &modalForm_}) {
+    for (Control** pointer : StatePointers()) {
         if (*pointer == control)
             *pointer = nullptr;
     }
@@ -327,9 +332,8 @@ void HUD::Save(Core::File& file)
     WriteControls(file, placedOf(registeredControls_));
     WriteControls(file, placedOf(controlsToDestroy_));
     file.WriteObject(cursor_.Get());
-    for (Control* pointer : {activeForm_, focusedControl_, selectedControl_, capturedControl_, hoveredControl_,
-                             formToFront_, modalForm_})
-        file.WriteObject(placed(pointer) ? pointer : nullptr);
+    for (Control** pointer : StatePointers())
+        file.WriteObject(placed(*pointer) ? *pointer : nullptr);
     Core::File::WriteByte(file, cursorVisible_);
     Core::File::WriteByte(file, systemCursorShown_);
     Core::File::WriteInt32(file, depthCounter);
@@ -349,8 +353,7 @@ bool HUD::Load(Core::File& file)
     ReadReferences<Control>(file, [this](Control* control) { controlsToDestroy_.push_back(control); });
     if (GUI::Cursor* cursor = file.ReadObjectAs<GUI::Cursor>())
         cursor_ = cursor;
-    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
-                              &formToFront_, &modalForm_})
+    for (Control** pointer : StatePointers())
         *pointer = file.ReadObjectAs<Control>();
     Core::File::ReadByte(file, cursorVisible_);
     Core::File::ReadByte(file, systemCursorShown_);
@@ -406,9 +409,8 @@ void HUD::DropForeignControls(Core::File& file)
     // with it.
     std::vector<Control*> listed(registeredControls_);
     listed.insert(listed.end(), controlsToDestroy_.begin(), controlsToDestroy_.end());
-    for (Control* pointer : {activeForm_, focusedControl_, selectedControl_, capturedControl_, hoveredControl_,
-                             formToFront_, modalForm_})
-        listed.push_back(pointer);
+    for (Control** pointer : StatePointers())
+        listed.push_back(*pointer);
     std::set<Control*> unheld;
     for (Control* control : listed) {
         if (control == nullptr || !foreign(control))
@@ -430,8 +432,7 @@ void HUD::DropForeignControls(Core::File& file)
                                             return foreign(form.GetAs<Control>());
                                         }),
                          formsToRemove_.end());
-    for (Control** pointer : {&activeForm_, &focusedControl_, &selectedControl_, &capturedControl_, &hoveredControl_,
-                              &formToFront_, &modalForm_}) {
+    for (Control** pointer : StatePointers()) {
         if (*pointer != nullptr && foreign(*pointer))
             *pointer = nullptr;
     }

@@ -2,6 +2,7 @@
 #include "Core_ObjectPtr.h"
 #include "Script_MethodEntry.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,9 @@ private:
     /// After a load from file: keeps only what belongs to the loaded forms'
     /// trees.
     void DropForeignControls(Core::File& file);
+    /// The HUD's pointers to single controls (the active form, the focused
+    /// one and the rest), in the order a saved game keeps them.
+    std::array<Control**, 7> StatePointers();
 
     std::vector<Core::ObjectPtr> forms_;
     std::vector<Core::ObjectPtr> formsToRemove_;
