@@ -84,6 +84,21 @@ protected:
     void ExpectSameByBothRoutes(const char* screen) { EXPECT_EQ(CompareRoutes(), "") << screen; }
 
     LevelPlay* Match() const { return dynamic_cast<LevelPlay*>(game_->CurrentLevel()); }
+
+    /// A match of seed 5, shown and dealt, at rest on its hand-over; null
+    /// when the screen shown is no match.
+    LevelPlay* ShowDealtMatch()
+    {
+        Core::Random::Seed(5);
+        Show("level0");
+        LevelPlay* match = Match();
+        if (match == nullptr)
+            return nullptr;
+        for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
+            Frame();
+        Frames(3);
+        return match;
+    }
 };
 
 // Twelve one-cell tiles in the two right-hand columns and four dominoes in
@@ -160,13 +175,8 @@ TEST_F(DrawRoutes, EveryScreenIsDrawnPixelForPixelAlikeByBothRoutes)
 
     // A match: the hand-over veil and banner; both hands full and sixteen
     // tiles on the board; a background half faded into another.
-    Core::Random::Seed(5);
-    Show("level0");
-    LevelPlay* match = Match();
+    LevelPlay* match = ShowDealtMatch();
     ASSERT_NE(match, nullptr);
-    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
-        Frame();
-    Frames(3);
     ExpectSameByBothRoutes("the hand-over");
     Click(0, 0);
     while (match->hypnosHandCount < HandCapacity)
@@ -195,13 +205,8 @@ TEST_F(DrawRoutes, EveryScreenIsDrawnPixelForPixelAlikeByBothRoutes)
 // way, the last steps (the neutral sky nearly gone) and the frame after.
 TEST_F(DrawRoutes, AMatchFadingItsSkyIsDrawnAlikeByBothRoutesThroughoutTheFade)
 {
-    Core::Random::Seed(5);
-    Show("level0");
-    LevelPlay* match = Match();
+    LevelPlay* match = ShowDealtMatch();
     ASSERT_NE(match, nullptr);
-    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
-        Frame();
-    Frames(3);
     Click(0, 0);
     while (match->hypnosHandCount < HandCapacity)
         match->DrawCardHypnos();
@@ -528,13 +533,8 @@ TEST_F(DrawRouteCopies, AfterTheWindowIsResizedTheFastRouteDrawsWhatTheReference
 TEST_F(DrawRouteCopies, EveryMatchFrameDrawnWhileTheWindowIsResizedIsAFrameTheReferenceRouteDraws)
 {
     // A still match, its log showing the match's two opening lines.
-    Core::Random::Seed(5);
-    Show("level0");
-    LevelPlay* match = Match();
+    LevelPlay* match = ShowDealtMatch();
     ASSERT_NE(match, nullptr);
-    for (int i = 0; i < 400 && match->hypnosHandCount == 0; ++i)
-        Frame();
-    Frames(3);
     Click(0, 0);
     Point(-200, -300);
     Frames(3);
