@@ -228,7 +228,9 @@ Zor_Socket* Zor_Session::OpenSocket(int32_t id, int32_t type, const Zor_Address&
 {
     if (!threadManager_ || !threadManager_->WriteLock(tableLock_))
         return nullptr;
-    if (FindSocket(id)) {
+    // A closing session takes no new socket: its table has been closed
+    // already, and nothing would close the newcomer.
+    if (!open_ || FindSocket(id)) {
         threadManager_->UnlockRWLock(tableLock_);
         return nullptr;
     }

@@ -52,8 +52,9 @@ public:
     bool IsOpen() const { return open_.load(); }
 
     /// Opens socket id of type (1 stream, 2 datagram) bound to localAddress
-    /// with flags and options, and hands up SocketOpened. Null when the id
-    /// is in use or the socket cannot be made.
+    /// with flags and options, and hands up SocketOpened. Null when the
+    /// session is not open (closing included: a callback that Close calls
+    /// opens nothing), when the id is in use or the socket cannot be made.
     Zor_Socket* OpenSocket(int32_t id, int32_t type, const Zor_Address& localAddress, uint32_t flags,
                            uint32_t options);
     /// Asks the I/O thread to close socket id; with wait, returns once it

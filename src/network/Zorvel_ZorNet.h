@@ -111,6 +111,8 @@ public:
     /// Closes everything; false when no network was started.
     bool Shutdown();
     /// Listens for session descriptors again (a client whose session ended).
+    /// False without a started network, while its session closes (the
+    /// end of a Shutdown opens nothing) and when it listens already.
     bool StartListening();
 
     /// True while a network game runs on this peer: it has its player and

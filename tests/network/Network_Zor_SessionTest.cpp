@@ -1,4 +1,5 @@
 #include "NetworkTestSession.h"
+#include "ProcessUsage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -920,6 +921,60 @@ TEST(Session, DiscoveryListenersOfTwoSessionsShareThePortAndBothHearABroadcast)
     }));
     EXPECT_EQ(first.Seen(Zor_Message::DataReceived)[0].payload, "session");
     EXPECT_EQ(second.Seen(Zor_Message::DataReceived)[0].payload, "session");
+}
+
+// The port a callback tries to listen on while its session closes, and
+// how often it tried and got a socket.
+struct ListenOnClose {
+    int port = 0;
+    int tried = 0;
+    int opened = 0;
+};
+ListenOnClose listenOnClose;
+
+// Answers every closing event by listening for sessions again, as a game
+// does when its session ends.
+bool ListenAgainOnClose(Zor_Message* message)
+{
+    if (message->kind == Zor_Message::SocketClosed || message->kind == Zor_Message::SessionClosed) {
+        ++listenOnClose.tried;
+        listenOnClose.opened += message->session->StartDiscoveryListener(listenOnClose.port) ? 1 : 0;
+    }
+    return true;
+}
+
+// True when a socket that does not share its port can bind port.
+bool NobodyHolds(int port)
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bound = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&any), sizeof(any)) == 0;
+    close(probe);
+    return bound;
+}
+
+TEST(Session, ASocketAskedForWhileTheSessionClosesIsRefusedAndNothingStaysOpen)
+{
+    NetworkTest::UseLoopback();
+    listenOnClose = ListenOnClose{NetworkTest::FreeDatagramPort(), 0, 0};
+    ASSERT_NE(listenOnClose.port, 0);
+    const size_t files = TestSupport::OpenFiles();
+    {
+        Zor_Session session;
+        ASSERT_TRUE(session.Open("test", "", false, ListenAgainOnClose, 0, false, 0, 0, 1));
+        ASSERT_TRUE(session.StartDiscoveryListener(listenOnClose.port));
+        EXPECT_FALSE(session.StartDiscoveryListener(listenOnClose.port)) << "one listener at most";
+        ASSERT_NE(session.OpenSocket(Zor_Session::ClientDatagram, Zor_Socket::Datagram, kLoopbackAnyPort,
+                                     Zor_Socket::FlagServed, Zor_Socket::OptionNonBlocking),
+                  nullptr);
+        ASSERT_TRUE(session.Close());
+        EXPECT_EQ(listenOnClose.tried, 3) << "two sockets closed, then the session";
+        EXPECT_EQ(listenOnClose.opened, 0) << "a closing session opens nothing";
+    }
+    EXPECT_EQ(TestSupport::OpenFiles(), files);
+    EXPECT_TRUE(NobodyHolds(listenOnClose.port));
 }
 
 TEST(Session, ConnectionsNotLetInAreCappedAndTimedOut)
