@@ -287,15 +287,17 @@ TEST_F(Sessions, FloodOfDatagramsIsBoundedByTheQueue)
     RawPeer peer(SOCK_DGRAM);
     for (int i = 0; i < 400; ++i)
         ASSERT_TRUE(peer.SendTo(Frame(1, "flood"), host_.datagram));
+    // The flood arrives while nobody takes the queue's messages; a loaded
+    // machine may take longer than that to deliver the first datagram.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(PumpUntil({&host_}, [&] { return !host_.Seen(Zor_Message::DataReceived).empty(); }));
     PumpFor({&host_}, 50);
     const size_t flooded = host_.Seen(Zor_Message::DataReceived).size();
-    EXPECT_GT(flooded, 0u);
     EXPECT_LE(flooded, 400u);
     ASSERT_TRUE(peer.SendTo(Frame(1, "after"), host_.datagram));
     ASSERT_TRUE(PumpUntil({&host_}, [&] {
         const std::vector<Event> data = host_.Seen(Zor_Message::DataReceived);
-        return data.back().payload == "after";
+        return !data.empty() && data.back().payload == "after";
     }));
     EXPECT_LE(host_.GetMessageQueue().QueuedCount(), 40u);
 }
