@@ -1,6 +1,6 @@
 #include "Sound_Engine.h"
 
-#include "PAL_FileSystem.h"
+#include "PAL_ReplacementFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,7 +153,9 @@ bool SoundEngine::ConvertToOgg(const char* input, const char* output, int level)
     if (source.GetBitsPerSample() % 8 != 0 || sampleBytes < 1 || sampleBytes > 4 ||
         source.GetBlockAlign() != channels * sampleBytes)
         return false;
-    std::FILE* file = PAL::OpenFile(output, "wb");
+    // The encoding replaces an earlier output only once it is written whole.
+    PAL::ReplacementFile replacement;
+    std::FILE* file = replacement.Open(output);
     if (file == nullptr)
         return false;
     bool written = false;
@@ -187,6 +189,9 @@ bool SoundEngine::ConvertToOgg(const char* input, const char* output, int level)
             }
         }
     }
-    std::fclose(file);
-    return written;
+    if (!written) {
+        replacement.Abandon();
+        return false;
+    }
+    return replacement.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include "PAL_FileSystem.h"
 
+#include <cerrno>
 #include <sys/types.h>
 
 namespace Core {
@@ -10,17 +11,28 @@ DiskFile::DiskFile(const String& path, int mode) : size_(0), position_(0) { Open
 
 DiskFile::~DiskFile() { Close(); }
 
-void DiskFile::Close()
+bool DiskFile::Close()
 {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    bool closed = false;
+    if (file_ != nullptr && file_ == replacement_.GetStream()) {
+        if (failed_) {
+            replacement_.Abandon();
+            errno = writeError_ != 0 ? writeError_ : EIO;
+        } else {
+            closed = replacement_.Commit();
+        }
+    } else if (file_ != nullptr) {
+        closed = std::fclose(file_) == 0;
+    }
     file_ = nullptr;
+    return closed;
 }
 
 void DiskFile::Open(const String& path, int mode)
 {
     Close();
     failed_ = false;
+    writeError_ = 0;
     size_ = 0;
     position_ = 0;
     ClearReadFailed();
@@ -32,7 +44,7 @@ void DiskFile::Open(const String& path, int mode)
             failed_ = fseeko(file_, 0, SEEK_SET) != 0;
         }
     } else if (mode == WriteMode) {
-        file_ = PAL::OpenFile(path.c_str(), "wb");
+        file_ = replacement_.Open(path.c_str());
     }
 }
 
@@ -42,8 +54,10 @@ void DiskFile::Write(const void* data, int length)
 {
     if (!data || length <= 0 || file_ == nullptr)
         return;
-    if (std::fwrite(data, 1, static_cast<size_t>(length), file_) != static_cast<size_t>(length))
+    if (std::fwrite(data, 1, static_cast<size_t>(length), file_) != static_cast<size_t>(length) && !failed_) {
         failed_ = true;
+        writeError_ = errno;
+    }
 }
 
 void DiskFile::Read(void* data, int length)

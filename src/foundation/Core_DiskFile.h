@@ -1,5 +1,6 @@
 #pragma once
 #include "Core_File.h"
+#include "PAL_ReplacementFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,9 +8,12 @@
 namespace Core {
 
 /// A Core::File on disk, opened for reading (mode 0) or for writing (mode
-/// 1, creating the file or cutting it to length 0), in binary. Construct
-/// it, test HasFailed once, then read or write. The path is in the engine's
-/// path form (PAL::OpenFile).
+/// 1, giving the file at the path new content from length 0), in binary.
+/// Construct it, test HasFailed once, then read or write. The path is in
+/// the engine's path form (PAL::OpenFile). What is written goes into a new
+/// file that takes the place of the one at the path only when it is closed
+/// whole (PAL::ReplacementFile): until then, and when a write or the close
+/// fails, the file at the path stays as it was.
 class DiskFile : public File {
 public:
     static constexpr int ReadMode = 0;
@@ -17,12 +21,17 @@ public:
 
     /// Opens path in mode (see Open).
     DiskFile(const String& path, int mode);
-    /// Closes the file.
+    /// Closes the file (see Close).
     ~DiskFile() override;
 
     DiskFile(const DiskFile&) = delete;
     DiskFile& operator=(const DiskFile&) = delete;
 
+    /// Closes an open file. One opened for writing takes the place of the
+    /// file at its path unless a write failed. False when that did not
+    /// happen (errno tells why; the file at the path is as it was) or no
+    /// file was open; from then on no file is open.
+    bool Close();
     /// Closes an open file, then opens path: mode 0 for reading, 1 for
     /// writing; any other mode opens nothing.
     void Open(const String& path, int mode);
@@ -38,10 +47,10 @@ public:
     uint64_t GetRemaining() const override;
 
 private:
-    void Close();
-
     std::FILE* file_ = nullptr;
+    PAL::ReplacementFile replacement_; // a file opened for writing
     bool failed_ = false; // a read or write fell short
+    int writeError_ = 0;  // errno of the first write that fell short
     uint64_t size_;       // length of a file opened for reading
     uint64_t position_; // bytes read so far
 };

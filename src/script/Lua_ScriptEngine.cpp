@@ -9,7 +9,7 @@
 #include "Lua_ProtectedCall.h"
 #include "Lua_Script.h"
 #include "Lua_ScriptLibrary.h"
-#include "PAL_FileSystem.h"
+#include "PAL_ReplacementFile.h"
 
 #include <cstdio>
 #include <memory>
@@ -272,11 +272,12 @@ void CompileFile(const char* source, const char* destination)
     lua_settop(mainState, top);
     if (!compiled)
         return;
-    std::FILE* file = PAL::OpenFile(destination, "wb");
-    if (file == nullptr)
+    // A chunk that cannot be written whole leaves an earlier one in place.
+    PAL::ReplacementFile file;
+    if (file.Open(destination) == nullptr)
         return;
-    std::fwrite(stripped.data(), 1, stripped.size(), file);
-    std::fclose(file);
+    std::fwrite(stripped.data(), 1, stripped.size(), file.GetStream());
+    file.Commit();
 }
 
 void ReleaseThreadReference(lua_State* thread, int reference)

@@ -1,10 +1,13 @@
+#include "FileSizeLimit.h"
 #include "Sound_Engine.h"
 #include "WavFile.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -258,6 +261,34 @@ TEST_F(LoadedSoundFiles, SoundFilesAreNamedWithBackslashes)
     ASSERT_EQ(streamed.Open(ogg.c_str()), SoundFileOk);
     EXPECT_EQ(streamed.GetKind(), LoadedSound::OggVorbis);
     EXPECT_EQ(streamed.GetSampleRate(), 44100u);
+}
+
+// An encoding that runs out of room on the disk fails and leaves the
+// earlier output of that name as it was.
+TEST_F(LoadedSoundFiles, AnEncodingThatDoesNotFitKeepsTheEarlierOutput)
+{
+    const std::string shortWav = Write("short.wav", MakeWav(WavLayout(), Pcm16(Tone(4410, 1, 440.0, 44100, 0.5))));
+    const std::string longWav = Write("long.wav", MakeWav(WavLayout(), Pcm16(Tone(88200, 1, 440.0, 44100, 0.5))));
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string ogg = folder / "tone.ogg";
+    ASSERT_TRUE(SoundEngine::ConvertToOgg(shortWav.c_str(), ogg.c_str(), 2));
+    const std::string earlier = read(ogg);
+    const size_t room = earlier.size() + 1024;
+    {
+        TestSupport::FileSizeLimit limit(room);
+        ASSERT_TRUE(limit.Applied());
+        EXPECT_FALSE(SoundEngine::ConvertToOgg(longWav.c_str(), ogg.c_str(), 2));
+    }
+    EXPECT_EQ(read(ogg), earlier);
+    LoadedSound decoded;
+    ASSERT_EQ(decoded.ReadAll(ogg.c_str()), SoundFileOk);
+    EXPECT_EQ(decoded.GetDataSize(), 4410u * 2);
+    const std::string whole = folder / "whole.ogg";
+    ASSERT_TRUE(SoundEngine::ConvertToOgg(longWav.c_str(), whole.c_str(), 2));
+    EXPECT_GT(read(whole).size(), room) << "the refused encoding was larger than the room";
 }
 
 TEST_F(LoadedSoundFiles, EncoderLevelsMapToQualities)

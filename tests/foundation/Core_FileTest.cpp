@@ -3,9 +3,11 @@
 #include "Core_MemoryFile.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -327,6 +329,43 @@ TEST(CoreFile, DiskFileModes)
     EXPECT_EQ(bytes[1], 7); // unread part unchanged
     EXPECT_TRUE(in.HasFailed());
     EXPECT_TRUE(in.HasReadFailed());
+}
+
+// A file written over an earlier one replaces it only when written whole: a
+// disk too small for it leaves the earlier one, whether the last write or
+// the close runs out of room.
+TEST(CoreFile, ADiskFileThatDoesNotFitLeavesTheEarlierFile)
+{
+    TempDir dir;
+    {
+        Core::DiskFile out(dir / "f", Core::DiskFile::WriteMode);
+        Core::File::WriteInt32(out, int32_t{1234});
+        EXPECT_TRUE(out.Close());
+        EXPECT_TRUE(out.HasFailed()) << "closed";
+    }
+    const std::vector<char> bytes(20000, 'b');
+    // One write past the room, and small ones whose last bytes meet the
+    // limit only when the close flushes them.
+    for (const auto& [writes, length] : {std::pair{1, 20000}, std::pair{9, 1000}}) {
+        SCOPED_TRACE(writes);
+        Core::DiskFile out(dir / "f", Core::DiskFile::WriteMode);
+        ASSERT_FALSE(out.HasFailed());
+        TestSupport::FileSizeLimit limit(8192);
+        for (int i = 0; i < writes; ++i)
+            out.Write(bytes.data(), length);
+        errno = 0;
+        EXPECT_FALSE(out.Close());
+        EXPECT_EQ(errno, EFBIG);
+    }
+    Core::DiskFile in(dir / "f", Core::DiskFile::ReadMode);
+    EXPECT_EQ(in.GetRemaining(), 4u);
+    int32_t value = 0;
+    Core::File::ReadInt32(in, value);
+    EXPECT_EQ(value, 1234);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator((dir / "").c_str()))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "no partial file left beside it";
 }
 
 TEST(CoreFile, DiskFilesOpenByTheEnginesPathForm)

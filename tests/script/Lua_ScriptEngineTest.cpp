@@ -3,6 +3,7 @@
 #include "Lua_Script.h"
 #include "Lua_ScriptEngine.h"
 #include "PAL_MessagePump.h"
+#include "FileSizeLimit.h"
 #include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,34 @@ TEST_F(EngineTest, CompileWritesAStrippedChunkThatRunLoads)
     LuaScript* fromCompiled = Script::CreateScript();
     fromCompiled->RunScriptFile(compiled.c_str());
     EXPECT_FALSE(fromCompiled->GetBytecode().empty());
+}
+
+// A compiled chunk that runs out of room on the disk leaves the one
+// compiled there before as it was.
+TEST_F(EngineTest, ACompiledChunkThatDoesNotFitKeepsTheEarlierOne)
+{
+    const std::string small = WriteScript("small.lua", "answer = 1\n");
+    std::string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += "value" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    const std::string large = WriteScript("large.lua", longText);
+    const std::string compiled = folder_.Path() + "/Resources/Scripts/chunk.out";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    Run("small.lua.run", "Script.Compile('" + small + "', '" + compiled + "')");
+    const std::string earlier = read(compiled);
+    ASSERT_FALSE(earlier.empty());
+    const size_t room = earlier.size() + 256;
+    {
+        TestSupport::FileSizeLimit limit(room);
+        ASSERT_TRUE(limit.Applied());
+        Run("large.lua.run", "Script.Compile('" + large + "', '" + compiled + "')");
+    }
+    EXPECT_EQ(read(compiled), earlier);
+    Run("whole.lua.run", "Script.Compile('" + large + "', '" + compiled + ".whole')");
+    EXPECT_GT(read(compiled + ".whole").size(), room) << "the refused chunk was larger than the room";
 }
 
 // A compiled chunk whose counts outrun its bytes is refused by the chunk

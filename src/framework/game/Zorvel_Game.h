@@ -454,6 +454,9 @@ private:
 
     // The file operations of PerformFileOperation.
     void PerformSave();
+    // Tells the player that the file at path was not written (reason is
+    // the errno of the failure); whatever file was there is unchanged.
+    static void ReportUnwrittenFile(const Core::String& path, int reason);
     void PerformLoad();
     void PerformReplayStartExchange();
     // Loads from file into a game emptied by ResetForLoad; when the file

@@ -12,7 +12,9 @@
 #include "Core_Startup.h"
 #include "Gui_HUD.h"
 #include "PAL_FileSystem.h"
+#include "PAL_MessageBox.h"
 #include "PAL_Paths.h"
+#include "PAL_ReplacementFile.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Renderer_TextureRegistry.h"
@@ -23,6 +25,9 @@
 #include "Zorvel_Level.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace Zorvel {
@@ -111,14 +116,32 @@ void Game::PerformSave()
 {
     EnsureSavesFolder();
     {
+        // The file takes the place of an earlier save only once it is
+        // written whole; until then, and when it cannot be, the earlier
+        // save stays as it was.
         Core::DiskFile file(savePath_, Core::DiskFile::WriteMode);
+        int reason = errno;
+        bool written = false;
         if (!file.HasFailed()) {
             currentFile_ = &file;
             Save(&file);
+            currentFile_ = nullptr;
+            written = file.Close();
+            reason = errno;
         }
+        if (!written)
+            ReportUnwrittenFile(savePath_, reason);
     }
     savePath_.clear();
     currentFile_ = nullptr;
+}
+
+void Game::ReportUnwrittenFile(const Core::String& path, int reason)
+{
+    std::string text = "The game could not be saved to " + std::string(path.c_str()) + " (" +
+                       std::strerror(reason) + "); any earlier file of that name is unchanged.";
+    PAL::ShowMessageBox(Core::String("Save Error"), Core::String(text.c_str()), PAL::MessageBoxIcon::Warning,
+                        PAL::MessageBoxButton::OK);
 }
 
 void Game::PerformLoad()
@@ -142,8 +165,15 @@ void Game::PerformReplayStartExchange()
     EnsureSavesFolder();
     {
         Core::DiskFile saved(savePath_, Core::DiskFile::WriteMode);
-        if (!saved.HasFailed())
+        int reason = errno;
+        bool written = false;
+        if (!saved.HasFailed()) {
             Save(&saved);
+            written = saved.Close();
+            reason = errno;
+        }
+        if (!written)
+            ReportUnwrittenFile(savePath_, reason);
     }
     Core::DiskFile file(loadPath_, Core::DiskFile::ReadMode);
     if (!file.HasFailed()) {
@@ -379,7 +409,10 @@ void Game::ListSaveDirectory(std::vector<Core::String>& names) const
     PAL::ListDirectory(folder.c_str(), entries);
     for (const std::string& entry : entries) {
         const Core::String path = SavesPath(Core::String(entry.c_str()));
-        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()))
+        // A file still being written, or left behind by a game that ended
+        // while writing it, is not a save.
+        if (!PAL::IsDirectory(path.c_str()) && !PAL::IsSystemFile(path.c_str()) &&
+            !PAL::ReplacementFile::IsTemporaryName(entry))
             names.emplace_back(entry.c_str());
     }
 }

@@ -9,6 +9,8 @@
 #include "Input_Mouse.h"
 #include "PAL_Paths.h"
 
+#include <cerrno>
+
 namespace Zorvel {
 
 namespace {
@@ -118,8 +120,15 @@ void Game::WritePendingReplayData()
 {
     EnsureSavesFolder();
     Core::DiskFile file(replayName_, Core::DiskFile::WriteMode);
-    if (!file.HasFailed())
+    int reason = errno;
+    bool written = false;
+    if (!file.HasFailed()) {
         WriteReplayFrames(file);
+        written = file.Close();
+        reason = errno;
+    }
+    if (!written)
+        ReportUnwrittenFile(replayName_, reason);
 }
 
 void Game::ReadPendingReplayData()

@@ -5,10 +5,13 @@
 
 #include "Collision2D_CollisionEngine.h"
 #include "Core_DiskFile.h"
+#include "FileSizeLimit.h"
 #include "Physics2D_GravityForce.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_Layer.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -187,6 +190,65 @@ TEST_F(SavedGames, AnUnreadableFileLeavesTheGameAsItWas)
     EXPECT_EQ(Core::Random::GetState(), 555u);
     EXPECT_EQ(game.CurrentLevelIndex(), 0u);
     EXPECT_NE(game.PhysicsEngine(), nullptr);
+}
+
+// The player saves over an earlier save once the game has grown past the
+// room left on the disk: the save is refused and said to be, and the earlier
+// save is there as it was and loads.
+TEST_F(SavedGames, ASaveThatDoesNotFitKeepsTheEarlierSaveAndSaysSo)
+{
+    setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+    TestGame& game = Start();
+    Level()->value = 1;
+    game.RequestSave("a");
+    RunFrame(10);
+    const std::vector<char> earlier = ReadBytes("a");
+    ASSERT_FALSE(earlier.empty());
+
+    auto* layer = CORE_NEW Zorvel::Layer(1.0f);
+    Level()->AddLayer(layer);
+    for (int i = 0; i < 100; ++i)
+        layer->InsertGameObject(CORE_NEW Zorvel::GameObject(), false, nullptr);
+    RunFrame(10);
+    Level()->value = 2;
+    const size_t room = earlier.size() + 1024;
+    testing::internal::CaptureStderr();
+    {
+        TestSupport::FileSizeLimit limit(room);
+        ASSERT_TRUE(limit.Applied());
+        game.RequestSave("a");
+        RunFrame(10);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Save Error"), std::string::npos) << said;
+    EXPECT_NE(said.find("Saves/a"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes("a"), earlier) << "the earlier save is as it was";
+    std::vector<Core::String> entries;
+    game.ListSaveDirectory(entries);
+    EXPECT_EQ(Names(entries), std::vector<std::string>{"a"}) << "no partial save listed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SavesFolder()), {}), 1) << "none left on the disk";
+
+    game.RequestSave("room");
+    RunFrame(10);
+    EXPECT_GT(ReadBytes("room").size(), room) << "the refused save was larger than the room";
+    game.RequestLoad("a");
+    RunPending();
+    EXPECT_EQ(game.loads, 1);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->value, 1) << "the earlier save loaded";
+    EXPECT_EQ(Level()->LayerCount(), 0u);
+}
+
+// A game that ended while saving left its unfinished file beside the saves;
+// the listings name only saves.
+TEST_F(SavedGames, AnUnfinishedFileIsNotListedAsASave)
+{
+    TestGame& game = Start();
+    WriteBytes("a", {'x'});
+    WriteBytes(".a.4321-0.partial", {'x'});
+    std::vector<Core::String> list;
+    game.GetSavedGames(list);
+    EXPECT_EQ(Names(list), std::vector<std::string>{"a"});
 }
 
 } // namespace

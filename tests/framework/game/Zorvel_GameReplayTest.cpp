@@ -4,10 +4,12 @@
 #include "SavedGameTestSupport.h"
 
 #include "Core_MemoryFile.h"
+#include "FileSizeLimit.h"
 #include "ReplayDataRewrite.h"
 #include "Zorvel_ReplayFrame.h"
 
 #include <climits>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -68,6 +70,42 @@ TEST_F(Replays, RecordedFramesReplayTheSameFramesTheLastIncluded)
     EXPECT_EQ(game.PendingFileOperation(), Zorvel::Game::LoadOperation);
     RunPending();
     EXPECT_EQ(Level()->value, 42) << "the state from before the replay is back";
+}
+
+// A recording too long for the room left on the disk is refused and said
+// to be; the earlier recording of that name is kept whole and plays.
+TEST_F(Replays, ReplayDataThatDoesNotFitKeepsTheEarlierRecording)
+{
+    setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+    TestGame& game = Start();
+    Record("run", 3);
+    const std::vector<char> earlier = ReadBytes("run_replayData");
+    ASSERT_FALSE(earlier.empty());
+
+    game.ReplayRecordingStart("run");
+    for (int i = 0; i < 40; ++i) {
+        input_.Hold(KeyA, i % 2 == 0);
+        RunFrame(10);
+    }
+    game.ReplayRecordingStop();
+    input_.ReleaseAll();
+    ASSERT_EQ(game.ReplayFrames().size(), 40u);
+    testing::internal::CaptureStderr();
+    {
+        TestSupport::FileSizeLimit limit(earlier.size() + 64);
+        ASSERT_TRUE(limit.Applied());
+        RunFrame(10); // writes the replay data
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Save Error"), std::string::npos) << said;
+    EXPECT_NE(said.find("run_replayData"), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes("run_replayData"), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SavesFolder()), {}), 2) << "no partial file left";
+
+    game.ReplayStart("run");
+    RunFrame(10);
+    EXPECT_TRUE(game.IsReplaying());
+    EXPECT_EQ(game.ReplayFrames().size(), 3u) << "the earlier recording plays";
 }
 
 TEST_F(Replays, EscapeStopsAReplayAtOnce)
