@@ -66,6 +66,17 @@ void CreditsLevel::OnEnd()
     leaving = false;
 }
 
+void CreditsLevel::Load(Core::File* file)
+{
+    Zorvel::Level::Load(file);
+    // Scrolling shows the button only once the heading has come to rest; a
+    // button shown below a heading still on its way is the skip's, and the
+    // heading stays where the skip left it.
+    const Zorvel::Sprite* button = FindSpriteOfLevel(*this, "ReturnToMain");
+    const Zorvel::Sprite* heading = FindSpriteOfLevel(*this, "Credits0");
+    skipped_ = button != nullptr && button->Visible() && heading != nullptr && heading->PositionY() < RestY;
+}
+
 void CreditsLevel::Update(float)
 {
     SkipOnClick();

@@ -20,6 +20,10 @@ public:
     void OnEnd() override;
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
+    /// Reads the level as Zorvel::Level does (nothing of the screen's own is
+    /// saved), then takes up a skip from the pictures: "ReturnToMain" shown
+    /// while the heading has not come to rest.
+    void Load(Core::File* file) override;
 
     static constexpr const char* ScriptClassName = "CreditsLevel";
 

@@ -6,6 +6,7 @@
 #include "PAL_Paths.h"
 #include "PAL_Sleep.h"
 #include "Zorvel_Game.h"
+#include "Zorvel_Level.h"
 #include "Zorvel_Sound.h"
 #include "Zorvel_Sprite.h"
 #include "Zorvel_SpriteAnimation.h"
@@ -25,6 +26,16 @@ Core::String SelectionSoundPath()
 }
 
 } // namespace
+
+Zorvel::Sprite* FindSpriteOfLevel(const Zorvel::Level& level, const char* name)
+{
+    std::vector<Zorvel::GameObject*> objects;
+    level.CollectGameObjectsByName(name, objects);
+    for (Zorvel::GameObject* object : objects)
+        if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
+            return sprite;
+    return nullptr;
+}
 
 void MouseLevelPosition(int& x, int& y)
 {

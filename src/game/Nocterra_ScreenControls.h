@@ -11,11 +11,17 @@
 struct lua_State;
 
 namespace Zorvel {
+class Level;
 class Sprite;
 }
 
 /// The main thread's pause after each step of a fade.
 inline constexpr double FadeStepMilliseconds = 15.0;
+
+/// The first sprite registered under name in the level's layers, also while
+/// the level is being read and is not yet the game's; null when there is
+/// none.
+Zorvel::Sprite* FindSpriteOfLevel(const Zorvel::Level& level, const char* name);
 
 /// A fixed button area in level coordinates: x0 <= x < x1, y0 <= y < y1.
 struct ButtonArea {

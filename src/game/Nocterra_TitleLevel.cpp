@@ -51,6 +51,14 @@ void TitleLevel::OnStart()
     continueChosen_ = false;
 }
 
+void TitleLevel::Load(Core::File* file)
+{
+    Zorvel::Level::Load(file);
+    // The frame that chooses "Continue" hides it, and nothing else does.
+    const Zorvel::Sprite* continueButton = FindSpriteOfLevel(*this, "Continue");
+    continueChosen_ = continueButton != nullptr && !continueButton->Visible();
+}
+
 void TitleLevel::Update(float)
 {
     FadeInOpening();

@@ -21,6 +21,10 @@ public:
     void OnEnd() override {}
     /// One step of the screen, once per frame; dt is not used.
     void Update(float dt) override;
+    /// Reads the level as Zorvel::Level does (nothing of the screen's own is
+    /// saved), then takes up a choice of "Continue" from its sprite: a
+    /// hidden "Continue" was chosen, and the menu goes on fading in.
+    void Load(Core::File* file) override;
 
     static constexpr const char* ScriptClassName = "TitleLevel";
 

@@ -6,7 +6,6 @@
 #include "Zorvel_Sprite.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -68,18 +67,6 @@ void ShowWalkthroughBackground(int32_t page)
         ShowSprites({background}, background == shown);
 }
 
-// The first sprite registered under name in the level's layers; null when
-// there is none.
-Zorvel::Sprite* SpriteOfLevel(const Zorvel::Level& level, const char* name)
-{
-    std::vector<Zorvel::GameObject*> objects;
-    level.CollectGameObjectsByName(name, objects);
-    for (Zorvel::GameObject* object : objects)
-        if (auto* sprite = dynamic_cast<Zorvel::Sprite*>(object))
-            return sprite;
-    return nullptr;
-}
-
 } // namespace
 
 Core::ObjectPtr& TutorialLevel::TutorialSound()
@@ -117,7 +104,7 @@ void TutorialLevel::Load(Core::File* file)
                     {CardTypes, "CardTypeTutorial", LastCardTypesPage},
                     {Walkthrough, "WalkthroughTutorial", LastWalkthroughPage}};
     for (const auto& candidate : sections) {
-        const Zorvel::Sprite* pages = SpriteOfLevel(*this, candidate.pages);
+        const Zorvel::Sprite* pages = FindSpriteOfLevel(*this, candidate.pages);
         if (pages == nullptr || !pages->Visible())
             continue;
         section = candidate.shown;
