@@ -93,7 +93,10 @@ void File::WriteObject(Object* object)
         return; // written before: the reference alone
     lastId_ = entry->second;
     objectsById_[lastId_] = object;
+    ++writeDepth_;
+    deepestWrite_ = std::max(deepestWrite_, writeDepth_);
     object->Save(this);
+    --writeDepth_;
 }
 
 Object* File::ReadObject()

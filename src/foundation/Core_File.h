@@ -77,6 +77,12 @@ public:
     void MarkOwnState() { ownState_ = true; }
     bool IsOwnState() const { return ownState_; }
 
+    /// The deepest nesting of object data this file's writes reached: 1 for
+    /// objects written at the top, one more for each object whose data is
+    /// written inside another's. A file written deeper than MaxReadDepth
+    /// cannot be read back.
+    int GetDeepestWrite() const { return deepestWrite_; }
+
     /// One byte (bools as 0 or 1; reading gives true for any non-zero byte).
     static File& WriteByte(File& file, uint8_t value);
     static File& WriteByte(File& file, char value);
@@ -156,8 +162,10 @@ public:
     static File& WriteMatrix4x4(File& file, const Math::Matrix4x4& value);
     static File& ReadMatrix4x4(File& file, Math::Matrix4x4& value);
 
-    /// Deepest nesting of objects read inside other objects' data.
-    static constexpr int MaxReadDepth = 1000;
+    /// Deepest nesting of objects read inside other objects' data (each
+    /// level costs stack). The engine bounds every chain a script can build
+    /// (mounts, controls) well below it, so that whatever it saves reads.
+    static constexpr int MaxReadDepth = 1500;
 
 protected:
     /// Marks the file as failed: later reads copy nothing.
@@ -183,6 +191,8 @@ private:
     Object* lastCreated_; // the object the latest ReadObject created, if any
     uint32_t lastId_;
     int readDepth_;
+    int writeDepth_ = 0;
+    int deepestWrite_ = 0;
     bool readFailed_;
     bool ownState_ = false;
 };

@@ -203,6 +203,8 @@ void Control::AddControl(Control* child)
         return;
     if (const HUD* hud = HUD::Instance(); hud != nullptr && hud->HasForm(child))
         return;
+    if (LevelsAbove() + 1 + child->LevelsBelow() > MaxTreeDepth)
+        return;
     child->Parent = this;
     Controls.emplace_back(child);
     if (child->TabStop)
@@ -236,6 +238,36 @@ bool Control::IsBelow(const Control* control) const
             return true;
     }
     return false;
+}
+
+// A saved game nests a tree's controls one inside the next, below the few
+// levels of the HUD's lists.
+static_assert(Control::MaxTreeDepth + 100 <= Core::File::MaxReadDepth, "a tree of controls must read back");
+
+int Control::LevelsAbove() const
+{
+    int levels = 0;
+    for (const Control* above = Parent; above != nullptr; above = above->Parent)
+        ++levels;
+    return levels;
+}
+
+int Control::LevelsBelow() const
+{
+    int levels = 0;
+    std::vector<const Control*> level{this};
+    std::vector<const Control*> next;
+    for (;;) {
+        next.clear();
+        for (const Control* control : level) {
+            for (const Core::ObjectPtr& child : control->Controls)
+                next.push_back(child.GetAs<Control>());
+        }
+        if (next.empty())
+            return levels;
+        ++levels;
+        level.swap(next);
+    }
 }
 
 void Control::LeaveParent(const Control* parent)

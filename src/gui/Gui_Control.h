@@ -48,6 +48,9 @@ public:
     /// Engine key codes the tree reacts to.
     static constexpr int TabKey = 7;
     static constexpr int EnterKey = 9;
+    /// Deepest tree AddControl builds: a control without parent is at depth
+    /// 0, its children at 1. Saved games nest each control in its parent.
+    static constexpr int MaxTreeDepth = 1000;
 
     /// Defaults, at the position with the size; the arrow cursor; then the
     /// rectangles.
@@ -133,7 +136,8 @@ public:
     // --- Tree -------------------------------------------------------------
     /// Adopts the child: parent, children, tab order, position, registration
     /// with the HUD. Nothing for null, this control, a control that already
-    /// has a parent or is one of the HUD's forms, or one above this control.
+    /// has a parent or is one of the HUD's forms, one above this control, or
+    /// one whose subtree would reach deeper than MaxTreeDepth below it.
     void AddControl(Control* child);
     Control* GetControl(size_t index) const;
     Control* GetControl(const Core::String& name) const;
@@ -311,6 +315,10 @@ protected:
     void DestroyChildren();
     /// True when control is this control's parent or above it.
     bool IsBelow(const Control* control) const;
+    /// The number of controls above this one, and of levels of controls
+    /// below it.
+    int LevelsAbove() const;
+    int LevelsBelow() const;
     /// Forgets the parent when it is parent.
     void LeaveParent(const Control* parent);
 

@@ -192,6 +192,11 @@ void Game::PerformReplayStartExchange()
 
 void Game::LoadOrRestore(Core::File& file, const Core::MemoryFile& backup)
 {
+    // The state the file would replace must read back should the file be
+    // refused: one that nests deeper than any file may stays as it is.
+    loadComplete_ = false;
+    if (backup.GetDeepestWrite() > Core::File::MaxReadDepth)
+        return;
     // The images of the game being replaced stay loaded until the load is
     // over: those the loaded game uses again are not decoded again.
     const std::vector<Core::ObjectPtr> previousTextures = Renderer::HoldCachedTextures();

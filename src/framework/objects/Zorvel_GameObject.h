@@ -265,9 +265,11 @@ public:
     /// that transform.
     void RebuildTransform();
 
-    /// Carries object along with this one. Ignored for this object itself
-    /// and for an object that already carries this one (directly or through
-    /// others), which would make the carrying recurse without end.
+    /// Carries object along with this one. Ignored for this object itself,
+    /// for an object that already carries this one (directly or through
+    /// others), which would make the carrying recurse without end, and when
+    /// the chain of mounts through the new link would pass MaxMountDepth
+    /// links.
     void Mount(GameObject* object);
     /// Removes the first entry of object from the mounts.
     void UnMount(GameObject* object);
@@ -446,10 +448,16 @@ protected:
     /// copy; the copy's "Constructor" does not run.
     int PushScriptClone(lua_State* L);
 
-private:
-    /// Deepest chain of mounts that is carried (a chain read from a file is
-    /// not checked for cycles).
+public:
+    /// Longest chain of mounts, in links, that Mount builds and that is
+    /// carried (a chain read from a file is not checked for cycles). Saved
+    /// games nest a chain's objects one inside the next.
     static constexpr int MaxMountDepth = 1000;
+
+private:
+    /// The most links of mounts below, and above, this object.
+    int MountLinksBelow(int depth) const;
+    int MountLinksAbove(int depth) const;
     static void CarryMount(GameObject* object, const Math::Point2D& pivot, const Math::Vector2D& offset,
                            float angle, int depth);
     bool Carries(const GameObject* object, int depth) const;

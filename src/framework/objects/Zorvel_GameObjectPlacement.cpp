@@ -3,6 +3,7 @@
 #include "Zorvel_GameObject.h"
 
 #include "Collision2D_CollisionEngine.h"
+#include "Core_File.h"
 #include "Engine_TransformationGroup.h"
 #include "Math_Functions.h"
 #include "Math_Matrix4x4.h"
@@ -10,6 +11,7 @@
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_ObjectHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -201,6 +203,10 @@ void GameObject::RebuildTransform()
 
 // ---- Mounting ---------------------------------------------------------------
 
+// A saved game nests a chain's objects one inside the next, below the few
+// levels of the game, its level and a layer.
+static_assert(GameObject::MaxMountDepth + 100 <= Core::File::MaxReadDepth, "a chain of mounts must read back");
+
 bool GameObject::Carries(const GameObject* object, int depth) const
 {
     // Mount refuses every link that would close a cycle; the depth bound
@@ -214,9 +220,33 @@ bool GameObject::Carries(const GameObject* object, int depth) const
     return false;
 }
 
+int GameObject::MountLinksBelow(int depth) const
+{
+    // Counted no further than a chain the bound refuses.
+    if (depth > MaxMountDepth)
+        return 0;
+    int links = 0;
+    for (const GameObject* mount : mounts_)
+        links = std::max(links, 1 + mount->MountLinksBelow(depth + 1));
+    return links;
+}
+
+int GameObject::MountLinksAbove(int depth) const
+{
+    if (depth > MaxMountDepth)
+        return 0;
+    int links = 0;
+    for (const GameObject* carrier : carriers_)
+        links = std::max(links, 1 + carrier->MountLinksAbove(depth + 1));
+    return links;
+}
+
 void GameObject::Mount(GameObject* object)
 {
     if (object == nullptr || object == this || object->Carries(this, 0))
+        return;
+    // A longer chain would be neither carried whole nor read back whole.
+    if (MountLinksAbove(0) + 1 + object->MountLinksBelow(0) > MaxMountDepth)
         return;
     mounts_.push_back(object);
     NoteMounts();
