@@ -18,7 +18,7 @@ void MainCollisionObject::Save(Core::File& file) const
 void MainCollisionObject::Load(Core::File& file)
 {
     Core::File::ReadInt32(file, objectKind_);
-    owner_ = nullptr;
+    owner_ = Core::LivePointer<Zorvel::GameObject>();
 }
 
 } // namespace Collision2D

@@ -1,5 +1,6 @@
 #pragma once
 #include "Collision2D_CollisionId.h"
+#include "Core_LivePointer.h"
 
 #include <cstdint>
 
@@ -14,7 +15,8 @@ namespace Collision2D {
 
 /// The record every object a collision layer stores shares: what kind of
 /// collision object it is (objectKind, ObjectKindUnset until a derived
-/// constructor sets it) and the game object that owns it (not owned here).
+/// constructor sets it) and the game object that owns it (named, not held:
+/// once that object has been deleted the record has no owner).
 /// A plain record: the collision objects derive from it and from the
 /// engine's object root.
 class MainCollisionObject {
@@ -28,9 +30,9 @@ public:
     MainCollisionObject* Clone() const;
 
     /// Stores the game object that owns this collision object.
-    void SetOwner(Zorvel::GameObject* owner) { owner_ = owner; }
-    /// The owning game object, or null.
-    Zorvel::GameObject* GetOwner() const { return owner_; }
+    void SetOwner(Zorvel::GameObject* owner) { owner_ = Core::LivePointer<Zorvel::GameObject>(owner); }
+    /// The owning game object; null for none or once it has been deleted.
+    Zorvel::GameObject* GetOwner() const { return owner_.Get(); }
     /// The kind of collision object (the ObjectKind... values).
     int32_t GetObjectKind() const { return objectKind_; }
 
@@ -46,7 +48,7 @@ protected:
     int32_t objectKind_ = ObjectKindUnset;
 
 private:
-    Zorvel::GameObject* owner_ = nullptr;
+    Core::LivePointer<Zorvel::GameObject> owner_;
 };
 
 } // namespace Collision2D

@@ -243,11 +243,22 @@ RigidBody* PhysicsEngine::GetRigidBody(uint32_t id) const
     return bodies_[id - 1].GetAs<RigidBody>();
 }
 
+bool PhysicsEngine::Holds(const RigidBody* body) const
+{
+    // A body no one counts is in no list: only a counted one is looked for.
+    return body == staticBody_.Get() || body == Settings().staticBody ||
+           (body->GetReferenceCount() != 0 && Contains(bodies_, body));
+}
+
 uint32_t PhysicsEngine::AddRigidBody(RigidBody* body)
 {
     if (body == nullptr)
         return 0;
     const Core::ObjectPtr hold(body);
+    // A second slot would step the body twice and keep it after its owner
+    // removed it by its id.
+    if (Holds(body))
+        return 0;
     body->UpdateTransform(false);
     if (freeIds_.empty()) {
         bodies_.push_back(hold);
@@ -881,8 +892,15 @@ void PhysicsEngine::Load(Core::File* file)
     if (!file->CheckCount(bodyCount, 1))
         return;
     bodies_.resize(bodyCount);
-    for (Core::ObjectPtr& entry : bodies_)
-        entry = file->ReadObjectAs<RigidBody>();
+    // A body the file lists again, or the static body, leaves its entry
+    // empty: the engine holds a body once.
+    const uint64_t listed = NewBodySetStamp();
+    GetOwnStaticBody()->MarkFor(listed);
+    for (Core::ObjectPtr& entry : bodies_) {
+        RigidBody* body = file->ReadObjectAs<RigidBody>();
+        if (body != nullptr && body->MarkFor(listed))
+            entry = body;
+    }
     for (auto id = topFirst.rbegin(); id != topFirst.rend(); ++id) {
         const bool usable = *id >= 1 && *id <= bodies_.size() && !bodies_[*id - 1] &&
                             std::find(freeIds_.begin(), freeIds_.end(), *id) == freeIds_.end();

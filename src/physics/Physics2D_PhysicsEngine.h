@@ -52,7 +52,9 @@ public:
 
     // ---- Bodies ------------------------------------------------------------
     /// Refreshes the body's transform (its moved callback runs) and gives it
-    /// the most recently freed id, else the next new one; 0 for null.
+    /// the most recently freed id, else the next new one; 0 for null, and 0
+    /// with nothing changed for a body the engine already holds (in its
+    /// list or as a static body).
     uint32_t AddRigidBody(RigidBody* body);
     /// A copy of body id for a new owner, added; 0 when id names no body.
     uint32_t CloneRigidBody(uint32_t id, Zorvel::GameObject* owner);
@@ -171,8 +173,9 @@ public:
     /// Reads what Save wrote into a fresh engine and publishes the static
     /// body read. Counts are checked against the file; free ids that name
     /// no empty slot are dropped; a joint side read without a body is bound
-    /// to the static body; a scale of 0 keeps the current one; the solver's
-    /// sweep count is held to 10..1000.
+    /// to the static body; a body listed again, or the static body in the
+    /// list, leaves its entry empty; a scale of 0 keeps the current one; the
+    /// solver's sweep count is held to 10..1000.
     void Load(Core::File* file) override;
 
     // ---- Script class "PhysicsEngine" (the glue is in its own file) ------------
@@ -226,6 +229,9 @@ public:
 
 private:
     RigidBody* ValidBody(uint32_t id) const;
+    /// True for a body in the list, this engine's static body and the
+    /// published one.
+    bool Holds(const RigidBody* body) const;
     /// Asks ahead for the spare contacts AddContact makes again next.
     void PrefetchSpares() const;
     template <class C>

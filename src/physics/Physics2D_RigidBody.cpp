@@ -277,9 +277,9 @@ void RigidBody::UpdateTransform(bool corrected)
 {
     RecomputeMatrices();
     if (!corrected && moved_ != nullptr)
-        moved_(this, owner_);
+        moved_(this, owner_.Get());
     else if (corrected_ != nullptr)
-        corrected_(this, owner_);
+        corrected_(this, owner_.Get());
 }
 
 const char* RigidBody::GetClassName() const

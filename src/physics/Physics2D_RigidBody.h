@@ -1,4 +1,5 @@
 #pragma once
+#include "Core_LivePointer.h"
 #include "Core_Object.h"
 #include "Core_ObjectPtr.h"
 #include "Math_Functions.h"
@@ -35,7 +36,8 @@ enum IntegratorKind : uint32_t {
 /// velocities, mass properties, external forces, two integrators (velocity
 /// and position) and the matrices that place it. Angles are radians inside
 /// and degrees at every interface. A moving body drags its owner along
-/// through its callbacks; the owner is not held.
+/// through its callbacks; the owner is named, not held: once it has been
+/// deleted the callbacks are given none.
 class RigidBody : public Core::Object {
 public:
     /// An empty body for loading: no integrators, identity matrices.
@@ -126,8 +128,9 @@ public:
     void SetCorrectedCallback(RigidBodyCallback callback) { corrected_ = callback; }
     RigidBodyCallback GetMovedCallback() const { return moved_; }
     RigidBodyCallback GetCorrectedCallback() const { return corrected_; }
-    void SetOwner(Zorvel::GameObject* owner) { owner_ = owner; }
-    Zorvel::GameObject* GetOwner() const { return owner_; }
+    void SetOwner(Zorvel::GameObject* owner) { owner_ = Core::LivePointer<Zorvel::GameObject>(owner); }
+    /// The owner while it exists; null for none or once it has been deleted.
+    Zorvel::GameObject* GetOwner() const { return owner_.Get(); }
     uint32_t GetIntegratorKind() const { return integratorKind_; }
 
     /// "Physics2D::RigidBody".
@@ -178,7 +181,7 @@ private:
     Math::Vector2D worldCenterOfMass_;
     RigidBodyCallback moved_ = nullptr;
     RigidBodyCallback corrected_ = nullptr;
-    Zorvel::GameObject* owner_ = nullptr;
+    Core::LivePointer<Zorvel::GameObject> owner_;
 };
 
 } // namespace Physics2D

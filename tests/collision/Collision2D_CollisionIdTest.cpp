@@ -3,6 +3,7 @@
 #include "Collision2D_CollisionId.h"
 #include "Collision2D_MainCollisionObject.h"
 #include "Core_MemoryFile.h"
+#include "Core_Object.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,10 @@ TEST(MainCollisionObject, SavesOnlyItsKindAndForgetsTheOwnerOnLoad)
     struct Record : MainCollisionObject {
         explicit Record(int32_t kind) : MainCollisionObject(kind) {}
     };
-    auto* owner = reinterpret_cast<Zorvel::GameObject*>(0x1000);
+    // A live engine object stands for the game object: the record names its
+    // owner by address and liveness and never reads it.
+    Core::Object standIn;
+    auto* owner = reinterpret_cast<Zorvel::GameObject*>(&standIn);
     Record saved(ObjectKindStaticLineSegment);
     saved.SetOwner(owner);
     const std::unique_ptr<MainCollisionObject> clone(saved.Clone());

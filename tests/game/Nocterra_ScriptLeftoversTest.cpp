@@ -370,6 +370,103 @@ TEST_F(ScriptLeftovers, AForceWhoseLastBodyWentLeavesTheStepsOfTheBodyThatHoldsI
     EXPECT_EQ(LogText(), saved) << "the saved match did not load";
 }
 
+// A body names its object without keeping it, and the game's engine holds a
+// body once. A level script in the match gives a placed object a moving
+// body, leaves that body where a step would still reach it (added to the
+// game's engine again, or to an engine of the script's own), and removes the
+// object from its layer. The steps that follow move no object: not one the
+// script places afterwards, where the removed one was, and the removed
+// object's body holds no slot of the game's engine.
+TEST_F(ScriptLeftovers, ABodyLeftWhereAStepReachesItMovesNoObjectOnceItsObjectHasGone)
+{
+    const struct {
+        const char* where;
+        const char* leave; // leaves the body of `moving`; sets _G.slots
+        const char* step;  // what steps a body the game's engine does not
+    } cases[] = {
+        {"added to the game's engine again",
+         "local before = #engine:GetRigidBodyList()\n"
+         "engine:AddRigidBody(engine:GetRigidBody(moving:GetPhysicsId()))\n"
+         "_G.slots = #engine:GetRigidBodyList() - before + 1\n",
+         ""},
+        {"added to an engine the script made",
+         "_G.mine = PhysicsEngine()\n"
+         "_G.mine:AddRigidBody(engine:GetRigidBody(moving:GetPhysicsId()))\n"
+         "_G.slots = 1\n",
+         "_G.mine:Update(0.02)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.where);
+        Show("level0");
+        RunLevelScript(std::string("local layer = Game.Get():GetCurrentLevel():GetLayer(0)\n"
+                                   "local engine = Game.Get():GetPhysicsEngine()\n"
+                                   "local moving = GameObject() layer:AddGameObject(moving)\n"
+                                   "moving:SetPosition({X = 100, Y = 100})\n"
+                                   "moving:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                                   "moving:SetVelocity({X = 600, Y = 0})\n") +
+                       row.leave + "layer:RemoveGameObject(moving)\n");
+        EXPECT_EQ(Shared("slots"), 1) << "the body took a second slot";
+        Frames(2);
+        // Objects placed now take the memory the removed one had, if any
+        // does; each stays where it was placed.
+        lua_State* L = Script::MainState();
+        ASSERT_EQ(RunScriptCode(L, "local layer = Game.Get():GetCurrentLevel():GetLayer(0)\n"
+                                   "_G.still = {}\n"
+                                   "for i = 1, 8 do\n"
+                                   "    local object = GameObject() layer:AddGameObject(object)\n"
+                                   "    object:SetPosition({X = 10 * i, Y = 20})\n"
+                                   "    _G.still[i] = object\n"
+                                   "end\n"),
+                  "(no error)");
+        for (int frame = 0; frame < 5; ++frame) {
+            ASSERT_EQ(RunScriptCode(L, row.step), "(no error)");
+            Frame();
+        }
+        ASSERT_EQ(RunScriptCode(L, "_G.moved = 0\n"
+                                   "for i, object in ipairs(_G.still) do\n"
+                                   "    if object:GetPositionX() ~= 10 * i or object:GetPositionY() ~= 20 then\n"
+                                   "        _G.moved = _G.moved + 1\n"
+                                   "    end\n"
+                                   "end\n"
+                                   "_G.bodies = 0\n"
+                                   "for _, body in pairs(Game.Get():GetPhysicsEngine():GetRigidBodyList()) do\n"
+                                   "    _G.bodies = _G.bodies + 1\n"
+                                   "end\n"),
+                  "(no error)");
+        EXPECT_EQ(Shared("moved"), 0) << "a step moved an object the script placed afterwards";
+        EXPECT_EQ(Shared("bodies"), 0) << "the removed object's body kept a slot";
+    }
+}
+
+// An object the game keeps across a level's end (AddManagedObject) keeps no
+// id of a body the level's end dropped: in the next level it has no body,
+// and removing or changing its body leaves the body of a new object with the
+// same id alone. It may take a body again.
+TEST_F(ScriptLeftovers, AKeptObjectsBodyIdNamesNoBodyOfTheNextLevel)
+{
+    Show("Menu");
+    RunLevelScript("local kept = GameObject()\n"
+                   "kept:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                   "Game.Get():AddManagedObject(kept, 'kept')\n"
+                   "_G.kept = kept\n"
+                   "_G.keptId = kept:GetPhysicsId()\n");
+    ASSERT_EQ(Shared("keptId"), 1);
+    Show("level0");
+    RunLevelScript("local placed = GameObject() Game.Get():GetCurrentLevel():GetLayer(0):AddGameObject(placed)\n"
+                   "placed:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                   "local kept = _G.kept\n"
+                   "_G.ids = kept:GetPhysicsId() .. ' ' .. placed:GetPhysicsId()\n"
+                   "_G.changed = tostring(kept:SetVelocity({X = 5, Y = 0})) .. ' ' ..\n"
+                   "    tostring(kept:RemovePhysicalProperties())\n"
+                   "_G.placedBody = tostring(placed:SetVelocity({X = 1, Y = 0}))\n"
+                   "_G.again = tostring(kept:AddPhysicalProperties(MassProperties(1, 1), 0)) .. ' ' ..\n"
+                   "    kept:GetPhysicsId() .. ' ' .. placed:GetPhysicsId()\n");
+    EXPECT_EQ(SharedText("ids"), "0 1");
+    EXPECT_EQ(SharedText("changed"), "false false");
+    EXPECT_EQ(SharedText("placedBody"), "true");
+    EXPECT_EQ(SharedText("again"), "true 2 1");
+}
+
 // The menu's script gives a holder that the game keeps for it
 // (AddManagedObject) an object it never places: the level's end deletes that
 // object unless the holder holds it. In the match the holder reads what it

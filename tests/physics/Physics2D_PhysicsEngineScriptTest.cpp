@@ -128,8 +128,10 @@ TEST_F(EngineScript, KeptBodyAndJointHandlesPassBackToTheEngine)
     DoMain("physics:RemoveJoint(joint)");
     EXPECT_TRUE(engine.GetJoints().empty());
 
+    // A body the engine holds already is not added again.
     DoMain("physics:AddRigidBody(kept)");
-    EXPECT_EQ(engine.GetRigidBodies().size(), 3u);
+    EXPECT_EQ(engine.GetRigidBodies().size(), 2u);
+    EXPECT_EQ(engine.GetRigidBody(2), held.Get());
     // The joint holds its bodies: it goes first.
     DoMain("joint = nil; refused = nil; collectgarbage(); collectgarbage()\n"
            "gone = physics:GetRigidBody(1); physics:RemoveRigidBody(1)\n"

@@ -47,6 +47,47 @@ TEST_F(Engine, FreedIdsAreReusedMostRecentFirst)
     EXPECT_EQ(engine.CloneRigidBody(9, nullptr), 0u);
 }
 
+// The engine holds a body once: adding one it holds (in its list, or as its
+// static body) gives 0 and changes nothing, so the body is stepped once and
+// its id alone names it. A body removed, or held by another engine, is
+// added as any other.
+TEST_F(Engine, ABodyItHoldsAlreadyIsNotAddedAgain)
+{
+    PhysicsEngine other;
+    const uint32_t first = AddBody(1.0f, 1.0f, Math::Vector2D());
+    const uint32_t removed = AddBody(1.0f, 1.0f, Math::Vector2D());
+    Core::ObjectPtr kept(&Body(removed));
+    ASSERT_TRUE(engine.RemoveRigidBody(removed));
+    const uint32_t otherId = other.AddRigidBody(new Physics2D::RigidBody(
+        Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), Physics2D::EulerIntegrator, nullptr, nullptr, nullptr));
+    const struct {
+        const char* what;
+        Physics2D::RigidBody* body;
+        uint32_t id; // 0: refused
+    } cases[] = {
+        {"a body in the list", &Body(first), 0},
+        {"its own static body", engine.GetOwnStaticBody(), 0},
+        {"the published static body", PhysicsEngine::GetStaticBody(), 0},
+        {"a body it removed", kept.GetAs<Physics2D::RigidBody>(), removed},
+        {"another engine's body", other.GetRigidBody(otherId), 3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(engine.AddRigidBody(row.body), row.id);
+    }
+    EXPECT_EQ(engine.GetRigidBodies().size(), 3u);
+
+    // Stepped once a pass: at 10 units a second for 0.01 s it moves 0.1.
+    ASSERT_TRUE(engine.SetRigidBodyVelocity(first, Math::Vector2D(10.0f, 0.0f)));
+    engine.Update(0.01f);
+    EXPECT_FLOAT_EQ(Body(first).GetPosition().x, 0.1f);
+    // Removed by its id, it is gone from the list.
+    const Core::ObjectPtr firstBody(&Body(first));
+    ASSERT_TRUE(engine.RemoveRigidBody(first));
+    for (const Core::ObjectPtr& entry : engine.GetRigidBodies())
+        EXPECT_NE(entry.Get(), firstBody.Get());
+}
+
 TEST_F(Engine, ConstraintsBindMissingSidesToTheStaticBody)
 {
     const uint32_t id = AddBody(1.0f, 1.0f, Math::Vector2D());
@@ -588,6 +629,60 @@ TEST_F(SavedWorld, ASavedSweepCountAndRelaxationAreHeldToTheirRanges)
         EXPECT_EQ(physics.GetAccuracy(), c.expectedCount) << c.count;
         EXPECT_EQ(physics.GetSolver().GetRelaxation(), c.expectedRelaxation) << c.relaxation;
     }
+}
+
+// A saved engine whose body list names one body twice and then its static
+// body, as no engine writes it.
+class ListedTwice final : public Core::Object {
+public:
+    const char* GetClassName() const override { return "Physics2D::PhysicsEngine"; }
+    void Save(Core::File* file) override
+    {
+        Core::File& out = *file;
+        Core::File::WriteInt32(out, 245u);
+        out.WriteObject(staticBody.Get());
+        Core::File::WriteInt32(out, 0u);
+        Core::File::WriteInt32(out, 3u);
+        out.WriteObject(body.Get());
+        out.WriteObject(body.Get());
+        out.WriteObject(staticBody.Get());
+        Core::File::WriteInt32(out, 0u);
+        Core::File::WriteInt32(out, 0u);
+        Core::File::WriteInt32(out, 150u);
+        Core::File::WriteByte(out, true);
+        Core::File::WriteInt32(out, 1.0f);
+        Core::File::WriteInt32(out, 500u);
+        Core::File::WriteInt32(out, 25u);
+        for (float setting : {PhysicsEngine::GetPlusInfinity(), PhysicsEngine::GetSimulationStep(),
+                              PhysicsEngine::GetSimulationInverseStep(), PhysicsEngine::GetMaximumSimulationStep(),
+                              PhysicsEngine::GetScale(), PhysicsEngine::GetEpsilon()})
+            Core::File::WriteInt32(out, setting);
+    }
+
+    Core::ObjectPtr staticBody{new Physics2D::RigidBody(Physics2D::MassProperties(0.0f, 0.0f, Math::Vector2D()),
+                                                        Physics2D::EulerIntegrator, nullptr, nullptr, nullptr)};
+    Core::ObjectPtr body{new Physics2D::RigidBody(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()),
+                                                  Physics2D::EulerIntegrator, nullptr, nullptr, nullptr)};
+};
+
+// A loaded engine holds a body once too: the entries of a body listed again
+// and of the static body stay empty, and the body is stepped once a pass.
+TEST_F(Engine, ALoadedEngineHoldsABodyTheFileListsTwiceOnce)
+{
+    ListedTwice forged;
+    forged.body.GetAs<Physics2D::RigidBody>()->SetVelocity(Math::Vector2D(10.0f, 0.0f));
+    bool failed = true;
+    Core::ObjectPtr loaded = physicstest::LoadFrom<PhysicsEngine>(physicstest::SavedBytes(&forged), &failed);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(failed);
+    auto& physics = *loaded.GetAs<PhysicsEngine>();
+    ASSERT_EQ(physics.GetRigidBodies().size(), 3u);
+    Physics2D::RigidBody* body = physics.GetRigidBody(1);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(physics.GetRigidBody(2), nullptr);
+    EXPECT_EQ(physics.GetRigidBody(3), nullptr);
+    physics.Update(0.01f);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 0.1f);
 }
 
 TEST_F(Engine, ResetEmptiesTheWorldButKeepsTheStaticBodyAndSettings)

@@ -377,7 +377,7 @@ void Game::RelinkRigidBodies()
             continue;
         const uint32_t id = static_cast<uint32_t>(i + 1);
         for (GameObject* object : objects)
-            if (object->PhysicsId() == id)
+            if (object->LoadedPhysicsId() == id)
                 bodies[i].GetAs<Physics2D::RigidBody>()->SetOwner(object);
     }
 }

@@ -80,8 +80,8 @@ GameObject::GameObject(const GameObject& other)
     Node()->SetVisible(other.Visible(), false);
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
         collisionId_ = collisions->CloneObject(other.collisionId_, position_, this);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && other.physicsId_ != 0)
-        physicsId_ = physics->CloneRigidBody(other.physicsId_, this);
+    if (const uint32_t id = other.PhysicsId(); id != 0)
+        physicsId_ = Physics()->CloneRigidBody(id, this);
     scripted_ = other.scripted_;
     scriptFile_ = other.scriptFile_;
     scriptStarted_ = other.scriptStarted_;
@@ -321,7 +321,8 @@ void GameObject::Save(Core::File* file)
     Core::File::WriteInt32(out, zOrder_);
     Core::File::WriteInt32(out, id_);
     Core::File::WriteInt32(out, collisionId_);
-    Core::File::WriteInt32(out, physicsId_);
+    // An id left naming another object's body, or none, is not saved.
+    Core::File::WriteInt32(out, Physics() != nullptr ? PhysicsId() : physicsId_);
     Core::File::WriteByte(out, released_);
     Core::File::WriteByte(out, destroyRequested_);
     Core::File::WriteByte(out, automaticTransform_);

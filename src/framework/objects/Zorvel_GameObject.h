@@ -318,7 +318,13 @@ public:
     bool AddForce(Physics2D::Force* force);
     bool RemoveForce(int32_t index);
     bool RemoveAllForces();
-    uint32_t PhysicsId() const { return physicsId_; }
+    /// The id of this object's body; 0 for none, and 0 once the id names no
+    /// body made for this object (an engine emptied since, as at a level's
+    /// end, or a body removed by its id) or there is no physics engine.
+    uint32_t PhysicsId() const;
+    /// The id as a saved game gave it, before the Game hands the loaded
+    /// bodies to their owners.
+    uint32_t LoadedPhysicsId() const { return physicsId_; }
 
     // ---- Script methods (the object is already removed from the stack) -----
     int ScriptObjectFunction(lua_State* L);

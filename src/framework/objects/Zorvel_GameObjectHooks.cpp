@@ -72,10 +72,19 @@ CollisionResultsHandle GameObject::GetCollisionResults() const
     return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(collisionId_), collisions);
 }
 
+uint32_t GameObject::PhysicsId() const
+{
+    Physics2D::PhysicsEngine* physics = Physics();
+    if (physics == nullptr || physicsId_ == 0)
+        return 0;
+    const Physics2D::RigidBody* body = physics->GetRigidBody(physicsId_);
+    return body != nullptr && body->GetOwner() == this ? physicsId_ : 0;
+}
+
 bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& mass, int32_t integrator)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    if (physics == nullptr || physicsId_ != 0)
+    if (physics == nullptr || PhysicsId() != 0)
         return false;
     auto* body = new Physics2D::RigidBody(mass, static_cast<uint32_t>(integrator), &FollowRigidBody, &FollowRigidBodyCorrection, this);
     body->SetPosition(position_);
@@ -86,54 +95,56 @@ bool GameObject::AddPhysicalProperties(const Physics2D::MassProperties& mass, in
 
 bool GameObject::RemovePhysicalProperties()
 {
-    Physics2D::PhysicsEngine* physics = Physics();
-    if (physics == nullptr || physicsId_ == 0)
+    const uint32_t id = PhysicsId();
+    // An id that names no body of this object's any more is only forgotten.
+    if (Physics() != nullptr)
+        physicsId_ = 0;
+    if (id == 0)
         return false;
-    physics->RemoveRigidBody(physicsId_);
-    physicsId_ = 0;
+    Physics()->RemoveRigidBody(id);
     return true;
 }
 
 bool GameObject::SetMassProperties(const Physics2D::MassProperties& mass)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->SetMassProperties(physicsId_, mass);
+    return physics != nullptr && physics->SetMassProperties(PhysicsId(), mass);
 }
 
 bool GameObject::GetMassProperties(Physics2D::MassProperties& mass) const
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->GetMassProperties(physicsId_, mass);
+    return physics != nullptr && physics->GetMassProperties(PhysicsId(), mass);
 }
 
 bool GameObject::CenterOfMass(Math::Point2D& center) const
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->GetRigidBodyCenterOfMass(physicsId_, center);
+    return physics != nullptr && physics->GetRigidBodyCenterOfMass(PhysicsId(), center);
 }
 
 bool GameObject::SetVelocity(const Math::Vector2D& velocity)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->SetRigidBodyVelocity(physicsId_, velocity);
+    return physics != nullptr && physics->SetRigidBodyVelocity(PhysicsId(), velocity);
 }
 
 bool GameObject::Velocity(Math::Vector2D& velocity) const
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->GetRigidBodyVelocity(physicsId_, velocity);
+    return physics != nullptr && physics->GetRigidBodyVelocity(PhysicsId(), velocity);
 }
 
 bool GameObject::SetAngularVelocity(float degreesPerSecond)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->SetRigidBodyAngularVelocity(physicsId_, degreesPerSecond);
+    return physics != nullptr && physics->SetRigidBodyAngularVelocity(PhysicsId(), degreesPerSecond);
 }
 
 bool GameObject::AngularVelocity(float& degreesPerSecond) const
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->GetRigidBodyAngularVelocity(physicsId_, degreesPerSecond);
+    return physics != nullptr && physics->GetRigidBodyAngularVelocity(PhysicsId(), degreesPerSecond);
 }
 
 bool GameObject::SetSpeed(float speed)
@@ -191,19 +202,19 @@ bool GameObject::AddForce(Physics2D::Force* force)
 {
     Physics2D::PhysicsEngine* physics = Physics();
     uint32_t forceId = 0;
-    return physics != nullptr && physics->AddRigidBodyForce(physicsId_, force, forceId);
+    return physics != nullptr && physics->AddRigidBodyForce(PhysicsId(), force, forceId);
 }
 
 bool GameObject::RemoveForce(int32_t index)
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->RemoveRigidBodyForce(physicsId_, static_cast<uint32_t>(index));
+    return physics != nullptr && physics->RemoveRigidBodyForce(PhysicsId(), static_cast<uint32_t>(index));
 }
 
 bool GameObject::RemoveAllForces()
 {
     Physics2D::PhysicsEngine* physics = Physics();
-    return physics != nullptr && physics->RemoveAllRigidBodyForces(physicsId_);
+    return physics != nullptr && physics->RemoveAllRigidBodyForces(PhysicsId());
 }
 
 } // namespace Zorvel

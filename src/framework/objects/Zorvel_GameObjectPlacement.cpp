@@ -48,16 +48,16 @@ void GameObject::HandPositionOn(const Math::Point2D& position)
 {
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectPosition(collisionId_, position);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
-        physics->SetRigidBodyPosition(physicsId_, position);
+    if (const uint32_t id = PhysicsId(); id != 0)
+        Physics()->SetRigidBodyPosition(id, position);
 }
 
 void GameObject::HandRotationOn(float degrees)
 {
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOrientation(collisionId_, degrees);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
-        physics->SetRigidBodyOrientation(physicsId_, degrees);
+    if (const uint32_t id = PhysicsId(); id != 0)
+        Physics()->SetRigidBodyOrientation(id, degrees);
 }
 
 void GameObject::CarryMounts(const Math::Vector2D& offset, float angle)
@@ -85,8 +85,8 @@ void GameObject::MoveToOld(const Math::Point2D& position)
     PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldPosition(collisionId_, position);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
-        physics->SetRigidBodyPosition(physicsId_, position);
+    if (const uint32_t id = PhysicsId(); id != 0)
+        Physics()->SetRigidBodyPosition(id, position);
     CarryMounts(offset, 0.0f);
     RebuildTransform();
 }
@@ -97,11 +97,11 @@ void GameObject::ChangeCenter(const Math::Point2D& center)
     PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectCenter(collisionId_, center);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0) {
+    if (const uint32_t id = PhysicsId(); id != 0) {
         Physics2D::MassProperties mass;
-        if (physics->GetMassProperties(physicsId_, mass)) {
+        if (Physics()->GetMassProperties(id, mass)) {
             mass.SetCenterOfMass(center);
-            physics->SetMassProperties(physicsId_, mass);
+            Physics()->SetMassProperties(id, mass);
         }
     }
     RebuildTransform();
@@ -124,8 +124,8 @@ void GameObject::ChangeRotationOld(float degrees)
     PoseWritten();
     if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
         collisions->SetObjectOldOrientation(collisionId_, degrees);
-    if (Physics2D::PhysicsEngine* physics = Physics(); physics != nullptr && physicsId_ != 0)
-        physics->SetRigidBodyOrientation(physicsId_, degrees);
+    if (const uint32_t id = PhysicsId(); id != 0)
+        Physics()->SetRigidBodyOrientation(id, degrees);
     CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);
     RebuildTransform();
 }

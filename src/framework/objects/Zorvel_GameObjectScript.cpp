@@ -829,7 +829,7 @@ int GameObject::ScriptRemoveAllForces(lua_State*)
 
 int GameObject::ScriptGetPhysicsId(lua_State* L)
 {
-    return PushNumber(L, physicsId_);
+    return PushNumber(L, PhysicsId());
 }
 
 // ---- Network ----------------------------------------------------------------------

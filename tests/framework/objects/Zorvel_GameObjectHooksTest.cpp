@@ -1,4 +1,5 @@
 #include "Collision2D_CollisionEngine.h"
+#include "Collision2D_DynamicObject.h"
 #include "Physics2D_PhysicsEngine.h"
 #include "Physics2D_RigidBody.h"
 #include "Zorvel_GameObject.h"
@@ -66,6 +67,80 @@ TEST(GameObjectHooks, RigidBodyFollowsTheObjectAndClonesGetTheirOwn)
     EXPECT_FLOAT_EQ(velocity.y, 4.0f);
     EXPECT_TRUE(object.RemovePhysicalProperties());
     EXPECT_FALSE(object.SetSpeed(5.0f));
+}
+
+// A body and a collision object name their object without keeping it:
+// whatever else holds them once the object has been deleted finds no owner,
+// and a new object made then (at the freed address, if it gets it) is not
+// taken for it: the body's step leaves it where it is.
+TEST(GameObjectHooks, ABodyAndACollisionObjectNameNoOwnerOnceItHasGone)
+{
+    TestHost host;
+    host.collisions.AddLayer();
+    Core::ObjectPtr owner(new GameObject());
+    GameObject& object = *owner.GetAs<GameObject>();
+    ASSERT_TRUE(object.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0));
+    const Core::ObjectPtr collision(new Collision2D::DynamicObject());
+    ASSERT_NE(object.AddCollision(collision.Get(), 0), 0u);
+    const Core::ObjectPtr body(host.physics.GetRigidBody(object.PhysicsId()));
+    auto* heldBody = body.GetAs<Physics2D::RigidBody>();
+    auto* heldCollision = collision.GetAs<Collision2D::DynamicObject>();
+    ASSERT_EQ(heldBody->GetOwner(), &object);
+    ASSERT_EQ(heldCollision->GetOwner(), &object);
+    heldBody->SetVelocity(Math::Vector2D(10.0f, 0.0f));
+
+    owner.Reset();
+    EXPECT_EQ(heldBody->GetOwner(), nullptr);
+    EXPECT_EQ(heldCollision->GetOwner(), nullptr);
+    const Core::ObjectPtr later(new GameObject());
+    later.GetAs<GameObject>()->MoveToXY(3.0f, 4.0f);
+    EXPECT_EQ(heldBody->GetOwner(), nullptr);
+    EXPECT_EQ(heldCollision->GetOwner(), nullptr);
+    heldBody->Update(Physics2D::PhysicsEngine::StepSettings(false));
+    heldBody->UpdateTransform(false);
+    EXPECT_EQ(later.GetAs<GameObject>()->Position().x, 3.0f);
+    EXPECT_EQ(later.GetAs<GameObject>()->Position().y, 4.0f);
+}
+
+// An object's physics id names its own body only: once the engine has been
+// emptied, or the body removed by its id, the id reads as 0, and another
+// object's body under the same id is not reached through it.
+TEST(GameObjectHooks, AnIdLeftNamingAnotherObjectsBodyReadsAsNone)
+{
+    const struct {
+        const char* what;
+        void (*drop)(Physics2D::PhysicsEngine& physics, uint32_t id);
+    } cases[] = {
+        {"the engine emptied", [](Physics2D::PhysicsEngine& physics, uint32_t) { physics.Reset(); }},
+        {"the body removed by its id",
+         [](Physics2D::PhysicsEngine& physics, uint32_t id) { physics.RemoveRigidBody(id); }},
+    };
+    const Physics2D::MassProperties mass(1.0f, 1.0f, Math::Vector2D());
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TestHost host;
+        GameObject kept;
+        ASSERT_TRUE(kept.AddPhysicalProperties(mass, 0));
+        const uint32_t id = kept.PhysicsId();
+        row.drop(host.physics, id);
+        GameObject other;
+        ASSERT_TRUE(other.AddPhysicalProperties(mass, 0));
+        ASSERT_EQ(other.PhysicsId(), id);
+
+        EXPECT_EQ(kept.PhysicsId(), 0u);
+        EXPECT_FALSE(kept.SetVelocity(Math::Vector2D(5.0f, 0.0f)));
+        kept.MoveToXY(50.0f, 60.0f);
+        EXPECT_FALSE(kept.RemovePhysicalProperties());
+        Math::Vector2D velocity(1.0f, 1.0f);
+        ASSERT_TRUE(other.Velocity(velocity));
+        EXPECT_EQ(velocity, Math::Vector2D());
+        EXPECT_EQ(host.physics.GetRigidBody(id)->GetPosition(), Math::Vector2D());
+        // It may take a body of its own again.
+        EXPECT_TRUE(kept.AddPhysicalProperties(mass, 0));
+        EXPECT_NE(kept.PhysicsId(), id);
+        other.Release();
+        kept.Release();
+    }
 }
 
 TEST(GameObjectHooks, LayerHearsOfRenamesAndDestroyRequests)
