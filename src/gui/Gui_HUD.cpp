@@ -1,12 +1,14 @@
 #include "Gui_HUD.h"
 
 #include "Core_File.h"
+#include "Core_LiveRef.h"
 #include "Core_ScriptHandle.h"
 #include "Gui_Control.h"
 #include "Gui_Cursor.h"
 #include "Gui_CursorManager.h"
 #include "Gui_Form.h"
 #include "Gui_Graphics.h"
+#include "Gui_ListBox.h"
 #include "Gui_SavedReferences.h"
 #include "Input_Mouse.h"
 #include "Internal_RenderQueue.h"
@@ -156,14 +158,19 @@ void HUD::DestroyQueued()
 {
     if (controlsToDestroy_.empty())
         return;
-    std::vector<Control*> queue;
-    queue.swap(controlsToDestroy_);
-    // A control queued twice, or inside a subtree destroyed before it, is
-    // destroyed once: only what is still registered is destroyed.
+    // Wherever each stands: on a form, below a control placed nowhere or
+    // without parent. The queue names them without keeping them, so one
+    // that an earlier entry's destruction deleted (a control inside a
+    // subtree destroyed before it) is skipped, and one queued twice is
+    // destroyed once.
+    std::vector<Core::LiveRef<Control>> queue;
+    for (Control* control : controlsToDestroy_)
+        queue.emplace_back(control);
+    controlsToDestroy_.clear();
     std::set<Control*> done;
-    for (Control* control : queue) {
-        if (done.insert(control).second &&
-            std::find(registeredControls_.begin(), registeredControls_.end(), control) != registeredControls_.end())
+    for (const Core::LiveRef<Control>& entry : queue) {
+        Control* control = entry.Get();
+        if (control != nullptr && done.insert(control).second)
             control->DestroyNow();
     }
 }
@@ -328,7 +335,12 @@ void HUD::Save(Core::File& file)
         return kept;
     };
     WriteReferenceList(file, forms_);
-    WriteReferenceList(file, formsToRemove_);
+    // A control destroyed without parent leaves through the form removals,
+    // placed or not.
+    std::vector<Core::ObjectPtr> removals;
+    std::copy_if(formsToRemove_.begin(), formsToRemove_.end(), std::back_inserter(removals),
+                 [&placed](const Core::ObjectPtr& form) { return placed(form.GetAs<Control>()); });
+    WriteReferenceList(file, removals);
     WriteControls(file, placedOf(registeredControls_));
     WriteControls(file, placedOf(controlsToDestroy_));
     file.WriteObject(cursor_.Get());

@@ -80,7 +80,8 @@ public:
     void OnControlDeleted(Control* control);
     /// Takes the form out of the registry; it leaves Forms at the next update.
     void RemoveForm(Control* form);
-    /// Queues the control for destruction at the end of the update.
+    /// Queues the control for destruction with DestroyNow at the end of the
+    /// update, wherever it stands (placed or not).
     void QueueDestroy(Control* control);
     /// Modal, active and front form all become the form (or none).
     void SetModalForm(Control* form);

@@ -557,4 +557,129 @@ TEST_P(KeptCollisionAssets, FindNoAssetOnceTheirLevelHasFreedThem)
 INSTANTIATE_TEST_SUITE_P(Uses, KeptCollisionAssets, ::testing::ValuesIn(KeptCollisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A level script in the match calls Destroy on a control wherever it
+// stands. The HUD's next update destroys it: it lists no child, and its
+// child, which nothing else keeps, is gone. Where it has a parent, the
+// parent drops it at its own next update (for a control placed nowhere,
+// once that is placed).
+struct DestroyCase {
+    const char* name;
+    const char* before;  // a frame ahead of destroy (form is a shown form)
+    const char* destroy; // calls Destroy
+    const char* after;   // a text of what the next update left
+    const char* found;
+    const char* then;    // what the script does next, a frame ahead of later
+    const char* later;   // a text of what that frame left
+    const char* foundLater;
+    bool saved;          // the player saves and loads between destroy and its update
+};
+
+const DestroyCase DestroyCases[] = {
+    {"OnAShownForm", "",
+     "target = Label() form:AddControl(target) grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false true", "",
+     "holds(form) .. ' ' .. alive(target)", "false false", false},
+    {"BelowAControlPlacedNowhere", "",
+     "top = Control() target = Label() top:AddControl(target) grand = Label() target:AddControl(grand)\n"
+     "target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(top)", "0 false true",
+     "form:AddControl(top)", "holds(top) .. ' ' .. alive(target)", "false false", false},
+    {"WithNoParent", "", "target = Control() grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. tostring((target:GetParent()))", "0 false nil", "",
+     "alive(target)", "false", false},
+    {"RemovedFromItsForm",
+     "target = Label() form:AddControl(target) Game.Get():AddManagedObject(target, 'target') target:Destroy()",
+     "grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false false", "",
+     "alive(target) .. ' ' .. tostring((target:GetParent()))", "true nil", false},
+    {"QueuedTwice", "",
+     "target = Label() form:AddControl(target) grand = Label() target:AddControl(grand)\n"
+     "target:Destroy() target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false true", "",
+     "holds(form) .. ' ' .. alive(target)", "false false", false},
+    {"InsideASubtreeDestroyedBefore", "",
+     "top = Label() form:AddControl(top) target = Label() top:AddControl(target) grand = Label()\n"
+     "target:AddControl(grand) top:Destroy() target:Destroy()",
+     "top:GetControlsCount() .. ' ' .. alive(target) .. ' ' .. alive(grand)", "0 false false", "",
+     "alive(top)", "false", false},
+    {"AfterALoad", "target = Label() form:AddControl(target) target:AddControl(Label())", "target:Destroy()",
+     "form:GetControl('target'):GetControlsCount() .. ' ' .. holds(form)", "0 true", "", "holds(form)", "false",
+     true},
+};
+
+void PrintTo(const DestroyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptDestroy : public ScriptLeftovers, public ::testing::WithParamInterface<DestroyCase> {
+protected:
+    /// Runs code as the level's own script with the shared controls as
+    /// locals (form is the shown form named 'shown'); no frame follows.
+    void RunWithControls(const std::string& code)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua")
+            << "local form = HUD.Get():GetForm('shown')\n"
+               "local top, target, grand = _G.top, _G.target, _G.grand\n"
+               "local function alive(control) return tostring((pcall(control.GetName, control))) end\n"
+               "local function holds(parent) return tostring(parent:GetControl('target') ~= nil) end\n"
+            << code << "\nif target then pcall(target.SetName, target, 'target') end\n"
+            << "_G.top, _G.target, _G.grand = top, target, grand\n";
+        game_->CurrentLevel()->SetScriptFile("Leftovers.lua");
+        game_->CurrentLevel()->AttachScript();
+    }
+
+    /// What the text expression gives, run as the level's script.
+    std::string Found(const char* text)
+    {
+        RunWithControls(std::string("_G.found = ") + text);
+        const std::string found = SharedText("found");
+        RunWithControls("_G.found = nil");
+        return found;
+    }
+};
+
+TEST_P(ScriptDestroy, DestroyIsCarriedOutAtTheNextUpdateWhereverTheControlStands)
+{
+    const DestroyCase& row = GetParam();
+    ShowLoadedMatch();
+    RunWithControls("local shown = Form() shown:SetName('shown') HUD.Get():AddForm(shown)");
+    RunWithControls(std::string(row.before) + "\n_G.built = 'yes'");
+    ASSERT_EQ(SharedText("built"), "yes");
+    Frames(2);
+    RunWithControls(std::string(row.destroy) + "\n_G.destroyed = 'yes'");
+    ASSERT_EQ(SharedText("destroyed"), "yes");
+    // The load runs the level's script again: it then does nothing.
+    RunWithControls("");
+    if (row.saved) {
+        game_->RequestSave("queued");
+        Frame();
+        game_->RequestLoad("queued");
+    }
+    Frame();
+    EXPECT_EQ(Found(row.after), row.found);
+    RunWithControls(std::string(row.then) + "\n_G.went = 'on'");
+    ASSERT_EQ(SharedText("went"), "on");
+    Frame();
+    EXPECT_EQ(Found(row.later), row.foundLater);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ScriptDestroy, ::testing::ValuesIn(DestroyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A form a level script never placed, holding a text box of 64 KiB, is
+// destroyed: until the HUD's next update drops it, the player's save is as
+// small as one made without it.
+TEST_F(ScriptLeftovers, AFormDestroyedWithoutBeingPlacedStaysOutOfTheSave)
+{
+    ShowLoadedMatch();
+    const std::vector<char> without = Save("without");
+    RunLevelScript("local form = Form() local box = TextBox() box:SetText(string.rep('x', 65536))\n"
+                   "form:AddControl(box) _G.form = form\n");
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "_G.form:Destroy()\n";
+    game_->CurrentLevel()->AttachScript();
+    Frame();
+    EXPECT_LE(Save("destroyed").size(), without.size() + 1024);
+}
+
 } // namespace
