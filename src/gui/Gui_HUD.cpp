@@ -43,6 +43,22 @@ void WriteControls(Core::File& file, const std::vector<Control*>& list)
         file.WriteObject(control);
 }
 
+// A name that a control's user data or a list item's data read from file:
+// the object while something the file brought keeps it (Control::KeptOrNone);
+// otherwise none, and the object (a control with the top of its tree) goes
+// with the file unless something takes it meanwhile.
+Core::Object* KeptAfterLoad(Core::File& file, Core::Object* object)
+{
+    if (object == nullptr || Control::KeptOrNone(object) != nullptr)
+        return object;
+    Core::Object* top = object;
+    if (auto* control = dynamic_cast<Control*>(object))
+        top = Control::TopOf(control);
+    if (top != nullptr)
+        file.DropObject(top);
+    return nullptr;
+}
+
 } // namespace
 
 HUD::HUD() : graphics_(std::make_unique<Graphics>())
@@ -396,6 +412,7 @@ void HUD::DropForeignControls(Core::File& file)
     }
     forms_.swap(forms);
     std::vector<Control*> pending;
+    std::vector<Control*> walked;
     for (const Core::ObjectPtr& form : forms_) {
         form.GetAs<Control>()->Parent = nullptr;
         pending.push_back(form.GetAs<Control>());
@@ -403,6 +420,7 @@ void HUD::DropForeignControls(Core::File& file)
     while (!pending.empty()) {
         Control* control = pending.back();
         pending.pop_back();
+        walked.push_back(control);
         auto& children = control->Controls;
         children.erase(std::remove_if(children.begin(), children.end(),
                                       [&tree](const Core::ObjectPtr& child) {
@@ -447,6 +465,13 @@ void HUD::DropForeignControls(Core::File& file)
     for (Control** pointer : StatePointers()) {
         if (*pointer != nullptr && foreign(*pointer))
             *pointer = nullptr;
+    }
+    for (Control* control : walked) {
+        control->UserData = Core::LiveRef<>(KeptAfterLoad(file, control->GetUserData()));
+        if (auto* list = dynamic_cast<ListBox*>(control)) {
+            for (size_t i = 0; i < list->GetItemsCount(); ++i)
+                list->GetItem(i)->SetData(KeptAfterLoad(file, list->GetItem(i)->GetData()));
+        }
     }
 }
 

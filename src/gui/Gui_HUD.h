@@ -60,7 +60,9 @@ public:
     void Save(Core::File& file);
     /// Reads what Save wrote; true when it read whole. Anything in the file
     /// that does not belong to the loaded forms' trees is dropped, and goes
-    /// with the file unless something else the file brought holds it.
+    /// with the file unless something else the file brought holds it; so
+    /// does what the loaded controls' user data and list items' data name
+    /// when nothing the file brought keeps it.
     bool Load(Core::File& file);
 
     /// Adds a form (a GUI::Form without parent; anything else is ignored)

@@ -682,4 +682,80 @@ TEST_F(ScriptLeftovers, AFormDestroyedWithoutBeingPlacedStaysOutOfTheSave)
     EXPECT_LE(Save("destroyed").size(), without.size() + 1024);
 }
 
+// A shown form holds a label whose user data names an object a level script
+// made, and a list box whose item's data names another of the same kind.
+// While nothing but those names holds them, the player's save is as small
+// as one made before they were named. Once the game keeps them for the
+// script (AddManagedObject; for a text box on a form placed nowhere, its
+// form), the save carries them, but nothing of a game loaded from it keeps
+// them: eight loads of it, whole or cut short and refused, leave the texts'
+// budget as the first load left it, and the loaded names read nil.
+struct NamedCase {
+    const char* name;
+    const char* make; // an expression making an object that holds big
+    const char* kept; // what the game keeps for the script for object
+};
+
+const NamedCase NamedCases[] = {
+    {"AFormWithATextBox", "(function() local f = Form() local b = TextBox() b:SetText(big) f:AddControl(b) return f end)()",
+     "object"},
+    {"ATextBoxOnAFormPlacedNowhere",
+     "(function() local f = Form() local b = TextBox() b:SetText(big) f:AddControl(b) return b end)()",
+     "object:GetParent()"},
+    {"AText", "Text(big, '')", "object"},
+    {"AListBox", "(function() local l = ListBox() l:AddItem(ListItem(big)) return l end)()", "object"},
+};
+
+void PrintTo(const NamedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptNamedObjects : public ScriptLeftovers, public ::testing::WithParamInterface<NamedCase> {};
+
+TEST_P(ScriptNamedObjects, StayOutOfSavesUnlessKeptAndGoWithEveryLoad)
+{
+    using Engine::TextCharge;
+    const NamedCase& row = GetParam();
+    ShowLoadedMatch();
+    RunLevelScript("local form = Form() form:SetName('holders') HUD.Get():AddForm(form)\n"
+                   "local label = Label() label:SetName('label') form:AddControl(label)\n"
+                   "local list = ListBox() list:SetName('list') form:AddControl(list) list:AddItem(ListItem('item'))\n");
+    const std::vector<char> without = Save("without");
+    const std::string holders = "local form = HUD.Get():GetForm('holders')\n"
+                                "local label, list = form:GetControl('label'), form:GetControl('list')\n";
+    const std::string names = "tostring(label:GetUserData() ~= nil) .. ' ' .. tostring(list:GetItem(0):GetData() ~= nil)";
+    RunLevelScript(holders + "local big = string.rep('x', 65536)\n"
+                   "_G.a, _G.b = " + row.make + ", " + row.make + "\n"
+                   "label:SetUserData(_G.a) list:GetItem(0):SetData(_G.b)\n_G.names = " + names + "\n");
+    ASSERT_EQ(SharedText("names"), "true true");
+    const std::vector<char> unkept = Save("unkept");
+    EXPECT_LE(unkept.size(), without.size() + 1024) << "what only names held was saved";
+
+    RunLevelScript("for name, object in pairs({a = _G.a, b = _G.b}) do\n"
+                   "    Game.Get():AddManagedObject(" + std::string(row.kept) + ", name)\n"
+                   "end\n");
+    const std::vector<char> kept = Save("kept");
+    ASSERT_GT(kept.size(), without.size() + 2 * 65536) << "what the game kept was not saved";
+    WriteSave("cut", std::vector<char>(kept.begin(), kept.end() - 4));
+
+    // A level that runs its script again once loaded places nothing more.
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "";
+    uint64_t budget = 0;
+    for (int load = 0; load < 8; ++load) {
+        const char* name = load == 0 ? "unkept" : load % 2 == 1 ? "kept" : "cut";
+        SCOPED_TRACE(std::to_string(load) + ": " + name);
+        game_->RequestLoad(name);
+        game_->PerformFileOperation();
+        if (load == 0)
+            budget = TextCharge::TextBudgetUsed();
+        EXPECT_EQ(TextCharge::TextBudgetUsed(), budget);
+    }
+    RunLevelScript(holders + "_G.names = " + names + "\n");
+    EXPECT_EQ(SharedText("names"), "false false");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptNamedObjects, ::testing::ValuesIn(NamedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
