@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <lua.hpp>
 
 namespace GUI {
@@ -282,6 +283,25 @@ Control* Control::GetRoot()
     while (root->Parent != nullptr)
         root = root->Parent;
     return root;
+}
+
+Control* Control::TopOf(Control* control)
+{
+    std::set<const Control*> met;
+    while (control->Parent != nullptr) {
+        if (!met.insert(control).second)
+            return nullptr;
+        control = control->Parent;
+    }
+    return control;
+}
+
+Core::Object* Control::KeptOrNone(Core::Object* object)
+{
+    const Core::Object* keeper = object;
+    if (auto* control = dynamic_cast<Control*>(object))
+        keeper = TopOf(control);
+    return keeper != nullptr && keeper->GetReferenceCount() > 0 ? object : nullptr;
 }
 
 void Control::Destroy()
@@ -558,7 +578,7 @@ void Control::Save(Core::File* file)
     Core::File::WriteInt32(f, ClipMode);
     Core::File::WriteInt32(f, TabCursor);
     Core::File::WriteInt32(f, PreviousTabCursor);
-    f.WriteObject(GetUserData());
+    f.WriteObject(KeptOrNone(GetUserData()));
     WriteList(f, TabOrder);
     Core::File::WriteInt32(f, Width);
     Core::File::WriteInt32(f, Height);
@@ -599,7 +619,8 @@ void Control::Load(Core::File* file)
     Core::File::ReadInt32(f, ClipMode);
     Core::File::ReadInt32(f, TabCursor);
     Core::File::ReadInt32(f, PreviousTabCursor);
-    // Only an object that something else of the saved game holds can stay.
+    // Only an object that something else of the saved game keeps stays
+    // (see HUD::Load).
     SetUserData(f.ReadObject());
     ReadList(f, TabOrder);
     Core::File::ReadInt32(f, Width);
@@ -634,8 +655,6 @@ void Control::RepairLoadedTree()
     TabOrder.erase(std::remove_if(TabOrder.begin(), TabOrder.end(), notChild), TabOrder.end());
     PendingRemovals.erase(std::remove_if(PendingRemovals.begin(), PendingRemovals.end(), notChild),
                           PendingRemovals.end());
-    if (Core::Object* object = GetUserData(); object != nullptr && object->GetReferenceCount() == 0)
-        SetUserData(nullptr);
     for (const Core::ObjectPtr& child : Controls)
         child.GetAs<Control>()->RepairLoadedTree();
 }

@@ -206,6 +206,15 @@ public:
     /// The object SetUserData named; null when none was named or it has
     /// been deleted since.
     Core::Object* GetUserData() const { return UserData.Get(); }
+    /// What a holder that names an object without keeping it (a control's
+    /// user data, a list item's data) saves of it: the object while
+    /// something keeps it (a layer, a form on the HUD, a parent control, a
+    /// list, a managed object's keeper; for a control, whatever keeps the
+    /// top of its tree), otherwise null, saved as no object.
+    static Core::Object* KeptOrNone(Core::Object* object);
+    /// The top of the control's tree; null when its parents run in a
+    /// circle (as only a hostile saved game leaves them).
+    static Control* TopOf(Control* control);
     void SetFocusParentOnClick(bool flag) { FocusParentOnClick = flag; }
     bool GetFocusParentOnClick() const { return FocusParentOnClick; }
     void SetEnterClicks(bool flag) { EnterClicks = flag; }

@@ -1,12 +1,14 @@
 #include "Gui_HUD.h"
 
 #include "Core_File.h"
+#include "Core_LiveRef.h"
 #include "Core_ScriptHandle.h"
 #include "Gui_Control.h"
 #include "Gui_Cursor.h"
 #include "Gui_CursorManager.h"
 #include "Gui_Form.h"
 #include "Gui_Graphics.h"
+#include "Gui_ListBox.h"
 #include "Gui_SavedReferences.h"
 #include "Input_Mouse.h"
 #include "Internal_RenderQueue.h"
@@ -39,6 +41,22 @@ void WriteControls(Core::File& file, const std::vector<Control*>& list)
     Core::File::WriteInt32(file, static_cast<uint32_t>(list.size()));
     for (Control* control : list)
         file.WriteObject(control);
+}
+
+// A name that a control's user data or a list item's data read from file:
+// the object while something the file brought keeps it (Control::KeptOrNone);
+// otherwise none, and the object (a control with the top of its tree) goes
+// with the file unless something takes it meanwhile.
+Core::Object* KeptAfterLoad(Core::File& file, Core::Object* object)
+{
+    if (object == nullptr || Control::KeptOrNone(object) != nullptr)
+        return object;
+    Core::Object* top = object;
+    if (auto* control = dynamic_cast<Control*>(object))
+        top = Control::TopOf(control);
+    if (top != nullptr)
+        file.DropObject(top);
+    return nullptr;
 }
 
 } // namespace
@@ -156,14 +174,19 @@ void HUD::DestroyQueued()
 {
     if (controlsToDestroy_.empty())
         return;
-    std::vector<Control*> queue;
-    queue.swap(controlsToDestroy_);
-    // A control queued twice, or inside a subtree destroyed before it, is
-    // destroyed once: only what is still registered is destroyed.
+    // Wherever each stands: on a form, below a control placed nowhere or
+    // without parent. The queue names them without keeping them, so one
+    // that an earlier entry's destruction deleted (a control inside a
+    // subtree destroyed before it) is skipped, and one queued twice is
+    // destroyed once.
+    std::vector<Core::LiveRef<Control>> queue;
+    for (Control* control : controlsToDestroy_)
+        queue.emplace_back(control);
+    controlsToDestroy_.clear();
     std::set<Control*> done;
-    for (Control* control : queue) {
-        if (done.insert(control).second &&
-            std::find(registeredControls_.begin(), registeredControls_.end(), control) != registeredControls_.end())
+    for (const Core::LiveRef<Control>& entry : queue) {
+        Control* control = entry.Get();
+        if (control != nullptr && done.insert(control).second)
             control->DestroyNow();
     }
 }
@@ -328,7 +351,12 @@ void HUD::Save(Core::File& file)
         return kept;
     };
     WriteReferenceList(file, forms_);
-    WriteReferenceList(file, formsToRemove_);
+    // A control destroyed without parent leaves through the form removals,
+    // placed or not.
+    std::vector<Core::ObjectPtr> removals;
+    std::copy_if(formsToRemove_.begin(), formsToRemove_.end(), std::back_inserter(removals),
+                 [&placed](const Core::ObjectPtr& form) { return placed(form.GetAs<Control>()); });
+    WriteReferenceList(file, removals);
     WriteControls(file, placedOf(registeredControls_));
     WriteControls(file, placedOf(controlsToDestroy_));
     file.WriteObject(cursor_.Get());
@@ -384,6 +412,7 @@ void HUD::DropForeignControls(Core::File& file)
     }
     forms_.swap(forms);
     std::vector<Control*> pending;
+    std::vector<Control*> walked;
     for (const Core::ObjectPtr& form : forms_) {
         form.GetAs<Control>()->Parent = nullptr;
         pending.push_back(form.GetAs<Control>());
@@ -391,6 +420,7 @@ void HUD::DropForeignControls(Core::File& file)
     while (!pending.empty()) {
         Control* control = pending.back();
         pending.pop_back();
+        walked.push_back(control);
         auto& children = control->Controls;
         children.erase(std::remove_if(children.begin(), children.end(),
                                       [&tree](const Core::ObjectPtr& child) {
@@ -435,6 +465,13 @@ void HUD::DropForeignControls(Core::File& file)
     for (Control** pointer : StatePointers()) {
         if (*pointer != nullptr && foreign(*pointer))
             *pointer = nullptr;
+    }
+    for (Control* control : walked) {
+        control->UserData = Core::LiveRef<>(KeptAfterLoad(file, control->GetUserData()));
+        if (auto* list = dynamic_cast<ListBox*>(control)) {
+            for (size_t i = 0; i < list->GetItemsCount(); ++i)
+                list->GetItem(i)->SetData(KeptAfterLoad(file, list->GetItem(i)->GetData()));
+        }
     }
 }
 

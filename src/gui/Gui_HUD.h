@@ -60,7 +60,9 @@ public:
     void Save(Core::File& file);
     /// Reads what Save wrote; true when it read whole. Anything in the file
     /// that does not belong to the loaded forms' trees is dropped, and goes
-    /// with the file unless something else the file brought holds it.
+    /// with the file unless something else the file brought holds it; so
+    /// does what the loaded controls' user data and list items' data name
+    /// when nothing the file brought keeps it.
     bool Load(Core::File& file);
 
     /// Adds a form (a GUI::Form without parent; anything else is ignored)
@@ -80,7 +82,8 @@ public:
     void OnControlDeleted(Control* control);
     /// Takes the form out of the registry; it leaves Forms at the next update.
     void RemoveForm(Control* form);
-    /// Queues the control for destruction at the end of the update.
+    /// Queues the control for destruction with DestroyNow at the end of the
+    /// update, wherever it stands (placed or not).
     void QueueDestroy(Control* control);
     /// Modal, active and front form all become the form (or none).
     void SetModalForm(Control* form);

@@ -4,6 +4,7 @@
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
 #include "Engine_StringRenderContext.h"
+#include "Gui_Control.h"
 #include "Gui_ScriptArguments.h"
 #include "Lua_ScriptHandles.h"
 
@@ -54,12 +55,14 @@ Engine::StringRenderContext& ListItem::GetTextContext() const
 void ListItem::Save(Core::File* file)
 {
     nameCharge_.Write(*file, name_);
-    file->WriteObject(GetData());
+    file->WriteObject(Control::KeptOrNone(GetData()));
 }
 
 void ListItem::Load(Core::File* file)
 {
     nameCharge_.Read(*file, name_, Engine::StringRenderContext::BytesPerCharacter);
+    // Only an object that something else of the saved game keeps stays
+    // (see HUD::Load).
     SetData(file->ReadObject());
 }
 

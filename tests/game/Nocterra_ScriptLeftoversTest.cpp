@@ -654,4 +654,205 @@ TEST_P(KeptCollisionAssets, FindNoAssetOnceTheirLevelHasFreedThem)
 INSTANTIATE_TEST_SUITE_P(Uses, KeptCollisionAssets, ::testing::ValuesIn(KeptCollisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A level script in the match calls Destroy on a control wherever it
+// stands. The HUD's next update destroys it: it lists no child, and its
+// child, which nothing else keeps, is gone. Where it has a parent, the
+// parent drops it at its own next update (for a control placed nowhere,
+// once that is placed).
+struct DestroyCase {
+    const char* name;
+    const char* before;  // a frame ahead of destroy (form is a shown form)
+    const char* destroy; // calls Destroy
+    const char* after;   // a text of what the next update left
+    const char* found;
+    const char* then;    // what the script does next, a frame ahead of later
+    const char* later;   // a text of what that frame left
+    const char* foundLater;
+    bool saved;          // the player saves and loads between destroy and its update
+};
+
+const DestroyCase DestroyCases[] = {
+    {"OnAShownForm", "",
+     "target = Label() form:AddControl(target) grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false true", "",
+     "holds(form) .. ' ' .. alive(target)", "false false", false},
+    {"BelowAControlPlacedNowhere", "",
+     "top = Control() target = Label() top:AddControl(target) grand = Label() target:AddControl(grand)\n"
+     "target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(top)", "0 false true",
+     "form:AddControl(top)", "holds(top) .. ' ' .. alive(target)", "false false", false},
+    {"WithNoParent", "", "target = Control() grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. tostring((target:GetParent()))", "0 false nil", "",
+     "alive(target)", "false", false},
+    {"RemovedFromItsForm",
+     "target = Label() form:AddControl(target) Game.Get():AddManagedObject(target, 'target') target:Destroy()",
+     "grand = Label() target:AddControl(grand) target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false false", "",
+     "alive(target) .. ' ' .. tostring((target:GetParent()))", "true nil", false},
+    {"QueuedTwice", "",
+     "target = Label() form:AddControl(target) grand = Label() target:AddControl(grand)\n"
+     "target:Destroy() target:Destroy()",
+     "target:GetControlsCount() .. ' ' .. alive(grand) .. ' ' .. holds(form)", "0 false true", "",
+     "holds(form) .. ' ' .. alive(target)", "false false", false},
+    {"InsideASubtreeDestroyedBefore", "",
+     "top = Label() form:AddControl(top) target = Label() top:AddControl(target) grand = Label()\n"
+     "target:AddControl(grand) top:Destroy() target:Destroy()",
+     "top:GetControlsCount() .. ' ' .. alive(target) .. ' ' .. alive(grand)", "0 false false", "",
+     "alive(top)", "false", false},
+    {"AfterALoad", "target = Label() form:AddControl(target) target:AddControl(Label())", "target:Destroy()",
+     "form:GetControl('target'):GetControlsCount() .. ' ' .. holds(form)", "0 true", "", "holds(form)", "false",
+     true},
+};
+
+void PrintTo(const DestroyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptDestroy : public ScriptLeftovers, public ::testing::WithParamInterface<DestroyCase> {
+protected:
+    /// Runs code as the level's own script with the shared controls as
+    /// locals (form is the shown form named 'shown'); no frame follows.
+    void RunWithControls(const std::string& code)
+    {
+        std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua")
+            << "local form = HUD.Get():GetForm('shown')\n"
+               "local top, target, grand = _G.top, _G.target, _G.grand\n"
+               "local function alive(control) return tostring((pcall(control.GetName, control))) end\n"
+               "local function holds(parent) return tostring(parent:GetControl('target') ~= nil) end\n"
+            << code << "\nif target then pcall(target.SetName, target, 'target') end\n"
+            << "_G.top, _G.target, _G.grand = top, target, grand\n";
+        game_->CurrentLevel()->SetScriptFile("Leftovers.lua");
+        game_->CurrentLevel()->AttachScript();
+    }
+
+    /// What the text expression gives, run as the level's script.
+    std::string Found(const char* text)
+    {
+        RunWithControls(std::string("_G.found = ") + text);
+        const std::string found = SharedText("found");
+        RunWithControls("_G.found = nil");
+        return found;
+    }
+};
+
+TEST_P(ScriptDestroy, DestroyIsCarriedOutAtTheNextUpdateWhereverTheControlStands)
+{
+    const DestroyCase& row = GetParam();
+    ShowLoadedMatch();
+    RunWithControls("local shown = Form() shown:SetName('shown') HUD.Get():AddForm(shown)");
+    RunWithControls(std::string(row.before) + "\n_G.built = 'yes'");
+    ASSERT_EQ(SharedText("built"), "yes");
+    Frames(2);
+    RunWithControls(std::string(row.destroy) + "\n_G.destroyed = 'yes'");
+    ASSERT_EQ(SharedText("destroyed"), "yes");
+    // The load runs the level's script again: it then does nothing.
+    RunWithControls("");
+    if (row.saved) {
+        game_->RequestSave("queued");
+        Frame();
+        game_->RequestLoad("queued");
+    }
+    Frame();
+    EXPECT_EQ(Found(row.after), row.found);
+    RunWithControls(std::string(row.then) + "\n_G.went = 'on'");
+    ASSERT_EQ(SharedText("went"), "on");
+    Frame();
+    EXPECT_EQ(Found(row.later), row.foundLater);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ScriptDestroy, ::testing::ValuesIn(DestroyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A form a level script never placed, holding a text box of 64 KiB, is
+// destroyed: until the HUD's next update drops it, the player's save is as
+// small as one made without it.
+TEST_F(ScriptLeftovers, AFormDestroyedWithoutBeingPlacedStaysOutOfTheSave)
+{
+    ShowLoadedMatch();
+    const std::vector<char> without = Save("without");
+    RunLevelScript("local form = Form() local box = TextBox() box:SetText(string.rep('x', 65536))\n"
+                   "form:AddControl(box) _G.form = form\n");
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "_G.form:Destroy()\n";
+    game_->CurrentLevel()->AttachScript();
+    Frame();
+    EXPECT_LE(Save("destroyed").size(), without.size() + 1024);
+}
+
+// A shown form holds a label whose user data names an object a level script
+// made, and a list box whose item's data names another of the same kind.
+// While nothing but those names holds them, the player's save is as small
+// as one made before they were named. Once the game keeps them for the
+// script (AddManagedObject; for a text box on a form placed nowhere, its
+// form), the save carries them, but nothing of a game loaded from it keeps
+// them: eight loads of it, whole or cut short and refused, leave the texts'
+// budget as the first load left it, and the loaded names read nil.
+struct NamedCase {
+    const char* name;
+    const char* make; // an expression making an object that holds big
+    const char* kept; // what the game keeps for the script for object
+};
+
+const NamedCase NamedCases[] = {
+    {"AFormWithATextBox", "(function() local f = Form() local b = TextBox() b:SetText(big) f:AddControl(b) return f end)()",
+     "object"},
+    {"ATextBoxOnAFormPlacedNowhere",
+     "(function() local f = Form() local b = TextBox() b:SetText(big) f:AddControl(b) return b end)()",
+     "object:GetParent()"},
+    {"AText", "Text(big, '')", "object"},
+    {"AListBox", "(function() local l = ListBox() l:AddItem(ListItem(big)) return l end)()", "object"},
+};
+
+void PrintTo(const NamedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptNamedObjects : public ScriptLeftovers, public ::testing::WithParamInterface<NamedCase> {};
+
+TEST_P(ScriptNamedObjects, StayOutOfSavesUnlessKeptAndGoWithEveryLoad)
+{
+    using Engine::TextCharge;
+    const NamedCase& row = GetParam();
+    ShowLoadedMatch();
+    RunLevelScript("local form = Form() form:SetName('holders') HUD.Get():AddForm(form)\n"
+                   "local label = Label() label:SetName('label') form:AddControl(label)\n"
+                   "local list = ListBox() list:SetName('list') form:AddControl(list) list:AddItem(ListItem('item'))\n");
+    const std::vector<char> without = Save("without");
+    const std::string holders = "local form = HUD.Get():GetForm('holders')\n"
+                                "local label, list = form:GetControl('label'), form:GetControl('list')\n";
+    const std::string names = "tostring(label:GetUserData() ~= nil) .. ' ' .. tostring(list:GetItem(0):GetData() ~= nil)";
+    RunLevelScript(holders + "local big = string.rep('x', 65536)\n"
+                   "_G.a, _G.b = " + row.make + ", " + row.make + "\n"
+                   "label:SetUserData(_G.a) list:GetItem(0):SetData(_G.b)\n_G.names = " + names + "\n");
+    ASSERT_EQ(SharedText("names"), "true true");
+    const std::vector<char> unkept = Save("unkept");
+    EXPECT_LE(unkept.size(), without.size() + 1024) << "what only names held was saved";
+
+    RunLevelScript("for name, object in pairs({a = _G.a, b = _G.b}) do\n"
+                   "    Game.Get():AddManagedObject(" + std::string(row.kept) + ", name)\n"
+                   "end\n");
+    const std::vector<char> kept = Save("kept");
+    ASSERT_GT(kept.size(), without.size() + 2 * 65536) << "what the game kept was not saved";
+    WriteSave("cut", std::vector<char>(kept.begin(), kept.end() - 4));
+
+    // A level that runs its script again once loaded places nothing more.
+    std::ofstream(root_ / "Resources" / "Scripts" / "Leftovers.lua") << "";
+    uint64_t budget = 0;
+    for (int load = 0; load < 8; ++load) {
+        const char* name = load == 0 ? "unkept" : load % 2 == 1 ? "kept" : "cut";
+        SCOPED_TRACE(std::to_string(load) + ": " + name);
+        game_->RequestLoad(name);
+        game_->PerformFileOperation();
+        if (load == 0)
+            budget = TextCharge::TextBudgetUsed();
+        EXPECT_EQ(TextCharge::TextBudgetUsed(), budget);
+    }
+    RunLevelScript(holders + "_G.names = " + names + "\n");
+    EXPECT_EQ(SharedText("names"), "false false");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScriptNamedObjects, ::testing::ValuesIn(NamedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
