@@ -237,16 +237,19 @@ protected:
         while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             host_.Update(1.0f / 60.0f);
         ASSERT_TRUE(joined.get());
+        // Everybody knows everybody: kira counts the copies the host will
+        // carry on from the players it knows.
         ASSERT_TRUE(TestSupport::RunUntil(
             [&] {
                 host_.Update(1.0f / 60.0f);
+                RunFrame(16.0);
                 ReaderFrames();
             },
             [&] {
                 for (const auto& reader : readers_)
                     if (reader->FindPlayer("kira") == nullptr)
                         return false;
-                return true;
+                return game.NetworkEngine()->GetSessionPlayersNumber() == kReaders + 1;
             }));
 
         ASSERT_TRUE(SendTheBurstAndLeave());
