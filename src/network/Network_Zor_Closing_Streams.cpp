@@ -39,7 +39,7 @@ Zor_Closing_Streams::~Zor_Closing_Streams()
     StopThread();
 }
 
-void Zor_Closing_Streams::Take(int handle, Zor_Send_Queue& unsent, uint32_t stalledLimitMs)
+void Zor_Closing_Streams::Take(int handle, Zor_Send_Queue& unsent, uint32_t stalledLimitMs, Clock::time_point readBy)
 {
     if (handle < 0)
         return;
@@ -67,6 +67,7 @@ void Zor_Closing_Streams::Take(int handle, Zor_Send_Queue& unsent, uint32_t stal
     stream.unsent = std::move(queue);
     stream.begun = now;
     stream.takenAt = now;
+    stream.readBy = readBy;
     stream.stalledLimit = std::chrono::milliseconds(stalledLimitMs);
     ++open_;
     threads_.SignalCondition(changed_, true);
@@ -199,7 +200,10 @@ bool Zor_Closing_Streams::Step(Stream& stream, Clock::time_point now)
         ::close(stream.handle);
         return true;
     }
-    if (now - stream.takenAt > stream.stalledLimit || now - stream.begun > std::chrono::milliseconds(kLimitMs)) {
+    // A peer that reads at its own pace may hold what it took unread until
+    // it was expected to have read everything.
+    const Clock::time_point lastTaken = std::max(stream.takenAt, stream.readBy);
+    if (now - lastTaken > stream.stalledLimit || now - stream.begun > std::chrono::milliseconds(kLimitMs)) {
         CutOff(stream.handle);
         return true;
     }

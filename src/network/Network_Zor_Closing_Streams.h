@@ -18,7 +18,10 @@ namespace Network {
 /// that takes none of what waits for it (nor closes once it has all) for
 /// the stall limit, or that has not closed kLimitMs after the stream was
 /// handed over, is cut off: its stream is reset and what it did not take
-/// is lost.
+/// is lost. A peer known to read at a pace of its own (a host reading a
+/// player at the player's rate) may hold what it was sent unread in its
+/// system until the time it was expected to have read it all: the stall
+/// limit runs from that time at the earliest.
 class Zor_Closing_Streams {
 public:
     /// The longest time a stream may take to close, whatever its peer does.
@@ -34,8 +37,12 @@ public:
     /// Takes over a connected stream's handle with the bytes that still
     /// wait to be sent on it (unsent is left empty), and closes it as
     /// described above; its peer is cut off once it has taken nothing for
-    /// stalledLimitMs. When no thread can serve it, it is closed at once.
-    void Take(int handle, Zor_Send_Queue& unsent, uint32_t stalledLimitMs);
+    /// stalledLimitMs, counted from readBy at the earliest (the time its
+    /// peer is expected to have read everything it was sent; the clock's
+    /// epoch when there is none). When no thread can serve it, it is closed
+    /// at once.
+    void Take(int handle, Zor_Send_Queue& unsent, uint32_t stalledLimitMs,
+              std::chrono::steady_clock::time_point readBy = {});
     /// Streams handed over and not closed yet.
     size_t OpenCount();
     /// Returns once every stream handed over so far has closed.
@@ -48,6 +55,8 @@ private:
         std::unique_ptr<Zor_Send_Queue> unsent;
         Clock::time_point begun;
         Clock::time_point takenAt;
+        /// When the peer is expected to have read everything.
+        Clock::time_point readBy;
         Clock::duration stalledLimit{};
         /// The bytes the system held for the peer when last looked at.
         int untakenSeen = -1;

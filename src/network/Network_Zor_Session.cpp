@@ -192,7 +192,8 @@ void Zor_Session::CloseGracefully(Zor_Socket& entry)
     Zor_Send_Queue unsent;
     const int handle = entry.HandOver(unsent);
     threadManager_->UnlockMutex(entry.sendMutex_);
-    closingStreams_->Take(handle, unsent, stalledSendLimitMs_);
+    const std::chrono::steady_clock::time_point readBy{std::chrono::steady_clock::duration(entry.readBy_.load())};
+    closingStreams_->Take(handle, unsent, stalledSendLimitMs_, readBy);
 }
 
 void Zor_Session::DiscardRequests()
@@ -730,6 +731,14 @@ bool Zor_Session::ChargeAdmittedReads(int32_t id, const Zor_Address& peer, uint6
         if (!entry.admitted_)
             return false;
         entry.charged_ += charge;
+        return true;
+    });
+}
+
+bool Zor_Session::ExpectReadBy(int32_t id, std::chrono::steady_clock::time_point readBy)
+{
+    return ReadSocket(id, [readBy](Zor_Socket& entry) {
+        entry.readBy_ = readBy.time_since_epoch().count();
         return true;
     });
 }

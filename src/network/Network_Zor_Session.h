@@ -148,6 +148,12 @@ public:
     /// wait until its budget has grown past them. False when no such
     /// connection exists.
     bool ChargeAdmittedReads(int32_t id, const Zor_Address& peer, uint64_t bytes);
+    /// Notes when the peer of connected stream id is expected to have read
+    /// everything it was sent (a host reads its players at their rate):
+    /// once the session closes, the peer may hold what it took unread until
+    /// then before the stall limit runs (see Zor_Closing_Streams). False for
+    /// an unknown id.
+    bool ExpectReadBy(int32_t id, std::chrono::steady_clock::time_point readBy);
     /// Lets in the connection accepted on listener id from peer: it no
     /// longer counts against the unjoined connections' limits. False when
     /// no such connection exists.

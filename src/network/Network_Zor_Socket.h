@@ -170,6 +170,10 @@ public:
     /// The bytes the system held for its peer when last looked at (I/O
     /// thread only; -1: not looked at since bytes began to wait).
     int untakenSeen_ = -1;
+    /// When its peer is expected to have read everything it was sent, as
+    /// the steady clock's count (0: no time is known); see
+    /// Zor_Session::ExpectReadBy.
+    std::atomic<std::chrono::steady_clock::rep> readBy_{0};
 
 private:
     bool ApplyOption(uint32_t bit, bool on);

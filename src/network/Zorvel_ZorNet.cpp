@@ -174,6 +174,10 @@ bool ZorNet::Join(const Core::String& playerName, const Zor_Address& address, co
     localPlayer_ = player;
     AddPlayer(player);
     hostAddress_ = address;
+    if (address != hostReadsFor_)
+        hostReads_.Reset();
+    hostReadsFor_ = address;
+    hostReads_.SetRate(Network::PlayerReadRate());
 
     NetPayloadWriter request(scratch_);
     request.WriteCString(password);
@@ -256,6 +260,10 @@ bool ZorNet::Shutdown()
     baseNetObjects_.clear();
     objectComponents_.clear();
     netObjects_.Clear();
+    // The host may hold what it took of the stream unread until it was to
+    // have read everything; the leave waits for it that long.
+    if (!hostMode_)
+        session_->ExpectReadBy(Zor_Session::ClientStream, hostReads_.ReadBy());
     // Closing hands the socket-closed events to the handler, which ends the
     // session for the players.
     manager_.DestroySession(session_);
@@ -617,14 +625,12 @@ bool ZorNet::SendSystemMessage(uint32_t kind, const void* data, uint32_t length,
 {
     if (session_ == nullptr)
         return false;
-    if (!hostMode_) {
-        return connected_ && SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data,
-                                     length, hostAddress_);
-    }
-    if (!hosting_)
-        return false;
     if (group == nullptr)
         group = AllPlayers();
+    if (!hostMode_)
+        return connected_ && SendToHost(kind, data, length, reliable, CopiesAtHost(kind, group));
+    if (!hosting_)
+        return false;
     bool sent = true;
     uint32_t copies = 0;
     for (const Core::ObjectPtr& entry : group->GetPlayers()) {
@@ -649,14 +655,46 @@ void ZorNet::ChargeCopies(const Zor_Address* relayedFrom, uint32_t copies, uint3
     session_->ChargeAdmittedReads(Zor_Session::HostListener, *relayedFrom, each * copies);
 }
 
+// The copies of a client's message of kind to group that its host carries
+// on: texts, data and removed objects go to every player of the group but
+// the host's own.
+uint32_t ZorNet::CopiesAtHost(uint32_t kind, const ZorGroup* group) const
+{
+    if (kind != Text && kind != Data && kind != RemoveObject)
+        return 0;
+    uint32_t copies = 0;
+    for (const Core::ObjectPtr& entry : group->GetPlayers())
+        copies += AsPlayer(entry)->IsHostPlayer() ? 0 : 1;
+    return copies;
+}
+
+// A client's message, counted as its host will charge it: its bytes and the
+// host's work on it, and as much again for each copy carried on. It is not
+// sent when the host would not have read it in time.
+bool ZorNet::SendToHost(uint32_t kind, const void* data, uint32_t length, bool reliable, uint32_t copies)
+{
+    const uint64_t each = uint64_t{length} + Network::kFrameHeaderSize + Network::kMessageWorkBytes;
+    const uint64_t charge = each * (uint64_t{copies} + 1);
+    const auto now = Network::Zor_Read_Forecast::Clock::now();
+    if (!hostReads_.Fits(charge, now) ||
+        !SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data, length, hostAddress_))
+        return false;
+    hostReads_.Add(charge, now);
+    return true;
+}
+
 bool ZorNet::SendSystemMessageTo(uint32_t kind, const void* data, uint32_t length, ZorPlayer* player, bool reliable,
                                  const Zor_Address* relayedFrom)
 {
     if (session_ == nullptr)
         return false;
     if (!hostMode_) {
-        return connected_ && SendRaw(reliable ? Zor_Session::ClientStream : Zor_Session::ClientDatagram, kind, data,
-                                     length, hostAddress_);
+        // The host hands a text to one player to that player alone, and
+        // carries a client's data to one player on to everybody.
+        const uint32_t copies = kind != Text ? CopiesAtHost(kind, AllPlayers())
+                                : player != nullptr && !player->IsHostPlayer() ? 1
+                                                                               : 0;
+        return connected_ && SendToHost(kind, data, length, reliable, copies);
     }
     if (!hosting_ || player == nullptr)
         return false;

@@ -5,6 +5,7 @@
 #include "Network_Zor_Address.h"
 #include "Network_Zor_Message.h"
 #include "Network_Zor_Network_Manager.h"
+#include "Network_Zor_Read_Forecast.h"
 #include "Script_MethodEntry.h"
 #include "Zorvel_NetObjectHooks.h"
 #include "Zorvel_NetObjectList.h"
@@ -168,6 +169,9 @@ public:
     // ---- Messages --------------------------------------------------------
     /// Sends a system message: a client to the host, the host to every
     /// non-local player of group (none: "All_Players"), reliable or not.
+    /// A client's send fails alone when its host, reading it at the
+    /// player's rate and charging it for the copies it carries on, would
+    /// not have read it within Network::Zor_Read_Forecast::kHorizon.
     /// A host that carries on a message of the player at relayedFrom sends
     /// it whatever waits for each recipient, drops a recipient that cannot
     /// keep up (see Network::Zor_Session::Relay), and charges each copy to
@@ -372,6 +376,8 @@ private:
     bool SendRaw(int32_t socketId, uint32_t kind, const void* data, uint32_t length,
                  const Network::Zor_Address& destination, const Network::Zor_Address* relayedFrom = nullptr);
     void ChargeCopies(const Network::Zor_Address* relayedFrom, uint32_t copies, uint32_t length);
+    uint32_t CopiesAtHost(uint32_t kind, const ZorGroup* group) const;
+    bool SendToHost(uint32_t kind, const void* data, uint32_t length, bool reliable, uint32_t copies);
     bool IsUpdateTick(float dt);
     bool SendText(bool reliable, const Core::String& text, uint32_t target, ZorGroup* group, ZorPlayer* player,
                   bool echo);
@@ -420,6 +426,11 @@ private:
     std::vector<Core::ObjectPtr> groups_;
     Core::ObjectPtr localPlayer_;
     Network::Zor_Address hostAddress_;
+    /// A client's sends as its host reads them, kept over leaves and joins
+    /// again to the same host (whose rate for the address goes on from
+    /// where it had got to), and the host it was kept for.
+    Network::Zor_Read_Forecast hostReads_;
+    Network::Zor_Address hostReadsFor_;
     NetObjectList netObjects_;
     std::vector<Core::ObjectPtr> baseNetObjects_;
     std::vector<Core::ObjectPtr> objectComponents_;

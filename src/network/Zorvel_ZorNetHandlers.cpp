@@ -446,7 +446,7 @@ void ZorNet::ReplyPing()
         return;
     NetPayloadWriter out(scratch_);
     out.WriteUint32(local->Id());
-    SendRaw(Zor_Session::ClientDatagram, PingReply, out.Data(), out.Size(), hostAddress_);
+    SendToHost(PingReply, out.Data(), out.Size(), false, 0);
 }
 
 } // namespace Zorvel

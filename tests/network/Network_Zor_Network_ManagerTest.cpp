@@ -182,6 +182,48 @@ TEST(ZorNetworkManager, AClosingStreamWhosePeerTakesNothingIsCutOffAtTheStallLim
     EXPECT_TRUE(got < 0 && errno == ECONNRESET) << "cut off with a reset";
 }
 
+// A peer that reads at a pace of its own (as a host reads a player) holds
+// what it took unread in its system for longer than the stall limit, then
+// reads it all and closes: the closing stream waits for it until the time
+// it was expected to have read everything, and the peer gets every message
+// and the end of the stream, with no reset.
+TEST(ZorNetworkManager, AClosingStreamWaitsForAPacedPeerUntilItWasToHaveReadEverything)
+{
+    constexpr int kCount = 4;
+    constexpr size_t kBytes = 1024;
+    Zor_Network_Manager manager;
+    std::unique_ptr<ClientStreamToARawPeer> stream;
+    {
+        const NetworkTest::Setting stall("ZORVEL_NET_STALLED_SEND_LIMIT", "300");
+        stream = std::make_unique<ClientStreamToARawPeer>(manager, false);
+    }
+    ASSERT_TRUE(stream->connected);
+    ASSERT_TRUE(stream->SendNumbered(kCount, kBytes));
+    ASSERT_TRUE(stream->session->ExpectReadBy(Zor_Session::ClientStream,
+                                              std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+    ASSERT_TRUE(manager.DestroySession(stream->session));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(manager.ClosingStreams(), 1u) << "still open past the stall limit";
+    int whole = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const std::vector<uint8_t> frame =
+            NetworkTest::ReadExactly(stream->peer, Network::kFrameHeaderSize + kBytes, 10);
+        const std::string number = std::to_string(i);
+        if (frame.empty() || std::string(frame.begin() + Network::kFrameHeaderSize,
+                                         frame.begin() + Network::kFrameHeaderSize +
+                                             static_cast<long>(number.size())) != number)
+            break;
+        ++whole;
+    }
+    EXPECT_EQ(whole, kCount);
+    uint8_t byte = 0;
+    EXPECT_EQ(recv(stream->peer, &byte, 1, 0), 0) << "the end of the stream, no reset";
+    close(stream->peer);
+    stream->peer = -1;
+    EXPECT_TRUE(TestSupport::RunUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); },
+                                      [&] { return manager.ClosingStreams() == 0; }));
+}
+
 bool KeepData(Zor_Message*)
 {
     return false;
