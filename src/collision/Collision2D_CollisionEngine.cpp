@@ -125,7 +125,9 @@ CollisionLayer* CollisionEngine::LayerOf(uint32_t id) const { return Layer(GetOb
 uint32_t CollisionEngine::AddObject(Core::Object* object, uint8_t layerIndex, const Math::Point2D& position)
 {
     CollisionLayer* layer = Layer(layerIndex);
-    if (layer == nullptr || object == nullptr)
+    // A second slot would step the object twice and leave one slot behind
+    // when its owner removes it by its id.
+    if (layer == nullptr || object == nullptr || Holds(object))
         return 0;
     Core::ObjectPtr hold(object); // an object no slot takes is deleted
     return layer->AddObject(object, position);
@@ -154,6 +156,17 @@ void CollisionEngine::RemoveObject(uint32_t id)
     case CollisionKind::TileMap: layer->RemoveTileMap(slot); break;
     default: break;
     }
+}
+
+bool CollisionEngine::Holds(const Core::Object* object) const
+{
+    // An object no one counts is in no slot: only a counted one is looked for.
+    if (object == nullptr || object->GetReferenceCount() == 0)
+        return false;
+    for (const Core::ObjectPtr& layer : layers_)
+        if (layer.GetAs<CollisionLayer>()->Holds(object))
+            return true;
+    return false;
 }
 
 Core::Object* CollisionEngine::GetObject(uint32_t id) const

@@ -77,12 +77,15 @@ public:
     // ---- Objects by id ------------------------------------------------
 
     /// Adds the collision object to the layer at the position; its id, or
-    /// 0 (the object is not taken) when nothing was stored.
+    /// 0 (the object is not taken) when nothing was stored. An object a
+    /// layer already holds gives 0 and changes nothing.
     uint32_t AddObject(Core::Object* object, uint8_t layer, const Math::Point2D& position);
     /// A copy of the object the id names, for the new owner at the
     /// position; its id, or 0.
     uint32_t CloneObject(uint32_t id, const Math::Point2D& position, Zorvel::GameObject* owner);
     void RemoveObject(uint32_t id);
+    /// True when a layer of this engine holds the object.
+    bool Holds(const Core::Object* object) const;
     /// The object the id names, or null.
     Core::Object* GetObject(uint32_t id) const;
     DynamicObject* GetDynamicObject(uint32_t id) const;

@@ -252,6 +252,15 @@ void CollisionLayer::RemoveAllStaticLineSegments()
         RemoveStaticLineSegment(slot);
 }
 
+bool CollisionLayer::Holds(const Core::Object* object) const
+{
+    for (const SlotArray* array : {&dynamicObjects, &staticCircles, &staticLineSegments, &tileMaps})
+        for (int32_t slot = 1; slot < array->count && static_cast<size_t>(slot) < array->slots.size(); ++slot)
+            if (array->slots[static_cast<size_t>(slot)].Get() == object)
+                return true;
+    return false;
+}
+
 Core::Object* CollisionLayer::Get(CollisionKind kind, uint32_t index) const
 {
     const SlotArray* array = Array(kind);

@@ -78,6 +78,8 @@ public:
     void RemoveAllStaticCircles();
     void RemoveAllStaticLineSegments();
 
+    /// True when a slot of this layer holds the object.
+    bool Holds(const Core::Object* object) const;
     /// The object in the kind's slot, or null for an empty or missing slot.
     Core::Object* Get(CollisionKind kind, uint32_t index) const;
     StaticCollisionCircle* StaticCircleAt(uint32_t slot) const;

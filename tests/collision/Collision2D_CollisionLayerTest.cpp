@@ -563,4 +563,57 @@ TEST_F(LayerFixture, SavedFreeSlotsThatNameNoHandedOutSlotAreRefused)
     }
 }
 
+// The engine holds a collision object once: adding one a layer holds
+// already, to that layer or another, gives 0 and leaves every slot as it
+// was. Once removed by its id it is in no slot and may be added again.
+TEST_F(LayerFixture, TheEngineNeverHoldsOneCollisionObjectTwice)
+{
+    const struct {
+        const char* kind;
+        Core::Object* (*make)();
+    } cases[] = {
+        {"dynamic object", []() -> Core::Object* { return CORE_NEW DynamicObject(); }},
+        {"static circle",
+         []() -> Core::Object* {
+             auto* circle = CORE_NEW StaticCollisionCircle();
+             circle->SetCircle(Math::Circle2D(Math::Point2D(50, 50), 10));
+             return circle;
+         }},
+        {"static segment",
+         []() -> Core::Object* {
+             auto* segment = CORE_NEW StaticCollisionLineSegment();
+             segment->SetLineSegment(Math::LineSegment2D(Math::Point2D(0, 0), Math::Point2D(30, 20)));
+             return segment;
+         }},
+        {"tile map", []() -> Core::Object* { return CORE_NEW TileMap(); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.kind);
+        CollisionEngine engine;
+        engine.Reset();
+        engine.AddLayer();
+        engine.AddLayer();
+        const Core::ObjectPtr object(row.make());
+        const uint32_t id = engine.AddObject(object.Get(), 0, Math::Point2D(5, 5));
+        ASSERT_NE(id, 0u);
+        const auto slots = [&engine](uint32_t layer) {
+            const CollisionLayer& l = *engine.Layer(layer);
+            return std::vector<int32_t>{l.GetDynamicCount(), l.GetStaticCircleCount(), l.GetStaticLineSegmentCount(),
+                                        l.GetTileMapCount()};
+        };
+        const std::vector<int32_t> first = slots(0);
+        const std::vector<int32_t> second = slots(1);
+        EXPECT_EQ(engine.AddObject(object.Get(), 0, Math::Point2D(9, 9)), 0u);
+        EXPECT_EQ(engine.AddObject(object.Get(), 1, Math::Point2D(9, 9)), 0u);
+        EXPECT_EQ(slots(0), first);
+        EXPECT_EQ(slots(1), second);
+        EXPECT_EQ(engine.GetObject(id), object.Get());
+        EXPECT_TRUE(engine.Holds(object.Get()));
+
+        engine.RemoveObject(id);
+        EXPECT_FALSE(engine.Holds(object.Get()));
+        EXPECT_NE(engine.AddObject(object.Get(), 1, Math::Point2D()), 0u);
+    }
+}
+
 } // namespace

@@ -467,6 +467,90 @@ TEST_F(ScriptLeftovers, AKeptObjectsBodyIdNamesNoBodyOfTheNextLevel)
     EXPECT_EQ(SharedText("again"), "true 2 1");
 }
 
+// An object that removes its own physical properties leaves its body, which
+// a script also put in an engine of its own, naming no object: that engine's
+// steps leave the object where it is.
+TEST_F(ScriptLeftovers, ABodyItsObjectRemovedMovesThatObjectNoMore)
+{
+    Show("level0");
+    RunLevelScript("local engine = Game.Get():GetPhysicsEngine()\n"
+                   "local moving = GameObject() Game.Get():GetCurrentLevel():GetLayer(0):AddGameObject(moving)\n"
+                   "moving:SetPosition({X = 100, Y = 100})\n"
+                   "moving:AddPhysicalProperties(MassProperties(1, 1), 0)\n"
+                   "moving:SetVelocity({X = 600, Y = 0})\n"
+                   "_G.mine = PhysicsEngine()\n"
+                   "_G.mine:AddRigidBody(engine:GetRigidBody(moving:GetPhysicsId()))\n"
+                   "_G.removed = tostring(moving:RemovePhysicalProperties())\n"
+                   "_G.moving = moving\n");
+    ASSERT_EQ(SharedText("removed"), "true");
+    lua_State* L = Script::MainState();
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_EQ(RunScriptCode(L, "_G.mine:Update(0.02)"), "(no error)");
+        Frame();
+    }
+    ASSERT_EQ(RunScriptCode(L, "_G.at = _G.moving:GetPositionX() .. ' ' .. _G.moving:GetPositionY()"), "(no error)");
+    EXPECT_EQ(SharedText("at"), "100 100");
+}
+
+// An object the game keeps across a level's end (AddManagedObject) keeps no
+// id of a collision object the level's end dropped: in the next level it has
+// none, and removing it leaves a new object's entry under the same id alone.
+// It may take a collision object again.
+TEST_F(ScriptLeftovers, AKeptObjectsCollisionIdNamesNoEntryOfTheNextLevel)
+{
+    Show("Menu");
+    RunLevelScript("local kept = GameObject()\n"
+                   "kept:AddCollision(DynamicObject(), 0)\n"
+                   "Game.Get():AddManagedObject(kept, 'kept')\n"
+                   "_G.kept = kept\n"
+                   "_G.keptId = kept:GetCollisionId()\n");
+    ASSERT_NE(Shared("keptId"), 0);
+    Show("level0");
+    RunLevelScript("local placed = GameObject() Game.Get():GetCurrentLevel():GetLayer(0):AddGameObject(placed)\n"
+                   "placed:AddCollision(DynamicObject(), 0)\n"
+                   "local kept, id = _G.kept, placed:GetCollisionId()\n"
+                   "_G.same = tostring(id == _G.keptId)\n"
+                   "_G.ids = kept:GetCollisionId() .. ' ' .. tostring(kept:GetCollisionObject())\n"
+                   "kept:RemoveCollision()\n"
+                   "_G.placed = tostring(placed:GetCollisionId() == id) .. ' ' ..\n"
+                   "    tostring(placed:GetCollisionObject() ~= nil)\n"
+                   "kept:AddCollision(DynamicObject(), 0)\n"
+                   "_G.again = tostring(kept:GetCollisionId() ~= 0 and kept:GetCollisionId() ~= id)\n");
+    ASSERT_EQ(SharedText("same"), "true") << "the placed object's entry took another id than the kept one had";
+    EXPECT_EQ(SharedText("ids"), "0 nil");
+    EXPECT_EQ(SharedText("placed"), "true true");
+    EXPECT_EQ(SharedText("again"), "true");
+}
+
+// A collision object the engine holds, given to another object or to its own
+// again, is refused: the one entry stays its object's, and goes when that
+// object removes it or leaves its layer.
+TEST_F(ScriptLeftovers, ACollisionObjectGivenTwiceTakesOneEntry)
+{
+    Show("level0");
+    RunLevelScript("local layer = Game.Get():GetCurrentLevel():GetLayer(0)\n"
+                   "local results = {}\n"
+                   "for _, how in ipairs({'remove', 'leave'}) do\n"
+                   "    local a = GameObject() layer:AddGameObject(a)\n"
+                   "    local b = GameObject() layer:AddGameObject(b)\n"
+                   "    a:AddCollision(DynamicObject(), 0)\n"
+                   "    local id = a:GetCollisionId()\n"
+                   "    b:AddCollision(a:GetCollisionObject(), 0)\n"
+                   "    a:AddCollision(a:GetCollisionObject(), 0)\n"
+                   "    local given = tostring(a:GetCollisionId() == id) .. ' ' .. b:GetCollisionId()\n"
+                   "    if how == 'remove' then a:RemoveCollision() else layer:RemoveGameObject(a) end\n"
+                   "    results[#results + 1] = given .. ' ' .. tostring(b:GetCollisionObject())\n"
+                   "    _G.b = b\n"
+                   "end\n"
+                   "_G.results = table.concat(results, ', ')\n");
+    EXPECT_EQ(SharedText("results"), "true 0 nil, true 0 nil");
+    Frames(3);
+    lua_State* L = Script::MainState();
+    ASSERT_EQ(RunScriptCode(L, "_G.last = _G.b:GetCollisionId() .. ' ' .. tostring(_G.b:GetCollisionObject())"),
+              "(no error)");
+    EXPECT_EQ(SharedText("last"), "0 nil");
+}
+
 // The menu's script gives a holder that the game keeps for it
 // (AddManagedObject) an object it never places: the level's end deletes that
 // object unless the holder holds it. In the match the holder reads what it

@@ -386,8 +386,11 @@ void Game::RelinkCollisionOwners()
 {
     std::vector<GameObject*> objects;
     CollectLevelObjects(objects);
+    // A collision object two objects name goes to the first of them.
     for (GameObject* object : objects)
-        if (auto* held = dynamic_cast<Collision2D::MainCollisionObject*>(collisionEngine_->GetObject(object->CollisionId())))
+        if (auto* held = dynamic_cast<Collision2D::MainCollisionObject*>(
+                collisionEngine_->GetObject(object->LoadedCollisionId()));
+            held != nullptr && held->GetOwner() == nullptr)
             held->SetOwner(object);
 }
 

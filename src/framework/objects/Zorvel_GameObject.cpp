@@ -1,6 +1,7 @@
 #include "Zorvel_GameObject.h"
 
 #include "Collision2D_CollisionEngine.h"
+#include "Collision2D_MainCollisionObject.h"
 #include "Core_ClassRegistry.h"
 #include "Core_File.h"
 #include "Core_ScriptHandle.h"
@@ -78,8 +79,12 @@ GameObject::GameObject(const GameObject& other)
       destroyRequested_(other.destroyRequested_), releaseDone_(other.releaseDone_)
 {
     Node()->SetVisible(other.Visible(), false);
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && other.collisionId_ != 0)
-        collisionId_ = collisions->CloneObject(other.collisionId_, position_, this);
+    if (const uint32_t id = other.CollisionId(); id != 0) {
+        collisionId_ = Collisions()->CloneObject(id, position_, this);
+        // A copied static shape keeps the source's owner; the clone owns its copy.
+        if (auto* copy = dynamic_cast<Collision2D::MainCollisionObject*>(Collisions()->GetObject(collisionId_)))
+            copy->SetOwner(this);
+    }
     if (const uint32_t id = other.PhysicsId(); id != 0)
         physicsId_ = Physics()->CloneRigidBody(id, this);
     scripted_ = other.scripted_;
@@ -320,7 +325,9 @@ void GameObject::Save(Core::File* file)
     Core::File::WriteInt32(out, age_);
     Core::File::WriteInt32(out, zOrder_);
     Core::File::WriteInt32(out, id_);
-    Core::File::WriteInt32(out, collisionId_);
+    // An id left naming another object's collision object, or none, is
+    // not saved.
+    Core::File::WriteInt32(out, Collisions() != nullptr ? CollisionId() : collisionId_);
     // An id left naming another object's body, or none, is not saved.
     Core::File::WriteInt32(out, Physics() != nullptr ? PhysicsId() : physicsId_);
     Core::File::WriteByte(out, released_);

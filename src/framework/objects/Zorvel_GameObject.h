@@ -289,10 +289,18 @@ public:
     // ---- Collision and physics ---------------------------------------------
     /// Hands the collision object to the collision engine at the object's
     /// position, owned by this object; returns and stores its id (0 when
-    /// refused).
+    /// refused). A collision object the engine already holds (this
+    /// object's or another's) gives 0 and changes nothing.
     uint32_t AddCollision(Core::Object* object, uint8_t layer);
     void RemoveCollision();
-    uint32_t CollisionId() const { return collisionId_; }
+    /// The id of this object's collision object; 0 for none, and 0 once the
+    /// id names no collision object owned by this object (an engine reset
+    /// since, as at a level's end, or the entry removed) or there is no
+    /// collision engine.
+    uint32_t CollisionId() const;
+    /// The id as a saved game gave it, before the Game hands the loaded
+    /// collision objects to their owners.
+    uint32_t LoadedCollisionId() const { return collisionId_; }
     bool IsInCollision() const { return GetCollisionResults().IsInCollision(); }
     Collision2D::DynamicObject* DynamicCollisionObject() const;
     Collision2D::TileMap* TileMapCollisionObject() const;

@@ -34,7 +34,8 @@ uint32_t GameObject::AddCollision(Core::Object* object, uint8_t layer)
 {
     Collision2D::CollisionEngine* collisions = Collisions();
     auto* collisionObject = dynamic_cast<Collision2D::MainCollisionObject*>(object);
-    if (collisionObject == nullptr || collisions == nullptr)
+    // One held already keeps its owner and its slot.
+    if (collisionObject == nullptr || collisions == nullptr || collisions->Holds(object))
         return 0;
     collisionObject->SetOwner(this);
     collisionId_ = collisions->AddObject(object, layer, position_);
@@ -43,33 +44,42 @@ uint32_t GameObject::AddCollision(Core::Object* object, uint8_t layer)
 
 void GameObject::RemoveCollision()
 {
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->RemoveObject(collisionId_);
-    collisionId_ = 0;
+    // An id that names no collision object of this object's any more is
+    // only forgotten.
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->RemoveObject(id);
+    if (Collisions() != nullptr)
+        collisionId_ = 0;
+}
+
+uint32_t GameObject::CollisionId() const
+{
+    Collision2D::CollisionEngine* collisions = Collisions();
+    if (collisions == nullptr || collisionId_ == 0)
+        return 0;
+    const auto* held = dynamic_cast<const Collision2D::MainCollisionObject*>(collisions->GetObject(collisionId_));
+    return held != nullptr && held->GetOwner() == this ? collisionId_ : 0;
 }
 
 Collision2D::DynamicObject* GameObject::DynamicCollisionObject() const
 {
-    Collision2D::CollisionEngine* collisions = Collisions();
-    if (collisions == nullptr || collisionId_ == 0)
-        return nullptr;
-    return dynamic_cast<Collision2D::DynamicObject*>(collisions->GetObject(collisionId_));
+    const uint32_t id = CollisionId();
+    return id != 0 ? dynamic_cast<Collision2D::DynamicObject*>(Collisions()->GetObject(id)) : nullptr;
 }
 
 Collision2D::TileMap* GameObject::TileMapCollisionObject() const
 {
-    Collision2D::CollisionEngine* collisions = Collisions();
-    if (collisions == nullptr || collisionId_ == 0)
-        return nullptr;
-    return dynamic_cast<Collision2D::TileMap*>(collisions->GetObject(collisionId_));
+    const uint32_t id = CollisionId();
+    return id != 0 ? dynamic_cast<Collision2D::TileMap*>(Collisions()->GetObject(id)) : nullptr;
 }
 
 CollisionResultsHandle GameObject::GetCollisionResults() const
 {
-    Collision2D::CollisionEngine* collisions = Collisions();
-    if (collisions == nullptr || collisionId_ == 0)
+    const uint32_t id = CollisionId();
+    if (id == 0)
         return CollisionResultsHandle(nullptr, nullptr);
-    return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(collisionId_), collisions);
+    Collision2D::CollisionEngine* collisions = Collisions();
+    return CollisionResultsHandle(collisions->GetDynamicObjectCollisionResults(id), collisions);
 }
 
 uint32_t GameObject::PhysicsId() const
@@ -101,6 +111,9 @@ bool GameObject::RemovePhysicalProperties()
         physicsId_ = 0;
     if (id == 0)
         return false;
+    // The body may stay in an engine a script made; no step there moves
+    // this object any more.
+    Physics()->GetRigidBody(id)->SetOwner(nullptr);
     Physics()->RemoveRigidBody(id);
     return true;
 }

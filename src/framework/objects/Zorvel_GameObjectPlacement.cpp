@@ -46,16 +46,16 @@ Math::Point2D TurnAbout(const Math::Point2D& point, const Math::Point2D& pivot, 
 
 void GameObject::HandPositionOn(const Math::Point2D& position)
 {
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->SetObjectPosition(collisionId_, position);
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->SetObjectPosition(id, position);
     if (const uint32_t id = PhysicsId(); id != 0)
         Physics()->SetRigidBodyPosition(id, position);
 }
 
 void GameObject::HandRotationOn(float degrees)
 {
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->SetObjectOrientation(collisionId_, degrees);
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->SetObjectOrientation(id, degrees);
     if (const uint32_t id = PhysicsId(); id != 0)
         Physics()->SetRigidBodyOrientation(id, degrees);
 }
@@ -83,8 +83,8 @@ void GameObject::MoveToOld(const Math::Point2D& position)
     const Math::Vector2D offset(position.x - position_.x, position.y - position_.y);
     position_ = position;
     PoseWritten();
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->SetObjectOldPosition(collisionId_, position);
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->SetObjectOldPosition(id, position);
     if (const uint32_t id = PhysicsId(); id != 0)
         Physics()->SetRigidBodyPosition(id, position);
     CarryMounts(offset, 0.0f);
@@ -95,8 +95,8 @@ void GameObject::ChangeCenter(const Math::Point2D& center)
 {
     center_ = center;
     PoseWritten();
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->SetObjectCenter(collisionId_, center);
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->SetObjectCenter(id, center);
     if (const uint32_t id = PhysicsId(); id != 0) {
         Physics2D::MassProperties mass;
         if (Physics()->GetMassProperties(id, mass)) {
@@ -122,8 +122,8 @@ void GameObject::ChangeRotationOld(float degrees)
     const float delta = degrees - rotation_;
     rotation_ = degrees;
     PoseWritten();
-    if (Collision2D::CollisionEngine* collisions = Collisions(); collisions != nullptr && collisionId_ != 0)
-        collisions->SetObjectOldOrientation(collisionId_, degrees);
+    if (const uint32_t id = CollisionId(); id != 0)
+        Collisions()->SetObjectOldOrientation(id, degrees);
     if (const uint32_t id = PhysicsId(); id != 0)
         Physics()->SetRigidBodyOrientation(id, degrees);
     CarryMounts(Math::Vector2D(0.0f, 0.0f), delta);

@@ -497,7 +497,7 @@ int GameObject::ScriptObjectInCollision(lua_State* L)
 
 int GameObject::ScriptGetCollisionId(lua_State* L)
 {
-    return PushNumber(L, collisionId_);
+    return PushNumber(L, CollisionId());
 }
 
 int GameObject::ScriptGetCollisionObject(lua_State* L)

@@ -489,10 +489,15 @@ void Sprite::Load(Core::File* file)
     SetHUDObject(hud);
 
     Core::File::ReadInt32(*file, collisionActorIndex_);
-    if (Collision2D::DynamicObject* object = DynamicCollisionObject()) {
+    // The loaded collision object has no owner yet: it is found by the id
+    // as read.
+    ObjectHost* host = ObjectHost::Current();
+    Collision2D::CollisionEngine* engine = host != nullptr ? host->GetCollisionEngine() : nullptr;
+    if (Collision2D::DynamicObject* object =
+            engine != nullptr && LoadedCollisionId() != 0 ? engine->GetDynamicObject(LoadedCollisionId()) : nullptr) {
         object->SetOwner(this);
         std::vector<Collision2D::CollisionActor*> assets;
-        if (ObjectHost* host = ObjectHost::Current())
+        if (host != nullptr)
             host->ListCollisionAssets(assets);
         // An index that names no asset attaches nothing.
         if (collisionActorIndex_ >= 0 && static_cast<size_t>(collisionActorIndex_) < assets.size())

@@ -172,4 +172,102 @@ TEST(GameObjectHooks, WithoutACollisionEntryEveryQueryIsEmpty)
     EXPECT_EQ(object.GetCollisionResults().SpriteCount(true), 0u);
 }
 
+// An object's collision id names its own collision object only: once the
+// engine has been reset, or the entry removed by its id, the id reads as 0,
+// and another object's entry under the same id is not reached through it.
+TEST(GameObjectHooks, ACollisionIdLeftNamingAnotherObjectsEntryReadsAsNone)
+{
+    const struct {
+        const char* what;
+        void (*drop)(Collision2D::CollisionEngine& collisions, uint32_t id);
+    } cases[] = {
+        {"the engine reset",
+         [](Collision2D::CollisionEngine& collisions, uint32_t) {
+             collisions.Reset();
+             collisions.AddLayer();
+         }},
+        {"the entry removed by its id",
+         [](Collision2D::CollisionEngine& collisions, uint32_t id) { collisions.RemoveObject(id); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        TestHost host;
+        host.collisions.AddLayer();
+        GameObject kept;
+        ASSERT_NE(kept.AddCollision(new Collision2D::DynamicObject(), 0), 0u);
+        const uint32_t id = kept.CollisionId();
+        row.drop(host.collisions, id);
+        GameObject other;
+        other.MoveToXY(1.0f, 2.0f);
+        ASSERT_EQ(other.AddCollision(new Collision2D::DynamicObject(), 0), id);
+        Collision2D::DynamicObject* entry = host.collisions.GetDynamicObject(id);
+
+        EXPECT_EQ(kept.CollisionId(), 0u);
+        EXPECT_EQ(kept.DynamicCollisionObject(), nullptr);
+        kept.MoveToXY(50.0f, 60.0f);
+        EXPECT_EQ(entry->pose.position, Math::Vector2D(1.0f, 2.0f));
+        kept.RemoveCollision();
+        EXPECT_EQ(host.collisions.GetDynamicObject(id), entry);
+        EXPECT_EQ(other.CollisionId(), id);
+        // It may take a collision object of its own again.
+        EXPECT_NE(kept.AddCollision(new Collision2D::DynamicObject(), 0), 0u);
+        EXPECT_NE(kept.CollisionId(), id);
+        EXPECT_NE(kept.CollisionId(), 0u);
+        other.Release();
+        kept.Release();
+    }
+}
+
+// A collision object the engine holds is not added again, whether its own
+// object or another gives it: the call gives 0, the owner and both ids stay,
+// and the one entry goes when its owner removes it.
+TEST(GameObjectHooks, ACollisionObjectTheEngineHoldsIsNotAddedAgain)
+{
+    for (const bool byAnother : {false, true}) {
+        SCOPED_TRACE(byAnother ? "given to another object" : "given to its object again");
+        TestHost host;
+        host.collisions.AddLayer();
+        host.collisions.AddLayer();
+        GameObject first;
+        GameObject second;
+        const Core::ObjectPtr held(new Collision2D::DynamicObject());
+        const uint32_t id = first.AddCollision(held.Get(), 0);
+        ASSERT_NE(id, 0u);
+        GameObject& giver = byAnother ? second : first;
+        EXPECT_EQ(giver.AddCollision(held.Get(), 0), 0u);
+        EXPECT_EQ(giver.AddCollision(held.Get(), 1), 0u);
+        EXPECT_EQ(held.GetAs<Collision2D::DynamicObject>()->GetOwner(), &first);
+        EXPECT_EQ(first.CollisionId(), id);
+        EXPECT_EQ(second.CollisionId(), 0u);
+        EXPECT_EQ(host.collisions.Layer(0)->GetDynamicCount(), 2);
+        EXPECT_EQ(host.collisions.Layer(1)->GetDynamicCount(), 1);
+
+        first.RemoveCollision();
+        EXPECT_FALSE(host.collisions.Holds(held.Get()));
+        first.Release();
+        second.Release();
+    }
+}
+
+// An object that removes its physical properties leaves its body naming no
+// owner: an engine that still steps the body moves the object no more.
+TEST(GameObjectHooks, ABodyRemovedFromItsObjectMovesItNoMore)
+{
+    TestHost host;
+    GameObject object;
+    object.MoveToXY(3.0f, 4.0f);
+    ASSERT_TRUE(object.AddPhysicalProperties(Physics2D::MassProperties(1.0f, 1.0f, Math::Vector2D()), 0));
+    const Core::ObjectPtr body(host.physics.GetRigidBody(object.PhysicsId()));
+    auto* held = body.GetAs<Physics2D::RigidBody>();
+    held->SetVelocity(Math::Vector2D(10.0f, 0.0f));
+
+    ASSERT_TRUE(object.RemovePhysicalProperties());
+    EXPECT_EQ(held->GetOwner(), nullptr);
+    held->Update(Physics2D::PhysicsEngine::StepSettings(false));
+    held->UpdateTransform(false);
+    EXPECT_EQ(object.Position().x, 3.0f);
+    EXPECT_EQ(object.Position().y, 4.0f);
+    object.Release();
+}
+
 } // namespace
