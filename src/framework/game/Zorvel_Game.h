@@ -514,7 +514,7 @@ private:
     // collision id names.
     void RelinkCollisionOwners();
     // Every object of every layer of the current level, layers in order,
-    // each layer's objects in ascending id.
+    // each layer's objects in ascending id, then those queued to join it.
     void CollectLevelObjects(std::vector<GameObject*>& objects) const;
 
     static uint8_t oneWayContact_;

@@ -396,6 +396,7 @@ void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
         if (Layer* layer = level->LayerAt(i)) {
             layer->CollectGameObjects(layerObjects);
             objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+            layer->CollectQueuedGameObjects(objects);
         }
     }
 }
