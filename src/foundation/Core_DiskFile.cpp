@@ -28,6 +28,15 @@ bool DiskFile::Close()
     return closed;
 }
 
+void DiskFile::Abandon()
+{
+    if (file_ != nullptr && file_ == replacement_.GetStream())
+        replacement_.Abandon();
+    else if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+}
+
 void DiskFile::Open(const String& path, int mode)
 {
     Close();

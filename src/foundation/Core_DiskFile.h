@@ -32,6 +32,9 @@ public:
     /// happen (errno tells why; the file at the path is as it was) or no
     /// file was open; from then on no file is open.
     bool Close();
+    /// Closes an open file. What was written to one opened for writing does
+    /// not take the place of the file at its path, which stays as it was.
+    void Abandon();
     /// Closes an open file, then opens path: mode 0 for reading, 1 for
     /// writing; any other mode opens nothing.
     void Open(const String& path, int mode);

@@ -3,8 +3,11 @@
 // the one before) save and load back into the same match; a link past the
 // engine's bound is refused. A file nested deeper than any saved game is
 // refused and puts the match back as it was, and so is any refused file
-// while the match's own state is too deep to be read back.
+// while the match's own state is too deep to be read back. A state that
+// chains of several kinds nest too deep is not saved: the earlier save
+// stays and loads.
 #include "Core_File.h"
+#include "Core_MemoryFile.h"
 #include "Gui_Form.h"
 #include "Gui_HUD.h"
 #include "Gui_Label.h"
@@ -12,6 +15,7 @@
 #include "Zorvel_GameObject.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,6 +71,15 @@ protected:
     {
         std::ifstream in(root_ / "Saves" / name, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    /// The running game's state as its saves write it, whatever its depth.
+    std::vector<char> State() const
+    {
+        Core::MemoryFile file;
+        game_->Save(&file);
+        const char* data = reinterpret_cast<const char*>(file.GetData());
+        return std::vector<char>(data, data + file.GetLength());
     }
 
     /// The player's save through the Game's file operation; the saved bytes.
@@ -199,9 +212,14 @@ TEST_F(DeepChains, AFileDeeperThanTheReadersBoundIsRefusedAndPutsTheMatchBack)
     hud->AddForm(form);
     Frames(2);
     const std::string tooDeepLog = LogText();
-    const std::vector<char> tooDeep = Save("toodeep");
+    // The game saves no such state: the file is written here, as a file
+    // from outside the game would be.
+    const std::vector<char> tooDeep = State();
+    std::ofstream(root_ / "Saves" / "toodeep", std::ios::binary).write(tooDeep.data(), std::streamsize(tooDeep.size()));
     std::ofstream(root_ / "Saves" / "garbage", std::ios::binary) << "Not a saved game";
-    const std::vector<char> kept = LoadAndSave("garbage", "kept");
+    game_->RequestLoad("garbage");
+    game_->PerformFileOperation();
+    const std::vector<char> kept = State();
     EXPECT_EQ(LogText(), tooDeepLog) << "the match started afresh";
     ASSERT_TRUE(kept == tooDeep) << FirstDifference(tooDeep, kept);
 
@@ -217,6 +235,58 @@ TEST_F(DeepChains, AFileDeeperThanTheReadersBoundIsRefusedAndPutsTheMatchBack)
     const std::vector<char> after = LoadAndSave("toodeep", "after");
     EXPECT_TRUE(after == bound) << FirstDifference(bound, after);
     EXPECT_EQ(LogText(), log) << "the refused load did not put the match back";
+}
+
+// A level script links chains of two kinds of holder, each well within the
+// engine's bounds: the last label of one shown form's chain of controls
+// holds another shown form, with a chain of its own, as its user data.
+// Together they nest deeper than saved games are read. The player's save
+// over an earlier one is refused and said to be, and the match goes on; the
+// earlier save stays as it was and loads.
+TEST_F(DeepChains, ASaveNestedDeeperThanSavesAreReadKeepsTheEarlierSaveAndSaysSo)
+{
+    setenv("ZORVEL_MESSAGE_BOX", "stderr", 1);
+    ShowLoadedMatch();
+    const std::string log = LogText();
+    const std::vector<char> earlier = Save("slot");
+    ASSERT_FALSE(earlier.empty());
+    RunLevelScript("local N = " + std::to_string(Core::File::MaxReadDepth / 2 + 10) +
+                   "\n"
+                   "local function chain(name)\n"
+                   "  local form = Form() form:SetName(name)\n"
+                   "  local last = form\n"
+                   "  for i = 1, N do local label = Label() last:AddControl(label) last = label end\n"
+                   "  HUD.Get():AddForm(form)\n"
+                   "  return form, last\n"
+                   "end\n"
+                   "local outer, leaf = chain('outer')\n"
+                   "local inner = chain('inner')\n"
+                   "leaf:SetUserData(inner)\n"
+                   "_G.leaf = leaf\n");
+    Frames(2);
+    Core::MemoryFile state;
+    game_->Save(&state);
+    ASSERT_GT(state.GetDeepestWrite(), Core::File::MaxReadDepth) << "the chains do not nest as meant";
+
+    testing::internal::CaptureStderr();
+    const std::vector<char> refused = Save("slot");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Save Error"), std::string::npos) << said;
+    EXPECT_NE(said.find("Saves/slot"), std::string::npos) << said;
+    EXPECT_TRUE(refused == earlier) << "the earlier save was replaced: " << FirstDifference(earlier, refused);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "Saves"), {}), 2) << "shown and slot only";
+
+    // The match goes on; while it nests that deep no load replaces it, so
+    // the script parts the chains before the player loads.
+    Frames(2);
+    RunLevelScript("_G.outer = tostring(HUD.Get():GetForm('outer') ~= nil)\n"
+                   "_G.leaf:SetUserData(nil) _G.leaf = nil\n");
+    EXPECT_EQ(SharedText("outer"), "true") << "the match did not go on as it was";
+    const std::vector<char> again = LoadAndSave("slot", "again");
+    EXPECT_TRUE(again == earlier) << FirstDifference(earlier, again);
+    EXPECT_EQ(LogText(), log) << "the earlier save did not load";
+    RunLevelScript("_G.outer = tostring(HUD.Get():GetForm('outer') ~= nil)\n");
+    EXPECT_EQ(SharedText("outer"), "false");
 }
 
 } // namespace

@@ -454,9 +454,13 @@ private:
 
     // The file operations of PerformFileOperation.
     void PerformSave();
-    // Tells the player that the file at path was not written (reason is
-    // the errno of the failure); whatever file was there is unchanged.
-    static void ReportUnwrittenFile(const Core::String& path, int reason);
+    // Writes the game's state (Save) to the file at path, in place of any
+    // file there, or reports why it could not. A state nested deeper than
+    // Core::File::MaxReadDepth is not written, as it could not be loaded.
+    void WriteStateFile(const Core::String& path);
+    // Tells the player that the file at path was not written, and why;
+    // whatever file was there is unchanged.
+    static void ReportUnwrittenFile(const Core::String& path, const char* reason);
     void PerformLoad();
     void PerformReplayStartExchange();
     // Loads from file into a game emptied by ResetForLoad; when the file
@@ -510,7 +514,7 @@ private:
     // collision id names.
     void RelinkCollisionOwners();
     // Every object of every layer of the current level, layers in order,
-    // each layer's objects in ascending id.
+    // each layer's objects in ascending id, then those queued to join it.
     void CollectLevelObjects(std::vector<GameObject*>& objects) const;
 
     static uint8_t oneWayContact_;

@@ -115,31 +115,36 @@ void Game::PerformFileOperation()
 void Game::PerformSave()
 {
     EnsureSavesFolder();
-    {
-        // The file takes the place of an earlier save only once it is
-        // written whole; until then, and when it cannot be, the earlier
-        // save stays as it was.
-        Core::DiskFile file(savePath_, Core::DiskFile::WriteMode);
-        int reason = errno;
-        bool written = false;
-        if (!file.HasFailed()) {
-            currentFile_ = &file;
-            Save(&file);
-            currentFile_ = nullptr;
-            written = file.Close();
-            reason = errno;
-        }
-        if (!written)
-            ReportUnwrittenFile(savePath_, reason);
-    }
+    WriteStateFile(savePath_);
     savePath_.clear();
-    currentFile_ = nullptr;
 }
 
-void Game::ReportUnwrittenFile(const Core::String& path, int reason)
+void Game::WriteStateFile(const Core::String& path)
 {
-    std::string text = "The game could not be saved to " + std::string(path.c_str()) + " (" +
-                       std::strerror(reason) + "); any earlier file of that name is unchanged.";
+    // The file takes the place of an earlier one only once it is written
+    // whole; until then, and when it cannot be, the earlier file stays as it
+    // was. A state nested deeper than files are read is not written at all:
+    // it would make a saved game that does not load.
+    Core::DiskFile file(path, Core::DiskFile::WriteMode);
+    if (file.HasFailed()) {
+        ReportUnwrittenFile(path, std::strerror(errno));
+        return;
+    }
+    currentFile_ = &file;
+    Save(&file);
+    currentFile_ = nullptr;
+    if (file.GetDeepestWrite() > Core::File::MaxReadDepth) {
+        file.Abandon();
+        ReportUnwrittenFile(path, "its objects are nested too deep to be read back");
+    } else if (!file.Close()) {
+        ReportUnwrittenFile(path, std::strerror(errno));
+    }
+}
+
+void Game::ReportUnwrittenFile(const Core::String& path, const char* reason)
+{
+    std::string text = "The game could not be saved to " + std::string(path.c_str()) + " (" + reason +
+                       "); any earlier file of that name is unchanged.";
     PAL::ShowMessageBox(Core::String("Save Error"), Core::String(text.c_str()), PAL::MessageBoxIcon::Warning,
                         PAL::MessageBoxButton::OK);
 }
@@ -163,18 +168,7 @@ void Game::PerformLoad()
 void Game::PerformReplayStartExchange()
 {
     EnsureSavesFolder();
-    {
-        Core::DiskFile saved(savePath_, Core::DiskFile::WriteMode);
-        int reason = errno;
-        bool written = false;
-        if (!saved.HasFailed()) {
-            Save(&saved);
-            written = saved.Close();
-            reason = errno;
-        }
-        if (!written)
-            ReportUnwrittenFile(savePath_, reason);
-    }
+    WriteStateFile(savePath_);
     Core::DiskFile file(loadPath_, Core::DiskFile::ReadMode);
     if (!file.HasFailed()) {
         Core::MemoryFile backup;
@@ -405,6 +399,7 @@ void Game::CollectLevelObjects(std::vector<GameObject*>& objects) const
         if (Layer* layer = level->LayerAt(i)) {
             layer->CollectGameObjects(layerObjects);
             objects.insert(objects.end(), layerObjects.begin(), layerObjects.end());
+            layer->CollectQueuedGameObjects(objects);
         }
     }
 }

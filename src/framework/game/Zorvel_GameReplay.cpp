@@ -10,6 +10,7 @@
 #include "PAL_Paths.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace Zorvel {
 
@@ -128,7 +129,7 @@ void Game::WritePendingReplayData()
         reason = errno;
     }
     if (!written)
-        ReportUnwrittenFile(replayName_, reason);
+        ReportUnwrittenFile(replayName_, std::strerror(reason));
 }
 
 void Game::ReadPendingReplayData()

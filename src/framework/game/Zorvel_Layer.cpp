@@ -269,6 +269,13 @@ void Layer::CollectGameObjects(std::vector<GameObject*>& list) const
         list.push_back(AsGameObject(object));
 }
 
+void Layer::CollectQueuedGameObjects(std::vector<GameObject*>& list) const
+{
+    for (const Core::ObjectPtr& object : pendingAdditions_)
+        if (object)
+            list.push_back(AsGameObject(object));
+}
+
 void Layer::CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list,
                                      const char* className) const
 {

@@ -99,6 +99,9 @@ public:
     GameObject* FindGameObject(const Core::String& name, const char* className) const;
     /// Empties list, then appends every attached object in ascending id.
     void CollectGameObjects(std::vector<GameObject*>& list) const;
+    /// Appends to list the objects queued to join the layer, in the order
+    /// they were added.
+    void CollectQueuedGameObjects(std::vector<GameObject*>& list) const;
     /// Empties list, then appends the objects indexed under name in order
     /// (with a class name: only the objects of exactly that class).
     void CollectGameObjectsByName(const Core::String& name, std::vector<GameObject*>& list,
