@@ -111,8 +111,12 @@ bool IsTurnRunnable(const TurnMachine& machine, int32_t actionCode, int32_t curr
             if (state->transitions[t].target != rows[i].transitions[t].target || state->transitions[t].delay != 0.0f)
                 return false;
     }
-    const std::vector<int32_t>& codes = rows[static_cast<size_t>(machine.CurrentIndex())].codes;
     const bool beforeFirstTurn = machine.CurrentIndex() == NewGameState;
+    // Between the match's start and its first update the new game is still
+    // to be entered, with the code the start left.
+    if (machine.IsResetPending())
+        return beforeFirstTurn && actionCode == SelectCard && currentPlayer == -1;
+    const std::vector<int32_t>& codes = rows[static_cast<size_t>(machine.CurrentIndex())].codes;
     return std::find(codes.begin(), codes.end(), actionCode) != codes.end() &&
            (currentPlayer == -1) == beforeFirstTurn;
 }

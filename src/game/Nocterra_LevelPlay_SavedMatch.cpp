@@ -609,14 +609,22 @@ bool LevelPlay::LoadCards(Core::File& in)
     const std::vector<Card**> lists = CardLists();
     const int32_t counts[] = {hypnosHandCount, epialesHandCount, archetypePileCount, symbolPileCount, spiritPileCount,
                               DeckSize};
+    // A match saved after its start and before its first deal holds no
+    // card at all: that deal fills its deck.
+    const bool undealt = deckPosition == 0 && std::all_of(std::begin(counts), std::end(counts) - 1,
+                                                          [](int32_t count) { return count == 0; });
+    bool emptyDeck = false;
     std::vector<Card*> flat;
     for (size_t l = 0; l < lists.size(); ++l) {
         Card** list = lists[l];
+        const bool isDeck = l + 1 == lists.size();
         for (int32_t i = 0; i < CardListSize(list); ++i) {
             const int32_t kind = ReadInRange(in, NoCard, CardKindCount - 1);
+            if (isDeck && i == 0)
+                emptyDeck = undealt && kind == NoCard;
             // Hands and piles are packed from entry 0; the deck is drawn
-            // from deckPosition on.
-            const bool used = l + 1 < lists.size() ? i < counts[l] : i >= deckPosition;
+            // from deckPosition on, or is empty as a whole.
+            const bool used = isDeck ? !emptyDeck && i >= deckPosition : i < counts[l];
             if ((kind != NoCard) != used)
                 Refuse(in);
             list[i] = kind != NoCard && used ? NewMatchCard(kind) : nullptr;

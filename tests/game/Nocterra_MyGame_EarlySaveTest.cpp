@@ -83,6 +83,6 @@ TEST_P(EarlySaves, LoadWholeWithTheirQueuedObjectsMovedByTheirBodies)
 
 INSTANTIATE_TEST_SUITE_P(Levels, EarlySaves,
                          ::testing::Values("TitleSplash", "Menu", "Tutorial", "Credits", "Splash", "HypnosWin",
-                                           "EpialesWin", "NoWin"));
+                                           "EpialesWin", "NoWin", "level0"));
 
 } // namespace
