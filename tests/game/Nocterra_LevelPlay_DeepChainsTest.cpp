@@ -67,12 +67,6 @@ protected:
         return log != nullptr ? std::string(log->TextString().c_str()) : std::string("(no log)");
     }
 
-    std::vector<char> Bytes(const char* name) const
-    {
-        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     /// The running game's state as its saves write it, whatever its depth.
     std::vector<char> State() const
     {
@@ -80,40 +74,6 @@ protected:
         game_->Save(&file);
         const char* data = reinterpret_cast<const char*>(file.GetData());
         return std::vector<char>(data, data + file.GetLength());
-    }
-
-    /// The player's save through the Game's file operation; the saved bytes.
-    std::vector<char> Save(const char* name)
-    {
-        game_->RequestSave(name);
-        game_->PerformFileOperation();
-        return Bytes(name);
-    }
-
-    /// The player's load through the Game's file operation, then a save of
-    /// what it left, with no frame between them; the bytes of that save.
-    std::vector<char> LoadAndSave(const char* from, const char* to)
-    {
-        game_->RequestLoad(from);
-        game_->PerformFileOperation();
-        return Save(to);
-    }
-
-    /// Shows the match screen, loaded once from its own save (as every
-    /// later load leaves it).
-    void ShowLoadedMatch()
-    {
-        Show("level0");
-        Save("shown");
-        game_->RequestLoad("shown");
-        game_->PerformFileOperation();
-    }
-
-    static std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
-    {
-        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
-               std::to_string(at.first - a.begin());
     }
 };
 

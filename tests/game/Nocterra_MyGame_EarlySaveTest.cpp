@@ -9,44 +9,17 @@
 #include "Zorvel_GameObject.h"
 #include "Zorvel_Layer.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-class EarlySaves : public OwnRootMatchScreenTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    std::vector<char> Bytes(const char* name) const
-    {
-        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::vector<char> Save(const char* name)
-    {
-        game_->RequestSave(name);
-        game_->PerformFileOperation();
-        return Bytes(name);
-    }
-
-    static std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
-    {
-        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
-               std::to_string(at.first - a.begin());
-    }
-};
+class EarlySaves : public OwnRootMatchScreenTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EarlySaves, LoadWholeWithTheirQueuedObjectsMovedByTheirBodies)
 {
     const char* name = GetParam();
-    Show("level0");
-    Save("shown"); // loaded once, as every later load leaves the game
-    game_->RequestLoad("shown");
-    game_->PerformFileOperation();
+    ShowLoadedMatch();
     Frames(2);
     // The level starts; in that frame, before its first update, a script
     // places an object with a moving body and a form, and saves.

@@ -28,6 +28,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -300,6 +302,51 @@ protected:
         MatchScreenTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
+    }
+
+    /// The bytes of the saved game name in the test's Saves folder.
+    std::vector<char> Bytes(const char* name) const
+    {
+        std::ifstream in(root_ / "Saves" / name, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    /// The player's save through the Game's file operation, as its next
+    /// update makes it; the saved bytes.
+    std::vector<char> Save(const char* name)
+    {
+        game_->RequestSave(name);
+        game_->PerformFileOperation();
+        return Bytes(name);
+    }
+
+    /// The player's load through the Game's file operation, then a save of
+    /// what it left, with no frame between them; the bytes of that save.
+    std::vector<char> LoadAndSave(const char* from, const char* to)
+    {
+        game_->RequestLoad(from);
+        game_->PerformFileOperation();
+        return Save(to);
+    }
+
+    /// Shows the match screen, loaded once from its own save: the HUD's
+    /// cursor, made under the project's resource root before the test's
+    /// root was set, is then named from the test's root as in every later
+    /// save.
+    void ShowLoadedMatch()
+    {
+        Show("level0");
+        Save("shown");
+        game_->RequestLoad("shown");
+        game_->PerformFileOperation();
+    }
+
+    /// Where two saved files first differ, for a failure message.
+    static std::string FirstDifference(const std::vector<char>& a, const std::vector<char>& b)
+    {
+        const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+               std::to_string(at.first - a.begin());
     }
 
     std::filesystem::path root_;
