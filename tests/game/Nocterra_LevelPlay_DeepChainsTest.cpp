@@ -50,23 +50,6 @@ protected:
         std::ofstream(root_ / "Resources" / "Scripts" / "DeepChains.lua") << "";
     }
 
-    /// A text the scripts left in the shared globals ("(none)" for none).
-    std::string SharedText(const char* name)
-    {
-        lua_State* L = Script::MainState();
-        lua_getglobal(L, name);
-        const char* value = lua_tostring(L, -1);
-        std::string text = value != nullptr ? value : "(none)";
-        lua_pop(L, 1);
-        return text;
-    }
-
-    std::string LogText() const
-    {
-        const ScrollTextField* log = FindScrollTextField("ScrollText");
-        return log != nullptr ? std::string(log->TextString().c_str()) : std::string("(no log)");
-    }
-
     /// The running game's state as its saves write it, whatever its depth.
     std::vector<char> State() const
     {

@@ -42,23 +42,6 @@ protected:
         return value;
     }
 
-    /// A text the scripts left in the shared globals ("(none)" for none).
-    std::string SharedText(const char* name)
-    {
-        lua_State* L = Script::MainState();
-        lua_getglobal(L, name);
-        const char* value = lua_tostring(L, -1);
-        std::string text = value != nullptr ? value : "(none)";
-        lua_pop(L, 1);
-        return text;
-    }
-
-    std::string LogText() const
-    {
-        const ScrollTextField* log = FindScrollTextField("ScrollText");
-        return log != nullptr ? std::string(log->TextString().c_str()) : std::string("(no log)");
-    }
-
     /// The log's text from its first written line.
     static std::string Written(const std::string& log)
     {

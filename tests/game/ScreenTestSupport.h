@@ -11,6 +11,7 @@
 #include "Nocterra_LevelPlay.h"
 #include "Nocterra_MyGame.h"
 #include "Nocterra_ScreenControls.h"
+#include "Nocterra_ScrollTextField.h"
 #include "PAL_MessagePump.h"
 #include "PAL_Paths.h"
 #include "PAL_Sleep.h"
@@ -339,6 +340,24 @@ protected:
         Save("shown");
         game_->RequestLoad("shown");
         game_->PerformFileOperation();
+    }
+
+    /// A text the scripts left in the shared globals ("(none)" for none).
+    std::string SharedText(const char* name)
+    {
+        lua_State* L = Script::MainState();
+        lua_getglobal(L, name);
+        const char* value = lua_tostring(L, -1);
+        std::string text = value != nullptr ? value : "(none)";
+        lua_pop(L, 1);
+        return text;
+    }
+
+    /// The match's message log's text.
+    std::string LogText() const
+    {
+        const ScrollTextField* log = FindScrollTextField("ScrollText");
+        return log != nullptr ? std::string(log->TextString().c_str()) : std::string("(no log)");
     }
 
     /// Where two saved files first differ, for a failure message.
