@@ -469,9 +469,9 @@ public:
     static constexpr int MaxMountDepth = 1000;
 
 private:
-    /// The most links of mounts below, and above, this object.
-    int MountLinksBelow(int depth) const;
-    int MountLinksAbove(int depth) const;
+    /// The most links of mounts below this object (next: mounts_) or above
+    /// it (next: carriers_).
+    int MountLinks(std::vector<GameObject*> GameObject::*next, int depth) const;
     static void CarryMount(GameObject* object, const Math::Point2D& pivot, const Math::Vector2D& offset,
                            float angle, int depth);
     bool Carries(const GameObject* object, int depth) const;

@@ -220,24 +220,14 @@ bool GameObject::Carries(const GameObject* object, int depth) const
     return false;
 }
 
-int GameObject::MountLinksBelow(int depth) const
+int GameObject::MountLinks(std::vector<GameObject*> GameObject::*next, int depth) const
 {
     // Counted no further than a chain the bound refuses.
     if (depth > MaxMountDepth)
         return 0;
     int links = 0;
-    for (const GameObject* mount : mounts_)
-        links = std::max(links, 1 + mount->MountLinksBelow(depth + 1));
-    return links;
-}
-
-int GameObject::MountLinksAbove(int depth) const
-{
-    if (depth > MaxMountDepth)
-        return 0;
-    int links = 0;
-    for (const GameObject* carrier : carriers_)
-        links = std::max(links, 1 + carrier->MountLinksAbove(depth + 1));
+    for (const GameObject* linked : this->*next)
+        links = std::max(links, 1 + linked->MountLinks(next, depth + 1));
     return links;
 }
 
@@ -246,7 +236,7 @@ void GameObject::Mount(GameObject* object)
     if (object == nullptr || object == this || object->Carries(this, 0))
         return;
     // A longer chain would be neither carried whole nor read back whole.
-    if (MountLinksAbove(0) + 1 + object->MountLinksBelow(0) > MaxMountDepth)
+    if (MountLinks(&GameObject::carriers_, 0) + 1 + object->MountLinks(&GameObject::mounts_, 0) > MaxMountDepth)
         return;
     mounts_.push_back(object);
     NoteMounts();
